@@ -1,0 +1,82 @@
+#pragma once
+// Globals of start-up, settings and level collections: the board, the level
+// set, the current level's metadata and record fields, the settings mirrors.
+#include <string>
+
+#include "platform/arrays.h"
+
+// Integer codes of the board cells.
+enum CellCode : int {
+    kFloor = 0,
+    kPlayer = 1,
+    kBox = 2,
+    kGoal = 3,
+    kPlayerOnGoal = 4,
+    kBoxOnGoal = 5,
+    kWall = 6,
+};
+
+constexpr int kMaxBoardLines = 101;    // board lines a level may have
+constexpr int kMaxExtraLines = 1000;   // other lines kept per level
+constexpr int kMaxLevelSolutions = 10;
+
+struct AppState {
+    // The board of the current level.
+    int boardRows = 0;
+    int boardCols = 0;
+    rt::Array2<int> board;
+    int playerRow = 0, playerCol = 0;
+    int boxCount = 0;
+    int goalCount = 0;
+    rt::Array2<int> interiorMap;
+    rt::Array3<int> pathGrid;
+
+    // The open collection.
+    std::string collectionPath;
+    std::string collectionReopenPath;
+    std::string collectionFileName;
+    rt::Array2<std::string> levelLines;
+    rt::Array2<std::string> levelExtraLines;
+    int levelCount = 0;
+    int currentLevel = 0;
+    int keepExtraLines = 0;
+
+    // Metadata of the current level.
+    std::string levelTitle, levelAuthor, levelAdapter, levelTime;
+    rt::Array1<std::string> levelSolutions;
+    int levelSolutionCount = 0;
+
+    // Record fields of the current level.
+    int recordsDbOpen = 0;
+    std::string levelRecordKey;
+    int levelRecordFound = 0;
+    int levelRecordNo = 0;
+    std::string recordStatusText;
+    std::string bestMovesRecord, bestPushesRecord;
+    std::string firstSolutionText;
+
+    // Mirrors of the settings keys.
+    int settingSound = 0;
+    int settingMoveSpeed = 0;
+    int settingTrace = 0;
+    int settingLeadIcon = 0, settingBoxIcon = 0;
+    int settingRotation = 0;
+    int settingAdaptWindows = 0;
+    int settingSkmo = 0;
+    int settingStorage = 0;
+    std::string settingUser;
+    int windowMode = 0;
+    int backgroundFromSkin = 0, backgroundTileChoice = 0;
+    std::string backgroundPicture;
+    int applyingSettings = 0;
+
+    // Progress memory.
+    int progressAutosave = 0;
+    int keepResumeFileOnce = 0;
+
+    // Other shared globals.
+    std::string baseCaption;
+    std::string homepageAddress;
+    rt::Array1<std::string> musicPlaylist;
+    int simIntroEnabled = 0;
+};

@@ -1,0 +1,5 @@
+#include "app/collection.h"
+
+void openCollection(const std::string&) {}
+
+void registerDropTarget() {}

@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+
+// Opens a level collection file and loads one of its levels.
+void openCollection(const std::string& path);
+// Files dropped on the main window reach the game from now on.
+void registerDropTarget();

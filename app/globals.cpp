@@ -1,0 +1,68 @@
+#include "app/globals.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+std::unique_ptr<Globals> g_state;
+}
+
+Globals& G() {
+    if (!g_state) throw std::logic_error("the global state is used before initGlobals");
+    return *g_state;
+}
+
+bool globalsReady() { return g_state != nullptr; }
+
+void initGlobals() {
+    g_state = std::make_unique<Globals>();
+    Globals& g = *g_state;
+    auto& a = g.app;
+    a.board.redim(1, 1);
+    a.levelLines.redim(1, 1);
+    a.levelExtraLines.redim(1, 1);
+    a.pathGrid.redim(1, 1, 1);
+    a.interiorMap.redim(1, 1);
+    a.levelSolutions.redim(kMaxLevelSolutions);
+    a.musicPlaylist.redim(8);
+
+    auto& d = g.display;
+    d.boxPictures.redim(1, 2);
+    d.boxTags.redim(1, 2);
+    d.rulerColumnLabels.redim(100, 3);
+    d.rulerRowLabels.redim(100, 3);
+    d.previewIcons.redim(1);
+
+    auto& p = g.play;
+    p.moveHistory.redim(1);
+    p.reachMarkers.redim(1);
+    p.pushTargetMarkers.redim(1);
+    p.reverseObstacleGrid.redim(1, 1);
+    p.pullSearchCells.redim(1, 1, 5);
+    p.reachQueue.redim(1, 2);
+    p.pushSearchVisited.redim(1, 1, 1);
+    p.pushSearchNodes.redim(1, 6);
+    p.walkQueue.redim(1, 4);
+
+    auto& r = g.records;
+    r.reverseBoard.redim(1, 1);
+    r.pullTargetMarkers.redim(0);
+    r.pullSearchNodes.redim(1, 5);
+    r.pullSearchNodeTexts.redim(1);
+    r.firstSolutionChars.redim(1);
+    r.bestMovesChars.redim(1);
+    r.bestPushesChars.redim(1);
+
+    auto& e = g.editor;
+    e.editorGrid.redim(1, 1);
+    e.editorBlock.redim(1, 1);
+    e.shotCellSymbols.redim(8, 8);
+    e.shotCellPictures.redim(8, 8);
+    e.shotUndoSymbols.redim(1, 1);
+    e.shotLastSymbols.redim(1, 1);
+
+    g.playback.macroList.redim(1);
+    g.convert.excelRowTemplates.redim(5);
+}
+
+void freeGlobals() { g_state.reset(); }

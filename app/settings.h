@@ -1,0 +1,35 @@
+#pragma once
+// The settings file "qvtxz.ski": one option a line, key "=" value.
+#include <string>
+
+enum class SettingsLineKind { Ignored, Broken, Entry };
+struct SettingsLine {
+    SettingsLineKind kind = SettingsLineKind::Ignored;
+    std::string key;
+    std::string value;
+};
+
+// The split rule of one line: key before the first "=", value up to the next
+// "=". A line whose first "=" is its last byte is broken.
+SettingsLine parseSettingsLine(const std::string& line);
+// A number text as the settings read it: a leading decimal, else 0.
+double settingsNumber(const std::string& text);
+bool settingsEqualsOne(const std::string& text);
+
+std::string settingsFilePath();
+// The 17 lines written when no settings file exists.
+const std::string& defaultSettingsText();
+
+// Reads the file once and applies every line in order.
+void readSettingsFile();
+// Rewrites the whole file with key's lines replaced; adds no line. Refuses a
+// value holding CR, LF or NUL (it would break the file) and returns false.
+bool updateSettingsKey(const std::string& key, const std::string& value);
+// True when the text can stand in the settings file as a value.
+bool isStorableSettingsValue(const std::string& value);
+// The message a refused value gets.
+void showUnstorableValueMessage();
+
+// The password of the solution database: a setting, never shown or logged.
+// TOVIK_DB_PASSWORD overrides the built-in default.
+std::string databasePassword();

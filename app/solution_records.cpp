@@ -1,0 +1,10 @@
+#include "app/solution_records.h"
+
+#include <cstdlib>
+
+bool openRecordsDb(const std::string&) { return false; }
+
+std::string homepageAddressSetting() {
+    if (const char* h = std::getenv("TOVIK_HOMEPAGE"); h && *h) return h;
+    return "http://tovik.sokoban.cn/";
+}

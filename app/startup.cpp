@@ -1,0 +1,93 @@
+#include "app/startup.h"
+
+#include "app/collection.h"
+#include "app/default_files.h"
+#include "app/globals.h"
+#include "app/progress.h"
+#include "app/settings.h"
+#include "app/solution_records.h"
+#include "convert/excel_rows.h"
+#include "display/ruler.h"
+#include "display/side_menu.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/runtime.h"
+#include "platform/ui.h"
+
+namespace {
+
+void bindMainWindow(ui::WindowId w) {
+    G().mainWindow = w;
+    ui::bind(w, "", ui::Event::FirstActivated, [](const ui::EventArgs&) { onMainWindowFirstActivated(); });
+    ui::bind(w, "", ui::Event::Activated, [](const ui::EventArgs&) { onMainWindowActivated(); });
+}
+
+}  // namespace
+
+void startProgram() {
+    initGlobals();
+    rt::registerExitRoutine(freeGlobals);
+    initExcelRowTemplates();
+    ui::loadWindow("MainWindow", [](ui::WindowId w) {
+        bindMainWindow(w);
+        onMainWindowCreated();
+    });
+}
+
+int programEntry(int argc, char** argv) {
+    rt::start(argc, argv);  // the command line is not read beyond the toolkit's own
+    startProgram();
+    ui::showWindow(G().mainWindow);
+    int code = rt::runMessageLoop();
+    rt::runExitRoutines();
+    return code == 0 ? 0 : code;
+}
+
+void onMainWindowCreated() {
+    auto& a = G().app;
+    const std::string db = files::runDir() + "\\qvtxz.edb";
+    a.recordsDbOpen = files::fileExists(db) && openRecordsDb(db) ? 1 : 0;
+    a.homepageAddress = homepageAddressSetting();
+    writeEmptyConvertDb();
+}
+
+void onMainWindowFirstActivated() {
+    auto& g = G();
+    auto& a = g.app;
+    const std::string run = files::runDir();
+    writeMissingDefaultFiles();
+
+    ui::setVisible(g.mainWindow, gbk("Tovik原创随心集"), files::fileExists(run + "\\baijia.txz"));
+    ui::setVisible(g.mainWindow, gbk("Tovik原创动物世界集"), files::fileExists(run + "\\erbaijia.txz"));
+
+    a.baseCaption = ui::caption(g.mainWindow);
+
+    a.simIntroEnabled = 1;
+    g.play.boxNumbersLocked = 0;
+    g.display.sideMenuShown = 0;
+    a.keepResumeFileOnce = 1;
+    g.display.windowFitsLevel = 1;
+    g.playback.recordingCompressed = 0;
+    g.playback.recordingActive = 0;
+    g.playback.recordingStepInterval = 500;
+    a.progressAutosave = 1;
+    g.play.reachMarkersShown = 0;
+    g.play.boxNumbersOn = 0;
+    a.keepExtraLines = 1;
+    g.play.stepIsNew = 1;
+
+    registerDropTarget();
+
+    g.display.afterimageTransparency = 40;
+    g.play.undoInProgress = 0;
+    g.display.previewPageSize = 20;
+
+    buildSideMenu();
+    for (int i = 1; i <= 8; ++i) a.musicPlaylist(i) = run + "\\music\\music" + std::to_string(i) + ".mid";
+
+    readSettingsFile();
+    createRulerLabels();
+    openFirstCollection();
+}
+
+void onMainWindowActivated() { ui::setFocus(G().mainWindow, gbk("游戏区")); }

@@ -1,0 +1,3 @@
+#pragma once
+// Fills the five HTML pieces of one spreadsheet row.
+void initExcelRowTemplates();

@@ -1,0 +1,3 @@
+#include "display/background.h"
+
+void showBackgroundPicture() {}

@@ -1,0 +1,3 @@
+#pragma once
+// Shows backgroundPicture on the background canvas.
+void showBackgroundPicture();

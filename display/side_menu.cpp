@@ -1,0 +1,7 @@
+#include "display/side_menu.h"
+
+#include "app/globals.h"
+
+void buildSideMenu() {}
+
+void setInfoTextColour(int rgb) { G().display.infoTextColour = rgb; }

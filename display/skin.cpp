@@ -1,0 +1,5 @@
+#include "display/skin.h"
+
+#include "app/globals.h"
+
+void cutSkinAtStart(const std::string& skinPath) { G().display.skinPath = skinPath; }

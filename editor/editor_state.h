@@ -1,0 +1,14 @@
+#pragma once
+// Globals of the level editor and the screenshot-to-level tool.
+#include <string>
+
+#include "platform/arrays.h"
+
+struct EditorState {
+    rt::Array2<int> editorGrid;
+    rt::Array2<int> editorBlock;
+    rt::Array2<std::string> shotCellSymbols;
+    rt::Array2<std::string> shotCellPictures;
+    rt::Array2<std::string> shotUndoSymbols;
+    rt::Array2<std::string> shotLastSymbols;
+};

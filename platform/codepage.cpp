@@ -1,0 +1,64 @@
+#include "platform/codepage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <mutex>
+#include <unordered_map>
+
+namespace cp {
+namespace {
+
+std::string convert(std::string_view in, const char* from, const char* to) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+    std::string out;
+    out.resize(in.size() * 4 + 8);
+    char* inPtr = const_cast<char*>(in.data());
+    std::size_t inLeft = in.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    while (inLeft > 0) {
+        std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        if (r != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) {
+            std::size_t used = static_cast<std::size_t>(outPtr - out.data());
+            out.resize(out.size() * 2);
+            outPtr = out.data() + used;
+            outLeft = out.size() - used;
+            continue;
+        }
+        // EILSEQ or EINVAL: skip one byte and write a question mark.
+        if (outLeft == 0) {
+            std::size_t used = static_cast<std::size_t>(outPtr - out.data());
+            out.resize(out.size() * 2);
+            outPtr = out.data() + used;
+            outLeft = out.size() - used;
+        }
+        *outPtr++ = '?';
+        --outLeft;
+        ++inPtr;
+        --inLeft;
+    }
+    out.resize(static_cast<std::size_t>(outPtr - out.data()));
+    iconv_close(cd);
+    return out;
+}
+
+}  // namespace
+
+std::string gbkToUtf8(std::string_view gbkText) { return convert(gbkText, "GBK", "UTF-8"); }
+std::string utf8ToGbk(std::string_view utf8) { return convert(utf8, "UTF-8", "GBK"); }
+std::string big5ToGbk(std::string_view big5) { return convert(convert(big5, "BIG5", "UTF-8"), "UTF-8", "GBK"); }
+std::string utf8ToBig5(std::string_view utf8) { return convert(utf8, "UTF-8", "BIG5"); }
+
+const std::string& gbk(std::string_view utf8Literal) {
+    static std::mutex lock;
+    static std::unordered_map<std::string, std::string> cache;
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = cache.find(std::string(utf8Literal));
+    if (it != cache.end()) return it->second;
+    return cache.emplace(std::string(utf8Literal), utf8ToGbk(utf8Literal)).first->second;
+}
+
+}  // namespace cp

@@ -1,0 +1,180 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/codepage.h"
+
+namespace fs = std::filesystem;
+
+namespace files {
+namespace {
+std::string g_runDir;
+}
+
+const std::string& runDir() { return g_runDir; }
+
+void setRunDirNative(const std::string& nativePath) {
+    std::error_code ec;
+    fs::path p = fs::absolute(fs::path(nativePath), ec);
+    std::string s = p.lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    g_runDir = fromNative(s);
+}
+
+void initRunDir(const char* argv0) {
+    if (const char* home = std::getenv("TOVIK_HOME"); home && *home) {
+        setRunDirNative(home);
+        return;
+    }
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0) exe = fs::absolute(argv0, ec);
+    setRunDirNative(exe.parent_path().string());
+}
+
+std::string toNative(const std::string& gamePath) {
+    std::string s = cp::gbkToUtf8(gamePath);
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    // A drive path ("C:/...") never exists here: keep it absolute so that it
+    // cannot resolve against the current folder by accident.
+    if (s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')))
+        return "/" + s;
+    // A relative path is taken from the run directory.
+    if (!s.empty() && s[0] != '/' && !g_runDir.empty()) return toNative(g_runDir) + "/" + s;
+    return s;
+}
+
+std::string fromNative(const std::string& nativePath) {
+    std::string s = cp::utf8ToGbk(nativePath);
+    for (char& c : s)
+        if (c == '/') c = '\\';
+    return s;
+}
+
+bool fileExists(const std::string& gamePath) {
+    std::error_code ec;
+    return !gamePath.empty() && fs::is_regular_file(toNative(gamePath), ec);
+}
+
+bool dirExists(const std::string& gamePath) {
+    std::error_code ec;
+    return !gamePath.empty() && fs::is_directory(toNative(gamePath), ec);
+}
+
+std::optional<std::string> readBytes(const std::string& gamePath) {
+    if (!fileExists(gamePath)) return std::nullopt;
+    std::ifstream in(toNative(gamePath), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+}
+
+bool writeBytes(const std::string& gamePath, const std::string& bytes) {
+    std::ofstream out(toNative(gamePath), std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes) {
+    std::string target = toNative(gamePath);
+    std::string temp = target + ".tmp~";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    std::string dir = fs::path(target).parent_path().string();
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool removeFile(const std::string& gamePath) {
+    std::error_code ec;
+    return fs::remove(toNative(gamePath), ec) && !ec;
+}
+
+bool copyFile(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    fs::copy_file(toNative(from), toNative(to), fs::copy_options::overwrite_existing, ec);
+    return !ec;
+}
+
+std::vector<std::string> listDirectory(const std::string& gamePath) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(toNative(gamePath), ec)) names.push_back(cp::utf8ToGbk(e.path().filename().string()));
+    return names;
+}
+
+std::string fileNameOf(const std::string& gamePath) {
+    std::size_t p = gamePath.find_last_of("\\/");
+    return p == std::string::npos ? gamePath : gamePath.substr(p + 1);
+}
+
+std::string folderOf(const std::string& gamePath) {
+    std::size_t p = gamePath.find_last_of("\\/");
+    return p == std::string::npos ? std::string() : gamePath.substr(0, p);
+}
+
+std::vector<std::string> splitLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t nl = bytes.find('\n', start);
+        if (nl == std::string::npos) {
+            std::string last = bytes.substr(start);
+            if (!last.empty() && last.back() == '\r') last.pop_back();
+            lines.push_back(std::move(last));
+            break;
+        }
+        std::size_t end = nl;
+        if (end > start && bytes[end - 1] == '\r') --end;
+        lines.push_back(bytes.substr(start, end - start));
+        start = nl + 1;
+    }
+    return lines;
+}
+
+std::string joinLinesCrLf(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) {
+        out += l;
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace files

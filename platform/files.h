@@ -1,0 +1,44 @@
+#pragma once
+// File services over game paths. A game path is GBK text with "\" as the
+// separator, the way the game composes it (run directory + "\qvtxz.ski").
+// Only this layer knows that the disk wants UTF-8 names and "/".
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace files {
+
+// The run directory as a game path (GBK, "\" separators, no trailing "\").
+// Default: the folder of the executable; TOVIK_HOME overrides it.
+const std::string& runDir();
+void initRunDir(const char* argv0);
+// Tests and tools point the game at another folder (a native UTF-8 path).
+void setRunDirNative(const std::string& nativePath);
+
+std::string toNative(const std::string& gamePath);
+std::string fromNative(const std::string& nativePath);
+
+bool fileExists(const std::string& gamePath);
+bool dirExists(const std::string& gamePath);
+std::optional<std::string> readBytes(const std::string& gamePath);
+// Creates the file afresh and writes the bytes; false when it could not.
+bool writeBytes(const std::string& gamePath, const std::string& bytes);
+// Writes a temporary file beside the target, flushes it and renames it over
+// the target: the file holds either its old or its new content, never half.
+bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes);
+bool removeFile(const std::string& gamePath);
+bool copyFile(const std::string& from, const std::string& to);
+std::vector<std::string> listDirectory(const std::string& gamePath);
+
+// The text after the last "\" (or "/"): a file name never carries a folder.
+std::string fileNameOf(const std::string& gamePath);
+// The text up to the last "\" (or "/"), without it.
+std::string folderOf(const std::string& gamePath);
+
+// Lines of a text, the break not part of the line. CR LF and LF both end a
+// line; a last line without a break counts; an empty text gives no line.
+std::vector<std::string> splitLines(const std::string& bytes);
+// Lines joined with CR LF after each.
+std::string joinLinesCrLf(const std::vector<std::string>& lines);
+
+}  // namespace files

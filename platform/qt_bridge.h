@@ -1,0 +1,28 @@
+#pragma once
+// Private to platform/: the crossing between GBK game texts and Qt, and the
+// lookup of a window's Qt objects. No subsystem includes this header.
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/ui.h"
+
+namespace qtb {
+
+inline QString q(const std::string& gbkText) { return QString::fromStdString(cp::gbkToUtf8(gbkText)); }
+inline std::string g(const QString& s) { return cp::utf8ToGbk(s.toStdString()); }
+
+QWidget* windowWidget(ui::WindowId w);
+// A control (widget by object name), a menu item (action by caption or name)
+// or a top-level menu (by title, as its menu action).
+QObject* findControl(ui::WindowId w, const std::string& name);
+ui::WindowId windowOf(QWidget* widget);
+
+// Virtual-key code of a key event, by physical key where the system tells it.
+int virtualKey(int qtKey, unsigned nativeScanCode, bool keypad);
+int modifierBits(Qt::KeyboardModifiers m);
+
+}  // namespace qtb

@@ -1,0 +1,65 @@
+#include "platform/runtime.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QFontDatabase>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace rt {
+namespace {
+QApplication* g_app = nullptr;
+std::vector<std::function<void()>> g_exitRoutines;
+std::function<void()> g_endHook;
+}  // namespace
+
+void start(int& argc, char** argv) {
+    if (g_app) return;
+    g_app = new QApplication(argc, argv);
+    // Chinese texts need a CJK font; prefer the one the README installs.
+    for (const char* family : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "WenQuanYi Zen Hei"}) {
+        if (QFontDatabase::families().contains(QString::fromUtf8(family))) {
+            QFont f(QString::fromUtf8(family));
+            f.setPixelSize(12);
+            QApplication::setFont(f);
+            break;
+        }
+    }
+    files::initRunDir(argc > 0 ? argv[0] : nullptr);
+}
+
+bool started() { return g_app != nullptr; }
+
+int runMessageLoop() { return QApplication::exec(); }
+
+void processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void pumpFor(int ms) {
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    } while (t.elapsed() < ms);
+}
+
+void registerExitRoutine(std::function<void()> routine) { g_exitRoutines.push_back(std::move(routine)); }
+
+void runExitRoutines() {
+    auto routines = std::move(g_exitRoutines);
+    g_exitRoutines.clear();
+    for (auto& r : routines) r();
+}
+
+void setEndProgramHook(std::function<void()> hook) { g_endHook = std::move(hook); }
+
+void endProgram() {
+    if (g_endHook) g_endHook();
+    runExitRoutines();
+    std::_Exit(0);
+}
+
+}  // namespace rt

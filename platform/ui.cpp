@@ -1,0 +1,567 @@
+#include "platform/ui.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QUiLoader>
+#include <QWheelEvent>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/anim_box_widget.h"
+#include "platform/files.h"
+#include "platform/qt_bridge.h"
+#include "platform/resources.h"
+
+namespace qtb {
+namespace {
+
+struct Binding {
+    QPointer<QObject> target;
+    ui::Event event;
+    ui::Handler handler;
+};
+
+struct WindowRec {
+    QPointer<QWidget> widget;
+    bool activatedOnce = false;
+    std::vector<Binding> bindings;
+};
+
+std::map<ui::WindowId, WindowRec>& windows() {
+    static std::map<ui::WindowId, WindowRec> w;
+    return w;
+}
+ui::WindowId g_nextWindow = 1;
+
+std::function<ui::Answer(const ui::MessageBoxCall&)> g_messageBoxHook;
+std::function<std::string(const std::string&)> g_fileDialogHook;
+
+class Loader : public QUiLoader {
+public:
+    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
+        if (className == "AnimBox") {
+            auto* w = new AnimBoxWidget(parent);
+            w->setObjectName(name);
+            return w;
+        }
+        return QUiLoader::createWidget(className, parent, name);
+    }
+};
+
+QString plainText(const QAction* a) {
+    QString t = a->text();
+    t.remove('&');
+    return t;
+}
+
+// Delivers the Qt events of every bound object to the game's handlers.
+class EventBridge : public QObject {
+public:
+    explicit EventBridge(ui::WindowId w) : window_(w) {}
+
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        auto it = windows().find(window_);
+        if (it == windows().end()) return false;
+        WindowRec& rec = it->second;
+        ui::EventArgs a;
+        switch (ev->type()) {
+            case QEvent::WindowActivate:
+                if (obj == rec.widget) {
+                    if (!rec.activatedOnce) {
+                        rec.activatedOnce = true;
+                        deliver(obj, ui::Event::FirstActivated, a);
+                    }
+                    deliver(obj, ui::Event::Activated, a);
+                }
+                break;
+            case QEvent::Resize:
+                if (obj == rec.widget) deliver(obj, ui::Event::SizeChanged, a);
+                break;
+            case QEvent::Close:
+                if (obj == rec.widget) deliver(obj, ui::Event::Closed, a);
+                break;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease: {
+                auto* k = static_cast<QKeyEvent*>(ev);
+                a.key = virtualKey(k->key(), k->nativeScanCode(), k->modifiers() & Qt::KeypadModifier);
+                a.modifiers = modifierBits(k->modifiers());
+                a.text = g(k->text());
+                if (deliver(obj, ev->type() == QEvent::KeyPress ? ui::Event::KeyDown : ui::Event::KeyUp, a))
+                    return true;
+                break;
+            }
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseMove: {
+                auto* m = static_cast<QMouseEvent*>(ev);
+                a.button = m->button() == Qt::LeftButton    ? ui::kLeftButton
+                           : m->button() == Qt::RightButton ? ui::kRightButton
+                           : m->button() == Qt::MiddleButton ? ui::kMiddleButton
+                                                             : 0;
+                if (ev->type() == QEvent::MouseMove) {
+                    Qt::MouseButtons b = m->buttons();
+                    a.button = (b & Qt::LeftButton ? ui::kLeftButton : 0) | (b & Qt::RightButton ? ui::kRightButton : 0) |
+                               (b & Qt::MiddleButton ? ui::kMiddleButton : 0);
+                }
+                a.x = static_cast<int>(m->position().x());
+                a.y = static_cast<int>(m->position().y());
+                a.modifiers = modifierBits(m->modifiers());
+                ui::Event e = ev->type() == QEvent::MouseButtonPress    ? ui::Event::MouseDown
+                              : ev->type() == QEvent::MouseButtonRelease ? ui::Event::MouseUp
+                                                                         : ui::Event::MouseMove;
+                if (deliver(obj, e, a)) return true;
+                break;
+            }
+            case QEvent::Wheel: {
+                auto* w = static_cast<QWheelEvent*>(ev);
+                a.delta = w->angleDelta().y() / 120;
+                if (a.delta == 0) a.delta = w->angleDelta().y() > 0 ? 1 : (w->angleDelta().y() < 0 ? -1 : 0);
+                a.modifiers = modifierBits(w->modifiers());
+                a.x = static_cast<int>(w->position().x());
+                a.y = static_cast<int>(w->position().y());
+                if (deliver(obj, ui::Event::Wheel, a)) return true;
+                break;
+            }
+            default:
+                break;
+        }
+        return false;
+    }
+
+    bool deliver(QObject* obj, ui::Event e, const ui::EventArgs& a) {
+        auto it = windows().find(window_);
+        if (it == windows().end()) return false;
+        // Copy first: a handler may bind more or close the window.
+        std::vector<ui::Handler> hs;
+        for (const auto& b : it->second.bindings)
+            if (b.target == obj && b.event == e) hs.push_back(b.handler);
+        for (auto& h : hs) h(a);
+        return !hs.empty();
+    }
+
+private:
+    ui::WindowId window_;
+};
+
+std::map<ui::WindowId, std::unique_ptr<EventBridge>>& bridges() {
+    static std::map<ui::WindowId, std::unique_ptr<EventBridge>> b;
+    return b;
+}
+
+QMenuBar* menuBarOf(QWidget* top) {
+    if (auto* mw = qobject_cast<QMainWindow*>(top)) return mw->menuBar();
+    return top->findChild<QMenuBar*>();
+}
+
+// The menu bar shows while any of its menus shows.
+void refreshMenuBar(QWidget* top) {
+    QMenuBar* bar = menuBarOf(top);
+    if (!bar) return;
+    bool any = false;
+    for (QAction* a : bar->actions())
+        if (a->isVisible()) any = true;
+    bar->setVisible(any);
+}
+
+// Menus come from a plain text beside the window definition, one entry a
+// line, nesting by two spaces:  "menu 窗口", "item 标题 | check checked",
+// "sep", "popup 右键". Flags: check, checked, hidden, disabled.
+void buildMenus(QWidget* top, const std::string& definitionText) {
+    auto* mw = qobject_cast<QMainWindow*>(top);
+    std::vector<std::pair<int, QMenu*>> stack;  // indent, menu
+    QStringList lines = QString::fromUtf8(definitionText).split('\n');
+    for (QString line : lines) {
+        line.remove('\r');
+        if (line.trimmed().isEmpty() || line.trimmed().startsWith('#')) continue;
+        int indent = 0;
+        while (indent < line.size() && line[indent] == ' ') ++indent;
+        QString body = line.mid(indent);
+        QString flags;
+        if (int bar = body.lastIndexOf(" | "); bar >= 0) {
+            flags = body.mid(bar + 3);
+            body = body.left(bar);
+        }
+        QString kind = body.section(' ', 0, 0);
+        QString name = body.section(' ', 1);
+        while (!stack.empty() && stack.back().first >= indent) stack.pop_back();
+        QMenu* parent = stack.empty() ? nullptr : stack.back().second;
+        QStringList fl = flags.split(' ', Qt::SkipEmptyParts);
+        if (kind == "menu" || kind == "popup") {
+            QMenu* m = nullptr;
+            if (parent) {
+                m = parent->addMenu(name);
+            } else if (kind == "menu" && mw) {
+                m = mw->menuBar()->addMenu(name);
+            } else {
+                m = new QMenu(name, top);
+            }
+            m->setObjectName(name);
+            if (fl.contains("hidden")) m->menuAction()->setVisible(false);
+            if (fl.contains("disabled")) m->menuAction()->setEnabled(false);
+            stack.push_back({indent, m});
+        } else if (kind == "sep" && parent) {
+            parent->addSeparator();
+        } else if (kind == "item" && parent) {
+            QAction* a = parent->addAction(name);
+            a->setObjectName(name);
+            if (fl.contains("check") || fl.contains("checked")) a->setCheckable(true);
+            if (fl.contains("checked")) a->setChecked(true);
+            if (fl.contains("hidden")) a->setVisible(false);
+            if (fl.contains("disabled")) a->setEnabled(false);
+        }
+    }
+}
+
+}  // namespace
+
+QWidget* windowWidget(ui::WindowId w) {
+    auto it = windows().find(w);
+    return it == windows().end() ? nullptr : it->second.widget.data();
+}
+
+ui::WindowId windowOf(QWidget* widget) {
+    QWidget* top = widget ? widget->window() : nullptr;
+    for (auto& [id, rec] : windows())
+        if (rec.widget == top) return id;
+    return 0;
+}
+
+QObject* findControl(ui::WindowId w, const std::string& name) {
+    QWidget* top = windowWidget(w);
+    if (!top) return nullptr;
+    if (name.empty()) return top;
+    // "menu > item" names an item of one menu where captions repeat.
+    if (std::size_t sep = name.find(" > "); sep != std::string::npos) {
+        QString menuTitle = q(name.substr(0, sep));
+        QString item = q(name.substr(sep + 3));
+        for (QMenu* m : top->findChildren<QMenu*>())
+            if (m->title().remove('&') == menuTitle)
+                for (QAction* a : m->actions())
+                    if (plainText(a) == item) return a;
+        return nullptr;
+    }
+    QString n = q(name);
+    if (top->objectName() == n) return top;
+    if (auto* c = top->findChild<QWidget*>(n)) {
+        if (auto* m = qobject_cast<QMenu*>(c)) return m->menuAction();
+        return c;
+    }
+    // Menus by title, actions by caption: the game names menu items so.
+    for (QMenu* m : top->findChildren<QMenu*>())
+        if (m->title().remove('&') == n) return m->menuAction();
+    for (QAction* a : top->findChildren<QAction*>())
+        if (a->objectName() == n || plainText(a) == n) return a;
+    return nullptr;
+}
+
+}  // namespace qtb
+
+namespace ui {
+using namespace qtb;
+
+WindowId loadWindow(const std::string& definition, const std::function<void(WindowId)>& onCreated) {
+    QFile f(QString::fromStdString(":/windows/" + definition + ".ui"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    Loader loader;
+    QWidget* w = loader.load(&f, nullptr);
+    if (!w) return 0;
+    WindowId id = g_nextWindow++;
+    windows()[id].widget = w;
+    auto bridge = std::make_unique<EventBridge>(id);
+    w->installEventFilter(bridge.get());
+    bridges()[id] = std::move(bridge);
+    if (auto menus = res::bytes("windows/" + definition + ".menu")) buildMenus(w, *menus);
+    if (QMenuBar* bar = menuBarOf(w)) bar->setNativeMenuBar(false);
+    refreshMenuBar(w);
+    if (onCreated) onCreated(id);
+    return id;
+}
+
+void showWindow(WindowId w) {
+    if (QWidget* wd = windowWidget(w)) {
+        wd->show();
+        wd->activateWindow();
+    }
+}
+
+void hideWindow(WindowId w) {
+    if (QWidget* wd = windowWidget(w)) wd->hide();
+}
+
+void showModal(WindowId w) {
+    QWidget* wd = windowWidget(w);
+    if (!wd) return;
+    wd->setWindowModality(Qt::ApplicationModal);
+    wd->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (auto* d = qobject_cast<QDialog*>(wd)) {
+        d->exec();
+        return;
+    }
+    QEventLoop loop;
+    QObject::connect(wd, &QObject::destroyed, &loop, &QEventLoop::quit);
+    wd->show();
+    // The loop ends when the window hides (closed) or is destroyed.
+    while (wd && wd->isVisible()) {
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        wd = windowWidget(w);
+    }
+}
+
+void closeWindow(WindowId w) {
+    auto it = windows().find(w);
+    if (it == windows().end()) return;
+    QWidget* wd = it->second.widget;
+    if (wd) {
+        wd->close();
+        wd->deleteLater();
+    }
+    windows().erase(it);
+    if (auto b = bridges().find(w); b != bridges().end()) {
+        b->second.release()->deleteLater();
+        bridges().erase(b);
+    }
+}
+
+bool windowExists(WindowId w) { return windowWidget(w) != nullptr; }
+
+void activateWindow(WindowId w) {
+    if (QWidget* wd = windowWidget(w)) {
+        wd->activateWindow();
+        QEvent ev(QEvent::WindowActivate);
+        // Deliver it ourselves where the window system sends none (offscreen).
+        if (!wd->isActiveWindow()) QApplication::sendEvent(wd, &ev);
+    }
+}
+
+void bind(WindowId w, const std::string& control, Event e, Handler h) {
+    QObject* o = findControl(w, control);
+    auto it = windows().find(w);
+    if (!o || it == windows().end()) return;
+    it->second.bindings.push_back({o, e, h});
+    if (auto* a = qobject_cast<QAction*>(o)) {
+        if (e == Event::Click) QObject::connect(a, &QAction::triggered, [h] { h({}); });
+        return;
+    }
+    if (e == Event::Click) {
+        if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+            QObject::connect(b, &QAbstractButton::clicked, [h] { h({}); });
+            return;
+        }
+    }
+    if (e == Event::Changed) {
+        if (auto* s = qobject_cast<QAbstractSlider*>(o)) {
+            QObject::connect(s, &QAbstractSlider::valueChanged, [h](int v) {
+                EventArgs a;
+                a.delta = v;
+                h(a);
+            });
+        } else if (auto* le = qobject_cast<QLineEdit*>(o)) {
+            QObject::connect(le, &QLineEdit::textChanged, [h] { h({}); });
+        } else if (auto* cb = qobject_cast<QComboBox*>(o)) {
+            QObject::connect(cb, &QComboBox::currentIndexChanged, [h](int i) {
+                EventArgs a;
+                a.delta = i;
+                h(a);
+            });
+        }
+        return;
+    }
+    if (auto* wd = qobject_cast<QWidget*>(o); wd && wd != windowWidget(w)) wd->installEventFilter(bridges()[w].get());
+}
+
+std::string caption(WindowId w) {
+    QWidget* wd = windowWidget(w);
+    return wd ? g(wd->windowTitle()) : std::string();
+}
+
+void setCaption(WindowId w, const std::string& text) {
+    if (QWidget* wd = windowWidget(w)) wd->setWindowTitle(q(text));
+}
+
+bool controlExists(WindowId w, const std::string& name) { return findControl(w, name) != nullptr; }
+
+void setVisible(WindowId w, const std::string& name, bool visible) {
+    QObject* o = findControl(w, name);
+    if (auto* a = qobject_cast<QAction*>(o)) {
+        a->setVisible(visible);
+        if (QWidget* top = windowWidget(w)) refreshMenuBar(top);
+    } else if (auto* wd = qobject_cast<QWidget*>(o)) {
+        wd->setVisible(visible);
+    }
+}
+
+bool isVisible(WindowId w, const std::string& name) {
+    QObject* o = findControl(w, name);
+    if (auto* a = qobject_cast<QAction*>(o)) return a->isVisible();
+    if (auto* wd = qobject_cast<QWidget*>(o)) return wd->isVisibleTo(wd->window()) || (wd->isWindow() && wd->isVisible());
+    return false;
+}
+
+void setEnabled(WindowId w, const std::string& name, bool enabled) {
+    QObject* o = findControl(w, name);
+    if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(enabled);
+    else if (auto* wd = qobject_cast<QWidget*>(o)) wd->setEnabled(enabled);
+}
+
+bool isEnabled(WindowId w, const std::string& name) {
+    QObject* o = findControl(w, name);
+    if (auto* a = qobject_cast<QAction*>(o)) return a->isEnabled();
+    if (auto* wd = qobject_cast<QWidget*>(o)) return wd->isEnabled();
+    return false;
+}
+
+void setChecked(WindowId w, const std::string& name, bool checked) {
+    QObject* o = findControl(w, name);
+    if (auto* a = qobject_cast<QAction*>(o)) {
+        a->setCheckable(true);
+        a->setChecked(checked);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+        b->setChecked(checked);
+    }
+}
+
+bool isChecked(WindowId w, const std::string& name) {
+    QObject* o = findControl(w, name);
+    if (auto* a = qobject_cast<QAction*>(o)) return a->isChecked();
+    if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->isChecked();
+    return false;
+}
+
+void setText(WindowId w, const std::string& name, const std::string& textGbk) {
+    QObject* o = findControl(w, name);
+    QString t = q(textGbk);
+    if (auto* l = qobject_cast<QLabel*>(o)) l->setText(t);
+    else if (auto* e = qobject_cast<QLineEdit*>(o)) e->setText(t);
+    else if (auto* pe = qobject_cast<QPlainTextEdit*>(o)) pe->setPlainText(t);
+    else if (auto* te = qobject_cast<QTextEdit*>(o)) te->setPlainText(t);
+    else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(t);
+    else if (auto* a = qobject_cast<QAction*>(o)) a->setText(t);
+    else if (auto* c = qobject_cast<QComboBox*>(o)) c->setEditText(t);
+}
+
+std::string text(WindowId w, const std::string& name) {
+    QObject* o = findControl(w, name);
+    if (auto* l = qobject_cast<QLabel*>(o)) return g(l->text());
+    if (auto* e = qobject_cast<QLineEdit*>(o)) return g(e->text());
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(o)) return g(pe->toPlainText());
+    if (auto* te = qobject_cast<QTextEdit*>(o)) return g(te->toPlainText());
+    if (auto* b = qobject_cast<QAbstractButton*>(o)) return g(b->text());
+    if (auto* a = qobject_cast<QAction*>(o)) return g(plainText(a));
+    if (auto* c = qobject_cast<QComboBox*>(o)) return g(c->currentText());
+    return {};
+}
+
+void setFocus(WindowId w, const std::string& name) {
+    if (auto* wd = qobject_cast<QWidget*>(findControl(w, name))) wd->setFocus(Qt::OtherFocusReason);
+}
+
+std::string focusedControl(WindowId w) {
+    QWidget* top = windowWidget(w);
+    QWidget* f = top ? top->focusWidget() : nullptr;
+    return f ? g(f->objectName()) : std::string();
+}
+
+Rect geometry(WindowId w, const std::string& name) {
+    auto* wd = qobject_cast<QWidget*>(findControl(w, name));
+    if (!wd) return {};
+    QRect r = wd->geometry();
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+void setGeometry(WindowId w, const std::string& name, const Rect& r) {
+    if (auto* wd = qobject_cast<QWidget*>(findControl(w, name))) wd->setGeometry(r.left, r.top, r.width, r.height);
+}
+
+void popupMenu(WindowId w, const std::string& menuTitle) {
+    auto* a = qobject_cast<QAction*>(findControl(w, menuTitle));
+    if (a && a->menu()) a->menu()->popup(QCursor::pos());
+}
+
+std::vector<std::string> menuItems(WindowId w, const std::string& menuTitle) {
+    std::vector<std::string> items;
+    auto* a = qobject_cast<QAction*>(findControl(w, menuTitle));
+    QMenu* m = a ? a->menu() : nullptr;
+    if (!m) return items;
+    for (QAction* it : m->actions()) items.push_back(it->isSeparator() ? std::string("-") : g(plainText(it)));
+    return items;
+}
+
+Answer messageBox(const std::string& textGbk, const std::string& title, Icon icon, Buttons buttons) {
+    if (g_messageBoxHook) return g_messageBoxHook({textGbk, title, icon, buttons});
+    QMessageBox box;
+    box.setWindowTitle(q(title));
+    box.setText(q(textGbk));
+    switch (icon) {
+        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Error: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    if (buttons == Buttons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return Answer::Ok;
+}
+
+namespace {
+QString qtFilter(const std::string& filter) {
+    // "Levels|*.txt;*.xsb|All|*.*" -> "Levels (*.txt *.xsb);;All (*.*)"
+    QStringList parts = q(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString pat = parts[i + 1];
+        pat.replace(';', ' ');
+        out << parts[i] + " (" + pat + ")";
+    }
+    return out.join(";;");
+}
+}  // namespace
+
+std::string openFileDialog(const std::string& title, const std::string& filter, const std::string& folder) {
+    if (g_fileDialogHook) return g_fileDialogHook(title);
+    QString dir = folder.empty() ? QString() : QString::fromStdString(files::toNative(folder));
+    QString f = QFileDialog::getOpenFileName(nullptr, q(title), dir, qtFilter(filter));
+    return f.isEmpty() ? std::string() : files::fromNative(f.toStdString());
+}
+
+std::string saveFileDialog(const std::string& title, const std::string& filter, const std::string& folder) {
+    if (g_fileDialogHook) return g_fileDialogHook(title);
+    QString dir = folder.empty() ? QString() : QString::fromStdString(files::toNative(folder));
+    QString f = QFileDialog::getSaveFileName(nullptr, q(title), dir, qtFilter(filter));
+    return f.isEmpty() ? std::string() : files::fromNative(f.toStdString());
+}
+
+void setMessageBoxHook(std::function<Answer(const MessageBoxCall&)> hook) { g_messageBoxHook = std::move(hook); }
+void setFileDialogHook(std::function<std::string(const std::string&)> hook) { g_fileDialogHook = std::move(hook); }
+
+}  // namespace ui

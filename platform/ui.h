@@ -1,0 +1,115 @@
+#pragma once
+// The window toolkit as the game sees it: windows loaded from their
+// definitions, controls and menu items found by name, events delivered to
+// handlers, message boxes and file dialogs. Every text here is GBK.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+using WindowId = int;  // 0 is no window
+
+enum class Event {
+    Created,         // the window: delivered while it is loaded
+    FirstActivated,  // the window: once, at its first activation
+    Activated,       // the window: every activation
+    SizeChanged,     // the window: its outer size changed
+    Closed,          // the window: it was closed
+    KeyDown,         // key: virtual-key code, modifiers
+    KeyUp,
+    MouseDown,       // button, x, y, modifiers
+    MouseUp,
+    MouseMove,
+    Wheel,           // delta in notches (+1 away from the user), modifiers
+    Click,           // buttons and menu items
+    Changed,         // edit boxes, sliders, combo boxes
+    ObjectClick,     // animation boxes: objectId, button, x, y
+    ObjectEnter,
+    ObjectLeave,
+    FileDropped,     // the window: text holds the dropped file's game path
+};
+
+// Modifier bits as the game's handlers expect them.
+constexpr int kShift = 1;
+constexpr int kCtrl = 2;
+constexpr int kAlt = 4;
+// Mouse buttons.
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 2;
+constexpr int kMiddleButton = 4;
+
+struct EventArgs {
+    int key = 0;
+    int modifiers = 0;
+    int button = 0;
+    int x = 0;
+    int y = 0;
+    int delta = 0;
+    int objectId = 0;
+    std::string text;
+};
+using Handler = std::function<void(const EventArgs&)>;
+
+// Loads a window from its definition (resources/windows/<name>.ui). onCreated
+// runs during the load, after the controls exist: bind handlers there.
+WindowId loadWindow(const std::string& definition, const std::function<void(WindowId)>& onCreated = {});
+void showWindow(WindowId w);
+void hideWindow(WindowId w);
+// Shows the window as a modal dialog and returns when it is closed.
+void showModal(WindowId w);
+void closeWindow(WindowId w);
+bool windowExists(WindowId w);
+void activateWindow(WindowId w);
+
+// control "" names the window itself.
+void bind(WindowId w, const std::string& control, Event e, Handler h);
+
+std::string caption(WindowId w);
+void setCaption(WindowId w, const std::string& text);
+
+// Controls, menu items (by their caption) and top-level menus (by title).
+bool controlExists(WindowId w, const std::string& name);
+void setVisible(WindowId w, const std::string& name, bool visible);
+bool isVisible(WindowId w, const std::string& name);
+void setEnabled(WindowId w, const std::string& name, bool enabled);
+bool isEnabled(WindowId w, const std::string& name);
+void setChecked(WindowId w, const std::string& name, bool checked);
+bool isChecked(WindowId w, const std::string& name);
+void setText(WindowId w, const std::string& name, const std::string& text);
+std::string text(WindowId w, const std::string& name);
+void setFocus(WindowId w, const std::string& name);
+std::string focusedControl(WindowId w);
+
+struct Rect {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+Rect geometry(WindowId w, const std::string& name);
+void setGeometry(WindowId w, const std::string& name, const Rect& r);
+
+// Shows a pop-up menu of the window at the pointer.
+void popupMenu(WindowId w, const std::string& menuTitle);
+// Captions of the items of a menu, in order ("-" for a separator).
+std::vector<std::string> menuItems(WindowId w, const std::string& menuTitle);
+
+enum class Icon { None, Information, Warning, Error, Question };
+enum class Buttons { Ok, YesNo };
+enum class Answer { Ok, Yes, No };
+Answer messageBox(const std::string& text, const std::string& title, Icon icon = Icon::None,
+                  Buttons buttons = Buttons::Ok);
+
+// The open-file dialog; the chosen file as a game path, or "" when cancelled.
+// filter is "description|*.ext;*.ext|description|*.ext".
+std::string openFileDialog(const std::string& title, const std::string& filter, const std::string& folder = "");
+std::string saveFileDialog(const std::string& title, const std::string& filter, const std::string& folder = "");
+
+// Tests answer dialogs themselves instead of showing them.
+struct MessageBoxCall {
+    std::string text, title;
+    Icon icon;
+    Buttons buttons;
+};
+void setMessageBoxHook(std::function<Answer(const MessageBoxCall&)> hook);
+void setFileDialogHook(std::function<std::string(const std::string& title)> hook);
+
+}  // namespace ui

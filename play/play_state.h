@@ -1,0 +1,28 @@
+#pragma once
+// Globals of play control: the move state, markers and search work arrays.
+#include <cstdint>
+#include <string>
+
+#include "platform/arrays.h"
+
+struct PlayState {
+    rt::Array1<std::string> moveHistory;
+    int moveCount = 0, pushCount = 0;
+    int committedMoveCount = 0, committedPushCount = 0;
+    int stepIsNew = 0;
+    int redoLimit = 0;
+    int undoInProgress = 0;
+    int levelSolved = 0;
+    int boxNumbersOn = 0;
+    int boxNumbersLocked = 0;
+    int reachMarkersShown = 0;
+    int boxSelected = 0;
+    rt::Array1<int> reachMarkers;
+    rt::Array1<int> pushTargetMarkers;
+    rt::Array2<int> reverseObstacleGrid;
+    rt::Array3<int> pullSearchCells;
+    rt::Array2<int> reachQueue;
+    rt::Array3<int> pushSearchVisited;
+    rt::Array2<std::int64_t> pushSearchNodes;
+    rt::Array2<int> walkQueue;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// Globals of the solution records and reverse mode.
+#include <string>
+
+#include "platform/arrays.h"
+
+struct RecordsState {
+    int reverseMode = 0;
+    rt::Array2<int> reverseBoard;
+    rt::Array1<int> pullTargetMarkers;
+    rt::Array2<int> pullSearchNodes;
+    rt::Array1<std::string> pullSearchNodeTexts;
+    rt::Array1<std::string> firstSolutionChars, bestMovesChars, bestPushesChars;
+    std::string bestMovesLurd, bestPushesLurd;
+};

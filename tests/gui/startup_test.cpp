@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "app/globals.h"
+#include "app/settings.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "support/game_fixture.h"
+
+using testing_support::GameTest;
+
+class StartupTest : public GameTest {};
+
+TEST_F(StartupTest, EmptyRunDirectoryComesUpWithDefaults) {
+    boot();
+    auto& g = G();
+    EXPECT_EQ(cp::gbkToUtf8(ui::caption(g.mainWindow)).substr(0, 21), "Tovik推箱子Ver3.95");
+    EXPECT_EQ(g.app.baseCaption, gbk("Tovik推箱子Ver3.95"));
+    EXPECT_EQ(dir.read("qvtxz.ski"), defaultSettingsText());
+    EXPECT_EQ(g.app.settingSound, 1);
+    EXPECT_EQ(g.app.settingMoveSpeed, 1);
+    EXPECT_EQ(g.app.windowMode, 6);
+    EXPECT_EQ(g.app.settingStorage, 1);
+    EXPECT_EQ(g.app.progressAutosave, 1);
+    EXPECT_EQ(g.play.stepIsNew, 1);
+    EXPECT_EQ(g.display.previewPageSize, 20);
+    EXPECT_EQ(g.display.afterimageTransparency, 40);
+    EXPECT_EQ(g.playback.recordingStepInterval, 500);
+    EXPECT_EQ(g.app.musicPlaylist(8), files::runDir() + "\\music\\music8.mid");
+    EXPECT_EQ(g.convert.excelRowTemplates(3), "</td>");
+    // The "skin" and "back" paths of the defaults do not exist: fallbacks.
+    EXPECT_EQ(g.display.skinPath, files::runDir() + "\\qv.bmp");
+    // The top-level menus start hidden; the optional collections too.
+    for (const char* m : {"窗口", "游戏", "进度", "功能", "分享"}) EXPECT_FALSE(ui::isVisible(g.mainWindow, gbk(m))) << m;
+    EXPECT_FALSE(ui::isVisible(g.mainWindow, gbk("Tovik原创随心集")));
+}
+
+TEST_F(StartupTest, OptionalCollectionMenusFollowTheirFiles) {
+    dir.write("baijia.txz", "#####\n");
+    boot();
+    EXPECT_TRUE(ui::isVisible(G().mainWindow, gbk("Tovik原创随心集")));
+    EXPECT_FALSE(ui::isVisible(G().mainWindow, gbk("Tovik原创动物世界集")));
+}
+
+TEST_F(StartupTest, BeforeTheFirstCollectionTheBoardIsEmpty) {
+    initGlobals();
+    auto& a = G().app;
+    EXPECT_EQ(a.levelCount, 0);
+    EXPECT_EQ(a.currentLevel, 0);
+    EXPECT_EQ(a.board.rows(), 1);
+    EXPECT_EQ(a.board(1, 1), 0);
+    EXPECT_EQ(a.levelSolutions.size(), 10);
+    EXPECT_EQ(G().display.rulerColumnLabels.rows(), 100);
+    EXPECT_EQ(G().display.rulerColumnLabels.cols(), 3);
+    freeGlobals();
+}
