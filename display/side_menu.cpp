@@ -5,3 +5,7 @@
 void buildSideMenu() {}
 
 void setInfoTextColour(int rgb) { G().display.infoTextColour = rgb; }
+
+void refreshInfoPanel() {}
+
+void writeStatusText(int, int) {}

@@ -3,3 +3,7 @@
 void buildSideMenu();
 // Colour (0xRRGGBB) of the side menu's texts.
 void setInfoTextColour(int rgb);
+// The collection text, the level number and StatusText of the side menu.
+void refreshInfoPanel();
+// Writes the six-line StatusText with the given counters.
+void writeStatusText(int moves, int pushes);

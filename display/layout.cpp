@@ -1,0 +1,4 @@
+#include "display/layout.h"
+
+void onMainWindowSizeChanged() {}
+void applyWindowMode(int) {}

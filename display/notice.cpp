@@ -1,0 +1,3 @@
+#include "display/notice.h"
+
+void showNotice(const std::string&, int) {}

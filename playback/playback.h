@@ -1,0 +1,5 @@
+#pragma once
+#include <string>
+
+// Stops a running playback: its timer, its flags.
+void stopPlayback();
