@@ -3,3 +3,5 @@
 void openCollection(const std::string&) {}
 
 void registerDropTarget() {}
+
+void loadLevel(int) {}
