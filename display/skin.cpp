@@ -3,3 +3,5 @@
 #include "app/globals.h"
 
 void cutSkinAtStart(const std::string& skinPath) { G().display.skinPath = skinPath; }
+
+void loadSkin(const std::string&) {}
