@@ -43,7 +43,7 @@ bool ensureOpen() {
     if (s.audio == Audio::Unavailable) return false;
     bool ok = openDevice();
     if (!ok) {
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         ok = openDevice();
     }
     if (ok) Mix_Init(MIX_INIT_MID);
@@ -132,6 +132,7 @@ void closeAudio() {
     }
     s.chunks.clear();
     s.audio = Audio::Closed;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
 }
 
 std::string driverName() {
