@@ -9,6 +9,7 @@
 #include "convert/excel_rows.h"
 #include "display/ruler.h"
 #include "display/side_menu.h"
+#include "play/key_handling.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -20,6 +21,7 @@ void bindMainWindow(ui::WindowId w) {
     G().mainWindow = w;
     ui::bind(w, "", ui::Event::FirstActivated, [](const ui::EventArgs&) { onMainWindowFirstActivated(); });
     ui::bind(w, "", ui::Event::Activated, [](const ui::EventArgs&) { onMainWindowActivated(); });
+    bindGameAreaKeys(w);
 }
 
 }  // namespace

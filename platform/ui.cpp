@@ -309,6 +309,15 @@ void showWindow(WindowId w) {
     }
 }
 
+void maximizeWindow(WindowId w) {
+    if (QWidget* wd = windowWidget(w)) wd->showMaximized();
+}
+
+bool isMaximized(WindowId w) {
+    QWidget* wd = windowWidget(w);
+    return wd && wd->isMaximized();
+}
+
 void hideWindow(WindowId w) {
     if (QWidget* wd = windowWidget(w)) wd->hide();
 }
@@ -443,6 +452,12 @@ void setChecked(WindowId w, const std::string& name, bool checked) {
     } else if (auto* b = qobject_cast<QAbstractButton*>(o)) {
         b->setChecked(checked);
     }
+}
+
+bool toggleChecked(WindowId w, const std::string& name) {
+    const bool on = !isChecked(w, name);
+    setChecked(w, name, on);
+    return on;
 }
 
 bool isChecked(WindowId w, const std::string& name) {

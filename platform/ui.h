@@ -56,6 +56,8 @@ using Handler = std::function<void(const EventArgs&)>;
 WindowId loadWindow(const std::string& definition, const std::function<void(WindowId)>& onCreated = {});
 void showWindow(WindowId w);
 void hideWindow(WindowId w);
+void maximizeWindow(WindowId w);
+bool isMaximized(WindowId w);
 // Shows the window as a modal dialog and returns when it is closed.
 void showModal(WindowId w);
 void closeWindow(WindowId w);
@@ -76,6 +78,8 @@ void setEnabled(WindowId w, const std::string& name, bool enabled);
 bool isEnabled(WindowId w, const std::string& name);
 void setChecked(WindowId w, const std::string& name, bool checked);
 bool isChecked(WindowId w, const std::string& name);
+// Inverts a check mark; returns the new state.
+bool toggleChecked(WindowId w, const std::string& name);
 void setText(WindowId w, const std::string& name, const std::string& text);
 std::string text(WindowId w, const std::string& name);
 void setFocus(WindowId w, const std::string& name);
