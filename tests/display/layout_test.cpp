@@ -60,6 +60,7 @@ TEST_F(LayoutTest, EachModeSizesTheWindowForTheBoard) {
         {3, 4, 4, 440, 380, false, true},
         {3, 4, 6, 440, 405, true, true},
         {3, 4, 1, 180, 175, false, false},
+        {3, 4, 3, 180, 200, true, false},  // narrower than the menu bar's captions
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + ", " + std::to_string(c.rows) + " rows");
@@ -366,4 +367,23 @@ TEST_F(LayoutTest, ExplanationNamesBothModes) {
     EXPECT_NE(text.find("窗口自动适应关卡模式：\r\n 1 "), std::string::npos);
     EXPECT_NE(text.find("关卡适应窗口模式"), std::string::npos);
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::None);
+}
+
+TEST_F(LayoutTest, WhileTheEditorIsOpenAResizeOnlyCentresItsGrid) {
+    board(10, 10, 30);
+    cmdLevelFitsWindow();
+    resize(640, 485);
+    const ui::WindowId w = G().mainWindow;
+    ui::setVisible(w, gbk("游戏区"), false);
+    ui::setGeometry(w, gbk("关卡编辑区"), {0, 0, 300, 200});
+    ui::setVisible(w, gbk("关卡编辑区"), true);
+    resize(640, 250);
+    EXPECT_EQ(windowSize(), std::make_pair(640, 285));
+    ui::Rect grid = rectOf("关卡编辑区");
+    EXPECT_EQ(grid.top, 47);
+    EXPECT_EQ(grid.left, 170);
+    EXPECT_EQ(G().display.cellSize, 40);  // the board is not laid out
+    resize(200, 285);  // never narrower than the grid
+    EXPECT_EQ(ui::windowWidth(w), 320);
+    EXPECT_EQ(rectOf("关卡编辑区").left, 10);
 }
