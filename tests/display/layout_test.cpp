@@ -387,3 +387,15 @@ TEST_F(LayoutTest, WhileTheEditorIsOpenAResizeOnlyCentresItsGrid) {
     EXPECT_EQ(ui::windowWidth(w), 320);
     EXPECT_EQ(rectOf("关卡编辑区").left, 10);
 }
+
+TEST_F(LayoutTest, ShowingTheMenuBarInLevelFitsWindowSizesTheWindowForBothMenus) {
+    board(10, 20, 30);
+    applyWindowMode(4);
+    cmdLevelFitsWindow();
+    cmdShowMenuBar();
+    EXPECT_EQ(windowSize(), std::make_pair(920, 410));
+    EXPECT_TRUE(menuBarShown());
+    EXPECT_EQ(G().app.windowMode, 6);
+    EXPECT_EQ(G().display.cellSize, 30);
+    EXPECT_EQ(rectOf("游戏区").height, 300);
+}
