@@ -9,14 +9,8 @@
 #include "platform/codepage.h"
 #include "platform/ui.h"
 
-void cmdChangeSkin() { refuseUnfinished(); }
 void cmdChangeBackgroundFile() { refuseUnfinished(); }
 void cmdSetBackgroundSource(int) { refuseUnfinished(); }
-void cmdHideMenuBar() { refuseUnfinished(); }
-void cmdShowMenuBar() { refuseUnfinished(); }
-void cmdHideSideMenu() { refuseUnfinished(); }
-void cmdShowSideMenu() { refuseUnfinished(); }
-void cmdLevelFitsWindow() { refuseUnfinished(); }
 void openPreviewWindow() { refuseUnfinished(); }
 
 void cmdSetInfoTextColour(int colour) {
@@ -25,10 +19,4 @@ void cmdSetInfoTextColour(int colour) {
     setInfoTextColour(kRgb[colour - 1]);
     refreshInfoPanel();
     updateSettingsKey("textcolor", std::to_string(colour));
-}
-
-void cmdTogglePlayerRotation() {
-    const bool on = ui::toggleChecked(G().mainWindow, gbk("主角行走自动旋转方向_选中旋转"));
-    G().app.settingRotation = on ? 1 : 0;
-    updateSettingsKey("rotation", on ? "1" : "0");
 }
