@@ -137,6 +137,8 @@ bool addLevelRecord(int moves, int pushes, const std::string& solution) {
     a.levelRecordFound = 1;
     a.levelRecordNo = r;
     readBackBest(r);
+    // The solution windows show it at once, not a previous level's answer.
+    a.firstSolutionText = solution;
     return true;
 }
 

@@ -50,7 +50,7 @@ void lookUpLevelRecord();
 
 // The first solve of the current level: appends its row (columns 3 and 4
 // moves "/" pushes, 5 and 6 empty, 7 the solution) and sets the record
-// fields. False when the store refused the append; nothing is changed then.
+// fields, firstSolutionText included. False when the store refused the append; nothing is changed then.
 bool addLevelRecord(int moves, int pushes, const std::string& solution);
 
 // A later solve: replaces columns 3 and 5 when the moves are fewer, 4 and 6

@@ -149,6 +149,35 @@ TEST_F(DefaultFilesTest, FirstStartWritesEveryFileInItsFormat) {
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+TEST_F(DefaultFilesTest, TheSkinFollowsTheTileLayout) {
+    const std::string skin = *res::bytes("defaults/qv.bmp");
+    const int s = 24, row = 96 * 3;
+    auto pixel = [&](int x, int y) { return le(skin, 54 + (95 - y) * row + x * 3, 3); };
+    // The split marker: top-left pixel in the background colour, the marker
+    // colour at top-row offset s - 2, then the first marker pixels give the
+    // split point.
+    const uint32_t p0 = pixel(3 * s, 3 * s), p = pixel(4 * s - 2, 3 * s);
+    ASSERT_NE(p, p0);
+    int j = 0, k = 0;
+    for (int m = 1; m <= s && !j; ++m)
+        if (pixel(3 * s + m, 3 * s) == p) j = m;
+    for (int m = 1; m <= s && !k; ++m)
+        if (pixel(3 * s, 3 * s + m) == p) k = m;
+    EXPECT_EQ(j, s / 2);
+    EXPECT_EQ(k, s / 2);
+
+    // Every tile the board uses is a picture of its own.
+    const std::pair<int, int> used[] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1},
+                                        {3, 1}, {0, 2}, {1, 2}, {2, 2}, {0, 3}, {1, 3}};
+    std::set<std::string> tiles;
+    for (auto [tx, ty] : used) {
+        std::string t;
+        for (int y = 0; y < s; ++y) t += skin.substr(54 + (95 - (ty * s + y)) * row + tx * s * 3, s * 3);
+        tiles.insert(t);
+    }
+    EXPECT_EQ(tiles.size(), std::size(used));
+}
+
 TEST_F(DefaultFilesTest, TheLevelOpenedSoundIsCarried) {
     auto wav = res::bytes("sounds/level_opened.wav");
     ASSERT_TRUE(wav);

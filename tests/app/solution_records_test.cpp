@@ -81,9 +81,11 @@ TEST_F(SolutionRecordsTest, FirstSolveWritesTheWholeRow) {
     EXPECT_EQ(G().app.levelRecordFound, 0);
     EXPECT_EQ(G().app.recordStatusText, gbk("Pellow手无解"));
     const std::string solution = "rR" + std::string(228, 'u');
+    auto& a = G().app;
+    a.firstSolutionText = "an earlier level's answer";
     ASSERT_TRUE(addLevelRecord(230, 78, solution));
 
-    auto& a = G().app;
+    EXPECT_EQ(a.firstSolutionText, solution);
     EXPECT_EQ(a.levelRecordFound, 1);
     EXPECT_EQ(a.levelRecordNo, 1);
     EXPECT_EQ(a.bestMovesRecord, "230/78");
