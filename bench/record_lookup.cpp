@@ -98,8 +98,23 @@ void BM_LookUpMissingLevel(benchmark::State& state) {
     freeGlobals();
 }
 
+// What a start pays once: opening the store and the first lookup, which
+// numbers the records (this one does grow with the store).
+void BM_OpenAndFirstLookUp(benchmark::State& state) {
+    Fixture& f = storeWith(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        openStore(f);
+        lookUpLevelRecord();
+        benchmark::DoNotOptimize(G().app.levelRecordFound);
+        state.PauseTiming();
+        freeGlobals();
+        state.ResumeTiming();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_OpenAndFirstLookUp)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookUpLastRecord)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookUpMissingLevel)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -32,8 +31,13 @@ std::string quoteIdent(const std::string& utf8) {
 struct Stmt {
     sqlite3_stmt* s = nullptr;
     Stmt() = default;
-    Stmt(sqlite3* db, const std::string& sql) { sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr); }
+    Stmt(sqlite3* db, const std::string& sql) { reset(db, sql); }
     ~Stmt() { sqlite3_finalize(s); }
+    void reset(sqlite3* db, const std::string& sql) {
+        sqlite3_finalize(s);
+        s = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+    }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
     explicit operator bool() const { return s != nullptr; }
@@ -85,8 +89,12 @@ struct RecordStore::Impl {
         if (rowidsValid && now == dataVersion) return;
         dataVersion = now;
         rowids.clear();
-        Stmt st(db, std::string("SELECT rowid FROM ") + kTable + " ORDER BY rowid");
+        // The key index is far smaller than the table with its long values;
+        // reading the rowids from it and sorting them is the cheaper pass.
+        Stmt st(db, std::string("SELECT rowid FROM ") + kTable + " INDEXED BY " + kKeyIndex);
+        if (!st) st.reset(db, std::string("SELECT rowid FROM ") + kTable);
         while (st && sqlite3_step(st.s) == SQLITE_ROW) rowids.push_back(sqlite3_column_int64(st.s, 0));
+        std::sort(rowids.begin(), rowids.end());
         rowidsValid = true;
     }
 
