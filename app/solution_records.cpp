@@ -162,8 +162,9 @@ int improveLevelRecord(int moves, int pushes, const std::string& solution) {
         return false;
     };
     int improved = 0;
-    if (moves < best && writePair(recBestMoves, recBestMovesLurd)) improved += 1;
-    if (pushes < bestPush && writePair(recBestPushes, recBestPushesLurd)) improved += 2;
+    // A count of 0 (an imported "0/0") is no answer at all: any real solution beats it.
+    if ((moves < best || best <= 0) && writePair(recBestMoves, recBestMovesLurd)) improved += 1;
+    if ((pushes < bestPush || bestPush <= 0) && writePair(recBestPushes, recBestPushesLurd)) improved += 2;
     readBackBest(r);
     return improved;
 }

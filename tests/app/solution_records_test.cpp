@@ -223,3 +223,11 @@ TEST_F(SolutionRecordsTest, NamesAndTitlesAreStoredAsTheyAre) {
     lookUpLevelRecord();
     EXPECT_EQ(G().app.levelRecordFound, 1);
 }
+
+TEST_F(SolutionRecordsTest, AnImportedZeroRecordIsBeatenByAnyRealSolution) {
+    setLevel({"#####", "#@$.#", "#####"});
+    ASSERT_TRUE(addLevelRecord(0, 0, ""));
+    EXPECT_EQ(improveLevelRecord(230, 78, "REAL"), 3);
+    EXPECT_EQ(db().readText(G().app.levelRecordNo, recBestMoves), "230/78");
+    EXPECT_EQ(db().readBytes(G().app.levelRecordNo, recBestPushesLurd), "REAL");
+}

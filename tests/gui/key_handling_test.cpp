@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
+#include "support/input.h"
 
 using testing_support::boardText;
 using testing_support::GameTest;
@@ -27,11 +28,7 @@ protected:
         GameTest::SetUp();
         setNoticeWatcher([this](const std::string& text, int kind) { notices.push_back(cp::gbkToUtf8(text) + "/" + std::to_string(kind)); });
         boot();
-        area = QApplication::activeWindow() ? QApplication::activeWindow()->findChild<QWidget*>(QString::fromUtf8("游戏区"))
-                                            : nullptr;
-        if (!area)
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* w = top->findChild<QWidget*>(QString::fromUtf8("游戏区"))) area = w;
+        area = testing_support::mainWindowControl("游戏区");
         ASSERT_NE(area, nullptr);
         setBoard("######/#@*  #/######");
     }
@@ -41,10 +38,7 @@ protected:
     }
     // A real key press on the board, as the window system delivers it.
     void press(int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, unsigned scan = 0, const QString& text = {}) {
-        QKeyEvent down(QEvent::KeyPress, qtKey, mods, scan, 0, 0, text);
-        QApplication::sendEvent(area, &down);
-        QKeyEvent up(QEvent::KeyRelease, qtKey, mods, scan, 0, 0, text);
-        QApplication::sendEvent(area, &up);
+        testing_support::pressKey(area, qtKey, mods, scan, text);
     }
     std::string settingsLine(const std::string& key) {
         std::string all = dir.read("qvtxz.ski");
