@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
+#include "platform/sound.h"
 #include "platform/ui.h"
 
 namespace {
@@ -35,6 +36,7 @@ void bindMainWindow(ui::WindowId w) {
 void startProgram() {
     initGlobals();
     rt::registerExitRoutine(freeGlobals);
+    rt::registerExitRoutine(sound::closeAudio);  // the music ends with the program
     initExcelRowTemplates();
     ui::loadWindow("MainWindow", [](ui::WindowId w) {
         bindMainWindow(w);
