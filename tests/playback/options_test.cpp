@@ -219,6 +219,26 @@ TEST_F(OptionsTest, SpeedKeysDuringAPlaybackChangeOnlyTheNextOne) {
     expectPlaybackUntouched("=");
 }
 
+TEST_F(OptionsTest, F8FlipsMusicAndSoundEffectsEachOnItsOwn) {
+    struct Case {
+        bool musicBefore, soundBefore;
+    };
+    boot();
+    QWidget* area = testing_support::mainWindowControl("游戏区");
+    ASSERT_NE(area, nullptr);
+    for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+        SCOPED_TRACE(std::to_string(c.musicBefore) + std::to_string(c.soundBefore));
+        if (checked("背景音乐播放_选中开启_F8键") != c.musicBefore) cmdToggleMusic();
+        if (checked("游戏音效驱动_选中开启_F8键") != c.soundBefore) cmdToggleSoundEffects();
+        testing_support::pressKey(area, Qt::Key_F8);
+        EXPECT_EQ(checked("背景音乐播放_选中开启_F8键"), !c.musicBefore);
+        EXPECT_EQ(G().playback.musicPlaying, c.musicBefore ? 0 : 1);
+        EXPECT_EQ(settingLine("music"), c.musicBefore ? "music=0" : "music=1");
+        EXPECT_EQ(G().app.settingSound, c.soundBefore ? 0 : 1);
+        EXPECT_EQ(settingLine("sound"), c.soundBefore ? "sound=0" : "sound=1");
+    }
+}
+
 TEST_F(OptionsTest, InstantModeIsRefusedInReverseModeAndWhileBoxNumbersShow) {
     boot();
     const std::string before = dir.read("qvtxz.ski");
