@@ -10,6 +10,7 @@
 #include "display/ruler.h"
 #include "display/side_menu.h"
 #include "play/key_handling.h"
+#include "play/undo.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -22,6 +23,7 @@ void bindMainWindow(ui::WindowId w) {
     ui::bind(w, "", ui::Event::FirstActivated, [](const ui::EventArgs&) { onMainWindowFirstActivated(); });
     ui::bind(w, "", ui::Event::Activated, [](const ui::EventArgs&) { onMainWindowActivated(); });
     bindGameAreaKeys(w);
+    bindUndoControls(w);
 }
 
 }  // namespace
