@@ -13,6 +13,7 @@
 #include "play/key_handling.h"
 #include "playback/options.h"
 #include "display/skin_commands.h"
+#include "play/undo.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -29,6 +30,7 @@ void bindMainWindow(ui::WindowId w) {
     bindLayoutCommands(w);
     bindSkinCommands(w);
     bindOptionCommands(w);
+    bindUndoControls(w);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@ enum class MoveSpeed { Fast, Medium, Slow };
 enum class MoveAnimation { On, Off };
 
 void cmdSetMoveSpeed(MoveSpeed speed);
+// The instant-move item (also the wheel's way out of instant mode): refused
+// in reverse mode and, when switching on, while box numbers show.
 void cmdToggleInstantMode();
 void cmdSetMoveAnimation(MoveAnimation animation);
 // The F8 pair: each flips its own menu check, its global and its settings key.
