@@ -1,3 +1,5 @@
 #include "display/background.h"
 
 void showBackgroundPicture() {}
+void applyBackgroundSource() {}
+void refreshBackdrops() {}

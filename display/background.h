@@ -1,3 +1,7 @@
 #pragma once
 // Shows backgroundPicture on the background canvas.
 void showBackgroundPicture();
+// The window background from the chosen source.
+void applyBackgroundSource();
+// The background under gameArea and sideMenu copied into their backdrops.
+void refreshBackdrops();

@@ -2,3 +2,7 @@
 
 void onMainWindowSizeChanged() {}
 void applyWindowMode(int) {}
+
+#include "app/globals.h"
+
+int fitCellSize() { return G().display.cellSize; }

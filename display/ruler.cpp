@@ -14,3 +14,4 @@ void cmdRulerOff() {
 }
 
 void createRulerLabels() {}
+void placeRulerLabels() {}
