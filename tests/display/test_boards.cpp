@@ -1,0 +1,68 @@
+#include "test_boards.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/globals.h"
+#include "display/sprites.h"
+#include "platform/canvas.h"
+
+namespace test_boards {
+
+int tileColour(int col, int row) { return 0x200000 * (col + 1) + 0x002800 * (row + 1) + 0x10; }
+
+std::string skinBmp(const SkinSpec& spec) {
+    pic::Canvas c(spec.width, spec.height);
+    const int s = spec.width / 4;
+    for (int row = 0; row * s < spec.height && s > 0; ++row)
+        for (int col = 0; col < 4; ++col) c.fillRect(col * s, row * s, s, s, tileColour(col, row));
+    if (spec.marker) {
+        c.fillRect(4 * s - 2, 3 * s, 1, 1, spec.markerColour);
+        c.fillRect(3 * s + spec.j, 3 * s, 1, 1, spec.markerColour);
+        if (spec.k > 0) c.fillRect(3 * s, 3 * s + spec.k, 1, 1, spec.markerColour);
+    }
+    return c.toBmpBytes();
+}
+
+void setBoard(const std::vector<std::string>& lines) {
+    auto& a = G().app;
+    auto& d = G().display;
+    const int rows = static_cast<int>(lines.size());
+    int cols = 0;
+    for (const auto& l : lines) cols = std::max(cols, static_cast<int>(l.size()));
+    a.boardRows = rows;
+    a.boardCols = cols;
+    a.board.redim(rows, cols);
+    a.interiorMap.redim(rows, cols);
+    std::vector<std::string> tags;
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= cols; ++c) {
+            char ch = c <= static_cast<int>(lines[r - 1].size()) ? lines[r - 1][c - 1] : ' ';
+            int code = std::string(" @$.+*#").find(ch);
+            if (ch == '-' || code < 0) code = kFloor;
+            a.board(r, c) = code;
+            if (code == kPlayer || code == kPlayerOnGoal) {
+                a.playerRow = r;
+                a.playerCol = c;
+            }
+            if (code == kBox || code == kBoxOnGoal) tags.push_back(cellTag(r, c));
+        }
+    }
+    a.boxCount = static_cast<int>(tags.size());
+    d.boxTags.redim(std::max<long>(1, a.boxCount), 2);
+    for (int i = 1; i <= a.boxCount; ++i) {
+        d.boxTags(i, 1) = std::to_string(i);
+        d.boxTags(i, 2) = tags[static_cast<std::size_t>(i - 1)];
+    }
+    // The closure fill from the player over every cell that is no wall.
+    std::vector<std::pair<int, int>> todo{{a.playerRow, a.playerCol}};
+    while (!todo.empty()) {
+        auto [r, c] = todo.back();
+        todo.pop_back();
+        if (!a.board.inRange(r, c) || a.board(r, c) == kWall || a.interiorMap(r, c) == 1) continue;
+        a.interiorMap(r, c) = 1;
+        todo.insert(todo.end(), {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}});
+    }
+}
+
+}  // namespace test_boards
