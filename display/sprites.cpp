@@ -150,6 +150,9 @@ void rebuildBoardSprites() {
 }
 
 void drawCurrentBoard() {
+    const auto& a = G().app;
+    const int cs = G().display.cellSize;
+    anim::setBoxSize(gameAreaBox(), a.boardCols * cs, a.boardRows * cs);
     buildBoxPictures();
     rebuildBoardSprites();
 }

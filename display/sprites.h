@@ -30,7 +30,8 @@ void placePlayerSprite(int row, int col, bool onGoal);
 void placeGoalSprite(int row, int col);
 void buildBoxPictures();
 void rebuildBoardSprites();
-// The whole current board: buildBoxPictures, then rebuildBoardSprites.
+// The whole current board: gameArea sized to the board at cellSize, then
+// buildBoxPictures and rebuildBoardSprites.
 void drawCurrentBoard();
 // Composes the wall of cell (row, col) from four wall pieces (10 x kind +
 // quarter) at skin resolution, scales it to cell and places it tagged; the
