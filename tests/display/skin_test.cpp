@@ -210,3 +210,37 @@ INSTANTIATE_TEST_SUITE_P(BadSkins, StartSkinTest,
                                            BadSkin{"not_a_bitmap", "garbage"},
                                            BadSkin{"oversized", test_boards::skinBmp({2048, 2048})}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(SkinLoadTest, AutomaticChoiceFollowsTheWindowSize) {
+    // A window 20 cells wide and 10 high on a 1000 x 600 screen.
+    auto window = [] { return WindowSize{20 * G().display.cellSize, 10 * G().display.cellSize}; };
+    struct Case {
+        const char* what;
+        int startEdge;            // tile edge of the skin in use
+        std::vector<int> present; // qvskin1..3 that exist, by tile edge (0: missing)
+        int skmo;
+        int edgeAfter;
+    } cases[] = {
+        {"too wide: qvskin2", 64, {8, 40, 30}, 1, 40},          // 1280 > 1000, then 800 fits
+        {"still too wide: qvskin3", 64, {8, 56, 30}, 1, 30},    // 1120 still too wide
+        {"too high only", 58, {8, 48, 30}, 1, 48},              // 1160 wide, 580 > 570
+        {"no qvskin2: qvskin3", 64, {8, 0, 30}, 1, 30},
+        {"narrow: qvskin1", 24, {8, 40, 30}, 1, 8},             // 480 < 500
+        {"fits: nothing", 40, {8, 12, 30}, 1, 40},
+        {"choice off", 64, {8, 40, 30}, 0, 64},
+        {"nothing present", 64, {0, 0, 0}, 1, 64},
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "qvskin" + std::to_string(i + 1) + ".bmp";
+            if (c.present[static_cast<std::size_t>(i)] > 0)
+                writeSkin(name, {4 * c.present[static_cast<std::size_t>(i)], 4 * c.present[static_cast<std::size_t>(i)]});
+            else
+                files::removeFile(dir.gamePath(name));
+        }
+        loadSkin(writeSkin("start.bmp", {4 * c.startEdge, 4 * c.startEdge}));
+        G().app.settingSkmo = c.skmo;
+        chooseSkinAutomatically(window, 1000, 600);
+        EXPECT_EQ(G().display.cellSize, c.edgeAfter) << c.what;
+    }
+}
