@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPixmap>
+#include <QWidget>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -187,16 +191,27 @@ TEST_F(SpritesTest, SkinChangeKeepsTheGameAndRedrawsAtTheNewSize) {
 }
 
 TEST_F(SpritesTest, BoardCaptureLooksLikeTheBoard) {
-    loadSkin(writeSkin("split.bmp", {96, 96, true, 8, 10}));
-    setBoard(kLevel);
-    G().display.levelFitsWindow = 1;
-    drawCurrentBoard();
-    pic::Picture shot = anim::capture(gameAreaBox());
-    ASSERT_EQ(shot.width(), 9 * 24);
-    EXPECT_EQ(shot.pixel(3 * 24 + 12, 2 * 24 + 12), kBoxC);
-    EXPECT_EQ(shot.pixel(7 * 24 + 12, 2 * 24 + 12), kPlayerC);
-    EXPECT_EQ(shot.pixel(2 * 24 + 12, 2 * 24 + 12), kFloorC);
-    if (const char* out = std::getenv("TOVIK_SHOT_DIR")) {
-        std::ofstream(std::string(out) + "/board.png", std::ios::binary) << shot.toPngBytes();
+    dir.write("drawn.bmp", test_boards::drawnSkinBmp());
+    setBoard({"    #####", "    #   #", "    #$  #", "  ###  $##", "  #  $ $ #", "### # ## #   ######",
+              "#   # ## #####  ..#", "# $  $          ..#", "##### ### #@##  ..#", "    #     #########",
+              "    #######"});
+    for (bool joined : {false, true}) {
+        G().display.levelFitsWindow = joined ? 1 : 0;
+        loadSkin(dir.gamePath("drawn.bmp"));
+        pic::Picture shot = anim::capture(gameAreaBox());
+        ASSERT_EQ(shot.width(), 19 * 24);
+        ASSERT_EQ(shot.height(), 11 * 24);
+        EXPECT_EQ(shot.pixel(5 * 24 + 6, 2 * 24 + 12), 0xC08838) << "a crate at 3#6";
+        EXPECT_EQ(shot.pixel(16 * 24 + 12, 6 * 24 + 12), 0xD02020) << "a goal at 7#17";
+        EXPECT_EQ(shot.pixel(11 * 24 + 8, 8 * 24 + 12), 0x2040C0) << "the keeper at 9#12";
+        EXPECT_EQ(shot.pixel(0, 0), 0x000000) << "outside the walls: no sprite";
+        // Looking at it: TOVIK_SHOT_DIR=/tmp/shots build/tests/test_display
+        if (const char* out = std::getenv("TOVIK_SHOT_DIR")) {
+            std::ofstream(std::string(out) + (joined ? "/board-joined.png" : "/board-plain.png"), std::ios::binary)
+                << shot.toPngBytes();
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->objectName() == "MainWindow")
+                    top->grab().save(QString::fromStdString(std::string(out) + "/window.png"));
+        }
     }
 }

@@ -17,6 +17,9 @@ struct SkinSpec {
     int markerColour = kMarker;
 };
 std::string skinBmp(const SkinSpec& spec);
+// A 96 x 96 skin drawn to look like a warehouse (for screenshots): grey
+// floor, brick walls, brown crates, red goal marks, a blue keeper.
+std::string drawnSkinBmp();
 
 // Sets board, interiorMap (filled from the player), boxCount and boxTags as a
 // level load leaves them; "#" wall, "@" player, "$" box, "." goal, "*" box on
