@@ -1,6 +1,7 @@
 #include "platform/anim_box_widget.h"
 
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -172,31 +173,41 @@ void AnimBoxWidget::stopRotation(anim::ObjectId id) {
 }
 
 void AnimBoxWidget::paintObject(QPainter& p, const Object& o) const {
-    if (o.look.transparency >= 100) return;
-    QRect r = bounds(o);
+    const anim::Template& look = o.look;
+    if (look.transparency >= 100) return;
+    const QRect r = bounds(o);
+    const QImage* img = look.text.empty() ? pic::imageOf(look.picture) : nullptr;
+    const bool turned = look.angle % 360 != 0 && look.turnsWithAngle;
+    // The common sprite: opaque, unturned, at its picture's size.
+    if (img && !turned && look.transparency <= 0 && r.size() == img->size()) {
+        p.drawImage(r.topLeft(), *img);
+        return;
+    }
     p.save();
-    p.setOpacity(1.0 - std::max(0, o.look.transparency) / 100.0);
-    if (o.look.angle % 360 != 0 && o.look.turnsWithAngle) {
+    p.setOpacity(1.0 - std::max(0, look.transparency) / 100.0);
+    if (turned) {
         p.translate(r.center().x() + 0.5, r.center().y() + 0.5);
-        p.rotate(o.look.angle);
+        p.rotate(look.angle);
         p.translate(-(r.center().x() + 0.5), -(r.center().y() + 0.5));
     }
-    if (!o.look.text.empty()) {
+    if (!look.text.empty()) {
         p.setFont(fontOf(o));
-        p.setPen(QColor((o.look.textColour >> 16) & 0xFF, (o.look.textColour >> 8) & 0xFF, o.look.textColour & 0xFF));
-        p.drawText(r, Qt::AlignLeft | Qt::AlignTop, q(o.look.text));
-    } else if (const QImage* img = pic::imageOf(o.look.picture)) {
+        p.setPen(QColor((look.textColour >> 16) & 0xFF, (look.textColour >> 8) & 0xFF, look.textColour & 0xFF));
+        p.drawText(r, Qt::AlignLeft | Qt::AlignTop, q(look.text));
+    } else if (img) {
         p.drawImage(r, *img);
     }
     p.restore();
 }
 
-void AnimBoxWidget::paintEvent(QPaintEvent*) {
+void AnimBoxWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
+    const QRect exposed = e->rect();
     p.fillRect(rect(), backColour);
     if (const QImage* bg = pic::imageOf(background)) p.drawImage(0, 0, *bg);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (const auto& o : objects_) paintObject(p, o);
+    for (const auto& o : objects_)
+        if (o.look.angle % 360 != 0 || bounds(o).intersects(exposed)) paintObject(p, o);
 }
 
 }  // namespace qtb

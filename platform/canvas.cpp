@@ -112,6 +112,19 @@ QColor colour(int rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rg
 
 Picture wrap(QImage image) {
     if (image.isNull()) return Picture();
+    // An opaque picture is marked so: drawing it is then a copy, not a blend.
+    if (image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32) {
+        bool opaque = true;
+        for (int y = 0; y < image.height() && opaque; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(line[x]) != 255) {
+                    opaque = false;
+                    break;
+                }
+        }
+        if (opaque) image = image.convertToFormat(QImage::Format_RGB32);
+    }
     auto d = std::make_shared<Picture::Data>();
     d->image = std::move(image);
     return Picture(std::move(d));
