@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <map>
 
 #include "platform/picture_data.h"
 #include "platform/qt_bridge.h"

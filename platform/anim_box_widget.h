@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <map>
 #include <string>
 #include <vector>
 

@@ -32,7 +32,7 @@ TEST_F(SkinLoadTest, NonStandardSkinsAreRefusedAndChangeNothing) {
     struct Case {
         int width, height;
         bool accepted;
-    } cases[] = {{98, 96, false}, {96, 240, false}, {96, 236, true}, {96, 192, true}};
+    } cases[] = {{98, 96, false}, {96, 240, false}, {96, 236, true}, {96, 192, true}, {96, 48, true}};
     const std::string small = writeSkin("small.bmp", {64, 64});
     const std::string settingsBefore = dir.read("qvtxz.ski");
     for (const auto& c : cases) {

@@ -180,6 +180,7 @@ TEST_F(SpritesTest, SkinChangeKeepsTheGameAndRedrawsAtTheNewSize) {
     setBoard(kLevel);
     drawCurrentBoard();
     const auto boardBefore = G().app.board.raw();
+    anim::setObjectAngle(gameAreaBox(), G().display.playerSprite, 90);  // turned by a step
     loadSkin(writeSkin("small.bmp", {64, 64}));
     EXPECT_EQ(G().app.board.raw(), boardBefore);
     EXPECT_EQ(G().display.cellSize, 16);
@@ -188,6 +189,7 @@ TEST_F(SpritesTest, SkinChangeKeepsTheGameAndRedrawsAtTheNewSize) {
     // The last player drawn is the one on the goal at 4#5.
     EXPECT_EQ(anim::objectInfo(gameAreaBox(), G().display.playerSprite).left, 4 * 16);
     EXPECT_EQ(anim::objectInfo(gameAreaBox(), G().display.playerSprite).top, 3 * 16);
+    EXPECT_EQ(anim::objectInfo(gameAreaBox(), G().display.playerSprite).angle, 0) << "unturned until the next step";
 }
 
 TEST_F(SpritesTest, BoardCaptureLooksLikeTheBoard) {
