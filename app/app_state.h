@@ -1,9 +1,11 @@
 #pragma once
 // Globals of start-up, settings and level collections: the board, the level
 // set, the current level's metadata and record fields, the settings mirrors.
+#include <memory>
 #include <string>
 
 #include "platform/arrays.h"
+#include "platform/record_store.h"
 
 // Integer codes of the board cells.
 enum CellCode : int {
@@ -47,6 +49,7 @@ struct AppState {
     int levelSolutionCount = 0;
 
     // Record fields of the current level.
+    std::shared_ptr<recstore::RecordStore> recordsDb = std::make_shared<recstore::RecordStore>();
     int recordsDbOpen = 0;
     std::string levelRecordKey;
     int levelRecordFound = 0;

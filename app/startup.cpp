@@ -7,8 +7,11 @@
 #include "app/settings.h"
 #include "app/solution_records.h"
 #include "convert/excel_rows.h"
+#include "display/layout.h"
 #include "display/ruler.h"
 #include "display/side_menu.h"
+#include "play/key_handling.h"
+#include "display/skin_commands.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -20,6 +23,9 @@ void bindMainWindow(ui::WindowId w) {
     G().mainWindow = w;
     ui::bind(w, "", ui::Event::FirstActivated, [](const ui::EventArgs&) { onMainWindowFirstActivated(); });
     ui::bind(w, "", ui::Event::Activated, [](const ui::EventArgs&) { onMainWindowActivated(); });
+    bindGameAreaKeys(w);
+    bindLayoutCommands(w);
+    bindSkinCommands(w);
 }
 
 }  // namespace

@@ -3,3 +3,4 @@
 void showBackgroundPicture() {}
 void applyBackgroundSource() {}
 void refreshBackdrops() {}
+void refreshSideMenuBackdrop() {}

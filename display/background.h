@@ -5,3 +5,5 @@ void showBackgroundPicture();
 void applyBackgroundSource();
 // The background under gameArea and sideMenu copied into their backdrops.
 void refreshBackdrops();
+// The side-menu half of refreshBackdrops.
+void refreshSideMenuBackdrop();

@@ -139,7 +139,6 @@ void cutSkinAtStart(const std::string& skinPath) {
 
 void loadSkin(const std::string& path) {
     auto& d = G().display;
-    auto& a = G().app;
     if (G().records.reverseMode == 1) {
         ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error, ui::Buttons::Ok);
         d.skinLoadFailed = 1;
@@ -159,8 +158,7 @@ void loadSkin(const std::string& path) {
         d.cellSize = cell;
         setGameAreaSize(cell);
     } else {
-        setGameAreaSize(d.skinTileEdge);
-        applyWindowMode(a.windowMode);
+        placeWindowFitsLevel();
     }
     buildBoxPictures();
     rebuildBoardSprites();

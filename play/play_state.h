@@ -13,6 +13,9 @@ struct PlayState {
     int redoLimit = 0;
     int undoInProgress = 0;
     int levelSolved = 0;
+    int lastPushedBox = 0;
+    int playerFacing = 0;
+    int afterimageSprite = 0;
     int boxNumbersOn = 0;
     int boxNumbersLocked = 0;
     int reachMarkersShown = 0;

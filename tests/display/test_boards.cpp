@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "display/sprites.h"
+#include "support/board_setup.h"
 #include "platform/canvas.h"
 
 namespace test_boards {
@@ -68,36 +69,12 @@ std::string drawnSkinBmp() {
 }
 
 void setBoard(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += (text.empty() ? "" : "/") + l;
+    testing_support::setBoard(text);
+    // The closure fill of a level load: every cell that is no wall, from the player.
     auto& a = G().app;
-    auto& d = G().display;
-    const int rows = static_cast<int>(lines.size());
-    int cols = 0;
-    for (const auto& l : lines) cols = std::max(cols, static_cast<int>(l.size()));
-    a.boardRows = rows;
-    a.boardCols = cols;
-    a.board.redim(rows, cols);
-    a.interiorMap.redim(rows, cols);
-    std::vector<std::string> tags;
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= cols; ++c) {
-            char ch = c <= static_cast<int>(lines[r - 1].size()) ? lines[r - 1][c - 1] : ' ';
-            int code = std::string(" @$.+*#").find(ch);
-            if (ch == '-' || code < 0) code = kFloor;
-            a.board(r, c) = code;
-            if (code == kPlayer || code == kPlayerOnGoal) {
-                a.playerRow = r;
-                a.playerCol = c;
-            }
-            if (code == kBox || code == kBoxOnGoal) tags.push_back(cellTag(r, c));
-        }
-    }
-    a.boxCount = static_cast<int>(tags.size());
-    d.boxTags.redim(std::max<long>(1, a.boxCount), 2);
-    for (int i = 1; i <= a.boxCount; ++i) {
-        d.boxTags(i, 1) = std::to_string(i);
-        d.boxTags(i, 2) = tags[static_cast<std::size_t>(i - 1)];
-    }
-    // The closure fill from the player over every cell that is no wall.
+    a.interiorMap.redim(a.boardRows, a.boardCols);
     std::vector<std::pair<int, int>> todo{{a.playerRow, a.playerCol}};
     while (!todo.empty()) {
         auto [r, c] = todo.back();

@@ -21,9 +21,8 @@ std::string skinBmp(const SkinSpec& spec);
 // floor, brick walls, brown crates, red goal marks, a blue keeper.
 std::string drawnSkinBmp();
 
-// Sets board, interiorMap (filled from the player), boxCount and boxTags as a
-// level load leaves them; "#" wall, "@" player, "$" box, "." goal, "*" box on
-// goal, "+" player on goal, " " or "-" floor.
+// The board of testing_support::setBoard from one text per row, with the
+// interiorMap a level load fills from the player.
 void setBoard(const std::vector<std::string>& lines);
 
 }  // namespace test_boards

@@ -1,0 +1,11 @@
+#include "app/level_commands.h"
+
+#include "app/unfinished.h"
+
+void cmdOpenCollectionFile() { refuseUnfinished(); }
+void cmdShowLevelInfo() { refuseUnfinished(); }
+void cmdOpenClipboardLevel() { refuseUnfinished(); }
+void cmdCopyLevelText() { refuseUnfinished(); }
+void cmdCopyLevelWithSolution() { refuseUnfinished(); }
+void cmdSaveProgressSlot(int) { refuseUnfinished(); }
+void cmdLoadProgressSlot(int) { refuseUnfinished(); }
