@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -14,6 +15,7 @@
 #include "display_fixture.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 
 using test_boards::setBoard;
 using test_boards::tileColour;
@@ -215,5 +217,38 @@ TEST_F(SpritesTest, BoardCaptureLooksLikeTheBoard) {
                 if (top->isVisible() && top->objectName() == "MainWindow")
                     top->grab().save(QString::fromStdString(std::string(out) + "/window.png"));
         }
+    }
+}
+
+class DefaultSkinTest : public testing_support::GameTest {};
+
+TEST_F(DefaultSkinTest, FirstDefaultLevelShowsWithTheDefaultSkin) {
+    boot();  // an empty run directory: the default files are written, "qv.bmp" is cut
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().at(0);
+    EXPECT_EQ(G().display.cellSize, 24);
+    // The first level of "qv.txz": its board lines, as the loader would set them.
+    std::vector<std::string> level;
+    for (const std::string& line : files::splitLines(dir.read("qv.txz"))) {
+        const bool boardLine = !line.empty() && line.find_first_not_of(" #@$.+*-_") == std::string::npos;
+        if (boardLine) level.push_back(line);
+        else if (!level.empty()) break;
+    }
+    ASSERT_FALSE(level.empty());
+    setBoard(level);
+    drawCurrentBoard();
+    const int box = gameAreaBox();
+    EXPECT_EQ(anim::boxWidth(box), G().app.boardCols * 24);
+    std::vector<std::string> tags;
+    for (int i = 0; i < anim::objectCount(box); ++i)
+        if (std::string t = anim::objectTag(box, anim::objectAt(box, i)); !t.empty()) tags.push_back(t);
+    for (int n = 1; n <= G().app.boxCount; ++n)
+        EXPECT_NE(std::find(tags.begin(), tags.end(), G().display.boxTags(n, 2)), tags.end()) << "box " << n;
+    EXPECT_NE(std::find(tags.begin(), tags.end(), "1#1"), tags.end()) << "the corner wall";
+    if (const char* out = std::getenv("TOVIK_SHOT_DIR")) {
+        std::ofstream(std::string(out) + "/default-level.png", std::ios::binary) << anim::capture(box).toPngBytes();
+        G().display.levelFitsWindow = 1;
+        drawCurrentBoard();
+        std::ofstream(std::string(out) + "/default-level-joined.png", std::ios::binary)
+            << anim::capture(box).toPngBytes();
     }
 }
