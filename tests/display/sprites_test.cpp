@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "play/step_engine.h"
 
 using test_boards::setBoard;
 using test_boards::tileColour;
@@ -251,4 +253,25 @@ TEST_F(DefaultSkinTest, FirstDefaultLevelShowsWithTheDefaultSkin) {
         std::ofstream(std::string(out) + "/default-level-joined.png", std::ios::binary)
             << anim::capture(box).toPngBytes();
     }
+}
+
+TEST_F(SpritesTest, StepsLeaveAFadingTurnedAfterimage) {
+    setBoard({"######", "#@ $.#", "######"});
+    drawCurrentBoard();
+    auto& a = G().app;
+    a.settingTrace = 300;
+    a.settingRotation = 1;
+    G().display.afterimageTransparency = 40;
+    finishStep(performStep(4));  // right
+    const int box = gameAreaBox();
+    const int ghost = G().play.afterimageSprite;
+    ASSERT_TRUE(anim::objectExists(box, ghost));
+    EXPECT_EQ(anim::objectInfo(box, ghost).transparency, 40);
+    EXPECT_EQ(anim::objectInfo(box, ghost).lifetimeMs, 300);
+    EXPECT_EQ(anim::objectInfo(box, ghost).angle, 90);
+    EXPECT_EQ(anim::objectInfo(box, G().display.playerSprite).angle, 90);
+    EXPECT_EQ(anim::objectInfo(box, G().display.playerSprite).left, 2 * 24);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !anim::objectExists(box, ghost); }, 3000)) << "gone after its lifetime";
+    finishStep(performStep(1));  // up into the wall: turns, the old afterimage id is left alone
+    EXPECT_EQ(anim::objectInfo(box, G().display.playerSprite).angle, 0);
 }
