@@ -244,3 +244,13 @@ TEST_F(SkinLoadTest, AutomaticChoiceFollowsTheWindowSize) {
         EXPECT_EQ(G().display.cellSize, c.edgeAfter) << c.what;
     }
 }
+
+TEST_F(StartSkinTest, BrokenDefaultSkinIsReportedOnceAndTheGameRunsWithoutSprites) {
+    dir.write("qv.bmp", "broken");
+    ASSERT_NO_THROW(boot());
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"载入非标准皮肤"});
+    EXPECT_EQ(G().display.cellSize, 0);
+    test_boards::setBoard({"#####", "#@$.#", "#####"});
+    drawCurrentBoard();
+    EXPECT_EQ(anim::objectCount(gameAreaBox()), 0) << "no skin, no sprites, no crash";
+}
