@@ -1,3 +1,6 @@
 #include "display/background.h"
 
 void showBackgroundPicture() {}
+
+void applyBackgroundSource() {}
+void refreshBackdrops() {}

@@ -2,3 +2,8 @@
 
 void onMainWindowSizeChanged() {}
 void applyWindowMode(int) {}
+
+int fitCellSize() { return 0; }
+void placeBoardWindowFitsLevel() {}
+void cmdLevelFitsWindow() {}
+void centreMainWindow() {}

@@ -14,3 +14,5 @@ void cmdRulerOff() {
 }
 
 void createRulerLabels() {}
+
+void placeRulerLabels() {}

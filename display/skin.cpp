@@ -5,3 +5,6 @@
 void cutSkinAtStart(const std::string& skinPath) { G().display.skinPath = skinPath; }
 
 void loadSkin(const std::string&) {}
+
+void scaleCellTemplates(int) {}
+void autoChooseSkin() {}

@@ -22,3 +22,5 @@ void placePlayerSprite(int, int, bool) {}
 void placeGoalSprite(int, int) {}
 void buildBoxPictures() {}
 void rebuildBoardSprites() {}
+
+void clearGameArea() {}

@@ -26,3 +26,5 @@ void placePlayerSprite(int row, int col, bool onGoal);
 void placeGoalSprite(int row, int col);
 void buildBoxPictures();
 void rebuildBoardSprites();
+// Destroys every object of gameArea.
+void clearGameArea();

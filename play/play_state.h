@@ -13,6 +13,7 @@ struct PlayState {
     int redoLimit = 0;
     int undoInProgress = 0;
     int levelSolved = 0;
+    int playerFacing = 0;  // 1 up, 2 down, 3 left, 4 right
     int boxNumbersOn = 0;
     int boxNumbersLocked = 0;
     int reachMarkersShown = 0;

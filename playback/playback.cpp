@@ -10,3 +10,5 @@ void stopPlayback() {
     p.playbackPaused = 0;
     p.playbackSingleStep = 0;
 }
+
+void playLevelOpenedSound() {}
