@@ -165,7 +165,7 @@ LoadResult loadLevelResult(int n) {
     }
     if (a.boardRows == 0 || a.boardCols == 0) return LoadResult::NoLevel;
     // A level longer than the tables hold was cut when it was read.
-    if (a.levelLines.overflowed(n) || a.levelExtraLines.overflowed(n)) return rejectLevel(Rejection::BadData, n, false);
+    if (a.levelLines.overflowed(n) || a.levelExtraLines.overflowed(n)) return rejectLevel(Rejection::BadData, n, n > 1);
 
     const bool memoryWritten = n > 1;
     if (memoryWritten) writeLevelMemory(n);
