@@ -1,6 +1,5 @@
 #include "app/level_text.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "app/app_state.h"
@@ -144,20 +143,38 @@ int cellCodeOf(char c) {
     return k ? k - 1 : kFloor;
 }
 
-int countLevels(std::string_view bytes) {
-    int count = 0;
+namespace {
+
+struct Census {
+    int levels = 0;
+    std::size_t boardLines = 0, extraLines = 0;
+};
+
+// The first pass: how many levels, and how many lines each table will hold.
+Census takeCensus(std::string_view bytes) {
+    Census c;
     bool previousBoard = false;
     forEachLine(bytes, [&](std::string_view line) {
         bool board = isBoardLine(line);
-        if (board && !previousBoard) ++count;
+        if (board) {
+            if (!previousBoard) ++c.levels;
+            ++c.boardLines;
+        } else if (c.levels >= 1) {
+            ++c.extraLines;
+        }
         previousBoard = board;
     });
-    return count;
+    return c;
 }
+
+}  // namespace
+
+int countLevels(std::string_view bytes) { return takeCensus(bytes).levels; }
 
 CollectionText parseCollection(std::string bytes, bool keepExtraLines) {
     // First pass: count, so that both tables get their final size at once.
-    const int count = countLevels(bytes);
+    const Census census = takeCensus(bytes);
+    const int count = census.levels;
     CollectionText c;
     if (count == 0) return c;
     auto shared = std::make_shared<const std::string>(std::move(bytes));
@@ -165,7 +182,8 @@ CollectionText parseCollection(std::string bytes, bool keepExtraLines) {
 
     LineTableBuilder board(c.levelLines, shared, kMaxBoardLines, static_cast<std::size_t>(count));
     LineTableBuilder extra(c.levelExtraLines, shared, kMaxExtraLines, static_cast<std::size_t>(count));
-    board.reserveLines(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    board.reserveLines(census.boardLines);
+    if (keepExtraLines) extra.reserveLines(census.extraLines);
 
     // Second pass: a board line after a non-board line starts a level; every
     // other line after the first level is an extra line of the current one.
