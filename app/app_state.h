@@ -1,10 +1,12 @@
 #pragma once
 // Globals of start-up, settings and level collections: the board, the level
 // set, the current level's metadata and record fields, the settings mirrors.
+#include <memory>
 #include <string>
 
 #include "app/level_text.h"
 #include "platform/arrays.h"
+#include "platform/record_store.h"
 
 // Integer codes of the board cells.
 enum CellCode : int {
@@ -55,7 +57,7 @@ struct AppState {
     int levelSolutionCount = 0;
 
     // Record fields of the current level.
-    std::string boardText;  // BoardText of the level on the board (the record key's source)
+    std::shared_ptr<recstore::RecordStore> recordsDb = std::make_shared<recstore::RecordStore>();
     int recordsDbOpen = 0;
     std::string levelRecordKey;
     int levelRecordFound = 0;

@@ -18,9 +18,10 @@
 #include "display/sprites.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/resources.h"
 #include "platform/runtime.h"
+#include "platform/sound.h"
 #include "platform/ui.h"
-#include "playback/playback.h"
 
 namespace {
 
@@ -118,6 +119,25 @@ void placeSprites(Globals& g) {
     }
 }
 
+// A skin that suits the window: a smaller one while the window does not fit
+// the screen, a larger one while it takes less than half its width.
+void chooseSkinForWindow() {
+    const ui::WindowId w = G().mainWindow;
+    const std::string run = files::runDir();
+    auto tooLarge = [w] {
+        return ui::windowWidth(w) > ui::screenWidth() || ui::windowHeight(w) > ui::screenHeight() - 30;
+    };
+    auto tryLoad = [&run](const char* name) {
+        if (files::fileExists(run + name)) loadSkin(run + name);
+    };
+    if (tooLarge()) {
+        tryLoad("\\qvskin2.bmp");
+        if (tooLarge()) tryLoad("\\qvskin3.bmp");
+    } else if (ui::windowWidth(w) < ui::screenWidth() / 2) {
+        tryLoad("\\qvskin1.bmp");
+    }
+}
+
 std::string caption(const AppState& a, int n) {
     if (a.goalCount != a.boxCount) return a.baseCaption + gbk(" □ 关卡存在设计异常,请按F2键查看");
     return a.baseCaption + gbk(" □总") + std::to_string(a.levelCount) + gbk("关 □当前第") + std::to_string(n) + gbk("关");
@@ -139,7 +159,9 @@ LoadResult loadLevelResult(int n) {
     if (n < 0 || n > a.levelCount) n = 1;
     const bool replay = g.playback.playbackActive == 1;
 
-    if (a.settingSound == 1) playLevelOpenedSound();
+    if (a.settingSound == 1) {
+        if (auto wav = res::bytes("sounds/level_opened.wav")) sound::playWav(*wav);
+    }
     g.playback.playbackPaused = 0;
     g.playback.playbackSingleStep = 0;
     clearGameArea();
@@ -173,11 +195,14 @@ LoadResult loadLevelResult(int n) {
 
     if (!replay) {
         if (g.display.levelFitsWindow == 1) {
-            scaleCellTemplates(fitCellSize());
+            // A window too small for one pixel a cell keeps the last cell size.
+            if (const int s = fitCellSize(); s >= 1) {
+                scaleCellTemplates(s);
+                g.display.cellSize = s;
+                ui::setGeometry(g.mainWindow, gbk("游戏区"), {31, 31, a.boardCols * s, a.boardRows * s});
+            }
         } else {
-            placeBoardWindowFitsLevel();
-            if (a.windowMode == 1 || a.windowMode == 3 || a.windowMode == 4 || a.windowMode == 6)
-                applyWindowMode(a.windowMode);
+            placeWindowFitsLevel();  // ends with applyWindowMode for the modes 1, 3, 4 and 6
         }
     }
     applyBackgroundSource();
@@ -190,7 +215,6 @@ LoadResult loadLevelResult(int n) {
     p.committedMoveCount = 0;
     p.committedPushCount = 0;
     p.redoLimit = 0;
-    a.boardText.clear();
     a.boxCount = 0;
     for (int r = 1; r <= a.boardRows; ++r)
         for (char ch : a.levelLines(n, r))
@@ -209,8 +233,6 @@ LoadResult loadLevelResult(int n) {
     a.playerCol = -1;
     for (int r = 1; r <= a.boardRows; ++r) {
         const std::string_view line = a.levelLines(n, r);
-        a.boardText.append(line);
-        a.boardText.append("\r\n");
         for (int c = 1; c <= static_cast<int>(line.size()); ++c) {
             const int code = cellCodeOf(line[static_cast<std::size_t>(c - 1)]);
             a.board(r, c) = code;
@@ -235,6 +257,8 @@ LoadResult loadLevelResult(int n) {
     if (!replay) placeRulerLabels();
     placeLevelNote();
 
+    // The lookup reads the board lines of the current level.
+    a.currentLevel = n;
     lookUpLevelRecord();
     a.recordStatusText += keys.solutionCount > 0
                               ? gbk("★箱子文件有") + std::to_string(keys.solutionCount) + gbk("个答案")
@@ -250,7 +274,7 @@ LoadResult loadLevelResult(int n) {
             files::removeFile(files::runDir() + "\\ing.sav");
         else
             a.keepResumeFileOnce = 0;
-        if (a.settingSkmo == 1) autoChooseSkin();
+        if (a.settingSkmo == 1) chooseSkinForWindow();
         if (g.display.windowFitsLevel == 1 && g.display.levelFitsWindow == 0) centreMainWindow();
         if (a.settingAdaptWindows == 1) {
             g.display.levelFitsWindow = 1;

@@ -1,5 +1,6 @@
 #include "app/level_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/app_state.h"
@@ -61,65 +62,57 @@ std::string_view trimTitle(std::string_view v) {
 
 }  // namespace
 
-// Fills a LineTable level by level.
-class LineTableBuilder {
-public:
-    LineTableBuilder(LineTable& t, std::shared_ptr<const std::string> bytes, long width, std::size_t levels)
-        : t_(t) {
-        t_.bytes_ = std::move(bytes);
-        t_.width_ = width;
-        t_.start_.reserve(levels + 1);
-        t_.start_.push_back(0);
-        t_.overflow_.reserve(levels);
-    }
-    void reserveLines(std::size_t n) { t_.lines_.reserve(n); }
-    void startLevel() {
-        if (open_) closeLevel();
-        open_ = true;
-        count_ = 0;
-        t_.overflow_.push_back(0);
-    }
-    void add(std::string_view line) {
-        if (count_ < t_.width_) {
-            t_.lines_.push_back(line);
-            ++count_;
-        } else {
-            t_.overflow_.back() = 1;
-        }
-    }
-    void finish() {
-        if (open_) closeLevel();
-        open_ = false;
-    }
-
-private:
-    void closeLevel() { t_.start_.push_back(t_.lines_.size()); }
-    LineTable& t_;
-    bool open_ = false;
-    long count_ = 0;
-};
+void LineTable::redim(long n, long width) {
+    if (n < 0 || width < 0) rt::throwIndexError("redim", n < 0 ? n : width, 0);
+    levels_.assign(static_cast<std::size_t>(n), Level{});
+    width_ = width;
+}
 
 void LineTable::checkLevel(long n) const {
     if (n < 1 || n > rows()) rt::throwIndexError("LineTable level", n, rows());
 }
 
-std::string_view LineTable::operator()(long n, long i) const {
+void LineTable::check(long n, long i) const {
     checkLevel(n);
     if (i < 1 || i > width_) rt::throwIndexError("LineTable line", i, width_);
-    std::size_t at = start_[static_cast<std::size_t>(n - 1)] + static_cast<std::size_t>(i - 1);
-    return at < start_[static_cast<std::size_t>(n)] ? lines_[at] : std::string_view();
 }
 
-std::span<const std::string_view> LineTable::lines(long n) const {
+const std::string& LineTable::operator()(long n, long i) const {
+    static const std::string empty;
+    check(n, i);
+    const auto& lines = levels_[static_cast<std::size_t>(n - 1)].lines;
+    return static_cast<std::size_t>(i) <= lines.size() ? lines[static_cast<std::size_t>(i - 1)] : empty;
+}
+
+std::string& LineTable::operator()(long n, long i) {
+    check(n, i);
+    auto& lines = levels_[static_cast<std::size_t>(n - 1)].lines;
+    if (lines.size() < static_cast<std::size_t>(i)) lines.resize(static_cast<std::size_t>(i));
+    return lines[static_cast<std::size_t>(i - 1)];
+}
+
+std::span<const std::string> LineTable::lines(long n) const {
     checkLevel(n);
-    std::size_t from = start_[static_cast<std::size_t>(n - 1)];
-    std::size_t to = start_[static_cast<std::size_t>(n)];
-    return std::span<const std::string_view>(lines_.data() + from, to - from);
+    return levels_[static_cast<std::size_t>(n - 1)].lines;
+}
+
+void LineTable::append(long n, std::string_view line) {
+    checkLevel(n);
+    Level& level = levels_[static_cast<std::size_t>(n - 1)];
+    if (static_cast<long>(level.lines.size()) < width_)
+        level.lines.emplace_back(line);
+    else
+        level.overflow = true;
+}
+
+void LineTable::reserve(long n, std::size_t lines) {
+    checkLevel(n);
+    levels_[static_cast<std::size_t>(n - 1)].lines.reserve(std::min(lines, static_cast<std::size_t>(width_)));
 }
 
 bool LineTable::overflowed(long n) const {
     checkLevel(n);
-    return overflow_[static_cast<std::size_t>(n - 1)] != 0;
+    return levels_[static_cast<std::size_t>(n - 1)].overflow;
 }
 
 bool isLevelLine(std::string_view line) {
@@ -145,69 +138,61 @@ int cellCodeOf(char c) {
 
 namespace {
 
-struct Census {
-    int levels = 0;
+struct LevelSize {
     std::size_t boardLines = 0, extraLines = 0;
 };
 
-// The first pass: how many levels, and how many lines each table will hold.
-Census takeCensus(std::string_view bytes) {
-    Census c;
+// The first pass: the levels and how many lines each of them has.
+std::vector<LevelSize> measureLevels(std::string_view bytes) {
+    std::vector<LevelSize> levels;
     bool previousBoard = false;
     forEachLine(bytes, [&](std::string_view line) {
-        bool board = isBoardLine(line);
-        if (board) {
-            if (!previousBoard) ++c.levels;
-            ++c.boardLines;
-        } else if (c.levels >= 1) {
-            ++c.extraLines;
-        }
+        const bool board = isBoardLine(line);
+        if (board && !previousBoard) levels.emplace_back();
+        if (board)
+            ++levels.back().boardLines;
+        else if (!levels.empty())
+            ++levels.back().extraLines;
         previousBoard = board;
     });
-    return c;
+    return levels;
 }
 
 }  // namespace
 
-int countLevels(std::string_view bytes) { return takeCensus(bytes).levels; }
+int countLevels(std::string_view bytes) { return static_cast<int>(measureLevels(bytes).size()); }
 
-CollectionText parseCollection(std::string bytes, bool keepExtraLines) {
+CollectionText parseCollection(std::string_view bytes, bool keepExtraLines) {
     // First pass: count, so that both tables get their final size at once.
-    const Census census = takeCensus(bytes);
-    const int count = census.levels;
+    const std::vector<LevelSize> sizes = measureLevels(bytes);
+    const long count = static_cast<long>(sizes.size());
     CollectionText c;
     if (count == 0) return c;
-    auto shared = std::make_shared<const std::string>(std::move(bytes));
-    std::string_view text(*shared);
-
-    LineTableBuilder board(c.levelLines, shared, kMaxBoardLines, static_cast<std::size_t>(count));
-    LineTableBuilder extra(c.levelExtraLines, shared, kMaxExtraLines, static_cast<std::size_t>(count));
-    board.reserveLines(census.boardLines);
-    if (keepExtraLines) extra.reserveLines(census.extraLines);
+    c.levelLines.redim(count, kMaxBoardLines);
+    c.levelExtraLines.redim(count, kMaxExtraLines);
+    for (long n = 1; n <= count; ++n) {
+        const LevelSize& s = sizes[static_cast<std::size_t>(n - 1)];
+        c.levelLines.reserve(n, s.boardLines);
+        if (keepExtraLines) c.levelExtraLines.reserve(n, s.extraLines);
+    }
 
     // Second pass: a board line after a non-board line starts a level; every
     // other line after the first level is an extra line of the current one.
     bool previousBoard = false;
-    forEachLine(text, [&](std::string_view line) {
+    forEachLine(bytes, [&](std::string_view line) {
         if (isBoardLine(line)) {
-            if (!previousBoard) {
-                ++c.levelCount;
-                board.startLevel();
-                extra.startLevel();
-            }
-            board.add(line);
+            if (!previousBoard) ++c.levelCount;
+            c.levelLines.append(c.levelCount, line);
             previousBoard = true;
         } else {
-            if (keepExtraLines && c.levelCount >= 1) extra.add(line);
+            if (keepExtraLines && c.levelCount >= 1) c.levelExtraLines.append(c.levelCount, line);
             previousBoard = false;
         }
     });
-    board.finish();
-    extra.finish();
     return c;
 }
 
-LevelKeys readKeyLines(std::span<const std::string_view> extraLines) {
+LevelKeys readKeyLines(std::span<const std::string> extraLines) {
     LevelKeys k;
     int emptyRun = 0;
     for (std::string_view line : extraLines) {

@@ -2,7 +2,6 @@
 // The level text notation: board lines, extra lines and key lines. Plain
 // functions over GBK bytes, no window needed.
 #include <array>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,27 +9,37 @@
 
 // The lines of every level of a collection, in level order: a 1-based table
 // [levels][width] whose element (n, i) is line i of level n, or "" past the
-// level's last line. The lines are views into the collection's bytes, kept
-// alive by the table, so opening a large file costs no copy per line.
+// level's last line. Only the lines a level has are stored, so a collection
+// of 10,000 levels does not cost 10,000 x 1000 empty strings.
 class LineTable {
 public:
     LineTable() = default;
-    long rows() const { return static_cast<long>(start_.empty() ? 0 : start_.size() - 1); }
+    // An empty table of n levels, each able to hold `width` lines.
+    void redim(long n, long width);
+    long rows() const { return static_cast<long>(levels_.size()); }
     long cols() const { return width_; }
-    // Line i of level n; checked like the other 1-based arrays.
-    std::string_view operator()(long n, long i) const;
+    // Line i of level n; both checked like the other 1-based arrays.
+    const std::string& operator()(long n, long i) const;
+    // Writable element; the level grows up to line i when needed.
+    std::string& operator()(long n, long i);
     // The stored lines of level n, at most cols() of them.
-    std::span<const std::string_view> lines(long n) const;
+    std::span<const std::string> lines(long n) const;
+    // Appends a line to level n; a line beyond the width is dropped and
+    // the level marked as overflowed.
+    void append(long n, std::string_view line);
+    // Room for that many lines of level n (at most the width).
+    void reserve(long n, std::size_t lines);
     // Level n had more lines than the table holds; the rest were dropped.
     bool overflowed(long n) const;
 
 private:
-    friend class LineTableBuilder;
     void checkLevel(long n) const;
-    std::shared_ptr<const std::string> bytes_;
-    std::vector<std::string_view> lines_;
-    std::vector<std::size_t> start_;  // level n's lines are [start_[n-1], start_[n])
-    std::vector<char> overflow_;
+    void check(long n, long i) const;
+    struct Level {
+        std::vector<std::string> lines;
+        bool overflow = false;
+    };
+    std::vector<Level> levels_;
     long width_ = 0;
 };
 
@@ -52,7 +61,7 @@ int cellCodeOf(char c);
 int countLevels(std::string_view bytes);
 // Reads the whole collection. Lines end at LF, a CR before the LF dropped.
 // Extra lines are kept only when keepExtraLines is set.
-CollectionText parseCollection(std::string bytes, bool keepExtraLines);
+CollectionText parseCollection(std::string_view bytes, bool keepExtraLines);
 
 // What a level's key lines say.
 struct LevelKeys {
@@ -62,4 +71,4 @@ struct LevelKeys {
 };
 // Reads the key lines among a level's extra lines; the scan stops at the
 // sixth consecutive empty line.
-LevelKeys readKeyLines(std::span<const std::string_view> extraLines);
+LevelKeys readKeyLines(std::span<const std::string> extraLines);

@@ -11,3 +11,8 @@ std::string levelMemoryFilePath() {
 }
 
 void writeLevelMemory(int) {}
+void writeResumeFile(const std::string& moves) {
+    const auto& a = G().app;
+    files::writeBytesAtomic(files::runDir() + "\\ing.sav",
+                            files::joinLinesCrLf({a.collectionPath, std::to_string(a.currentLevel), moves}));
+}

@@ -8,3 +8,6 @@ void openFirstCollection();
 std::string levelMemoryFilePath();
 // Remembers level n (above 1) as the one last loaded from the collection.
 void writeLevelMemory(int n);
+// The resume file "ing.sav": the collection path, the level number and the
+// moves made, one line each.
+void writeResumeFile(const std::string& moves);

@@ -85,7 +85,7 @@ const std::string& defaultSettingsText() {
 
 std::string databasePassword() {
     if (const char* p = std::getenv("TOVIK_DB_PASSWORD"); p && *p) return p;
-    return "Tovik-qvtxz-2007";
+    return "pellow200703";  // six lowercase letters, six digits
 }
 
 namespace {

@@ -1,10 +1,67 @@
 #pragma once
+// The solution record store "qvtxz.edb": one row per solved level, found by
+// the digest of the level's board lines.
 #include <string>
+#include <vector>
 
-// Opens the solution database with the password setting; false when refused.
+#include "platform/record_store.h"
+
+// The 13 columns of a solution record.
+enum RecordColumn : int {
+    recKey = 1,
+    recBoard = 2,
+    recBestMoves = 3,
+    recBestPushes = 4,
+    recBestMovesLurd = 5,
+    recBestPushesLurd = 6,
+    recFirstLurd = 7,
+    recAuthor = 8,
+    recAdapter = 9,
+    recSource = 10,
+    recRows = 11,
+    recCols = 12,
+    recDate = 13,
+};
+const std::vector<recstore::Column>& solutionRecordColumns();
+
+// The board lines of a level of the open collection exactly as stored, each
+// followed by CR LF.
+std::string boardText(int level);
+// MD5 of the BoardText bytes as 32 lowercase hex digits.
+std::string recordKey(const std::string& boardText);
+// "230/78".
+std::string movesPushesText(int moves, int pushes);
+// The number before / after the first "/" (a text that is no number reads 0).
+long movesOf(const std::string& movesPushes);
+long pushesOf(const std::string& movesPushes);
+// Today's local date as "%d年%d月%d日".
+std::string recordDateText();
+
+// Writes an empty solution database (enciphered with the password setting).
+bool createRecordsDb(const std::string& path);
+// Opens the solution database with the password setting. A refused file
+// (wrong password, not a database) gets a message and is left untouched.
 bool openRecordsDb(const std::string& path);
-// Looks the current level up by its record key and fills the record fields
-// (levelRecordKey, levelRecordFound, levelRecordNo, recordStatusText, ...).
+
+// Looks the current level up by its record key and fills levelRecordKey,
+// levelRecordFound, levelRecordNo, recordStatusText, bestMovesRecord,
+// bestPushesRecord and firstSolutionText.
 void lookUpLevelRecord();
+
+// The first solve of the current level: appends its row (columns 3 and 4
+// moves "/" pushes, 5 and 6 empty, 7 the solution) and sets the record
+// fields, firstSolutionText included. False when the store refused the append; nothing is changed then.
+bool addLevelRecord(int moves, int pushes, const std::string& solution);
+
+// A later solve: replaces columns 3 and 5 when the moves are fewer, 4 and 6
+// when the pushes are fewer. Written to the row that holds the level's key
+// now (rows renumber when the database window deletes one). Returns 1 moves,
+// 2 pushes, 3 both, 0 nothing; -1 when no row holds the key any more
+// (levelRecordFound is then 0 and nothing was written).
+int improveLevelRecord(int moves, int pushes, const std::string& solution);
+
+// A column of the current level's row, found by its key now; "" without one.
+std::string levelRecordColumn(int column);
+
 // The homepage address (a setting; TOVIK_HOMEPAGE overrides it).
 std::string homepageAddressSetting();

@@ -7,8 +7,11 @@
 #include "app/settings.h"
 #include "app/solution_records.h"
 #include "convert/excel_rows.h"
+#include "display/layout.h"
 #include "display/ruler.h"
 #include "display/side_menu.h"
+#include "play/key_handling.h"
+#include "display/skin_commands.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -21,6 +24,9 @@ void bindMainWindow(ui::WindowId w) {
     ui::bind(w, "", ui::Event::FirstActivated, [](const ui::EventArgs&) { onMainWindowFirstActivated(); });
     ui::bind(w, "", ui::Event::Activated, [](const ui::EventArgs&) { onMainWindowActivated(); });
     ui::bind(w, gbk("打开磁盘XSB关卡集文件"), ui::Event::Click, [](const ui::EventArgs&) { cmdOpenCollectionFile(); });
+    bindGameAreaKeys(w);
+    bindLayoutCommands(w);
+    bindSkinCommands(w);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "display/background.h"
 
 void showBackgroundPicture() {}
-
 void applyBackgroundSource() {}
 void refreshBackdrops() {}
+void refreshSideMenuBackdrop() {}

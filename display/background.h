@@ -1,6 +1,9 @@
 #pragma once
 // Shows backgroundPicture on the background canvas.
 void showBackgroundPicture();
+// The window background from the chosen source.
 void applyBackgroundSource();
-// Copies the background under gameArea and sideMenu into their backdrops.
+// The background under gameArea and sideMenu copied into their backdrops.
 void refreshBackdrops();
+// The side-menu half of refreshBackdrops.
+void refreshSideMenuBackdrop();

@@ -22,4 +22,5 @@ struct DisplayState {
     int rulerOn = 0;
     int infoTextColour = 0;  // 0xRRGGBB of the side menu's texts
     std::string skinPath;    // the skin file cut at start or last loaded
+    int skinLoadFailed = 0;  // set by a refused loadSkin; callers clear it first
 };

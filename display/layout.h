@@ -1,11 +1,41 @@
 #pragma once
 // Window display modes and the fit of level and window.
-void onMainWindowSizeChanged();
+//
+// Window fits level: the cell is one skin tile and the window is sized to the
+// board by windowMode. Level fits window: the window is sized freely and the
+// cell size comes from it; every size change lays the board out again.
+#include "platform/ui.h"
+
+// Fixed margins of the layout, in pixels of the window's outer size.
+constexpr int kSideMenuWidth = 250;
+
+// 1 + 2 x (menu bar shown) + 3 x (side menu shown): sizes the window for the
+// board (1 only in window-fits-level mode) and shows or hides the menu bar and
+// the side menu. 10 refreshes the side menu's backdrop; other values do nothing.
 void applyWindowMode(int mode);
-// The cell size of level-fits-window mode for the current board.
+// The cell size that fits the current level into the window; 0 while no
+// level is loaded.
 int fitCellSize();
-// Window-fits-level placement: gameArea, sideMenu and copyCanvas follow the board.
-void placeBoardWindowFitsLevel();
+// The size-changed event: centres the editor; in level-fits-window mode lays
+// the whole board out again at the fitted cell size.
+void onMainWindowSizeChanged();
+// Window fits level: the board area at the current cell size, the side menu
+// beside it, then the window by windowMode.
+void placeWindowFitsLevel();
+
+// The menu bar is shown (its menu "窗口" is visible).
+bool menuBarShown();
+
 void cmdLevelFitsWindow();
 // Centres MainWindow on the screen (window-fits-level mode after a load).
 void centreMainWindow();
+void cmdWindowFitsLevel();
+void cmdFullScreen();
+void cmdShowSideMenu();
+void cmdHideSideMenu();
+void cmdShowMenuBar();
+void cmdHideMenuBar();
+void cmdExplainWindowModes();
+
+// The window's size-changed event and the layout's menu items.
+void bindLayoutCommands(ui::WindowId w);

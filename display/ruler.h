@@ -3,5 +3,5 @@ void cmdRulerOn();
 void cmdRulerOff();
 // The 100 column and 100 row labels in three sizes, made once at start.
 void createRulerLabels();
-// Shows the ruler labels for the current board while the ruler is on.
+// The ruler labels along the board at the current cell size.
 void placeRulerLabels();

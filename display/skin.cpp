@@ -7,4 +7,3 @@ void cutSkinAtStart(const std::string& skinPath) { G().display.skinPath = skinPa
 void loadSkin(const std::string&) {}
 
 void scaleCellTemplates(int) {}
-void autoChooseSkin() {}

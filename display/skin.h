@@ -5,8 +5,7 @@
 void cutSkinAtStart(const std::string& skinPath);
 // Loads the skin at the path and rebuilds the display; sets skinLoadFailed.
 void loadSkin(const std::string& path);
-// The cell templates at the given cell size, pictures scaled from the kept tiles.
+// The cell templates (and the probe box, the one-cell canvas and the numbered
+// box bases) at cell x cell, drawn again from the kept skin tiles; the wall
+// template gets the plain wall tile.
 void scaleCellTemplates(int cell);
-// The automatic skin choice after a load: a smaller skin for a window too
-// large for the screen, a larger one for a small window.
-void autoChooseSkin();

@@ -25,6 +25,19 @@ int physicalRowKey(unsigned scan) {
     }
 }
 
+// X11 key codes of the letter keys, by their place on a US keyboard. Used only
+// when a layout gives no Latin letter there (Cyrillic, Greek, ...), so that
+// Ctrl+C stays on the key where C sits, as Windows keeps it.
+int physicalLetterKey(unsigned scan) {
+    static constexpr char kTop[] = "QWERTYUIOP";   // 24..33
+    static constexpr char kHome[] = "ASDFGHJKL";   // 38..46
+    static constexpr char kBottom[] = "ZXCVBNM";   // 52..58
+    if (scan >= 24 && scan <= 33) return kTop[scan - 24];
+    if (scan >= 38 && scan <= 46) return kHome[scan - 38];
+    if (scan >= 52 && scan <= 58) return kBottom[scan - 52];
+    return 0;
+}
+
 // What a shifted key of a US keyboard types, back to its key.
 int unshiftedKey(int qtKey) {
     switch (qtKey) {
@@ -83,6 +96,7 @@ int virtualKey(int qtKey, unsigned nativeScanCode, bool keypad) {
     }
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 112 + (qtKey - Qt::Key_F1);
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
+    if (int k = physicalLetterKey(nativeScanCode)) return k;
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
     if (int k = unshiftedKey(qtKey)) return k;
     return qtKey & 0xFFFF;

@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,10 +25,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QUiLoader>
 #include <QWheelEvent>
+#include <QWindow>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -49,6 +53,8 @@ struct Binding {
 struct WindowRec {
     QPointer<QWidget> widget;
     bool activatedOnce = false;
+    bool fixedFrame = false;
+    int resizeEvents = 0;  // Resize events seen, to tell whether Qt sent one
     std::vector<Binding> bindings;
 };
 
@@ -100,7 +106,10 @@ public:
                 }
                 break;
             case QEvent::Resize:
-                if (obj == rec.widget) deliver(obj, ui::Event::SizeChanged, a);
+                if (obj == rec.widget) {
+                    ++rec.resizeEvents;
+                    deliver(obj, ui::Event::SizeChanged, a);
+                }
                 break;
             case QEvent::Close:
                 if (obj == rec.widget) deliver(obj, ui::Event::Closed, a);
@@ -309,6 +318,11 @@ void showWindow(WindowId w) {
     }
 }
 
+bool isMaximized(WindowId w) {
+    QWidget* wd = windowWidget(w);
+    return wd && wd->isMaximized();
+}
+
 void hideWindow(WindowId w) {
     if (QWidget* wd = windowWidget(w)) wd->hide();
 }
@@ -364,7 +378,13 @@ void bind(WindowId w, const std::string& control, Event e, Handler h) {
     if (!o || it == windows().end()) return;
     it->second.bindings.push_back({o, e, h});
     if (auto* a = qobject_cast<QAction*>(o)) {
-        if (e == Event::Click) QObject::connect(a, &QAction::triggered, [h] { h({}); });
+        // The game sets its check marks itself, as its commands decide; undo
+        // the toggle Qt makes before it reports the click.
+        if (e == Event::Click)
+            QObject::connect(a, &QAction::triggered, [a, h] {
+                if (a->isCheckable()) a->setChecked(!a->isChecked());
+                h({});
+            });
         return;
     }
     if (e == Event::Click) {
@@ -445,6 +465,12 @@ void setChecked(WindowId w, const std::string& name, bool checked) {
     }
 }
 
+bool toggleChecked(WindowId w, const std::string& name) {
+    const bool on = !isChecked(w, name);
+    setChecked(w, name, on);
+    return on;
+}
+
 bool isChecked(WindowId w, const std::string& name) {
     QObject* o = findControl(w, name);
     if (auto* a = qobject_cast<QAction*>(o)) return a->isChecked();
@@ -495,6 +521,110 @@ Rect geometry(WindowId w, const std::string& name) {
 
 void setGeometry(WindowId w, const std::string& name, const Rect& r) {
     if (auto* wd = qobject_cast<QWidget*>(findControl(w, name))) wd->setGeometry(r.left, r.top, r.width, r.height);
+}
+
+namespace {
+
+// What the window system adds around the client area.
+QSize frameExtra(QWidget* wd) {
+    QSize d = wd->frameGeometry().size() - wd->size();
+    return {std::max(0, d.width()), std::max(0, d.height())};
+}
+
+// Resizes the client area; when Qt sends no Resize event of its own (a hidden
+// window), SizeChanged is delivered here, so every size set raises it.
+void setClientSize(WindowId w, QSize client) {
+    QWidget* wd = windowWidget(w);
+    auto it = windows().find(w);
+    if (!wd || it == windows().end()) return;
+    client = client.expandedTo(QSize(1, 1));
+    const int before = it->second.resizeEvents;
+    const QSize old = wd->size();
+    if (it->second.fixedFrame) wd->setFixedSize(client);
+    else wd->resize(client);
+    if (wd->size() != old && windows()[w].resizeEvents == before) bridges()[w]->deliver(wd, Event::SizeChanged, {});
+}
+
+QScreen* screenOf(QWidget* wd) {
+    QScreen* s = wd ? wd->screen() : nullptr;
+    return s ? s : QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
+int windowWidth(WindowId w) {
+    QWidget* wd = windowWidget(w);
+    return wd ? wd->width() + frameExtra(wd).width() : 0;
+}
+
+int windowHeight(WindowId w) {
+    QWidget* wd = windowWidget(w);
+    return wd ? wd->height() + frameExtra(wd).height() : 0;
+}
+
+void setWindowWidth(WindowId w, int width) {
+    if (QWidget* wd = windowWidget(w)) setClientSize(w, QSize(width - frameExtra(wd).width(), wd->height()));
+}
+
+void setWindowHeight(WindowId w, int height) {
+    if (QWidget* wd = windowWidget(w)) setClientSize(w, QSize(wd->width(), height - frameExtra(wd).height()));
+}
+
+void maximizeWindow(WindowId w) {
+    QWidget* wd = windowWidget(w);
+    if (!wd) return;
+    wd->setWindowState(wd->windowState() | Qt::WindowMaximized);
+    // Where no window manager acts on the state (offscreen, a bare X
+    // server) the size is set here; a manager that does gives the same size.
+    QScreen* s = screenOf(wd);
+    if (s) setClientSize(w, s->availableGeometry().size() - frameExtra(wd));
+}
+
+void setMaximizeButton(WindowId w, bool shown) {
+    QWidget* wd = windowWidget(w);
+    if (!wd) return;
+    Qt::WindowFlags f = wd->windowFlags() | Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    f.setFlag(Qt::WindowMaximizeButtonHint, shown);
+    // setWindowFlags would hide and re-create the window; change it in place.
+    wd->overrideWindowFlags(f);
+    if (QWindow* h = wd->windowHandle()) h->setFlags(f);
+}
+
+bool hasMaximizeButton(WindowId w) {
+    QWidget* wd = windowWidget(w);
+    if (!wd) return false;
+    Qt::WindowFlags f = wd->windowFlags();
+    // Without CustomizeWindowHint the window has the system's full title bar.
+    return !f.testFlag(Qt::CustomizeWindowHint) || f.testFlag(Qt::WindowMaximizeButtonHint);
+}
+
+void setResizableFrame(WindowId w, bool resizable) {
+    QWidget* wd = windowWidget(w);
+    auto it = windows().find(w);
+    if (!wd || it == windows().end()) return;
+    it->second.fixedFrame = !resizable;
+    if (resizable) {
+        wd->setMinimumSize(0, 0);
+        wd->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        wd->setFixedSize(wd->size());
+    }
+}
+
+bool hasResizableFrame(WindowId w) {
+    auto it = windows().find(w);
+    return it != windows().end() && !it->second.fixedFrame;
+}
+
+int screenWidth() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->size().width() : 0;
+}
+
+int screenHeight() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->size().height() : 0;
 }
 
 void popupMenu(WindowId w, const std::string& menuTitle) {

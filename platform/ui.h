@@ -56,6 +56,7 @@ using Handler = std::function<void(const EventArgs&)>;
 WindowId loadWindow(const std::string& definition, const std::function<void(WindowId)>& onCreated = {});
 void showWindow(WindowId w);
 void hideWindow(WindowId w);
+bool isMaximized(WindowId w);
 // Shows the window as a modal dialog and returns when it is closed.
 void showModal(WindowId w);
 void closeWindow(WindowId w);
@@ -76,6 +77,8 @@ void setEnabled(WindowId w, const std::string& name, bool enabled);
 bool isEnabled(WindowId w, const std::string& name);
 void setChecked(WindowId w, const std::string& name, bool checked);
 bool isChecked(WindowId w, const std::string& name);
+// Inverts a check mark; returns the new state.
+bool toggleChecked(WindowId w, const std::string& name);
 void setText(WindowId w, const std::string& name, const std::string& text);
 std::string text(WindowId w, const std::string& name);
 void setFocus(WindowId w, const std::string& name);
@@ -86,6 +89,25 @@ struct Rect {
 };
 Rect geometry(WindowId w, const std::string& name);
 void setGeometry(WindowId w, const std::string& name, const Rect& r);
+
+// The window's outer size, frame included: the numbers the game's layout
+// computes. The client area is the outer size less the frame the window
+// system reports (none on a bare X server or offscreen). Setting a size, or
+// maximising, raises SizeChanged before the call returns.
+int windowWidth(WindowId w);
+int windowHeight(WindowId w);
+void setWindowWidth(WindowId w, int width);
+void setWindowHeight(WindowId w, int height);
+void maximizeWindow(WindowId w);
+// The maximise button of the title bar, and a frame the user can resize
+// (false: fixed; the game may still set the size).
+void setMaximizeButton(WindowId w, bool shown);
+bool hasMaximizeButton(WindowId w);
+void setResizableFrame(WindowId w, bool resizable);
+bool hasResizableFrame(WindowId w);
+// The primary screen in pixels.
+int screenWidth();
+int screenHeight();
 
 // Shows a pop-up menu of the window at the pointer.
 void popupMenu(WindowId w, const std::string& menuTitle);

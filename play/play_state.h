@@ -13,7 +13,9 @@ struct PlayState {
     int redoLimit = 0;
     int undoInProgress = 0;
     int levelSolved = 0;
-    int playerFacing = 0;  // 1 up, 2 down, 3 left, 4 right
+    int lastPushedBox = 0;
+    int playerFacing = 0;
+    int afterimageSprite = 0;
     int boxNumbersOn = 0;
     int boxNumbersLocked = 0;
     int reachMarkersShown = 0;

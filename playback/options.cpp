@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/settings.h"
 #include "platform/codepage.h"
+#include "platform/sound.h"
 #include "platform/ui.h"
 
 void cmdSetMoveSpeed(MoveSpeed speed) {
@@ -17,6 +18,26 @@ void cmdSetMoveSpeed(MoveSpeed speed) {
     a.applyingSettings = 0;
 }
 
-void startBackgroundMusic() { G().playback.musicPlaying = 1; }
+void startBackgroundMusic() {
+    const auto& list = G().app.musicPlaylist;
+    sound::playMusicList(std::vector<std::string>(list.begin(), list.end()));
+    G().playback.musicPlaying = 1;
+}
 
-void stopBackgroundMusic() { G().playback.musicPlaying = 0; }
+void stopBackgroundMusic() {
+    sound::stopMusic();
+    G().playback.musicPlaying = 0;
+}
+
+void cmdToggleSoundEffects() {
+    const bool on = ui::toggleChecked(G().mainWindow, gbk("游戏音效驱动_选中开启_F8键"));
+    G().app.settingSound = on ? 1 : 0;
+    updateSettingsKey("sound", on ? "1" : "0");
+}
+
+void cmdToggleMusic() {
+    const bool on = ui::toggleChecked(G().mainWindow, gbk("背景音乐播放_选中开启_F8键"));
+    if (on) startBackgroundMusic();
+    else stopBackgroundMusic();
+    updateSettingsKey("music", on ? "1" : "0");
+}

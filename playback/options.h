@@ -5,3 +5,6 @@ enum class MoveSpeed { Fast, Medium, Slow };
 void cmdSetMoveSpeed(MoveSpeed speed);
 void startBackgroundMusic();
 void stopBackgroundMusic();
+// The F8 pair: each flips its own menu check, its global and its settings key.
+void cmdToggleSoundEffects();
+void cmdToggleMusic();

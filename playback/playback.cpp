@@ -10,5 +10,3 @@ void stopPlayback() {
     p.playbackPaused = 0;
     p.playbackSingleStep = 0;
 }
-
-void playLevelOpenedSound() {}

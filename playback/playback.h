@@ -3,5 +3,3 @@
 
 // Stops a running playback: its timer, its flags.
 void stopPlayback();
-// Plays the level-opened sound once, without waiting for it.
-void playLevelOpenedSound();

@@ -21,10 +21,7 @@ std::vector<std::string> extraOf(const CollectionText& c, int n) {
     return out;
 }
 
-LevelKeys keysOf(const std::vector<std::string>& lines) {
-    std::vector<std::string_view> views(lines.begin(), lines.end());
-    return readKeyLines(views);
-}
+LevelKeys keysOf(const std::vector<std::string>& lines) { return readKeyLines(lines); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "app/solution_records.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "support/game_fixture.h"
@@ -77,7 +78,7 @@ TEST_F(LevelLoadTest, StartShowsTheDefaultCollectionsFirstLevel) {
     EXPECT_EQ(a.goalCount, 1);
     EXPECT_EQ(a.levelTitle, "first");
     EXPECT_EQ(a.levelAuthor, " me");
-    EXPECT_EQ(a.boardText, "#####\r\n#@$.#\r\n#####\r\n");
+    EXPECT_EQ(boardText(1), "#####\r\n#@$.#\r\n#####\r\n");
     EXPECT_EQ(u8(a.recordStatusText).find("★箱子文件无解") != std::string::npos, true);
     EXPECT_EQ(G().display.boxTags(1, 1), "1");
     EXPECT_EQ(G().display.boxTags(1, 2), "2#3");
@@ -85,17 +86,32 @@ TEST_F(LevelLoadTest, StartShowsTheDefaultCollectionsFirstLevel) {
 }
 
 TEST_F(LevelLoadTest, MissingCollectionIsReportedAndChangesNothing) {
-    boot();  // no qv.txz in the run directory
+    bootWithDefault();
+    openCollection(path("nothere.txt"));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.texts()[0], "很抱歉，我找不到关卡\r\n请更新程序，或与作者联系");
     EXPECT_EQ(dialogs.titles()[0], "打开关卡文件失败");
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
-    EXPECT_EQ(G().app.levelCount, 0);
-    EXPECT_FALSE(levelOnBoard());
-    EXPECT_EQ(G().app.collectionPath, "");
-    // Loading with no collection open does nothing and indexes nothing.
+    EXPECT_EQ(G().app.levelCount, 2);
+    EXPECT_EQ(G().app.collectionPath, files::runDir() + "\\qv.txz");
+    EXPECT_TRUE(levelOnBoard());
+}
+
+TEST(LevelLoadWithoutCollection, LoadsNothingAndIndexesNothing) {
+    initGlobals();
     loadLevel(1);
     EXPECT_FALSE(levelOnBoard());
+    EXPECT_EQ(G().app.currentLevel, 0);
+    freeGlobals();
+}
+
+TEST_F(LevelLoadTest, FirstLoadSwitchesToLevelFitsWindowWhenTheSettingsAskForIt) {
+    dir.write("qvtxz.ski", "adaptwindows=1\r\n");
+    bootWithDefault();
+    EXPECT_EQ(G().app.settingAdaptWindows, 0);
+    EXPECT_EQ(G().display.levelFitsWindow, 1);
+    loadLevel(2);
+    EXPECT_EQ(G().display.levelFitsWindow, 1);
 }
 
 TEST_F(LevelLoadTest, RejectedLevelsFallBackToTheDefaultCollection) {

@@ -1,0 +1,10 @@
+#include "app/level_commands.h"
+
+#include "app/unfinished.h"
+
+void cmdShowLevelInfo() { refuseUnfinished(); }
+void cmdOpenClipboardLevel() { refuseUnfinished(); }
+void cmdCopyLevelText() { refuseUnfinished(); }
+void cmdCopyLevelWithSolution() { refuseUnfinished(); }
+void cmdSaveProgressSlot(int) { refuseUnfinished(); }
+void cmdLoadProgressSlot(int) { refuseUnfinished(); }

@@ -1,0 +1,5 @@
+#include "editor/editor_entry.h"
+
+#include "app/unfinished.h"
+
+void enterLevelEditor() { refuseUnfinished(); }

@@ -1,0 +1,289 @@
+#define SQLITE_HAS_CODEC 1
+#include "platform/record_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "platform/codepage.h"
+#include "platform/files.h"
+
+namespace recstore {
+
+namespace {
+
+constexpr const char* kTable = "records";
+constexpr const char* kKeyIndex = "records_key";
+
+// Column names are our own constants, never outside text; quoting them still
+// keeps a name with a quote from changing the statement.
+std::string quoteIdent(const std::string& utf8) {
+    std::string q = "\"";
+    for (char c : utf8) {
+        if (c == '"') q += '"';
+        q += c;
+    }
+    return q + "\"";
+}
+
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    Stmt() = default;
+    Stmt(sqlite3* db, const std::string& sql) { reset(db, sql); }
+    ~Stmt() { sqlite3_finalize(s); }
+    void reset(sqlite3* db, const std::string& sql) {
+        sqlite3_finalize(s);
+        s = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+    }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    explicit operator bool() const { return s != nullptr; }
+};
+
+bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// The library must be SQLCipher: a plain SQLite would ignore the key and
+// write the records in clear.
+bool cipherActive(sqlite3* db) {
+    Stmt st(db, "PRAGMA cipher_version");
+    return st && sqlite3_step(st.s) == SQLITE_ROW && sqlite3_column_text(st.s, 0) != nullptr;
+}
+
+bool applyKey(sqlite3* db, const std::string& password) {
+    if (password.empty()) return true;
+    // The C call takes the key as bytes: no SQL text is made from it.
+    return sqlite3_key(db, password.data(), static_cast<int>(password.size())) == SQLITE_OK;
+}
+
+}  // namespace
+
+struct RecordStore::Impl {
+    sqlite3* db = nullptr;
+    std::vector<std::string> columnNames;  // UTF-8, as in the table
+    // rowid of record i at [i - 1]; record numbers follow rowid order.
+    std::vector<sqlite3_int64> rowids;
+    bool rowidsValid = false;
+    sqlite3_int64 dataVersion = -1;
+    std::map<int, sqlite3_stmt*> updates;  // column -> prepared UPDATE
+
+    ~Impl() { closeDb(); }
+
+    void closeDb() {
+        for (auto& [c, s] : updates) sqlite3_finalize(s);
+        updates.clear();
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+        columnNames.clear();
+        rowids.clear();
+        rowidsValid = false;
+    }
+
+    // Another connection (the database window's own) may have changed the
+    // table since we last numbered the records.
+    void refreshNumbering() {
+        Stmt v(db, "PRAGMA data_version");
+        sqlite3_int64 now = (v && sqlite3_step(v.s) == SQLITE_ROW) ? sqlite3_column_int64(v.s, 0) : -2;
+        if (rowidsValid && now == dataVersion) return;
+        dataVersion = now;
+        rowids.clear();
+        // The key index is far smaller than the table with its long values;
+        // reading the rowids from it and sorting them is the cheaper pass.
+        Stmt st(db, std::string("SELECT rowid FROM ") + kTable + " INDEXED BY " + kKeyIndex);
+        if (!st) st.reset(db, std::string("SELECT rowid FROM ") + kTable);
+        while (st && sqlite3_step(st.s) == SQLITE_ROW) rowids.push_back(sqlite3_column_int64(st.s, 0));
+        std::sort(rowids.begin(), rowids.end());
+        rowidsValid = true;
+    }
+
+    sqlite3_int64 rowidOf(int record) {
+        refreshNumbering();
+        if (record < 1 || record > static_cast<int>(rowids.size())) return 0;
+        return rowids[record - 1];
+    }
+
+    bool write(int record, int column, const std::string& value, bool asBytes) {
+        if (!db || column < 1 || column > static_cast<int>(columnNames.size())) return false;
+        sqlite3_int64 rowid = rowidOf(record);
+        if (rowid == 0) return false;
+        sqlite3_stmt*& st = updates[column];
+        if (!st) {
+            std::string sql = std::string("UPDATE ") + kTable + " SET " + quoteIdent(columnNames[column - 1]) +
+                              " = ?1 WHERE rowid = ?2";
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+        }
+        sqlite3_reset(st);
+        // A non-null pointer also for an empty value: empty, not NULL.
+        const char* p = value.data() ? value.data() : "";
+        if (asBytes && column != 1)
+            sqlite3_bind_blob(st, 1, p, static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_text(st, 1, p, static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 2, rowid);
+        bool ok = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_clear_bindings(st);
+        sqlite3_reset(st);
+        return ok;
+    }
+};
+
+RecordStore::RecordStore() : d(std::make_unique<Impl>()) {}
+RecordStore::~RecordStore() = default;
+
+bool RecordStore::create(const std::string& gamePath, const std::string& password, const std::vector<Column>& columns) {
+    if (columns.empty()) return false;
+    namespace fs = std::filesystem;
+    const std::string target = files::toNative(gamePath);
+    const std::string temp = target + ".new";
+    std::error_code ec;
+    fs::remove(temp, ec);
+    fs::remove(temp + "-journal", ec);
+
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (ok && !password.empty()) ok = cipherActive(db) && applyKey(db, password);
+    if (ok) {
+        std::string sql = std::string("CREATE TABLE ") + kTable + " (";
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const Column& c = columns[i];
+            if (i) sql += ", ";
+            sql += quoteIdent(cp::gbkToUtf8(c.name));
+            if (c.kind == ColumnKind::Bytes)
+                sql += " BLOB";
+            else
+                sql += c.width > 0 ? " TEXT(" + std::to_string(c.width) + ")" : std::string(" TEXT");
+        }
+        sql += ")";
+        std::string index = std::string("CREATE INDEX ") + kKeyIndex + " ON " + kTable + " (" +
+                            quoteIdent(cp::gbkToUtf8(columns[0].name)) + ")";
+        ok = exec(db, "BEGIN") && exec(db, sql.c_str()) && exec(db, index.c_str()) && exec(db, "COMMIT");
+    }
+    if (db) sqlite3_close_v2(db);
+    if (ok) {
+        fs::rename(temp, target, ec);
+        ok = !ec;
+    }
+    if (!ok) fs::remove(temp, ec);
+    return ok;
+}
+
+OpenResult RecordStore::open(const std::string& gamePath, const std::string& password) {
+    close();
+    const std::string native = files::toNative(gamePath);
+    if (!files::fileExists(gamePath)) return OpenResult::Missing;
+    sqlite3* db = nullptr;
+    // No CREATE flag: a file that vanished in between is not made anew.
+    if (sqlite3_open_v2(native.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return OpenResult::Refused;
+    }
+    if (!password.empty() && !cipherActive(db)) {
+        sqlite3_close_v2(db);
+        return OpenResult::NotEnciphered;
+    }
+    // Only reads until the key has proved right, so a refused file is left
+    // exactly as it was.
+    std::vector<std::string> names;
+    bool ok = applyKey(db, password);
+    if (ok) {
+        Stmt st(db, std::string("PRAGMA table_info(") + kTable + ")");
+        while (st && sqlite3_step(st.s) == SQLITE_ROW)
+            names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1)));
+        ok = st && !names.empty();
+    }
+    if (ok) {
+        std::string index = std::string("CREATE INDEX IF NOT EXISTS ") + kKeyIndex + " ON " + kTable + " (" +
+                            quoteIdent(names[0]) + ")";
+        ok = exec(db, index.c_str());
+    }
+    if (!ok) {
+        sqlite3_close_v2(db);
+        return OpenResult::Refused;
+    }
+    d->db = db;
+    d->columnNames = std::move(names);
+    d->rowidsValid = false;
+    return OpenResult::Ok;
+}
+
+void RecordStore::close() { d->closeDb(); }
+bool RecordStore::isOpen() const { return d->db != nullptr; }
+int RecordStore::columnCount() const { return static_cast<int>(d->columnNames.size()); }
+
+int RecordStore::recordCount() {
+    if (!d->db) return 0;
+    d->refreshNumbering();
+    return static_cast<int>(d->rowids.size());
+}
+
+std::string RecordStore::readText(int record, int column) {
+    if (!d->db || column < 1 || column > columnCount()) return {};
+    sqlite3_int64 rowid = d->rowidOf(record);
+    if (rowid == 0) return {};
+    Stmt st(d->db, std::string("SELECT ") + quoteIdent(d->columnNames[column - 1]) + " FROM " + kTable +
+                       " WHERE rowid = ?1");
+    if (!st) return {};
+    sqlite3_bind_int64(st.s, 1, rowid);
+    if (sqlite3_step(st.s) != SQLITE_ROW) return {};
+    const void* p = sqlite3_column_blob(st.s, 0);
+    int n = sqlite3_column_bytes(st.s, 0);
+    return p ? std::string(static_cast<const char*>(p), n) : std::string();
+}
+
+bool RecordStore::append() {
+    if (!d->db) return false;
+    d->refreshNumbering();
+    std::string sql = std::string("INSERT INTO ") + kTable + " DEFAULT VALUES";
+    if (!exec(d->db, sql.c_str())) return false;
+    d->rowids.push_back(sqlite3_last_insert_rowid(d->db));
+    return true;
+}
+
+bool RecordStore::writeText(int record, int column, const std::string& value) { return d->write(record, column, value, false); }
+bool RecordStore::writeBytes(int record, int column, const std::string& value) { return d->write(record, column, value, true); }
+
+bool RecordStore::remove(int record) {
+    if (!d->db) return false;
+    sqlite3_int64 rowid = d->rowidOf(record);
+    if (rowid == 0) return false;
+    Stmt st(d->db, std::string("DELETE FROM ") + kTable + " WHERE rowid = ?1");
+    if (!st) return false;
+    sqlite3_bind_int64(st.s, 1, rowid);
+    if (sqlite3_step(st.s) != SQLITE_DONE) return false;
+    d->rowids.erase(d->rowids.begin() + (record - 1));
+    return true;
+}
+
+int RecordStore::findFirstByKey(const std::string& key) {
+    if (!d->db) return 0;
+    d->refreshNumbering();
+    // Keys are written as text; the index gives the lowest rowid of a key,
+    // which is the lowest record number.
+    Stmt st(d->db, std::string("SELECT rowid FROM ") + kTable + " WHERE " + quoteIdent(d->columnNames[0]) +
+                       " = ?1 ORDER BY rowid LIMIT 1");
+    if (!st) return 0;
+    sqlite3_bind_text(st.s, 1, key.data() ? key.data() : "", static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st.s) != SQLITE_ROW) return 0;
+    sqlite3_int64 rowid = sqlite3_column_int64(st.s, 0);
+    auto it = std::lower_bound(d->rowids.begin(), d->rowids.end(), rowid);
+    if (it == d->rowids.end() || *it != rowid) return 0;
+    return static_cast<int>(it - d->rowids.begin()) + 1;
+}
+
+bool RecordStore::beginBatch() { return d->db && exec(d->db, "BEGIN"); }
+bool RecordStore::commitBatch() {
+    if (!d->db) return false;
+    if (exec(d->db, "COMMIT")) return true;
+    rollbackBatch();
+    return false;
+}
+
+void RecordStore::rollbackBatch() {
+    if (!d->db) return;
+    exec(d->db, "ROLLBACK");
+    d->rowidsValid = false;  // appended records are gone again
+}
+
+}  // namespace recstore

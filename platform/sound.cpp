@@ -1,0 +1,144 @@
+#include "platform/sound.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <QTimer>
+#include <map>
+#include <memory>
+
+#include "platform/files.h"
+
+namespace sound {
+namespace {
+
+enum class Audio { Closed, Open, Unavailable };
+
+struct Service {
+    Audio audio = Audio::Closed;
+    std::map<std::string, Mix_Chunk*> chunks;  // by content: sounds are small and few
+    std::vector<std::string> playlist;
+    std::size_t next = 0;
+    Mix_Music* music = nullptr;
+    std::unique_ptr<QTimer> musicPoll;
+};
+
+Service& svc() {
+    static Service s;
+    return s;
+}
+
+bool openDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+// Opens the audio output on first use; without a device the dummy driver
+// takes the sounds, so that playing never fails louder than silence.
+bool ensureOpen() {
+    Service& s = svc();
+    if (s.audio == Audio::Open) return true;
+    if (s.audio == Audio::Unavailable) return false;
+    bool ok = openDevice();
+    if (!ok) {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        ok = openDevice();
+    }
+    if (ok) Mix_Init(MIX_INIT_MID);
+    s.audio = ok ? Audio::Open : Audio::Unavailable;
+    return ok;
+}
+
+void freeMusic() {
+    Service& s = svc();
+    if (s.music) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(s.music);
+        s.music = nullptr;
+    }
+}
+
+// Starts the next playable file of the list; after a whole round of files
+// that cannot be played the list ends instead of spinning.
+void startNextTrack() {
+    Service& s = svc();
+    freeMusic();
+    for (std::size_t tried = 0; tried < s.playlist.size(); ++tried) {
+        const std::string& path = s.playlist[s.next];
+        s.next = (s.next + 1) % s.playlist.size();
+        std::string native = files::toNative(path);
+        s.music = Mix_LoadMUS(native.c_str());
+        if (s.music && Mix_PlayMusic(s.music, 1) == 0) return;
+        freeMusic();
+    }
+    s.playlist.clear();
+    if (s.musicPoll) s.musicPoll->stop();
+}
+
+}  // namespace
+
+bool playWav(const std::string& wavBytes) {
+    if (wavBytes.empty() || !ensureOpen()) return false;
+    Service& s = svc();
+    auto it = s.chunks.find(wavBytes);
+    if (it == s.chunks.end()) {
+        SDL_RWops* rw = SDL_RWFromConstMem(wavBytes.data(), static_cast<int>(wavBytes.size()));
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (!chunk) return false;
+        it = s.chunks.emplace(wavBytes, chunk).first;
+    }
+    return Mix_PlayChannel(-1, it->second, 0) >= 0;
+}
+
+void playMusicList(const std::vector<std::string>& gamePaths) {
+    stopMusic();
+    if (gamePaths.empty() || !ensureOpen()) return;
+    Service& s = svc();
+    s.playlist = gamePaths;
+    s.next = 0;
+    // The finished-hook of the mixer runs on the audio thread, where the mixer
+    // may not be called: the next track is started from the UI thread instead.
+    if (!s.musicPoll) {
+        s.musicPoll = std::make_unique<QTimer>();
+        QObject::connect(s.musicPoll.get(), &QTimer::timeout, [] {
+            if (!svc().playlist.empty() && !Mix_PlayingMusic()) startNextTrack();
+        });
+    }
+    s.musicPoll->start(250);
+    startNextTrack();
+}
+
+void stopMusic() {
+    Service& s = svc();
+    s.playlist.clear();
+    if (s.musicPoll) s.musicPoll->stop();
+    if (s.audio == Audio::Open) freeMusic();
+}
+
+bool musicListActive() { return !svc().playlist.empty(); }
+
+void closeAudio() {
+    Service& s = svc();
+    stopMusic();
+    s.musicPoll.reset();
+    if (s.audio == Audio::Open) {
+        Mix_HaltChannel(-1);
+        for (auto& [bytes, chunk] : s.chunks) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    s.chunks.clear();
+    s.audio = Audio::Closed;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+}
+
+std::string driverName() {
+    if (svc().audio != Audio::Open) return "";
+    const char* d = SDL_GetCurrentAudioDriver();
+    return d ? d : "";
+}
+
+}  // namespace sound

@@ -1,0 +1,111 @@
+#include "play/key_handling.h"
+
+#include "app/collection.h"
+#include "app/globals.h"
+#include "play/key_table.h"
+#include "play/marker_options.h"
+#include "play/step_engine.h"
+#include "play/undo.h"
+#include "playback/sound_effects.h"
+#include "platform/codepage.h"
+#include "platform/timer.h"
+#include "platform/ui.h"
+#include "records/records_commands.h"
+
+namespace {
+
+constexpr int kKeyBackspace = 8;
+constexpr int kKeyI = 73;
+constexpr int kKeyN = 78;
+constexpr int kKeyU = 85;
+
+bool isPlayKey(int key) { return key == kKeyBackspace || key == kKeyI || key == kKeyU || directionOfKey(key) != 0; }
+
+}  // namespace
+
+void onGameAreaKeyDown(int key, int modifiers) {
+    auto& g = G();
+    runKeyCommand(KeyGroup::A, key);
+    if (g.playback.playbackActive != 1) {
+        runKeyCommand(KeyGroup::B, key);
+        if (g.records.reverseMode != 0) {
+            ui::messageBox(gbk("对不起,逆推状态,某些按键被禁止"), gbk("操作限制"), ui::Icon::None);
+            return;
+        }
+        // Only Ctrl, Alt or Shift alone: Ctrl+Shift+1 runs nothing.
+        if (modifiers == ui::kCtrl) runKeyCommand(KeyGroup::C, key);
+        else if (modifiers == ui::kAlt) runKeyCommand(KeyGroup::D, key);
+        else if (modifiers == ui::kShift) runKeyCommand(KeyGroup::E, key);
+    }
+    if (key == kKeyN && g.playback.playbackActive == 1) {
+        g.playback.playbackSingleStep = 1;
+        g.playback.playbackPaused = 1 - g.playback.playbackPaused;
+    }
+    if (g.play.levelSolved == 1 || !isPlayKey(key)) return;
+    // Without a level with boxes on the board there is nothing to walk on.
+    if (!levelWithBoxesOnBoard()) return;
+    clearClickMarkers();
+    if (g.playback.playbackActive == 1) return;
+    if (key == kKeyBackspace || key == kKeyI) {
+        onGameAreaWheel(-1, 0);
+        return;
+    }
+    if (key == kKeyU) {
+        onGameAreaWheel(+1, 0);
+        return;
+    }
+    if (g.app.settingSound == 1) playStepSound();
+    finishStep(performStep(directionOfKey(key)));
+}
+
+void openSolutionRecords() {
+    auto& g = G();
+    if (g.app.levelRecordFound == 0) {
+        ui::messageBox(gbk("未发现Pellow手记录"), gbk("这关还没人破过呢，您来试试 "), ui::Icon::Information);
+        return;
+    }
+    auto moves = levelRecordField(5);
+    if (!moves) return;
+    auto pushes = levelRecordField(6);
+    if (!pushes) return;
+    g.records.bestMovesLurd = *moves;
+    g.records.bestPushesLurd = *pushes;
+    openSolutionRecordWindow();
+}
+
+void playBestSolutionByKey(int field) {
+    auto& g = G();
+    auto& pb = g.playback;
+    const bool moves = field == 5;
+    if (g.app.levelRecordFound == 0) {
+        ui::messageBox(moves ? gbk("未发现Pellow手移动最佳记录，我相信您的智慧！您来创造吧！")
+                             : gbk("未发现Pellow手推动最佳记录，动手创造最佳推动吧"),
+                       gbk("播放失败"), ui::Icon::Information);
+        return;
+    }
+    auto text = levelRecordField(field);
+    if (!text) return;
+    pb.playbackText = *text;
+    if (pb.playbackText.empty()) {
+        ui::messageBox(moves ? gbk("没有最佳移动答案，请使用原始答案播放！") : gbk("没有最佳推动答案，请使用原始答案播放！"),
+                       gbk("播放失败"), ui::Icon::Information);
+        return;
+    }
+    // Always step by step at 100 ms, whatever the instant-move and speed options say.
+    pb.playbackActive = 1;
+    loadLevel(g.app.currentLevel);
+    pb.playbackLength = static_cast<int>(pb.playbackText.size());
+    pb.playbackPos = 1;
+    pb.playbackCopy = pb.playbackText;
+    if (pb.playbackTimer) timer::setPeriod(pb.playbackTimer, 100);
+}
+
+void onBackgroundCanvasLeftMouseDown(int, int, int) { ui::setFocus(G().mainWindow, gbk("游戏区")); }
+
+void bindGameAreaKeys(int mainWindow) {
+    ui::bind(mainWindow, gbk("游戏区"), ui::Event::KeyDown,
+             [](const ui::EventArgs& e) { onGameAreaKeyDown(e.key, e.modifiers); });
+    ui::bind(mainWindow, "backgroundCanvas", ui::Event::MouseDown, [](const ui::EventArgs& e) {
+        if (e.button == ui::kLeftButton) onBackgroundCanvasLeftMouseDown(e.x, e.y, e.modifiers);
+    });
+}

@@ -1,0 +1,25 @@
+#pragma once
+// KeyCommandTable: the shortcuts of gameArea in the five groups the key
+// handler tries in order.
+#include <span>
+
+// A: every mode, any modifiers. B: no playback, any modifiers. C, D, E: no
+// playback and no reverse mode, with Ctrl, Alt or Shift alone.
+enum class KeyGroup { A, B, C, D, E };
+
+enum class NoticeTime { None, Before, After };
+
+struct KeyCommand {
+    KeyGroup group;
+    int key;              // Windows virtual-key code
+    void (*run)();
+    const char* notice;   // UTF-8; shown with showNotice as GBK
+    int noticeKind;
+    NoticeTime noticeTime;
+};
+
+std::span<const KeyCommand> keyCommandTable();
+// The row of group for key, or nullptr.
+const KeyCommand* findKeyCommand(KeyGroup group, int key);
+// Runs the row of group for key with its notice; false when no row matches.
+bool runKeyCommand(KeyGroup group, int key);

@@ -1,0 +1,3 @@
+#include "play/undo.h"
+
+void onGameAreaWheel(int, int) {}

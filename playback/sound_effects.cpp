@@ -1,0 +1,9 @@
+#include "playback/sound_effects.h"
+
+#include "platform/resources.h"
+#include "platform/sound.h"
+
+void playStepSound() {
+    static const std::string wav = res::bytes("sounds/step.wav").value_or(std::string());
+    sound::playWav(wav);
+}

@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "app/globals.h"
+#include "app/settings.h"
+#include "display/layout.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "display_test_helpers.h"
+#include "support/game_fixture.h"
+
+using testing_support::GameTest;
+
+namespace {
+
+const std::string kLevelFits = "关卡自动适应窗口-支持全方位皮肤";
+const std::string kWindowFits = "窗口自动适应关卡-支持关卡模拟不支持全方位皮肤";
+
+// The window's nominal outer size as width x height.
+std::pair<int, int> windowSize() { return {ui::windowWidth(G().mainWindow), ui::windowHeight(G().mainWindow)}; }
+
+ui::Rect rectOf(const char* control) { return ui::geometry(G().mainWindow, gbk(control)); }
+bool shown(const char* name) { return ui::isVisible(G().mainWindow, gbk(name)); }
+
+}  // namespace
+
+class LayoutTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        dir.write("qv.txz", "");  // no level at start: each case lays out its own board
+        boot();
+    }
+    // A board of the given size at the given cell size, as a level load leaves it.
+    void board(int rows, int cols, int cell) {
+        auto& g = G();
+        g.app.boardRows = rows;
+        g.app.boardCols = cols;
+        g.display.cellSize = cell;
+    }
+    void resize(int width, int height) {
+        ui::setWindowHeight(G().mainWindow, height);
+        ui::setWindowWidth(G().mainWindow, width);
+    }
+};
+
+struct ModeCase {
+    int rows, cols, mode;
+    int width, height;
+    bool menuBar, sideMenu;
+};
+
+TEST_F(LayoutTest, EachModeSizesTheWindowForTheBoard) {
+    const ModeCase cases[] = {
+        {10, 10, 1, 360, 385, false, false},
+        {10, 10, 3, 360, 410, true, false},
+        {10, 10, 4, 620, 385, false, true},
+        {10, 10, 6, 620, 410, true, true},
+        // A short board still leaves the side menu room: 175 and 200 are raised.
+        {3, 4, 4, 440, 380, false, true},
+        {3, 4, 6, 440, 405, true, true},
+        {3, 4, 1, 180, 175, false, false},
+        {3, 4, 3, 180, 200, true, false},  // narrower than the menu bar's captions
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + ", " + std::to_string(c.rows) + " rows");
+        board(c.rows, c.cols, 30);
+        applyWindowMode(c.mode);
+        EXPECT_EQ(windowSize(), std::make_pair(c.width, c.height));
+        EXPECT_EQ(G().app.windowMode, c.mode);
+        EXPECT_EQ(G().display.sideMenuShown, c.sideMenu ? 1 : 0);
+        EXPECT_EQ(shown("菜单区"), c.sideMenu);
+        for (const char* m : {"窗口", "游戏", "进度", "功能", "分享"}) EXPECT_EQ(shown(m), c.menuBar) << m;
+        EXPECT_EQ(menuBarShown(), c.menuBar);
+    }
+}
+
+TEST_F(LayoutTest, OtherModeValuesChangeNothing) {
+    board(10, 10, 30);
+    applyWindowMode(6);
+    for (int mode : {0, 2, 5, 7, 10, -1}) {
+        applyWindowMode(mode);
+        EXPECT_EQ(windowSize(), std::make_pair(620, 410)) << mode;
+        EXPECT_EQ(G().app.windowMode, 6) << mode;
+        EXPECT_TRUE(shown("菜单区")) << mode;
+    }
+}
+
+TEST_F(LayoutTest, WindowFitsLevelPlacesBoardAndSideMenu) {
+    board(8, 12, 24);
+    G().app.windowMode = 4;
+    placeWindowFitsLevel();
+    ui::Rect area = rectOf("游戏区");
+    EXPECT_EQ(area.left, 31);
+    EXPECT_EQ(area.top, 31);
+    EXPECT_EQ(area.width, 288);
+    EXPECT_EQ(area.height, 192);
+    ui::Rect side = rectOf("菜单区");
+    EXPECT_EQ(side.left, 288 + 61);
+    EXPECT_EQ(side.top, 12);
+    EXPECT_EQ(side.width, 250);
+    EXPECT_EQ(windowSize(), std::make_pair(288 + 60 + 260, 380));
+}
+
+TEST_F(LayoutTest, ModeOneInLevelFitsWindowKeepsTheSizeButHidesBothMenus) {
+    board(10, 10, 30);
+    applyWindowMode(6);
+    G().display.windowFitsLevel = 0;
+    G().display.levelFitsWindow = 1;
+    resize(700, 500);
+    applyWindowMode(1);
+    EXPECT_EQ(windowSize(), std::make_pair(700, 500));
+    EXPECT_FALSE(menuBarShown());
+    EXPECT_FALSE(shown("菜单区"));
+    EXPECT_EQ(G().display.sideMenuShown, 0);
+}
+
+struct FitCase {
+    int width, height;
+    bool menuBar, sideMenu;
+    int rows, cols, cell;
+};
+
+TEST_F(LayoutTest, FitCellSizeTakesTheTighterOfRowsAndColumns) {
+    const FitCase cases[] = {
+        {800, 600, true, false, 10, 20, 37},   // columns bind: 740 / 20
+        {800, 600, false, false, 10, 20, 37},
+        {800, 600, true, false, 20, 10, 24},   // rows bind: 490 / 20
+        {800, 600, false, false, 20, 10, 25},  // 515 / 20
+        {920, 410, true, true, 10, 20, 30},    // 300 / 10 and 610 / 20
+        {920, 410, false, true, 10, 20, 30},   // 325 / 10 = 32, 610 / 20 = 30
+    };
+    auto& d = G().display;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        board(c.rows, c.cols, 30);
+        applyWindowMode(1 + 2 * c.menuBar);
+        d.sideMenuShown = c.sideMenu ? 1 : 0;
+        resize(c.width, c.height);
+        EXPECT_EQ(fitCellSize(), c.cell);
+    }
+}
+
+TEST_F(LayoutTest, WithoutALevelNothingIsFittedOrLaidOut) {
+    board(0, 0, 24);
+    cmdLevelFitsWindow();
+    EXPECT_EQ(fitCellSize(), 0);
+    resize(500, 400);
+    cmdFullScreen();
+    onMainWindowSizeChanged();
+    EXPECT_EQ(G().display.cellSize, 24);
+    // Nor does a mode change size the window for a board that is not there.
+    applyWindowMode(6);
+    EXPECT_EQ(windowSize(), std::make_pair(ui::screenWidth(), ui::screenHeight()));
+}
+
+TEST_F(LayoutTest, AWindowTooSmallForTheBoardKeepsTheLastLayout) {
+    board(10, 20, 30);
+    cmdLevelFitsWindow();
+    resize(800, 600);
+    ASSERT_EQ(G().display.cellSize, 37);
+    resize(70, 90);  // 10 columns of room for 20 columns
+    EXPECT_EQ(G().display.cellSize, 37);
+    EXPECT_EQ(rectOf("游戏区").width, 740);
+}
+
+TEST_F(LayoutTest, LevelFitsWindowLaysTheBoardOutOnEveryResize) {
+    board(10, 20, 30);
+    applyWindowMode(3);
+    clickMenuItem(kLevelFits);
+    resize(800, 600);
+    EXPECT_EQ(G().display.cellSize, 37);
+    ui::Rect area = rectOf("游戏区");
+    EXPECT_EQ(area.left, 31);
+    EXPECT_EQ(area.top, 31);
+    EXPECT_EQ(area.width, 740);
+    EXPECT_EQ(area.height, 370);
+    resize(500, 600);
+    EXPECT_EQ(G().display.cellSize, 22);
+    EXPECT_EQ(rectOf("游戏区").width, 440);
+}
+
+TEST_F(LayoutTest, WindowFitsLevelIgnoresResizes) {
+    board(10, 20, 30);
+    applyWindowMode(3);
+    resize(800, 600);
+    EXPECT_EQ(G().display.cellSize, 30);
+}
+
+TEST_F(LayoutTest, SideMenuHidesItselfWhenTheBoardOutgrowsTheScreen) {
+    board(10, 10, 30);
+    cmdLevelFitsWindow();
+    resize(720, 485);  // cells of 40: a board 400 wide, 705 needed
+    cmdShowSideMenu();
+    ASSERT_EQ(G().display.sideMenuShown, 1);
+    EXPECT_EQ(rectOf("菜单区").left, 720 - 250);
+    // Cells of 61 make a board 610 wide: with the side menu, more than the screen.
+    ASSERT_EQ(ui::screenWidth(), 800);
+    resize(1000, 700);
+    EXPECT_EQ(G().display.cellSize, 61);
+    EXPECT_FALSE(shown("菜单区"));
+    EXPECT_EQ(G().display.sideMenuShown, 0);
+    EXPECT_EQ(G().app.windowMode, 4);
+    resize(760, 485);  // room again, but it stays hidden
+    EXPECT_FALSE(shown("菜单区"));
+}
+
+TEST_F(LayoutTest, SideMenuFollowsTheRightEdgeWhileThereIsRoom) {
+    board(10, 10, 30);
+    cmdLevelFitsWindow();
+    resize(720, 485);
+    cmdShowSideMenu();
+    resize(760, 485);
+    EXPECT_TRUE(shown("菜单区"));
+    EXPECT_EQ(rectOf("菜单区").left, 760 - 250);
+}
+
+TEST_F(LayoutTest, ShowSideMenuRefusesForLackOfRoom) {
+    board(10, 10, 30);
+    cmdLevelFitsWindow();
+    resize(700, 485);  // a board 400 wide: 705 is not less than 700
+    applyWindowMode(1);
+    const std::string before = dir.read("qvtxz.ski");
+    cmdShowSideMenu();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.titles()[0], "窗口显示拥挤");
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Warning);
+    EXPECT_EQ(G().display.sideMenuShown, 0);
+    EXPECT_EQ(G().app.windowMode, 1);
+    EXPECT_EQ(dir.read("qvtxz.ski"), before);
+
+    // A board wider than the screen allows in either fit mode.
+    clickMenuItem(kWindowFits);
+    board(10, ui::screenWidth() / 30, 30);
+    applyWindowMode(1);
+    placeWindowFitsLevel();
+    cmdShowSideMenu();
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.titles()[1], "请换个方式查询");
+    EXPECT_EQ(G().app.windowMode, 1);
+}
+
+TEST_F(LayoutTest, ShowAndHideCommandsWalkTheModesAndStoreThem) {
+    board(10, 10, 30);
+    G().app.windowMode = 1;
+    placeWindowFitsLevel();
+    struct Step {
+        void (*cmd)();
+        int mode;
+        std::pair<int, int> size;
+    };
+    const Step steps[] = {
+        {cmdShowMenuBar, 3, {360, 410}},  {cmdShowSideMenu, 6, {620, 410}}, {cmdHideMenuBar, 4, {620, 410}},
+        {cmdHideSideMenu, 1, {360, 385}}, {cmdShowSideMenu, 4, {620, 385}}, {cmdShowMenuBar, 6, {620, 410}},
+        {cmdHideSideMenu, 3, {360, 410}}, {cmdHideMenuBar, 1, {360, 385}},
+    };
+    int i = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE("step " + std::to_string(++i));
+        s.cmd();
+        EXPECT_EQ(G().app.windowMode, s.mode);
+        EXPECT_EQ(settingLine("mode"), "mode=" + std::to_string(s.mode));
+        EXPECT_EQ(windowSize(), s.size);
+        EXPECT_EQ(menuBarShown(), s.mode == 3 || s.mode == 6);
+        EXPECT_EQ(shown("菜单区"), s.mode >= 4);
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(LayoutTest, HidingTheSideMenuInLevelFitsWindowNarrowsTheWindowToTheBoard) {
+    board(10, 10, 30);
+    cmdLevelFitsWindow();
+    resize(720, 485);
+    cmdShowSideMenu();
+    cmdHideSideMenu();
+    EXPECT_EQ(G().display.sideMenuShown, 0);
+    EXPECT_FALSE(shown("菜单区"));
+    EXPECT_EQ(ui::windowWidth(G().mainWindow), 400 + 60);
+    EXPECT_EQ(G().app.windowMode, 1);
+}
+
+TEST_F(LayoutTest, FitModesSwitchFrameCheckMarksAndSetting) {
+    const ui::WindowId w = G().mainWindow;
+    board(10, 10, 30);
+    applyWindowMode(1);
+    clickMenuItem(kLevelFits);
+    EXPECT_EQ(G().display.levelFitsWindow, 1);
+    EXPECT_EQ(G().display.windowFitsLevel, 0);
+    EXPECT_TRUE(ui::isChecked(w, gbk(kLevelFits)));
+    EXPECT_FALSE(ui::isChecked(w, gbk(kWindowFits)));
+    EXPECT_TRUE(ui::hasMaximizeButton(w));
+    EXPECT_TRUE(ui::hasResizableFrame(w));
+    EXPECT_EQ(settingLine("adaptwindows"), "adaptwindows=1");
+
+    // Picking the checked item again does nothing and writes nothing.
+    const std::string settings = dir.read("qvtxz.ski");
+    files::removeFile(settingsFilePath());
+    clickMenuItem(kLevelFits);
+    EXPECT_TRUE(ui::isChecked(w, gbk(kLevelFits)));
+    EXPECT_FALSE(dir.exists("qvtxz.ski"));
+    dir.write("qvtxz.ski", settings);
+
+    resize(700, 600);
+    clickMenuItem(kWindowFits);
+    EXPECT_EQ(G().display.levelFitsWindow, 0);
+    EXPECT_EQ(G().display.windowFitsLevel, 1);
+    EXPECT_FALSE(ui::isChecked(w, gbk(kLevelFits)));
+    EXPECT_TRUE(ui::isChecked(w, gbk(kWindowFits)));
+    EXPECT_FALSE(ui::hasMaximizeButton(w));
+    EXPECT_FALSE(ui::hasResizableFrame(w));
+    EXPECT_EQ(settingLine("adaptwindows"), "adaptwindows=0");
+    // The window shrinks to the board at the cell size the window last gave.
+    const int s = G().display.cellSize;
+    EXPECT_EQ(s, 51);
+    EXPECT_EQ(windowSize(), std::make_pair(10 * s + 60, 10 * s + 85));
+}
+
+TEST_F(LayoutTest, WindowFitsLevelRefusesWhileTheSideMenuIsShown) {
+    board(10, 10, 30);
+    cmdLevelFitsWindow();
+    resize(720, 485);
+    cmdShowSideMenu();
+    cmdWindowFitsLevel();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.titles()[0], "显示调整");
+    EXPECT_EQ(G().display.levelFitsWindow, 1);
+    EXPECT_EQ(settingLine("adaptwindows"), "adaptwindows=1");
+    cmdHideSideMenu();
+    cmdWindowFitsLevel();
+    EXPECT_EQ(G().display.levelFitsWindow, 0);
+    EXPECT_EQ(windowSize(), std::make_pair(460, 485));
+}
+
+TEST_F(LayoutTest, FullScreenFitsTheLevelToTheMaximisedWindow) {
+    board(10, 10, 30);
+    applyWindowMode(1);
+    clickMenuItem("全屏游戏模式_F11键");
+    EXPECT_EQ(G().display.levelFitsWindow, 1);
+    EXPECT_EQ(windowSize(), std::make_pair(ui::screenWidth(), ui::screenHeight()));
+    const int expected = std::min((ui::screenHeight() - 85) / 10, (ui::screenWidth() - 60) / 10);
+    EXPECT_EQ(G().display.cellSize, expected);
+    EXPECT_EQ(rectOf("游戏区").height, 10 * expected);
+}
+
+TEST_F(LayoutTest, ReverseModeRefusesTheSwitchToLevelFitsWindow) {
+    board(10, 10, 30);
+    applyWindowMode(1);
+    G().records.reverseMode = 1;
+    cmdLevelFitsWindow();
+    cmdFullScreen();
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"逆推状态下,功能限制", "逆推状态,功能限制"}));
+    EXPECT_EQ(dialogs.titles(), (std::vector<std::string>{"操作提醒", "操作提醒"}));
+    EXPECT_EQ(G().display.levelFitsWindow, 0);
+    EXPECT_EQ(windowSize(), std::make_pair(360, 385));
+    EXPECT_EQ(settingLine("adaptwindows"), "adaptwindows=0");
+    // Showing and hiding the menus never refuses.
+    cmdShowMenuBar();
+    EXPECT_EQ(G().app.windowMode, 3);
+    EXPECT_EQ(dialogs.boxes.size(), 2u);
+}
+
+TEST_F(LayoutTest, ExplanationNamesBothModes) {
+    clickMenuItem("窗口设置模式说明");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.titles()[0], "窗口设置模式说明");
+    const std::string text = dialogs.texts()[0];
+    EXPECT_NE(text.find("窗口自动适应关卡模式：\r\n 1 "), std::string::npos);
+    EXPECT_NE(text.find("关卡适应窗口模式"), std::string::npos);
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::None);
+}
+
+TEST_F(LayoutTest, WhileTheEditorIsOpenAResizeOnlyCentresItsGrid) {
+    board(10, 10, 30);
+    cmdLevelFitsWindow();
+    resize(640, 485);
+    const ui::WindowId w = G().mainWindow;
+    ui::setVisible(w, gbk("游戏区"), false);
+    ui::setGeometry(w, gbk("关卡编辑区"), {0, 0, 300, 200});
+    ui::setVisible(w, gbk("关卡编辑区"), true);
+    resize(640, 250);
+    EXPECT_EQ(windowSize(), std::make_pair(640, 285));
+    ui::Rect grid = rectOf("关卡编辑区");
+    EXPECT_EQ(grid.top, 47);
+    EXPECT_EQ(grid.left, 170);
+    EXPECT_EQ(G().display.cellSize, 40);  // the board is not laid out
+    resize(200, 285);  // never narrower than the grid
+    EXPECT_EQ(ui::windowWidth(w), 320);
+    EXPECT_EQ(rectOf("关卡编辑区").left, 10);
+}
+
+TEST_F(LayoutTest, ShowingTheMenuBarInLevelFitsWindowSizesTheWindowForBothMenus) {
+    board(10, 20, 30);
+    applyWindowMode(4);
+    cmdLevelFitsWindow();
+    cmdShowMenuBar();
+    EXPECT_EQ(windowSize(), std::make_pair(920, 410));
+    EXPECT_TRUE(menuBarShown());
+    EXPECT_EQ(G().app.windowMode, 6);
+    EXPECT_EQ(G().display.cellSize, 30);
+    EXPECT_EQ(rectOf("游戏区").height, 300);
+}

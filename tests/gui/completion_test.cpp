@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include "app/globals.h"
+#include "app/solution_records.h"
+#include "play/completion.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "support/board_setup.h"
+#include "support/game_fixture.h"
+#include "support/input.h"
+
+using testing_support::GameTest;
+
+namespace {
+
+class CompletionTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        boot();
+        area = testing_support::mainWindowControl("游戏区");
+        ASSERT_NE(area, nullptr);
+        ASSERT_EQ(G().app.recordsDbOpen, 1);
+    }
+    // Level `number` of a collection of `count` levels, all this board.
+    void putLevel(const std::string& rows, int number = 1, int count = 1) {
+        testing_support::setBoard(rows);
+        auto& a = G().app;
+        a.levelLines.redim(count, 101);
+        for (int n = 1; n <= count; ++n) {
+            int i = 1;
+            std::size_t start = 0;
+            while (start <= rows.size()) {
+                std::size_t end = rows.find('/', start);
+                if (end == std::string::npos) end = rows.size();
+                a.levelLines(n, i++) = rows.substr(start, end - start);
+                start = end + 1;
+            }
+        }
+        a.levelCount = count;
+        a.currentLevel = number;
+        a.collectionPath = files::runDir() + "\\levels.txt";
+        lookUpLevelRecord();
+    }
+    recstore::RecordStore& db() { return *G().app.recordsDb; }
+    QWidget* area = nullptr;
+};
+
+TEST_F(CompletionTest, FirstSolveWritesTheRowAndTheResumeFile) {
+    putLevel("#####/#@$.#/#####");
+    testing_support::pressKey(area, Qt::Key_Right);
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.texts()[0], "Pellow手记录更新为　　1/1");
+    EXPECT_EQ(dialogs.titles()[0], "恭喜你第一个破解该关卡");
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Information);
+    EXPECT_EQ(dialogs.texts()[1], "此关卡是本关卡最后一关");
+    EXPECT_EQ(dialogs.boxes[1].buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(G().play.levelSolved, 1);
+    ASSERT_EQ(db().recordCount(), 1);
+    EXPECT_EQ(db().readText(1, recKey), G().app.levelRecordKey);
+    EXPECT_EQ(db().readText(1, recBestMoves), "1/1");
+    EXPECT_EQ(db().readText(1, recBestPushes), "1/1");
+    EXPECT_EQ(db().readBytes(1, recFirstLurd), "R");
+    EXPECT_EQ(db().readText(1, recRows), "3");
+    EXPECT_EQ(db().readText(1, recCols), "5");
+    EXPECT_EQ(db().readText(1, recDate), recordDateText());
+    EXPECT_EQ(cp::gbkToUtf8(G().app.recordStatusText), "Pellow手有解★箱子文件无解");
+    EXPECT_EQ(dir.read("ing.sav"), G().app.collectionPath + "\r\n1\r\nR\r\n");
+}
+
+TEST_F(CompletionTest, ImprovementsFollowTheirOwnCounts) {
+    struct Case {
+        int moves, pushes;
+        const char* title;  // "" when nothing improves
+        const char* col3;
+        const char* col4;
+    };
+    const Case cases[] = {
+        {120, 27, "恭喜你刷新推动记录", "120/31", "120/27"},
+        {118, 35, "恭喜你刷新移动记录", "118/35", "125/28"},
+        {118, 27, "恭喜你同时刷新移动和推动记录", "118/27", "118/27"},
+        {120, 28, "", "120/31", "125/28"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string rows = "######/#@$." + std::string(++n, ' ') + "#/######";
+        putLevel(rows, 1, 2);
+        ASSERT_TRUE(addLevelRecord(120, 31, "FIRST"));
+        ASSERT_TRUE(improveLevelRecord(125, 28, "P") >= 0);
+        db().writeText(G().app.levelRecordNo, recBestMoves, "120/31");
+        db().writeText(G().app.levelRecordNo, recBestPushes, "125/28");
+        lookUpLevelRecord();
+        dir.write("ing.sav", "old");
+        auto& p = G().play;
+        // A solution of the case's counts: one real push, the rest walks on the spot.
+        p.moveCount = c.moves;
+        p.pushCount = c.pushes;
+        p.moveHistory.redim(c.moves);
+        G().app.board(2, 3) = kFloor;
+        G().app.board(2, 4) = kBoxOnGoal;
+        dialogs.boxes.clear();
+        dialogs.answers = {ui::Answer::No, ui::Answer::No};
+        checkCompletion();
+        ASSERT_FALSE(dialogs.boxes.empty());
+        if (*c.title) {
+            EXPECT_EQ(dialogs.titles()[0], c.title) << c.moves << "/" << c.pushes;
+            EXPECT_EQ(dialogs.texts().back(), "是否进入下一关挑战？");
+        } else {
+            EXPECT_EQ(dialogs.boxes.size(), 1u);
+            EXPECT_EQ(dialogs.texts()[0], "是否进入下一关挑战？");
+        }
+        EXPECT_EQ(db().readText(G().app.levelRecordNo, recBestMoves), c.col3);
+        EXPECT_EQ(db().readText(G().app.levelRecordNo, recBestPushes), c.col4);
+        EXPECT_EQ(dir.read("ing.sav"), "old");  // a known level's solve leaves the resume file
+    }
+}
+
+TEST_F(CompletionTest, WithoutTheDatabaseNothingCountsButTheResumeFileIsKept) {
+    putLevel("#####/#@$.#/#####");
+    G().app.recordsDbOpen = 0;
+    testing_support::pressKey(area, Qt::Key_Right);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(G().play.levelSolved, 0);
+    EXPECT_EQ(dir.read("ing.sav"), G().app.collectionPath + "\r\n1\r\nR\r\n");
+}
+
+TEST_F(CompletionTest, UnsolvedMovesKeepTheResumeFileUnlessAutosaveIsOff) {
+    putLevel("######/#@ $.#/######");
+    testing_support::pressKey(area, Qt::Key_Right);
+    EXPECT_EQ(dir.read("ing.sav"), G().app.collectionPath + "\r\n1\r\nr\r\n");
+    G().app.progressAutosave = 0;
+    testing_support::pressKey(area, Qt::Key_Left);
+    EXPECT_EQ(dir.read("ing.sav"), G().app.collectionPath + "\r\n1\r\nr\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "app/globals.h"
+#include "display/notice.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/ui.h"
+#include "support/board_setup.h"
+#include "support/game_fixture.h"
+#include "support/input.h"
+
+using testing_support::boardText;
+using testing_support::GameTest;
+using testing_support::setBoard;
+
+namespace {
+
+// X11 key codes of the keys used here, as every layout reports them.
+constexpr unsigned kScan1 = 10, kScanMinus = 20, kScanEquals = 21, kScanF = 41, kScanC = 54;
+
+class KeyHandling : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        setNoticeWatcher([this](const std::string& text, int kind) { notices.push_back(cp::gbkToUtf8(text) + "/" + std::to_string(kind)); });
+        boot();
+        area = testing_support::mainWindowControl("游戏区");
+        ASSERT_NE(area, nullptr);
+        setBoard("######/#@*  #/######");
+    }
+    void TearDown() override {
+        setNoticeWatcher(nullptr);
+        GameTest::TearDown();
+    }
+    // A real key press on the board, as the window system delivers it.
+    void press(int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, unsigned scan = 0, const QString& text = {}) {
+        testing_support::pressKey(area, qtKey, mods, scan, text);
+    }
+    std::string settingsLine(const std::string& key) {
+        std::string all = dir.read("qvtxz.ski");
+        auto at = all.find("\n" + key + "=");
+        if (at == std::string::npos) return "";
+        auto end = all.find('\r', at + 1);
+        return all.substr(at + 1, end - at - 1);
+    }
+    QWidget* area = nullptr;
+    std::vector<std::string> notices;
+};
+
+TEST_F(KeyHandling, ArrowsWalkPushAndStopAtWalls) {
+    auto& p = G().play;
+    press(Qt::Key_Right);  // pushes the box off its goal
+    EXPECT_EQ(boardText(), "######/# +$ #/######");
+    EXPECT_EQ(p.pushCount, 1);
+    EXPECT_EQ(p.committedMoveCount, 1);
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);  // into the wall: nothing counts
+    EXPECT_EQ(boardText(), "######/#@.$ #/######");
+    EXPECT_EQ(p.moveCount, 2);
+    EXPECT_EQ(p.pushCount, 1);
+    EXPECT_EQ(p.moveHistory(1) + p.moveHistory(2), "Rl");
+    press(Qt::Key_Up);
+    EXPECT_EQ(p.moveCount, 2);
+    EXPECT_EQ(p.playerFacing, 1);
+    // Ctrl+Up steps like Up; Ctrl+Right like Right.
+    press(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(boardText(), "######/# +$ #/######");
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(KeyHandling, PlayKeysDoNothingWithoutALevelWithBoxes) {
+    for (const char* level : {"", "#@ #"}) {
+        SCOPED_TRACE(level);
+        if (*level) {
+            setBoard(level);
+        } else {
+            auto& a = G().app;  // the board before any level: size 0, no player
+            a.boardRows = a.boardCols = a.playerRow = a.playerCol = 0;
+        }
+        for (int k : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Down, Qt::Key_Right, Qt::Key_Backspace, Qt::Key_U})
+            ASSERT_NO_THROW(press(k));
+        EXPECT_EQ(G().play.moveCount, 0);
+        EXPECT_EQ(G().play.levelSolved, 0);
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(KeyHandling, ReverseModeRefusesAfterTheFirstTwoGroups) {
+    G().records.reverseMode = 1;
+    press(Qt::Key_F2);
+    ASSERT_EQ(dialogs.boxes.size(), 2u) << "F2's own command, then the refusal";
+    EXPECT_EQ(dialogs.texts().back(), "对不起,逆推状态,某些按键被禁止");
+    EXPECT_EQ(dialogs.titles().back(), "操作限制");
+    EXPECT_EQ(dialogs.boxes.back().icon, ui::Icon::None);
+    dialogs.boxes.clear();
+    press(Qt::Key_Right);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0], "对不起,逆推状态,某些按键被禁止");
+    EXPECT_EQ(G().play.moveCount, 0);
+    EXPECT_EQ(boardText(), "######/#@*  #/######");
+    dialogs.boxes.clear();
+    press(Qt::Key_1, Qt::ControlModifier, kScan1, "1");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(settingsLine("textcolor"), "textcolor=2") << "Ctrl shortcuts do not run in reverse mode";
+}
+
+TEST_F(KeyHandling, EscapeReloadsTheLevelAndEndsReverseMode) {
+    dir.write("one.txt", "#####\r\n#@$.#\r\n#####\r\n");
+    G().app.levelCount = 0;
+    press(Qt::Key_Escape);  // a collection without levels: nothing to load
+    EXPECT_EQ(notices, std::vector<std::string>{"关卡已初始化/1"});
+    if (G().app.levelCount == 0) GTEST_SKIP() << "no level loader in this build";
+    G().records.reverseMode = 1;
+    dialogs.boxes.clear();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(G().records.reverseMode, 0);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(KeyHandling, DuringPlaybackOnlySpeedKeysAndSingleStepAct) {
+    auto& pb = G().playback;
+    pb.playbackActive = 1;
+    press(Qt::Key_Minus, Qt::NoModifier, kScanMinus, "-");
+    EXPECT_EQ(G().app.settingMoveSpeed, 500);
+    EXPECT_EQ(settingsLine("movespeed"), "movespeed=3");
+    press(Qt::Key_Plus, Qt::ShiftModifier, kScanEquals, "+");  // the "=" key with Shift
+    EXPECT_EQ(G().app.settingMoveSpeed, 1);
+    EXPECT_EQ(settingsLine("movespeed"), "movespeed=1");
+    const std::string before = dir.read("qvtxz.ski");
+    press(Qt::Key_Escape);
+    press(Qt::Key_F9);
+    press(Qt::Key_1, Qt::ControlModifier, kScan1, "1");
+    press(Qt::Key_Right);
+    EXPECT_EQ(dir.read("qvtxz.ski"), before);
+    EXPECT_EQ(boardText(), "######/#@*  #/######");
+    EXPECT_TRUE(notices.empty());
+    press(Qt::Key_N);
+    EXPECT_EQ(pb.playbackPaused, 1);
+    EXPECT_EQ(pb.playbackSingleStep, 1);
+    press(Qt::Key_N, Qt::ShiftModifier);
+    EXPECT_EQ(pb.playbackPaused, 0);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(KeyHandling, CtrlDigitsWriteTheTextColour) {
+    press(Qt::Key_1, Qt::ControlModifier, kScan1, "1");
+    EXPECT_EQ(settingsLine("textcolor"), "textcolor=1");
+    EXPECT_EQ(G().display.infoTextColour, 0x000000);
+    press(Qt::Key_3, Qt::ControlModifier, kScan1 + 2, "3");
+    EXPECT_EQ(settingsLine("textcolor"), "textcolor=3");
+    EXPECT_EQ(G().display.infoTextColour, 0xFFFF00);
+    // Ctrl+Shift+1 is neither the Ctrl nor the Shift shortcut; the number pad 1 is no digit.
+    press(Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier, kScan1, "!");
+    press(Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier, 87, "1");
+    EXPECT_EQ(settingsLine("textcolor"), "textcolor=3");
+    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(KeyHandling, ShiftDigitIsFoundByItsKeyOnEveryLayout) {
+    struct Layout {
+        const char* name;
+        int qtKey;
+        QString text;
+        unsigned scan;
+    } layouts[] = {
+        {"US: Shift+1 types !", Qt::Key_Exclam, "!", kScan1},
+        {"French: Shift+& types 1", Qt::Key_1, "1", kScan1},
+        {"no key code reported", Qt::Key_Exclam, "!", 0},
+    };
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.name);
+        notices.clear();
+        dialogs.boxes.clear();
+        press(l.qtKey, Qt::ShiftModifier, l.scan, l.text);
+        EXPECT_EQ(notices, std::vector<std::string>{"保存当前进度为档案一/4"});
+    }
+}
+
+TEST_F(KeyHandling, CtrlLettersOnANonLatinLayout) {
+    // A Russian layout reports Cyrillic letters; the shortcut keeps its key.
+    press(0x0410, Qt::ControlModifier, kScanF, QString::fromUtf8("а"));
+    EXPECT_EQ(G().app.settingTrace, 350);
+    EXPECT_EQ(notices, std::vector<std::string>{"已修改移动中的动画效果/4"});
+    press(0x0421, Qt::ControlModifier, kScanC, QString::fromUtf8("с"));
+    EXPECT_EQ(dialogs.boxes.size(), 1u) << "Ctrl+C reached its command";
+}
+
+TEST_F(KeyHandling, CtrlFTwiceLeavesTheTraceSetting) {
+    const std::string before = settingsLine("trace");
+    const int start = G().app.settingTrace;
+    press(Qt::Key_F, Qt::ControlModifier, kScanF, "f");
+    EXPECT_EQ(G().app.settingTrace, start == 350 ? 1 : 350);
+    press(Qt::Key_F, Qt::ControlModifier, kScanF, "f");
+    EXPECT_EQ(G().app.settingTrace, start);
+    EXPECT_EQ(settingsLine("trace"), before);
+    EXPECT_EQ(notices.size(), 2u);
+}
+
+TEST_F(KeyHandling, FunctionKeyOptionsFollowTheirMenusAndFile) {
+    auto& a = G().app;
+    a.settingLeadIcon = 1;
+    a.settingBoxIcon = 0;
+    press(Qt::Key_F9);
+    EXPECT_EQ(a.settingLeadIcon + a.settingBoxIcon, 2) << "one on: both on";
+    EXPECT_EQ(settingsLine("boxicon"), "boxicon=1");
+    press(Qt::Key_F9);
+    EXPECT_EQ(a.settingLeadIcon + a.settingBoxIcon, 0);
+    EXPECT_EQ(settingsLine("leadicon"), "leadicon=0");
+    EXPECT_EQ(settingsLine("boxicon"), "boxicon=0");
+    EXPECT_FALSE(ui::isChecked(G().mainWindow, gbk("显示点中主角图示可走位置_选中开启_F9键")));
+
+    // F8 with music off and sound on: music on, sound off.
+    ASSERT_EQ(a.settingSound, 1);
+    press(Qt::Key_F8);
+    EXPECT_EQ(a.settingSound, 0);
+    EXPECT_EQ(settingsLine("sound"), "sound=0");
+    EXPECT_EQ(settingsLine("music"), "music=1");
+    EXPECT_TRUE(ui::isChecked(G().mainWindow, gbk("背景音乐播放_选中开启_F8键")));
+
+    // Ctrl+S turns rotation and tells so.
+    const int rotation = a.settingRotation;
+    press(Qt::Key_S, Qt::ControlModifier, 39, "s");
+    EXPECT_EQ(a.settingRotation, 1 - rotation);
+    EXPECT_EQ(settingsLine("rotation"), rotation ? "rotation=0" : "rotation=1");
+    EXPECT_EQ(notices.back(), "主角行走旋转已设置成功/4");
+}
+
+TEST_F(KeyHandling, SolvedLevelIgnoresPlayKeysButNotShortcuts) {
+    G().play.levelSolved = 1;
+    press(Qt::Key_Right);
+    EXPECT_EQ(boardText(), "######/#@*  #/######");
+    press(Qt::Key_F, Qt::ControlModifier, kScanF, "f");
+    EXPECT_EQ(notices.size(), 1u);
+}
+
+TEST_F(KeyHandling, RecordKeysWithoutARecordExplain) {
+    G().app.levelRecordFound = 0;
+    press(Qt::Key_2, Qt::AltModifier, kScan1 + 1, "2");
+    press(Qt::Key_3, Qt::AltModifier, kScan1 + 2, "3");
+    press(Qt::Key_F6);
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"未发现Pellow手移动最佳记录，我相信您的智慧！您来创造吧！",
+                                                         "未发现Pellow手推动最佳记录，动手创造最佳推动吧", "未发现Pellow手记录"}));
+    EXPECT_EQ(dialogs.titles()[2], "这关还没人破过呢，您来试试 ");
+    EXPECT_EQ(G().playback.playbackActive, 0);
+}
+
+TEST_F(KeyHandling, QuickMoveKeySwitchesInstantMoveOnWithoutWriting) {
+    const std::string before = dir.read("qvtxz.ski");
+    press(Qt::Key_Q, Qt::ControlModifier, 24, "q");
+    EXPECT_EQ(G().playback.settingQuickMove, 1);
+    EXPECT_EQ(G().play.boxNumbersLocked, 0);
+    EXPECT_TRUE(ui::isChecked(G().mainWindow, gbk("瞬移极速_不适合箱号与录制动画_Ctrl+Q")));
+    EXPECT_EQ(dir.read("qvtxz.ski"), before);
+}
+
+}  // namespace

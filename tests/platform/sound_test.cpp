@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/resources.h"
+#include "platform/sound.h"
+
+namespace {
+
+class Sound : public ::testing::Test {
+protected:
+    void TearDown() override { sound::closeAudio(); }
+};
+
+TEST_F(Sound, StepSoundIsTheStatedWaveImageAndPlays) {
+    auto wav = res::bytes("sounds/step.wav");
+    ASSERT_TRUE(wav.has_value());
+    ASSERT_EQ(wav->size(), 1962u);
+    auto u16 = [&](int at) { return static_cast<unsigned char>((*wav)[at]) | static_cast<unsigned char>((*wav)[at + 1]) << 8; };
+    EXPECT_EQ(wav->substr(0, 4), "RIFF");
+    EXPECT_EQ(wav->substr(8, 4), "WAVE");
+    EXPECT_EQ(u16(20), 1) << "PCM";
+    EXPECT_EQ(u16(22), 1) << "mono";
+    EXPECT_EQ(u16(24), 11025);
+    EXPECT_EQ(u16(34), 8) << "bits per sample";
+    EXPECT_TRUE(sound::playWav(*wav));
+    EXPECT_TRUE(sound::playWav(*wav)) << "a second play over the first";
+}
+
+TEST_F(Sound, BrokenOrMissingSoundsStaySilent) {
+    EXPECT_FALSE(sound::playWav(""));
+    EXPECT_FALSE(sound::playWav("RIFF\x10\0\0\0WAVEjunk"));
+    sound::playMusicList({"\\no\\such\\music1.mid", "\\no\\such\\music2.mid"});
+    EXPECT_FALSE(sound::musicListActive()) << "a list with nothing playable ends";
+    sound::stopMusic();
+    sound::stopMusic();
+}
+
+TEST_F(Sound, WithoutAnAudioDeviceTheSilentDriverTakesOver) {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    sound::closeAudio();
+    auto wav = res::bytes("sounds/step.wav");
+    EXPECT_TRUE(sound::playWav(*wav));
+    EXPECT_EQ(sound::driverName(), "dummy");
+    if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/globals.h"
+#include "play/step_engine.h"
+#include "support/board_setup.h"
+
+using testing_support::boardText;
+using testing_support::setBoard;
+
+namespace {
+
+constexpr int kUp = 1, kDown = 2, kLeft = 3, kRight = 4;
+
+class StepEngine : public ::testing::Test {
+protected:
+    void SetUp() override { initGlobals(); }
+    void TearDown() override { freeGlobals(); }
+    // Steps and finishes as the arrow key does; returns the history letters.
+    std::string steps(std::initializer_list<int> dirs) {
+        for (int d : dirs) finishStep(performStep(d));
+        return history();
+    }
+    static std::string history() {
+        std::string h;
+        for (const auto& e : G().play.moveHistory) h += e;
+        return h;
+    }
+};
+
+struct StepCaseRow {
+    const char* name;
+    const char* before;
+    int direction;
+    StepResult result;
+    const char* after;
+    const char* letter;  // "" when blocked
+};
+
+// Every case of the step rules, and every refusal, on boards sized exactly to
+// their text: a read outside the board would throw.
+const StepCaseRow kCases[] = {
+    {"walk onto floor", "@ ", kRight, StepResult::Walk, " @", "r"},
+    {"walk onto goal", "@.", kRight, StepResult::Walk, " +", "r"},
+    {"walk off a goal onto floor", "+ ", kRight, StepResult::Walk, ".@", "r"},
+    {"walk from goal to goal", ".+", kLeft, StepResult::Walk, "+.", "l"},
+    {"push box onto floor", "@$ ", kRight, StepResult::Push, " @$", "R"},
+    {"push box onto goal", "@$.", kRight, StepResult::Push, " @*", "R"},
+    {"push box off a goal", "@* ", kRight, StepResult::Push, " +$", "R"},
+    {"push from goal to goal", "@*.", kRight, StepResult::Push, " +*", "R"},
+    {"push from a goal cell", "+$ ", kRight, StepResult::Push, ".@$", "R"},
+    {"up into a wall", "#/@", kUp, StepResult::None, "#/@", ""},
+    {"box before a wall", "@$#", kRight, StepResult::None, "@$#", ""},
+    {"box before a box", "@$$ ", kRight, StepResult::None, "@$$ ", ""},
+    {"box before a box on goal", "@$* ", kRight, StepResult::None, "@$* ", ""},
+    {"up from row 1", "@", kUp, StepResult::None, "@", ""},
+    {"down from the last row", " /@", kDown, StepResult::None, " /@", ""},
+    {"left from column 1", "@ ", kLeft, StepResult::None, "@ ", ""},
+    {"right from the last column", " @", kRight, StepResult::None, " @", ""},
+    {"box in row 1 above the player", "$/@", kUp, StepResult::None, "$/@", ""},
+    {"box in the last row", "@/$", kDown, StepResult::None, "@/$", ""},
+    {"box in column 1", "$@", kLeft, StepResult::None, "$@", ""},
+    {"box in the last column", "@$", kRight, StepResult::None, "@$", ""},
+    {"push up", " /$/@", kUp, StepResult::Push, "$/@/ ", "U"},
+    {"push down onto goal", "@/$/.", kDown, StepResult::Push, " /@/*", "D"},
+    {"walk down", "@/ ", kDown, StepResult::Walk, " /@", "d"},
+};
+
+TEST_F(StepEngine, EveryCaseOfTheRulesOnTheBoard) {
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        setBoard(c.before);
+        StepResult r = StepResult::None;
+        ASSERT_NO_THROW(r = performStep(c.direction));
+        finishStep(r);
+        EXPECT_EQ(r, c.result);
+        EXPECT_EQ(boardText(), c.after);
+        EXPECT_EQ(history(), c.letter);
+        EXPECT_EQ(G().play.moveCount, std::string(c.letter).empty() ? 0 : 1);
+        EXPECT_EQ(G().play.pushCount, r == StepResult::Push ? 1 : 0);
+        EXPECT_EQ(G().play.playerFacing, c.direction) << "a blocked step still turns the player";
+        const auto& a = G().app;
+        EXPECT_TRUE(a.board(a.playerRow, a.playerCol) == kPlayer || a.board(a.playerRow, a.playerCol) == kPlayerOnGoal);
+    }
+}
+
+TEST_F(StepEngine, DirectionTableMatchesTheArrowKeys) {
+    EXPECT_EQ(directionOfKey(38), kUp);
+    EXPECT_EQ(directionOfKey(40), kDown);
+    EXPECT_EQ(directionOfKey(37), kLeft);
+    EXPECT_EQ(directionOfKey(39), kRight);
+    EXPECT_EQ(directionOfKey(104), 0) << "number-pad 8 is no arrow";
+    EXPECT_EQ(directionInfo(kRight).angle, 90);
+    EXPECT_EQ(directionInfo(kLeft).angle, 270);
+}
+
+TEST_F(StepEngine, PushedBoxCarriesItsTagAndNumber) {
+    setBoard("@$  $/     ");
+    steps({kRight});
+    const auto& tags = G().display.boxTags;
+    EXPECT_EQ(tags(1, 2), "1#3");
+    EXPECT_EQ(tags(2, 2), "1#5");
+    EXPECT_EQ(G().play.lastPushedBox, 1);
+    // A box without a tag entry still moves; the bookkeeping stays.
+    G().display.boxTags(1, 2) = "9#9";
+    EXPECT_EQ(performStep(kRight), StepResult::Push);
+    EXPECT_EQ(boardText(), "  @$$/     ");
+    EXPECT_EQ(G().play.lastPushedBox, 1);
+    EXPECT_EQ(tags(1, 2), "9#9");
+    EXPECT_EQ(tags(2, 2), "1#5") << "box 2 is not the pushed one";
+}
+
+TEST_F(StepEngine, NewStepAfterUndosDropsTheUndoneSteps) {
+    setBoard("@          ");
+    steps({kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight});
+    auto& p = G().play;
+    auto& a = G().app;
+    // Three undos as the wheel leaves them: the board and the committed counts go back.
+    a.board(1, 11) = kFloor;
+    a.board(1, 8) = kPlayer;
+    a.playerCol = 8;
+    p.committedMoveCount = 7;
+    steps({kLeft});
+    EXPECT_EQ(p.moveHistory.size(), 8);
+    EXPECT_EQ(history(), "rrrrrrrl");
+    EXPECT_EQ(p.moveCount, 8);
+    EXPECT_EQ(p.committedMoveCount, 8);
+    EXPECT_EQ(p.redoLimit, 8);
+}
+
+TEST_F(StepEngine, ReplayedStepKeepsTheHistoryAndTheRedoLimit) {
+    setBoard("@$          ");
+    steps({kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight});
+    auto& p = G().play;
+    auto& a = G().app;
+    ASSERT_EQ(history(), "RRRRRRRRRR");
+    // Three undos of pushes.
+    a.board(1, 11) = kFloor;
+    a.board(1, 12) = kFloor;
+    a.board(1, 8) = kPlayer;
+    a.board(1, 9) = kBox;
+    a.playerCol = 8;
+    p.committedMoveCount = 7;
+    p.committedPushCount = 7;
+    p.stepIsNew = 0;  // redo presses the arrow of entry 8
+    EXPECT_EQ(steps({kRight}), "RRRRRRRRRR");
+    EXPECT_EQ(p.moveCount, 8);
+    EXPECT_EQ(p.committedMoveCount, 8);
+    EXPECT_EQ(p.pushCount, 8);
+    EXPECT_EQ(p.redoLimit, 10) << "two more redos stay possible";
+    EXPECT_EQ(p.stepIsNew, 1);
+}
+
+TEST_F(StepEngine, BlockedKeyAfterUndosKeepsEverythingRedoable) {
+    setBoard("#@          ");
+    steps({kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight});
+    auto& p = G().play;
+    p.committedMoveCount = 7;  // three undos (the board does not matter here)
+    auto& a = G().app;
+    a.board(1, 12) = kFloor;
+    a.board(1, 2) = kPlayer;
+    a.playerCol = 2;
+    steps({kLeft});  // into the wall
+    EXPECT_EQ(p.committedMoveCount, 7);
+    EXPECT_EQ(p.moveCount, 10);
+    EXPECT_EQ(p.redoLimit, 10);
+    EXPECT_EQ(p.moveHistory.size(), 10);
+    EXPECT_EQ(p.playerFacing, kLeft);
+}
+
+TEST_F(StepEngine, NoLevelOnTheBoardIsNoPlayableLevel) {
+    // Fresh globals: a 1x1 board of floor, no player, size 0.
+    EXPECT_FALSE(levelWithBoxesOnBoard());
+    setBoard("@ .");
+    EXPECT_FALSE(levelWithBoxesOnBoard()) << "no box";
+    setBoard("@$.");
+    EXPECT_TRUE(levelWithBoxesOnBoard());
+    G().app.playerCol = 3;  // the player's cell holds no player
+    EXPECT_FALSE(levelWithBoxesOnBoard());
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// Puts a level straight onto the board of the live globals, without the
+// loader: rows separated by "/", level characters as in a level file.
+#include <string>
+
+namespace testing_support {
+
+// Sets board, its size, the player, boxCount, boxTags (box n in reading
+// order) and a fresh move state, as a level load leaves them.
+void setBoard(const std::string& rows);
+// The board as the same text again ("@" "+" "$" "*" "." "#" and " ").
+std::string boardText();
+
+}  // namespace testing_support

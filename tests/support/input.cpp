@@ -1,0 +1,30 @@
+#include "support/input.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <QWidget>
+
+namespace testing_support {
+
+QWidget* mainWindowControl(const char* nameUtf8) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = top->findChild<QWidget*>(QString::fromUtf8(nameUtf8))) return w;
+    return nullptr;
+}
+
+void pressKey(QWidget* target, int qtKey, Qt::KeyboardModifiers mods, unsigned scan, const QString& text) {
+    QKeyEvent down(QEvent::KeyPress, qtKey, mods, scan, 0, 0, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, qtKey, mods, scan, 0, 0, text);
+    QApplication::sendEvent(target, &up);
+}
+
+void turnWheel(QWidget* target, int notches) {
+    QPointF at(5, 5);
+    QWheelEvent ev(at, target->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &ev);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,18 @@
+#pragma once
+// Real input for the booted MainWindow, as the window system delivers it.
+#include <QString>
+#include <Qt>
+
+class QWidget;
+
+namespace testing_support {
+
+// A control of the shown main window by its name ("游戏区").
+QWidget* mainWindowControl(const char* nameUtf8);
+// A key press and release sent to the widget.
+void pressKey(QWidget* target, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, unsigned scan = 0,
+              const QString& text = {});
+// A wheel turn of the given notches (negative: towards the user).
+void turnWheel(QWidget* target, int notches);
+
+}  // namespace testing_support
