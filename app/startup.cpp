@@ -12,6 +12,7 @@
 #include "display/side_menu.h"
 #include "play/key_handling.h"
 #include "display/skin_commands.h"
+#include "play/undo.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -27,6 +28,7 @@ void bindMainWindow(ui::WindowId w) {
     bindGameAreaKeys(w);
     bindLayoutCommands(w);
     bindSkinCommands(w);
+    bindUndoControls(w);
 }
 
 }  // namespace

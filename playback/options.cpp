@@ -41,3 +41,27 @@ void cmdToggleMusic() {
     else stopBackgroundMusic();
     updateSettingsKey("music", on ? "1" : "0");
 }
+
+void cmdToggleInstantMode() {
+    auto& g = G();
+    if (g.records.reverseMode != 0) {
+        ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error);
+        return;
+    }
+    const std::string item = gbk("瞬移极速_不适合箱号与录制动画_Ctrl+Q");
+    if (ui::toggleChecked(g.mainWindow, item)) {
+        // Instant moves cannot show numbered boxes.
+        if (g.play.boxNumbersOn == 1) {
+            ui::messageBox(gbk("请关闭箱子号显示功能后,再选择极速移动功能"), gbk("显示调整"));
+            ui::toggleChecked(g.mainWindow, item);
+            return;
+        }
+        g.playback.settingQuickMove = 1;
+        g.play.boxNumbersLocked = 1;
+        updateSettingsKey("quickmove", "1");
+    } else {
+        g.playback.settingQuickMove = 0;
+        g.play.boxNumbersLocked = 0;
+        updateSettingsKey("quickmove", "0");
+    }
+}
