@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/level_text.h"
 #include "platform/arrays.h"
 #include "platform/record_store.h"
 
@@ -37,11 +38,18 @@ struct AppState {
     std::string collectionPath;
     std::string collectionReopenPath;
     std::string collectionFileName;
-    rt::Array2<std::string> levelLines;
-    rt::Array2<std::string> levelExtraLines;
+    LineTable levelLines;       // [levelCount][101], read-only views
+    LineTable levelExtraLines;  // [levelCount][1000]
     int levelCount = 0;
     int currentLevel = 0;
     int keepExtraLines = 0;
+    int levelMemoryAllowed = 0;
+    // The file the level set was read from. It becomes collectionPath only
+    // once one of its levels is on the board, so a file without a playable
+    // level never reaches the resume file.
+    std::string levelSetPath;
+    // A rejected level's fallback to the default collection is running.
+    int levelFallbackRunning = 0;
 
     // Metadata of the current level.
     std::string levelTitle, levelAuthor, levelAdapter, levelTime;

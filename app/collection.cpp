@@ -1,7 +1,90 @@
 #include "app/collection.h"
 
-void openCollection(const std::string&) {}
+#include <cstdlib>
+
+#include "app/globals.h"
+#include "app/level_load.h"
+#include "app/level_text.h"
+#include "app/progress.h"
+#include "display/side_menu.h"
+#include "display/sprites.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/ui.h"
+#include "playback/playback.h"
+
+namespace {
+
+// The number a level memory file holds: its first line read as a number,
+// truncated toward zero; no number reads as 0.
+int rememberedLevel(const std::string& bytes) {
+    const auto lines = files::splitLines(bytes);
+    if (lines.empty()) return 0;
+    double v = std::strtod(lines.front().c_str(), nullptr);
+    if (!(v > -2147483648.0 && v < 2147483648.0)) return 0;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+void openCollection(const std::string& path) {
+    auto& g = G();
+    auto& a = g.app;
+    std::optional<std::string> bytes;
+    if (files::fileExists(path)) bytes = files::readBytes(path);
+    if (!bytes) {
+        ui::messageBox(gbk("很抱歉，我找不到关卡\r\n请更新程序，或与作者联系"), gbk("打开关卡文件失败"), ui::Icon::Error);
+        return;
+    }
+    CollectionText text = parseCollection(std::move(*bytes), a.keepExtraLines == 1);
+    if (text.levelCount == 0) return;  // no level: the open collection stays
+
+    // A playback belongs to the board it started on; a load while it runs
+    // would be taken for a replay reload.
+    if (g.playback.playbackActive) stopPlayback();
+
+    a.board.redim(0, 0);
+    a.boardRows = 0;
+    a.boardCols = 0;
+    g.play.committedMoveCount = 0;
+    a.boxCount = 0;
+    a.levelCount = text.levelCount;
+    a.levelLines = std::move(text.levelLines);
+    a.levelExtraLines = std::move(text.levelExtraLines);
+    a.levelSetPath = path;
+    a.collectionFileName = files::fileNameOf(path);
+    clearGameArea();
+    a.currentLevel = 1;
+    a.levelMemoryAllowed = path == files::runDir() + "\\" + gbk("剪辑板.xsb") ? 0 : 1;
+
+    const std::string memory = levelMemoryFilePath();
+    if (ui::isChecked(g.mainWindow, gbk("启动对关卡集打开关数的记忆-3")) && a.levelMemoryAllowed == 1 &&
+        files::fileExists(memory) && a.settingStorage == 0) {
+        const int n = rememberedLevel(files::readBytes(memory).value_or(""));
+        // A stale memory (the collection changed since) means level 1.
+        if (n >= 1 && n <= a.levelCount) {
+            if (loadLevelResult(n) == LoadResult::Loaded) {
+                a.levelTitle = gbk("关卡集中的记忆保存第") + std::to_string(n) + gbk("关");
+                refreshInfoPanel();
+            }
+            return;
+        }
+    }
+    loadLevelResult(1);
+}
 
 void registerDropTarget() {}
 
-void loadLevel(int) {}
+void loadLevel(int n) { loadLevelResult(n); }
+
+void cmdOpenCollectionFile() {
+    const std::string path = ui::openFileDialog(
+        gbk("打开关卡集文件"), gbk("XSB_推箱子通用文件|*.xsb|TXT_推箱子关卡文本|*.txt|TXZ_Tovik推箱子关卡文件|*.txz"),
+        files::runDir() + "\\xsb\\");
+    if (!path.empty()) openCollection(path);
+}
+
+bool levelOnBoard() {
+    const auto& a = G().app;
+    return a.boardRows > 0 && a.boardCols > 0;
+}

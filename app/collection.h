@@ -7,3 +7,8 @@ void openCollection(const std::string& path);
 void registerDropTarget();
 // Makes level n of the open collection the current board.
 void loadLevel(int n);
+// The menu command that opens a collection file chosen in the file dialog.
+void cmdOpenCollectionFile();
+// A level is on the board. With none (an empty collection, a rejected level
+// without fallback) play, export and layout handlers do nothing.
+bool levelOnBoard();

@@ -19,8 +19,6 @@ void initGlobals() {
     Globals& g = *g_state;
     auto& a = g.app;
     a.board.redim(1, 1);
-    a.levelLines.redim(1, 1);
-    a.levelExtraLines.redim(1, 1);
     a.pathGrid.redim(1, 1, 1);
     a.interiorMap.redim(1, 1);
     a.levelSolutions.redim(kMaxLevelSolutions);

@@ -2,7 +2,6 @@
 
 #include "app/unfinished.h"
 
-void cmdOpenCollectionFile() { refuseUnfinished(); }
 void cmdShowLevelInfo() { refuseUnfinished(); }
 void cmdOpenClipboardLevel() { refuseUnfinished(); }
 void cmdCopyLevelText() { refuseUnfinished(); }

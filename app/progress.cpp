@@ -6,6 +6,11 @@
 
 void openFirstCollection() { openCollection(files::runDir() + "\\qv.txz"); }
 
+std::string levelMemoryFilePath() {
+    return files::runDir() + "\\save\\" + G().app.collectionFileName + ".num";
+}
+
+void writeLevelMemory(int) {}
 void writeResumeFile(const std::string& moves) {
     const auto& a = G().app;
     files::writeBytesAtomic(files::runDir() + "\\ing.sav",

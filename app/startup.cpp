@@ -26,6 +26,7 @@ void bindMainWindow(ui::WindowId w) {
     G().mainWindow = w;
     ui::bind(w, "", ui::Event::FirstActivated, [](const ui::EventArgs&) { onMainWindowFirstActivated(); });
     ui::bind(w, "", ui::Event::Activated, [](const ui::EventArgs&) { onMainWindowActivated(); });
+    ui::bind(w, gbk("打开磁盘XSB关卡集文件"), ui::Event::Click, [](const ui::EventArgs&) { cmdOpenCollectionFile(); });
     bindGameAreaKeys(w);
     bindLayoutCommands(w);
     bindSkinCommands(w);

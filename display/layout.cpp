@@ -301,3 +301,5 @@ void bindLayoutCommands(ui::WindowId w) {
         {"窗口设置模式说明", cmdExplainWindowModes},
     });
 }
+
+void centreMainWindow() {}

@@ -27,6 +27,8 @@ void placeWindowFitsLevel();
 bool menuBarShown();
 
 void cmdLevelFitsWindow();
+// Centres MainWindow on the screen (window-fits-level mode after a load).
+void centreMainWindow();
 void cmdWindowFitsLevel();
 void cmdFullScreen();
 void cmdShowSideMenu();

@@ -9,3 +9,5 @@ void setInfoTextColour(int rgb) { G().display.infoTextColour = rgb; }
 void refreshInfoPanel() {}
 
 void writeStatusText(int, int) {}
+
+void placeLevelNote() {}

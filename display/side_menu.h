@@ -7,3 +7,5 @@ void setInfoTextColour(int rgb);
 void refreshInfoPanel();
 // Writes the six-line StatusText with the given counters.
 void writeStatusText(int moves, int pushes);
+// A new level note object of sideMenu, copied from the template "说明".
+void placeLevelNote();

@@ -176,3 +176,5 @@ void drawJoinedWall(int topLeft, int topRight, int bottomLeft, int bottomRight, 
     anim::setTemplatePicture(G().mainWindow, tmpl::wall(), d.tileCanvas.picture());
     placeCellSprite(tmpl::wall(), row, col, true);
 }
+
+void clearGameArea() { anim::destroyAll(gameAreaBox()); }

@@ -37,3 +37,5 @@ void drawCurrentBoard();
 // quarter) at skin resolution, scales it to cell and places it tagged; the
 // wall template keeps the composed picture.
 void drawJoinedWall(int topLeft, int topRight, int bottomLeft, int bottomRight, int row, int col, int cell);
+// Destroys every object of gameArea.
+void clearGameArea();

@@ -86,6 +86,7 @@ TEST_F(SettingsFileTest, ReaderAppliesTheKeys) {
               "mode=3.7\r\nskmo=5\r\nsound=1.0\r\ntrace=350\r\nleadicon=0\r\nboxicon=01\r\nfloor=1\r\n"
               "rotation=x\r\nquickmove=1\r\nadaptwindows=1\r\nstorage=0\r\nuser=" +
                   gbk("小明") + "\r\ntextcolor=3\r\nmovespeed=2\r\nmusic=0\r\n");
+    dir.write("qv.txz", "");  // no level loads, so nothing consumes what the reader set
     boot();
     auto& a = G().app;
     EXPECT_EQ(a.windowMode, 3);

@@ -29,6 +29,7 @@ class LayoutTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        dir.write("qv.txz", "");  // no level at start: each case lays out its own board
         boot();
     }
     // A board of the given size at the given cell size, as a level load leaves it.

@@ -29,8 +29,11 @@ TEST_F(StartupTest, EmptyRunDirectoryComesUpWithDefaults) {
     EXPECT_EQ(g.convert.excelRowTemplates(3), "</td>");
     // The "skin" and "back" paths of the defaults do not exist: fallbacks.
     EXPECT_EQ(g.display.skinPath, files::runDir() + "\\qv.bmp");
-    // The top-level menus start hidden; the optional collections too.
-    for (const char* m : {"窗口", "游戏", "进度", "功能", "分享"}) EXPECT_FALSE(ui::isVisible(g.mainWindow, gbk(m))) << m;
+    // The menus start hidden; the first level of the default collection then
+    // applies the default display mode 6: menu bar and side menu shown. The
+    // optional collections stay hidden.
+    EXPECT_EQ(g.app.currentLevel, 1);
+    for (const char* m : {"窗口", "游戏", "进度", "功能", "分享"}) EXPECT_TRUE(ui::isVisible(g.mainWindow, gbk(m))) << m;
     EXPECT_FALSE(ui::isVisible(g.mainWindow, gbk("Tovik原创随心集")));
 }
 

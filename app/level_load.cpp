@@ -1,0 +1,290 @@
+// loadLevel: level n of the open collection becomes the board, in one pass
+// whose order the other subsystems rely on (what it resets, what it leaves).
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/collection.h"
+#include "app/globals.h"
+#include "app/level_load.h"
+#include "app/level_text.h"
+#include "app/progress.h"
+#include "app/solution_records.h"
+#include "display/background.h"
+#include "display/layout.h"
+#include "display/ruler.h"
+#include "display/side_menu.h"
+#include "display/skin.h"
+#include "display/sprites.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/resources.h"
+#include "platform/runtime.h"
+#include "platform/sound.h"
+#include "platform/ui.h"
+
+namespace {
+
+enum class Rejection { NoBox, NoPlayer, NotClosed, BadData };
+
+// A refused level: the board is left empty, the message shown, the level
+// memory just written removed, and the default collection opened in its
+// place, once. When the fallback's own level is refused too, the board
+// stays empty instead of opening the same file again and again.
+LoadResult rejectLevel(Rejection why, int n, bool memoryWritten) {
+    auto& g = G();
+    auto& a = g.app;
+    a.board.redim(0, 0);
+    a.boardRows = 0;
+    a.boardCols = 0;
+    a.boxCount = 0;
+    a.goalCount = 0;
+    clearGameArea();
+    switch (why) {
+        case Rejection::NoBox:
+        case Rejection::BadData:
+            ui::messageBox(gbk("错误的关卡数据发生在【") + a.collectionFileName + gbk("】关卡文件第") + std::to_string(n) +
+                               gbk("关"),
+                           gbk("请检查关卡数据"), ui::Icon::Error);
+            break;
+        case Rejection::NoPlayer:
+            ui::messageBox(gbk("关卡未发现主角"), gbk("错误关卡"), ui::Icon::Error);
+            break;
+        case Rejection::NotClosed:
+            ui::messageBox(gbk("关卡未封闭"), gbk("错误关卡"), ui::Icon::Error);
+            break;
+    }
+    if (memoryWritten) files::removeFile(levelMemoryFilePath());
+    if (a.levelFallbackRunning == 0) {
+        a.levelFallbackRunning = 1;
+        openCollection(files::runDir() + "\\qv.txz");
+        a.levelFallbackRunning = 0;
+    }
+    return LoadResult::Rejected;
+}
+
+// Breadth-first fill from the player over every cell that is not a wall.
+// False when it reaches the board's rim: the player could walk off it.
+bool fillInterior(AppState& a) {
+    const int rows = a.boardRows, cols = a.boardCols;
+    a.interiorMap.redim(rows, cols);
+    std::vector<int> queue;
+    queue.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+    auto visit = [&](int r, int c) {
+        a.interiorMap(r, c) = 1;
+        queue.push_back((r - 1) * cols + (c - 1));
+    };
+    visit(a.playerRow, a.playerCol);
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const int r = queue[head] / cols + 1, c = queue[head] % cols + 1;
+        if (r == 1 || r == rows || c == 1 || c == cols) return false;
+        const int next[4][2] = {{r, c - 1}, {r, c + 1}, {r - 1, c}, {r + 1, c}};
+        for (const auto& rc : next)
+            if (a.board(rc[0], rc[1]) != kWall && a.interiorMap(rc[0], rc[1]) == 0) visit(rc[0], rc[1]);
+    }
+    return true;
+}
+
+void placeSprites(Globals& g) {
+    auto& a = g.app;
+    auto& d = g.display;
+    for (int r = 1; r <= a.boardRows; ++r)
+        for (int c = 1; c <= a.boardCols; ++c)
+            if (a.interiorMap(r, c) == 1) placeCellSprite(tmpl::floor(), r, c, false);
+    int box = 0;
+    auto player = [&](int r, int c, const std::string& templ) {
+        d.playerSprite = placeCellSprite(templ, r, c, false);
+        a.playerRow = r;
+        a.playerCol = c;
+        g.play.playerFacing = 1;
+    };
+    auto placeBox = [&](int r, int c, bool onGoal) {
+        ++box;
+        placeBoxSprite(r, c, onGoal, box);
+        d.boxTags(box, 1) = std::to_string(box);
+        d.boxTags(box, 2) = cellTag(r, c);
+    };
+    for (int r = 1; r <= a.boardRows; ++r) {
+        for (int c = 1; c <= a.boardCols; ++c) {
+            switch (a.board(r, c)) {
+                case kWall: placeCellSprite(tmpl::wall(), r, c, false); break;
+                case kPlayer: player(r, c, tmpl::player()); break;
+                case kBox: placeBox(r, c, false); break;
+                case kBoxOnGoal: placeBox(r, c, true); ++a.goalCount; break;
+                case kGoal: placeGoalSprite(r, c); ++a.goalCount; break;
+                case kPlayerOnGoal: player(r, c, tmpl::playerOnGoal()); ++a.goalCount; break;
+                default: break;
+            }
+        }
+    }
+}
+
+// A skin that suits the window: a smaller one while the window does not fit
+// the screen, a larger one while it takes less than half its width.
+void chooseSkinForWindow() {
+    const ui::WindowId w = G().mainWindow;
+    const std::string run = files::runDir();
+    auto tooLarge = [w] {
+        return ui::windowWidth(w) > ui::screenWidth() || ui::windowHeight(w) > ui::screenHeight() - 30;
+    };
+    auto tryLoad = [&run](const char* name) {
+        if (files::fileExists(run + name)) loadSkin(run + name);
+    };
+    if (tooLarge()) {
+        tryLoad("\\qvskin2.bmp");
+        if (tooLarge()) tryLoad("\\qvskin3.bmp");
+    } else if (ui::windowWidth(w) < ui::screenWidth() / 2) {
+        tryLoad("\\qvskin1.bmp");
+    }
+}
+
+std::string caption(const AppState& a, int n) {
+    if (a.goalCount != a.boxCount) return a.baseCaption + gbk(" □ 关卡存在设计异常,请按F2键查看");
+    return a.baseCaption + gbk(" □总") + std::to_string(a.levelCount) + gbk("关 □当前第") + std::to_string(n) + gbk("关");
+}
+
+}  // namespace
+
+LoadResult loadLevelResult(int n) {
+    auto& g = G();
+    auto& a = g.app;
+    auto& p = g.play;
+
+    if (g.records.reverseMode) {
+        g.records.reverseMode = 0;
+        ui::setCaption(g.mainWindow, a.baseCaption);
+    }
+    if (n == 0) return LoadResult::NoLevel;
+    // Numbers from files may be stale: outside the collection means level 1.
+    if (n < 0 || n > a.levelCount) n = 1;
+    const bool replay = g.playback.playbackActive == 1;
+
+    if (a.settingSound == 1) {
+        if (auto wav = res::bytes("sounds/level_opened.wav")) sound::playWav(*wav);
+    }
+    g.playback.playbackPaused = 0;
+    g.playback.playbackSingleStep = 0;
+    clearGameArea();
+    rt::processEvents();
+
+    a.boardRows = 0;
+    a.boardCols = 0;
+    a.recordStatusText.clear();
+    a.levelAuthor.clear();
+    a.levelAdapter.clear();
+    a.levelTitle.clear();
+    a.levelTime.clear();
+    a.levelSolutions.redim(kMaxLevelSolutions);
+    a.levelSolutionCount = 0;
+    p.levelSolved = 0;
+    g.records.reverseMode = 0;
+
+    if (a.levelCount < 1) return LoadResult::NoLevel;  // no collection opened yet
+    for (std::string_view line : a.levelLines.lines(n)) {
+        if (line.empty()) break;
+        a.boardCols = std::max(a.boardCols, static_cast<int>(line.size()));
+        ++a.boardRows;
+    }
+    if (a.boardRows == 0 || a.boardCols == 0) return LoadResult::NoLevel;
+    // A level longer than the tables hold was cut when it was read.
+    if (a.levelLines.overflowed(n) || a.levelExtraLines.overflowed(n)) return rejectLevel(Rejection::BadData, n, n > 1);
+
+    const bool memoryWritten = n > 1;
+    if (memoryWritten) writeLevelMemory(n);
+    a.pathGrid.redim(a.boardRows, a.boardCols, 2);
+
+    if (!replay) {
+        if (g.display.levelFitsWindow == 1) {
+            // A window too small for one pixel a cell keeps the last cell size.
+            if (const int s = fitCellSize(); s >= 1) {
+                scaleCellTemplates(s);
+                g.display.cellSize = s;
+                ui::setGeometry(g.mainWindow, gbk("游戏区"), {31, 31, a.boardCols * s, a.boardRows * s});
+            }
+        } else {
+            placeWindowFitsLevel();  // ends with applyWindowMode for the modes 1, 3, 4 and 6
+        }
+    }
+    applyBackgroundSource();
+    refreshBackdrops();
+
+    a.board.redim(a.boardRows, a.boardCols);
+    p.moveHistory.redim(1);
+    p.moveCount = 0;
+    p.pushCount = 0;
+    p.committedMoveCount = 0;
+    p.committedPushCount = 0;
+    p.redoLimit = 0;
+    a.boxCount = 0;
+    for (int r = 1; r <= a.boardRows; ++r)
+        for (char ch : a.levelLines(n, r))
+            if (ch == '$' || ch == '*') ++a.boxCount;
+
+    if (!replay) {
+        if (a.boxCount == 0) return rejectLevel(Rejection::NoBox, n, memoryWritten);
+        g.display.boxTags.redim(a.boxCount, 2);
+        buildBoxPictures();
+    } else if (g.display.boxTags.rows() != a.boxCount) {
+        g.display.boxTags.redim(a.boxCount, 2);
+    }
+
+    a.goalCount = 0;
+    a.playerRow = -1;
+    a.playerCol = -1;
+    for (int r = 1; r <= a.boardRows; ++r) {
+        const std::string_view line = a.levelLines(n, r);
+        for (int c = 1; c <= static_cast<int>(line.size()); ++c) {
+            const int code = cellCodeOf(line[static_cast<std::size_t>(c - 1)]);
+            a.board(r, c) = code;
+            if (code == kPlayer || code == kPlayerOnGoal) {
+                a.playerRow = r;
+                a.playerCol = c;
+            }
+        }
+    }
+    if (a.playerRow < 0 || a.playerCol < 0) return rejectLevel(Rejection::NoPlayer, n, memoryWritten);
+    if (!fillInterior(a)) return rejectLevel(Rejection::NotClosed, n, memoryWritten);
+
+    placeSprites(g);
+
+    const LevelKeys keys = readKeyLines(a.levelExtraLines.lines(n));
+    a.levelTitle = keys.title;
+    a.levelAuthor = keys.author;
+    a.levelAdapter = keys.adapter;
+    a.levelTime = keys.time;
+    for (int i = 1; i <= kMaxLevelSolutions; ++i) a.levelSolutions(i) = keys.solutions[static_cast<std::size_t>(i - 1)];
+
+    if (!replay) placeRulerLabels();
+    placeLevelNote();
+
+    // The lookup reads the board lines of the current level.
+    a.currentLevel = n;
+    lookUpLevelRecord();
+    a.recordStatusText += keys.solutionCount > 0
+                              ? gbk("★箱子文件有") + std::to_string(keys.solutionCount) + gbk("个答案")
+                              : gbk("★箱子文件无解");
+    a.currentLevel = n;
+    a.levelSolutionCount = keys.solutionCount;
+    // Only now is the file known to hold a level that can be played.
+    a.collectionPath = a.levelSetPath;
+    a.collectionReopenPath = a.levelSetPath;
+
+    if (!replay) {
+        if (a.keepResumeFileOnce == 0)
+            files::removeFile(files::runDir() + "\\ing.sav");
+        else
+            a.keepResumeFileOnce = 0;
+        if (a.settingSkmo == 1) chooseSkinForWindow();
+        if (g.display.windowFitsLevel == 1 && g.display.levelFitsWindow == 0) centreMainWindow();
+        if (a.settingAdaptWindows == 1) {
+            g.display.levelFitsWindow = 1;
+            a.settingAdaptWindows = 0;
+            cmdLevelFitsWindow();
+        }
+    }
+
+    ui::setCaption(g.mainWindow, caption(a, n));
+    onMainWindowSizeChanged();
+    refreshInfoPanel();
+    return LoadResult::Loaded;
+}

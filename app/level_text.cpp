@@ -1,0 +1,222 @@
+#include "app/level_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "platform/arrays.h"
+
+namespace {
+
+// Per byte: its CellCode + 1 when it is a level character, else 0.
+constexpr std::array<signed char, 256> kLevelChar = [] {
+    std::array<signed char, 256> t{};
+    t[' '] = kFloor + 1;
+    t['-'] = kFloor + 1;
+    t['_'] = kFloor + 1;
+    t['@'] = kPlayer + 1;
+    t['$'] = kBox + 1;
+    t['.'] = kGoal + 1;
+    t['+'] = kPlayerOnGoal + 1;
+    t['*'] = kBoxOnGoal + 1;
+    t['#'] = kWall + 1;
+    return t;
+}();
+
+// Calls f(line) for each line of the bytes: a line ends at LF, a CR right
+// before the LF is not part of it, the last line needs no LF.
+template <typename F>
+void forEachLine(std::string_view bytes, F&& f) {
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    while (p < end) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* stop = nl ? nl : end;
+        const char* lineEnd = (nl && stop > p && stop[-1] == '\r') ? stop - 1 : stop;
+        f(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
+        if (!nl) break;
+        p = nl + 1;
+    }
+}
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowerKey(std::string_view key) {
+    std::string k(key);
+    for (char& c : k) c = lowerAscii(c);
+    return k;
+}
+
+// Leading half-width spaces and GBK ideographic spaces (A1 A1) go.
+std::string_view trimTitle(std::string_view v) {
+    for (;;) {
+        if (!v.empty() && v.front() == ' ') {
+            v.remove_prefix(1);
+        } else if (v.size() >= 2 && static_cast<unsigned char>(v[0]) == 0xA1 && static_cast<unsigned char>(v[1]) == 0xA1) {
+            v.remove_prefix(2);
+        } else {
+            return v;
+        }
+    }
+}
+
+}  // namespace
+
+void LineTable::redim(long n, long width) {
+    if (n < 0 || width < 0) rt::throwIndexError("redim", n < 0 ? n : width, 0);
+    levels_.assign(static_cast<std::size_t>(n), Level{});
+    width_ = width;
+}
+
+void LineTable::checkLevel(long n) const {
+    if (n < 1 || n > rows()) rt::throwIndexError("LineTable level", n, rows());
+}
+
+void LineTable::check(long n, long i) const {
+    checkLevel(n);
+    if (i < 1 || i > width_) rt::throwIndexError("LineTable line", i, width_);
+}
+
+const std::string& LineTable::operator()(long n, long i) const {
+    static const std::string empty;
+    check(n, i);
+    const auto& lines = levels_[static_cast<std::size_t>(n - 1)].lines;
+    return static_cast<std::size_t>(i) <= lines.size() ? lines[static_cast<std::size_t>(i - 1)] : empty;
+}
+
+std::string& LineTable::operator()(long n, long i) {
+    check(n, i);
+    auto& lines = levels_[static_cast<std::size_t>(n - 1)].lines;
+    if (lines.size() < static_cast<std::size_t>(i)) lines.resize(static_cast<std::size_t>(i));
+    return lines[static_cast<std::size_t>(i - 1)];
+}
+
+std::span<const std::string> LineTable::lines(long n) const {
+    checkLevel(n);
+    return levels_[static_cast<std::size_t>(n - 1)].lines;
+}
+
+void LineTable::append(long n, std::string_view line) {
+    checkLevel(n);
+    Level& level = levels_[static_cast<std::size_t>(n - 1)];
+    if (static_cast<long>(level.lines.size()) < width_)
+        level.lines.emplace_back(line);
+    else
+        level.overflow = true;
+}
+
+void LineTable::reserve(long n, std::size_t lines) {
+    checkLevel(n);
+    levels_[static_cast<std::size_t>(n - 1)].lines.reserve(std::min(lines, static_cast<std::size_t>(width_)));
+}
+
+bool LineTable::overflowed(long n) const {
+    checkLevel(n);
+    return levels_[static_cast<std::size_t>(n - 1)].overflow;
+}
+
+bool isLevelLine(std::string_view line) {
+    for (char c : line)
+        if (!kLevelChar[static_cast<unsigned char>(c)]) return false;
+    return true;
+}
+
+bool isBoardLine(std::string_view line) {
+    bool wall = false;
+    for (char c : line) {
+        signed char k = kLevelChar[static_cast<unsigned char>(c)];
+        if (!k) return false;
+        wall |= (c == '#');
+    }
+    return wall;
+}
+
+int cellCodeOf(char c) {
+    signed char k = kLevelChar[static_cast<unsigned char>(c)];
+    return k ? k - 1 : kFloor;
+}
+
+namespace {
+
+struct LevelSize {
+    std::size_t boardLines = 0, extraLines = 0;
+};
+
+// The first pass: the levels and how many lines each of them has.
+std::vector<LevelSize> measureLevels(std::string_view bytes) {
+    std::vector<LevelSize> levels;
+    bool previousBoard = false;
+    forEachLine(bytes, [&](std::string_view line) {
+        const bool board = isBoardLine(line);
+        if (board && !previousBoard) levels.emplace_back();
+        if (board)
+            ++levels.back().boardLines;
+        else if (!levels.empty())
+            ++levels.back().extraLines;
+        previousBoard = board;
+    });
+    return levels;
+}
+
+}  // namespace
+
+int countLevels(std::string_view bytes) { return static_cast<int>(measureLevels(bytes).size()); }
+
+CollectionText parseCollection(std::string_view bytes, bool keepExtraLines) {
+    // First pass: count, so that both tables get their final size at once.
+    const std::vector<LevelSize> sizes = measureLevels(bytes);
+    const long count = static_cast<long>(sizes.size());
+    CollectionText c;
+    if (count == 0) return c;
+    c.levelLines.redim(count, kMaxBoardLines);
+    c.levelExtraLines.redim(count, kMaxExtraLines);
+    for (long n = 1; n <= count; ++n) {
+        const LevelSize& s = sizes[static_cast<std::size_t>(n - 1)];
+        c.levelLines.reserve(n, s.boardLines);
+        if (keepExtraLines) c.levelExtraLines.reserve(n, s.extraLines);
+    }
+
+    // Second pass: a board line after a non-board line starts a level; every
+    // other line after the first level is an extra line of the current one.
+    bool previousBoard = false;
+    forEachLine(bytes, [&](std::string_view line) {
+        if (isBoardLine(line)) {
+            if (!previousBoard) ++c.levelCount;
+            c.levelLines.append(c.levelCount, line);
+            previousBoard = true;
+        } else {
+            if (keepExtraLines && c.levelCount >= 1) c.levelExtraLines.append(c.levelCount, line);
+            previousBoard = false;
+        }
+    });
+    return c;
+}
+
+LevelKeys readKeyLines(std::span<const std::string> extraLines) {
+    LevelKeys k;
+    int emptyRun = 0;
+    for (std::string_view line : extraLines) {
+        if (line.empty()) {
+            if (++emptyRun >= 6) break;
+            continue;
+        }
+        emptyRun = 0;
+        std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        const std::string key = lowerKey(line.substr(0, colon + 1));
+        const std::string_view value = line.substr(colon + 1);
+        if (key == "title:") {
+            k.title = trimTitle(value);
+        } else if (key == "author:") {
+            k.author = value;
+        } else if (key == "author+:") {
+            k.adapter = value;
+        } else if (key == "time:") {
+            k.time = value;
+        } else if (key == "solution:" || (key.size() >= 15 && key.starts_with("solution"))) {
+            if (k.solutionCount < static_cast<int>(k.solutions.size())) k.solutions[static_cast<std::size_t>(k.solutionCount)] = value;
+            ++k.solutionCount;
+        }
+    }
+    return k;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The level text notation: board lines, extra lines and key lines. Plain
+// functions over GBK bytes, no window needed.
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The lines of every level of a collection, in level order: a 1-based table
+// [levels][width] whose element (n, i) is line i of level n, or "" past the
+// level's last line. Only the lines a level has are stored, so a collection
+// of 10,000 levels does not cost 10,000 x 1000 empty strings.
+class LineTable {
+public:
+    LineTable() = default;
+    // An empty table of n levels, each able to hold `width` lines.
+    void redim(long n, long width);
+    long rows() const { return static_cast<long>(levels_.size()); }
+    long cols() const { return width_; }
+    // Line i of level n; both checked like the other 1-based arrays.
+    const std::string& operator()(long n, long i) const;
+    // Writable element; the level grows up to line i when needed.
+    std::string& operator()(long n, long i);
+    // The stored lines of level n, at most cols() of them.
+    std::span<const std::string> lines(long n) const;
+    // Appends a line to level n; a line beyond the width is dropped and
+    // the level marked as overflowed.
+    void append(long n, std::string_view line);
+    // Room for that many lines of level n (at most the width).
+    void reserve(long n, std::size_t lines);
+    // Level n had more lines than the table holds; the rest were dropped.
+    bool overflowed(long n) const;
+
+private:
+    void checkLevel(long n) const;
+    void check(long n, long i) const;
+    struct Level {
+        std::vector<std::string> lines;
+        bool overflow = false;
+    };
+    std::vector<Level> levels_;
+    long width_ = 0;
+};
+
+// A parsed collection: what openCollection puts into the level set.
+struct CollectionText {
+    int levelCount = 0;
+    LineTable levelLines;       // [levelCount][101] board lines
+    LineTable levelExtraLines;  // [levelCount][1000] lines after each board
+};
+
+// Every byte is a level character; an empty line counts too.
+bool isLevelLine(std::string_view line);
+// A line of level characters with at least one "#".
+bool isBoardLine(std::string_view line);
+// CellCode of a level character; 0 for any other byte.
+int cellCodeOf(char c);
+
+// Number of levels (runs of board lines) in the bytes.
+int countLevels(std::string_view bytes);
+// Reads the whole collection. Lines end at LF, a CR before the LF dropped.
+// Extra lines are kept only when keepExtraLines is set.
+CollectionText parseCollection(std::string_view bytes, bool keepExtraLines);
+
+// What a level's key lines say.
+struct LevelKeys {
+    std::string title, author, adapter, time;
+    std::array<std::string, 10> solutions;  // the first ten, in file order
+    int solutionCount = 0;                  // every solution line found
+};
+// Reads the key lines among a level's extra lines; the scan stops at the
+// sixth consecutive empty line.
+LevelKeys readKeyLines(std::span<const std::string> extraLines);

@@ -1,0 +1,126 @@
+// Opening a large collection against reading its bytes, and loading the
+// largest board a level may have.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/collection.h"
+#include "app/globals.h"
+#include "app/level_text.h"
+#include "platform/files.h"
+#include "platform/runtime.h"
+#include "platform/ui.h"
+
+namespace {
+
+std::string g_bigPath;   // 10,000 levels
+std::string g_widePath;  // one level of 101 x 101
+std::size_t g_bigSize = 0;
+int g_messages = 0;  // a message box means a level was refused: no figure then
+
+// A 9 x 10 level with its key lines, about 300 bytes.
+std::string oneLevel(int n) {
+    return "  #######\r\n"
+           "###  @  #\r\n"
+           "#  $ $  #\r\n"
+           "# .#.## #\r\n"
+           "# $ * $ #\r\n"
+           "#  .#.  #\r\n"
+           "##  $  ##\r\n"
+           " #  .  #\r\n"
+           " #######\r\n"
+           "Title: level " +
+           std::to_string(n) +
+           "\r\n"
+           "Author: someone\r\n"
+           "Solution (123/45): uuLLddRRuuLLddRRuuLLddRRuuLLddRRuullddrruuLLddRRuuLLddRRuuLLddRRuuLLddRRuullddrr"
+           "uuLLddRRuuLLddRRuuLLddRRuuLLddRRuullddrr\r\n"
+           "\r\n";
+}
+
+std::string wideLevel() {
+    std::string s(101, '#');
+    s += "\r\n";
+    for (int r = 2; r <= 100; ++r) {
+        std::string row(101, ' ');
+        row.front() = row.back() = '#';
+        if (r % 3 == 0)
+            for (int c = 3; c < 97; c += 4) row[static_cast<std::size_t>(c)] = '$', row[static_cast<std::size_t>(c + 1)] = '.';
+        if (r == 50) row[50] = '@';
+        s += row + "\r\n";
+    }
+    s += std::string(101, '#') + "\r\n";
+    return s;
+}
+
+void setUp() {
+    static std::string argv0 = "bench";
+    static char* argv[] = {argv0.data(), nullptr};
+    static int argc = 1;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    rt::start(argc, argv);
+    const auto dir = std::filesystem::temp_directory_path() / "tovik-bench-collection";
+    std::filesystem::create_directories(dir);
+    files::setRunDirNative(dir.string());
+    std::string big;
+    for (int i = 1; i <= 10000; ++i) big += oneLevel(i);
+    g_bigSize = big.size();
+    g_bigPath = files::runDir() + "\\big.txt";
+    g_widePath = files::runDir() + "\\wide.txt";
+    files::writeBytes(g_bigPath, big);
+    files::writeBytes(g_widePath, wideLevel());
+    files::writeBytes(files::runDir() + "\\qv.txz", wideLevel());
+    ui::setMessageBoxHook([](const ui::MessageBoxCall&) {
+        ++g_messages;
+        return ui::Answer::Ok;
+    });
+    initGlobals();
+    G().app.keepExtraLines = 1;
+}
+
+void BM_ReadFileBytes(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(files::readBytes(g_bigPath));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bigSize));
+}
+BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
+
+void BM_ParseCollection(benchmark::State& state) {
+    const std::string bytes = *files::readBytes(g_bigPath);
+    for (auto _ : state) {
+        CollectionText c = parseCollection(bytes, true);
+        benchmark::DoNotOptimize(c.levelCount);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bigSize));
+}
+BENCHMARK(BM_ParseCollection)->Unit(benchmark::kMillisecond);
+
+// The whole command: read, both passes, the level set replaced, level 1 loaded.
+void BM_OpenCollection(benchmark::State& state) {
+    for (auto _ : state) {
+        openCollection(g_bigPath);
+        if (G().app.levelCount != 10000 || g_messages) state.SkipWithError("collection not opened");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bigSize));
+}
+BENCHMARK(BM_OpenCollection)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLevel101x101(benchmark::State& state) {
+    openCollection(g_widePath);
+    if (G().app.boardRows != 101 || G().app.boardCols != 101 || g_messages) state.SkipWithError("level not loaded");
+    for (auto _ : state) loadLevel(1);
+    if (g_messages) state.SkipWithError("level refused");
+}
+BENCHMARK(BM_LoadLevel101x101)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setUp();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    freeGlobals();
+    return 0;
+}

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/level_text.h"
+#include "platform/codepage.h"
+
+namespace {
+
+std::vector<std::string> boardOf(const CollectionText& c, int n) {
+    std::vector<std::string> out;
+    for (auto l : c.levelLines.lines(n)) out.emplace_back(l);
+    return out;
+}
+
+std::vector<std::string> extraOf(const CollectionText& c, int n) {
+    std::vector<std::string> out;
+    for (auto l : c.levelExtraLines.lines(n)) out.emplace_back(l);
+    return out;
+}
+
+LevelKeys keysOf(const std::vector<std::string>& lines) { return readKeyLines(lines); }
+
+}  // namespace
+
+TEST(LevelLine, CharacterTests) {
+    struct Case {
+        std::string line;
+        bool levelLine;
+        bool boardLine;
+    };
+    const Case cases[] = {
+        {"", true, false},
+        {"    ", true, false},
+        {"#", true, true},
+        {"  ####", true, true},
+        {"#@$.*+ -_#", true, true},
+        {"---___", true, false},      // level characters, but no wall
+        {"#\t#", false, false},       // a tab
+        {"####;note", false, false},  // a comment after the walls
+        {"#p#", false, false},        // no other alias
+        {"#B#", false, false},
+        {"#1#", false, false},
+        {"##\r", false, false},        // a lone CR is a byte of the line
+        {gbk("#　#"), false, false},   // a full-width space
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isLevelLine(c.line), c.levelLine) << c.line;
+        EXPECT_EQ(isBoardLine(c.line), c.boardLine) << c.line;
+    }
+}
+
+TEST(LevelLine, CellCodes) {
+    const std::pair<char, int> cases[] = {{'#', 6}, {'@', 1}, {'+', 4}, {'$', 2}, {'*', 5},
+                                          {'.', 3}, {' ', 0}, {'-', 0}, {'_', 0}, {'x', 0}};
+    for (auto [ch, code] : cases) EXPECT_EQ(cellCodeOf(ch), code) << ch;
+}
+
+TEST(CollectionReader, LevelsAndTheirLines) {
+    const std::string file =
+        "Tovik collection, http://example\r\n"  // header: dropped
+        "Title: header title\r\n"
+        "#####\r\n"
+        "#@$.#\r\n"
+        "#####\r\n"
+        "Title: first\r\n"
+        "\r\n"
+        "####\n"  // LF only
+        "#@*#\n"
+        "####\n"
+        "; a comment ends the level\n"
+        "####\n"
+        "#+$#\n"
+        "####";  // no line end at the end
+    CollectionText c = parseCollection(file, true);
+    ASSERT_EQ(c.levelCount, 3);
+    EXPECT_EQ(countLevels(file), 3);
+    EXPECT_EQ(boardOf(c, 1), (std::vector<std::string>{"#####", "#@$.#", "#####"}));
+    EXPECT_EQ(extraOf(c, 1), (std::vector<std::string>{"Title: first", ""}));
+    EXPECT_EQ(boardOf(c, 2), (std::vector<std::string>{"####", "#@*#", "####"}));
+    EXPECT_EQ(extraOf(c, 2), (std::vector<std::string>{"; a comment ends the level"}));
+    EXPECT_EQ(boardOf(c, 3), (std::vector<std::string>{"####", "#+$#", "####"}));
+    EXPECT_TRUE(extraOf(c, 3).empty());
+    // Past the level's last line the table reads empty; outside it, it throws.
+    EXPECT_EQ(c.levelLines(1, 4), "");
+    EXPECT_EQ(c.levelLines(1, kMaxBoardLines), "");
+    EXPECT_THROW(c.levelLines(1, kMaxBoardLines + 1), std::out_of_range);
+    EXPECT_THROW(c.levelLines(4, 1), std::out_of_range);
+    EXPECT_THROW(c.levelLines(0, 1), std::out_of_range);
+}
+
+TEST(CollectionReader, LinesThatEndALevel) {
+    struct Case {
+        const char* name;
+        std::string file;
+        int levels;
+    };
+    const Case cases[] = {
+        {"blank line between", "###\n#@#\n###\n\n###\n#@#\n###\n", 2},
+        {"spaces-only line between", "###\n#@#\n   \n###\n", 2},
+        {"tab line between", "###\n#\t#\n###\n", 2},
+        {"comment after walls", "###\n###;c\n###\n", 2},
+        {"one run", "###\n#@#\n###\n", 1},
+        {"CR-only line ends", "###\r#@#\r###\r", 0},
+        {"no walls at all", "   \n@$.\n", 0},
+        {"empty file", "", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseCollection(c.file, true).levelCount, c.levels) << c.name;
+        EXPECT_EQ(countLevels(c.file), c.levels) << c.name;
+    }
+}
+
+TEST(CollectionReader, RowsKeepTheirOwnLengthsAndSpaces) {
+    CollectionText c = parseCollection("  ####\n###\n", true);
+    ASSERT_EQ(c.levelCount, 1);
+    EXPECT_EQ(c.levelLines(1, 1), "  ####");
+    EXPECT_EQ(c.levelLines(1, 2), "###");
+}
+
+TEST(CollectionReader, ExtraLinesOnlyWhenKept) {
+    CollectionText c = parseCollection("###\n#@#\n###\ntitle: x\n", false);
+    ASSERT_EQ(c.levelCount, 1);
+    EXPECT_TRUE(extraOf(c, 1).empty());
+}
+
+TEST(CollectionReader, OversizedLevelsAreCutAndMarked) {
+    std::string tall;
+    for (int i = 0; i < kMaxBoardLines + 1; ++i) tall += "#\n";
+    std::string chatty = "###\n";
+    for (int i = 0; i < kMaxExtraLines + 1; ++i) chatty += "note\n";
+    const std::string fine = "###\n#@#\n###\n";
+    CollectionText c = parseCollection(tall + "\n" + chatty + fine, true);
+    ASSERT_EQ(c.levelCount, 3);
+    EXPECT_EQ(c.levelLines.lines(1).size(), static_cast<std::size_t>(kMaxBoardLines));
+    EXPECT_TRUE(c.levelLines.overflowed(1));
+    EXPECT_FALSE(c.levelExtraLines.overflowed(1));
+    EXPECT_EQ(c.levelExtraLines.lines(2).size(), static_cast<std::size_t>(kMaxExtraLines));
+    EXPECT_TRUE(c.levelExtraLines.overflowed(2));
+    EXPECT_FALSE(c.levelLines.overflowed(3));
+    EXPECT_FALSE(c.levelExtraLines.overflowed(3));
+    EXPECT_EQ(boardOf(c, 3), (std::vector<std::string>{"###", "#@#", "###"}));
+}
+
+TEST(KeyLines, SingleKeyRules) {
+    struct Case {
+        std::string line;
+        std::string title, author, adapter, time, solution;
+    };
+    const Case cases[] = {
+        {"title:   spaced", "spaced", "", "", "", ""},
+        {gbk("Title:　 　名字"), gbk("名字"), "", "", "", ""},  // full-width and half-width spaces
+        {"TITLE:x  ", "x  ", "", "", "", ""},
+        {"author:  two", "", "  two", "", "", ""},
+        {"AUTHOR+:adapter", "", "", "adapter", "", ""},
+        {"Time:2007", "", "", "", "2007", ""},
+        {"solution:uuLL", "", "", "", "", "uuLL"},
+        {"solution (1/1):rR", "", "", "", "", "rR"},     // 15-byte key: a solution
+        {"SOLUTION(12/34): lU", "", "", "", "", " lU"},  // the leading blank stays
+        {"Solution 2:uu", "", "", "", "", ""},           // 11 bytes: ignored
+        {" title:x", "", "", "", "", ""},                // must start in column 1
+        {gbk("title：x"), "", "", "", "", ""},           // a full-width colon is no colon
+        {"music:a.mid", "", "", "", "", ""},
+        {"no key here", "", "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        LevelKeys k = keysOf({c.line});
+        EXPECT_EQ(k.title, c.title) << c.line;
+        EXPECT_EQ(k.author, c.author) << c.line;
+        EXPECT_EQ(k.adapter, c.adapter) << c.line;
+        EXPECT_EQ(k.time, c.time) << c.line;
+        EXPECT_EQ(k.solutions[0], c.solution) << c.line;
+        EXPECT_EQ(k.solutionCount, c.solution.empty() ? 0 : 1) << c.line;
+    }
+}
+
+TEST(KeyLines, LastOneWinsAndSolutionsCount) {
+    std::vector<std::string> lines = {"title: one", "author:a", "title: two", "author:b", "comment"};
+    for (int i = 1; i <= 12; ++i) lines.push_back("solution:" + std::to_string(i));
+    LevelKeys k = keysOf(lines);
+    EXPECT_EQ(k.title, "two");
+    EXPECT_EQ(k.author, "b");
+    EXPECT_EQ(k.solutionCount, 12);
+    EXPECT_EQ(k.solutions[0], "1");
+    EXPECT_EQ(k.solutions[9], "10");
+}
+
+TEST(KeyLines, SixthEmptyLineStopsTheScan) {
+    const std::vector<std::string> fiveEmpty = {"", "", "", "", "", "title:read"};
+    EXPECT_EQ(keysOf(fiveEmpty).title, "read");
+    const std::vector<std::string> sixEmpty = {"", "", "", "", "", "", "title:unread"};
+    EXPECT_EQ(keysOf(sixEmpty).title, "");
+    const std::vector<std::string> broken = {"", "", "", "x", "", "", "", "", "title:read"};
+    EXPECT_EQ(keysOf(broken).title, "read");
+}
