@@ -4,7 +4,10 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "app/collection.h"
 #include "app/globals.h"
+#include "display/sprites.h"
+#include "platform/anim_box.h"
 #include "display/notice.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -72,6 +75,28 @@ TEST_F(KeyHandling, ArrowsWalkPushAndStopAtWalls) {
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+TEST_F(KeyHandling, StepsMoveTheSpritesWithTheirCells) {
+    dir.write("push.txt", "######\r\n#@*  #\r\n######\r\n");
+    openCollection(dir.gamePath("push.txt"));
+    const anim::BoxId box = gameAreaBox();
+    auto tagged = [box](const std::string& tag) {
+        int n = 0;
+        for (int i = 0; i < anim::objectCount(box); ++i)
+            if (anim::objectTag(box, anim::objectAt(box, i)) == tag) ++n;
+        return n;
+    };
+    EXPECT_EQ(tagged("2#3"), 1);  // the box on its goal
+    EXPECT_EQ(tagged("2#4"), 0);
+    press(Qt::Key_Right);
+    press(Qt::Key_Left);
+    EXPECT_EQ(boardText(), "######/#@.$ #/######");
+    EXPECT_EQ(tagged("2#3"), 1);  // now the bare goal
+    EXPECT_EQ(tagged("2#4"), 1);  // the box moved on
+    EXPECT_EQ(anim::objectInfo(box, G().display.playerSprite).left, G().display.cellSize);  // column 2
+    EXPECT_EQ(G().display.boxTags(1, 2), "2#4");
+    EXPECT_EQ(G().play.pushCount, 1);
+}
+
 TEST_F(KeyHandling, PlayKeysDoNothingWithoutALevelWithBoxes) {
     for (const char* level : {"", "#@ #"}) {
         SCOPED_TRACE(level);
@@ -110,15 +135,19 @@ TEST_F(KeyHandling, ReverseModeRefusesAfterTheFirstTwoGroups) {
 
 TEST_F(KeyHandling, EscapeReloadsTheLevelAndEndsReverseMode) {
     dir.write("one.txt", "#####\r\n#@$.#\r\n#####\r\n");
-    G().app.levelCount = 0;
-    press(Qt::Key_Escape);  // a collection without levels: nothing to load
-    EXPECT_EQ(notices, std::vector<std::string>{"关卡已初始化/1"});
-    if (G().app.levelCount == 0) GTEST_SKIP() << "no level loader in this build";
+    openCollection(dir.gamePath("one.txt"));
+    ASSERT_EQ(G().app.levelCount, 1);
+    press(Qt::Key_Left);
+    EXPECT_EQ(G().play.moveCount, 0);  // a wall: nothing moved
+    press(Qt::Key_Right);
     G().records.reverseMode = 1;
+    notices.clear();
     dialogs.boxes.clear();
     press(Qt::Key_Escape);
     EXPECT_EQ(G().records.reverseMode, 0);
-    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(notices, std::vector<std::string>{"关卡已初始化/1"});
+    EXPECT_EQ(boardText(), "#####/#@$.#/#####");
+    EXPECT_EQ(G().play.moveCount, 0);
 }
 
 TEST_F(KeyHandling, DuringPlaybackOnlySpeedKeysAndSingleStepAct) {
