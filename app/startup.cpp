@@ -11,6 +11,7 @@
 #include "display/ruler.h"
 #include "display/side_menu.h"
 #include "play/key_handling.h"
+#include "playback/playback.h"
 #include "display/skin_commands.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -26,6 +27,7 @@ void bindMainWindow(ui::WindowId w) {
     bindGameAreaKeys(w);
     bindLayoutCommands(w);
     bindSkinCommands(w);
+    bindPlaybackHandlers(w);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 
 int makeAfterimage(int row, int col) { return placeCellSprite(tmpl::player(), row, col, false); }
 
-// The three operations below go to the animation box of gameArea.
+// The operations below go to the animation box of gameArea.
 void fadeObject(int, int, int) {}
 void turnObject(int, int) {}
 void destroyGameAreaObject(int) {}
+void destroyAllGameAreaObjects() {}
