@@ -1,3 +1,4 @@
+#include <chrono>
 #include <vector>
 
 #include "app/globals.h"
@@ -36,6 +37,22 @@ struct RunGuard {
     ~RunGuard() { G().playback.instantRunInProgress = 0; }
 };
 
+// Lets the window paint during a long run: the waiting events (the user's
+// input dropped) are processed at most every few milliseconds, which keeps it
+// as responsive as processing them after every letter at a fraction of the cost.
+class PaintPump {
+public:
+    void operator()() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::milliseconds(5)) return;
+        rt::processEventsWithoutInput();
+        last_ = std::chrono::steady_clock::now();
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
 struct RunResult {
     int failingPosition = 0;  // 0: every character could be made
     bool stepped = false;
@@ -48,6 +65,7 @@ RunResult runOverMaps(const std::string& text, int length, CellMap& boxMap, Cell
     auto& a = g.app;
     auto& pl = g.play;
     RunResult res;
+    PaintPump pump;
     for (int i = 1; i <= length;) {
         const MoveChar ch = moveCharAt(text, i);
         if (ch.direction != 0) {
@@ -57,7 +75,7 @@ RunResult runOverMaps(const std::string& text, int length, CellMap& boxMap, Cell
             // Off the board's edge nothing happens, as in the timed run.
             if (wallMap.at(tr, tc) == kOffBoard) {
                 i += ch.length;
-                rt::processEventsWithoutInput();
+                pump();
                 continue;
             }
             if (!res.stepped) {
@@ -96,7 +114,7 @@ RunResult runOverMaps(const std::string& text, int length, CellMap& boxMap, Cell
             }
         }
         i += ch.length;
-        rt::processEventsWithoutInput();
+        pump();
     }
     return res;
 }
