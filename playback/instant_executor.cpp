@@ -133,30 +133,38 @@ void writeBoardFromMap(CellMap& boxMap) {
     cell = cell == kGoal ? kPlayerOnGoal : kPlayer;
 }
 
-// Every object of gameArea made anew from the board; unmoved boxes on goals
-// show the probe tile when the analysis asked for them.
+// The probe tile for an unmoved box on a goal, when the analysis asked for it.
+bool showsProbe(CellMap& unmovedMap, bool markUnmoved, int r, int c) {
+    return markUnmoved && G().app.board(r, c) == kBoxOnGoal && unmovedMap.at(r, c) == 1;
+}
+
+// Every object of gameArea made anew from the board. In level-fits-window
+// mode the walls are joined pieces, which only the display's full rebuild
+// draws: it makes the board there, and the probe tiles go over it.
 void rebuildSpritesAfterRun(CellMap& unmovedMap, bool markUnmoved) {
     auto& g = G();
     const auto& a = g.app;
     auto& p = g.playback;
-    destroyAllGameAreaObjects();
+    const bool joinedWalls = g.display.levelFitsWindow == 1;
+    if (joinedWalls) rebuildBoardSprites();
+    else destroyAllGameAreaObjects();
     p.unmovedCount = 0;
     for (int r = 1; r <= a.boardRows; ++r) {
         for (int c = 1; c <= a.boardCols; ++c) {
+            if (showsProbe(unmovedMap, markUnmoved, r, c)) {
+                if (joinedWalls) destroyTaggedSprites(r, c);
+                placeCellSprite(tmpl::probeBox(), r, c, true);
+                p.unmovedCount += 1;
+                continue;
+            }
+            if (joinedWalls) continue;
             switch (a.board(r, c)) {
             case kWall: placeCellSprite(tmpl::wall(), r, c, true); break;
             case kPlayer: g.display.playerSprite = placeCellSprite(tmpl::player(), r, c, false); break;
             case kPlayerOnGoal: g.display.playerSprite = placeCellSprite(tmpl::playerOnGoal(), r, c, false); break;
             case kBox: placeCellSprite(tmpl::box(), r, c, true); break;
             case kGoal: placeCellSprite(tmpl::goal(), r, c, true); break;
-            case kBoxOnGoal:
-                if (markUnmoved && unmovedMap.at(r, c) == 1) {
-                    placeCellSprite(tmpl::probeBox(), r, c, true);
-                    p.unmovedCount += 1;
-                } else {
-                    placeCellSprite(tmpl::boxOnGoal(), r, c, true);
-                }
-                break;
+            case kBoxOnGoal: placeCellSprite(tmpl::boxOnGoal(), r, c, true); break;
             default: break;
             }
         }

@@ -374,16 +374,24 @@ TEST_F(PlaybackTest, EmptyTextsAndSolvedLevels) {
 
 TEST_F(PlaybackTest, TheAnalysisCountsBoxesThatNeverMoved) {
     auto& pb = G().playback;
-    G().playback.settingQuickMove = 1;
-    // Two boxes start on goals; the third is pushed out and back in.
-    putLevel("########/#@*  ..#/#*    $#/########");
-    pb.markUnmovedBoxes = 1;
-    startPlayback("RRdrruLL", false, true, 1);
-    EXPECT_EQ(pb.playbackActive, 0);
-    EXPECT_EQ(pb.markUnmovedBoxes, 0);
-    EXPECT_EQ(pb.unmovedCount, 1);
-    EXPECT_EQ(cp::gbkToUtf8(ui::caption(G().mainWindow)),
-              cp::gbkToUtf8(G().app.baseCaption) + "   关卡分析:发现未移动的箱子数1个");
+    pb.settingQuickMove = 1;
+    for (int joinedWalls : {0, 1}) {
+        SCOPED_TRACE(joinedWalls);
+        G().display.levelFitsWindow = joinedWalls;
+        // Two boxes start on goals; one of them is pushed out and back in.
+        putLevel("########/#@*  ..#/#*    $#/########");
+        pb.markUnmovedBoxes = 1;
+        startPlayback("RRdrruLL", false, true, 1);
+        EXPECT_EQ(pb.playbackActive, 0);
+        EXPECT_EQ(pb.markUnmovedBoxes, 0);
+        EXPECT_EQ(pb.unmovedCount, 1);
+        EXPECT_EQ(cp::gbkToUtf8(ui::caption(G().mainWindow)),
+                  cp::gbkToUtf8(G().app.baseCaption) + "   关卡分析:发现未移动的箱子数1个");
+        // The request served, the next run analyses nothing.
+        ui::setCaption(G().mainWindow, G().app.baseCaption);
+        startPlayback("r", false, true, 1);
+        EXPECT_EQ(ui::caption(G().mainWindow), G().app.baseCaption);
+    }
 }
 
 }  // namespace
