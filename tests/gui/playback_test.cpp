@@ -160,6 +160,23 @@ TEST_F(PlaybackTest, ALetterThatCannotBeMadeIsReportedOnTheFollowingTick) {
     }
 }
 
+TEST_F(PlaybackTest, AFailedFirstLetterAfterUndosLeavesTheUndonePosition) {
+    setBoard(kBoxAtWall);
+    auto& p = G().play;
+    // Two steps taken back: the board shows the start, the history holds them.
+    p.moveHistory.redim(2);
+    p.moveHistory(1) = "r";
+    p.moveHistory(2) = "r";
+    p.moveCount = 2;
+    startByHand("l");
+    tick(2);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(p.committedMoveCount, 0);
+    EXPECT_EQ(p.committedPushCount, 0);
+    EXPECT_EQ(p.moveCount, 2);  // the undone steps can still be redone
+    EXPECT_EQ(p.moveHistory(2), "r");
+}
+
 TEST_F(PlaybackTest, KeyNPausesAndThenStepsOneLetterAtATime) {
     putLevel(kCorridor);
     auto& pb = G().playback;
@@ -223,6 +240,7 @@ TEST_F(PlaybackTest, InstantRunsEndWhereTimedRunsEnd) {
     // Chinese character ("長" ends in "L", "發" in "l") is no letter.
     const Case cases[] = {
         {"ddrrUuluullDd", "ddrrUUluullDD"},
+        {"ULRD", "uLrd"},
         {"2244 1" + gbk("長") + "3" + gbk("發") + "u", "ddrrUlu"},
         {"", ""},
         {"xyz=", ""},
