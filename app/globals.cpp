@@ -29,6 +29,8 @@ void initGlobals() {
     auto& d = g.display;
     d.boxPictures.redim(1, 2);
     d.boxTags.redim(1, 2);
+    d.wallPieceCanvases.redim(5, 4);
+    d.wallMap.redim(1, 1);
     d.rulerColumnLabels.redim(100, 3);
     d.rulerRowLabels.redim(100, 3);
     d.previewIcons.redim(1);

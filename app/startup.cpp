@@ -11,11 +11,14 @@
 #include "display/ruler.h"
 #include "display/side_menu.h"
 #include "play/key_handling.h"
+#include "playback/options.h"
 #include "playback/playback.h"
 #include "display/skin_commands.h"
+#include "play/undo.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
+#include "platform/sound.h"
 #include "platform/ui.h"
 
 namespace {
@@ -27,6 +30,8 @@ void bindMainWindow(ui::WindowId w) {
     bindGameAreaKeys(w);
     bindLayoutCommands(w);
     bindSkinCommands(w);
+    bindOptionCommands(w);
+    bindUndoControls(w);
     bindPlaybackHandlers(w);
 }
 
@@ -35,6 +40,7 @@ void bindMainWindow(ui::WindowId w) {
 void startProgram() {
     initGlobals();
     rt::registerExitRoutine(freeGlobals);
+    rt::registerExitRoutine(sound::closeAudio);  // the music ends with the program
     initExcelRowTemplates();
     ui::loadWindow("MainWindow", [](ui::WindowId w) {
         bindMainWindow(w);

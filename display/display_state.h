@@ -3,11 +3,12 @@
 #include <string>
 
 #include "platform/arrays.h"
+#include "platform/canvas.h"
 
 struct DisplayState {
     int cellSize = 0;
-    rt::Array2<std::string> boxPictures;  // numbered box pictures per box
-    rt::Array2<std::string> boxTags;      // [box][1] tag of its cell
+    rt::Array2<pic::Picture> boxPictures;  // [box][1] box, [box][2] box on goal, numbered; last row plain
+    rt::Array2<std::string> boxTags;       // [box][1] its number, [box][2] the tag of its cell
     int playerSprite = 0;
     int windowFitsLevel = 0;
     int levelFitsWindow = 0;
@@ -23,4 +24,16 @@ struct DisplayState {
     int infoTextColour = 0;  // 0xRRGGBB of the side menu's texts
     std::string skinPath;    // the skin file cut at start or last loaded
     int skinLoadFailed = 0;  // set by a refused loadSkin; callers clear it first
+
+    // The loaded skin: tiles kept at skin resolution, the wall split point,
+    // the twenty wall pieces [kind 1..5][quarter 1..4] and the scratch canvases.
+    int skinTileEdge = 0;
+    pic::Picture skinFloorTile, skinPlayerTile, skinBoxTile, skinGoalTile, skinPlayerOnGoalTile, skinBoxOnGoalTile,
+        skinProbeBoxTile, skinWallTile;
+    int wallPieceWidth = 0, wallPieceHeight = 0, wallPieceRightWidth = 0, wallPieceBottomHeight = 0;
+    rt::Array2<pic::Picture> wallPieceCanvases;
+    pic::Picture boxNumberBase, boxOnGoalNumberBase;
+    pic::Canvas skinCanvas, tileCanvas, wallAssemblyCanvas, boxNumberCanvas;
+    rt::Array2<int> wallMap;  // board walls with a rim of outside, for joined walls
+    int gameAreaBox = 0;      // anim box id of gameArea, looked up once
 };

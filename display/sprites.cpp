@@ -1,5 +1,8 @@
 #include "display/sprites.h"
 
+#include "app/globals.h"
+#include "display/joined_walls.h"
+#include "platform/anim_box.h"
 #include "platform/codepage.h"
 
 namespace tmpl {
@@ -11,14 +14,165 @@ const std::string& goal() { return gbk("目标"); }
 const std::string& wall() { return gbk("砖墙"); }
 const std::string& floor() { return gbk("空地"); }
 const std::string& probeBox() { return gbk("探测箱子"); }
+const std::string& skinBackground() { return gbk("皮肤背景"); }
 }  // namespace tmpl
 
 std::string cellTag(int row, int col) { return std::to_string(row) + "#" + std::to_string(col); }
 
-int placeCellSprite(const std::string&, int, int, bool) { return 0; }
-void destroyTaggedSprites(int, int) {}
-void placeBoxSprite(int, int, bool, int) {}
-void placePlayerSprite(int, int, bool) {}
-void placeGoalSprite(int, int) {}
-void buildBoxPictures() {}
-void rebuildBoardSprites() {}
+int gameAreaBox() {
+    auto& d = G().display;
+    if (d.gameAreaBox == 0) d.gameAreaBox = anim::findBox(G().mainWindow, gbk("游戏区"));
+    return d.gameAreaBox;
+}
+
+int placeCellSprite(const std::string& templateName, int row, int col, bool tagged) {
+    const int cs = G().display.cellSize;
+    return anim::copyTemplate(gameAreaBox(), templateName, (col - 1) * cs, (row - 1) * cs,
+                              tagged ? cellTag(row, col) : std::string());
+}
+
+void destroyTaggedSprites(int row, int col) { anim::destroyTagged(gameAreaBox(), cellTag(row, col)); }
+
+void placeBoxSprite(int row, int col, bool onGoal, int n) {
+    auto& d = G().display;
+    const int plainRow = G().app.boxCount + 1;
+    const int pictureRow = (G().play.boxNumbersOn == 1 && n >= 1 && n < plainRow) ? n : plainRow;
+    const int side = onGoal ? 2 : 1;
+    const std::string& name = onGoal ? tmpl::boxOnGoal() : tmpl::box();
+    // Before the first buildBoxPictures of a level the template keeps its picture.
+    if (d.boxPictures.inRange(pictureRow, side) && !d.boxPictures(pictureRow, side).empty())
+        anim::setTemplatePicture(G().mainWindow, name, d.boxPictures(pictureRow, side));
+    placeCellSprite(name, row, col, true);
+}
+
+void placePlayerSprite(int row, int col, bool onGoal) {
+    auto& d = G().display;
+    if (d.playerSprite != 0) anim::destroyObject(gameAreaBox(), d.playerSprite);
+    d.playerSprite = placeCellSprite(onGoal ? tmpl::playerOnGoal() : tmpl::player(), row, col, false);
+}
+
+void placeGoalSprite(int row, int col) { placeCellSprite(tmpl::goal(), row, col, true); }
+
+void buildBoxPictures() {
+    auto& d = G().display;
+    const int cs = d.cellSize;
+    const int n = std::max(0, G().app.boxCount);
+    d.boxNumberCanvas.resize(cs, cs);
+    d.boxPictures.redim(n + 1, 2);
+    d.boxPictures(n + 1, 1) = d.boxNumberBase;
+    d.boxPictures(n + 1, 2) = d.boxOnGoalNumberBase;
+    d.boxNumberCanvas.setFont(gbk("宋体"), 12, false);
+    d.boxNumberCanvas.setTextColour(0xFFFFFF);
+    for (int side = 1; side <= 2; ++side) {
+        const pic::Picture& base = side == 1 ? d.boxNumberBase : d.boxOnGoalNumberBase;
+        for (int i = 1; i <= n; ++i) {
+            d.boxNumberCanvas.clear();
+            d.boxNumberCanvas.drawScaled(base, 0, 0, cs, cs);
+            d.boxNumberCanvas.drawText(0, 0, std::to_string(i));
+            d.boxPictures(i, side) = d.boxNumberCanvas.picture();
+        }
+    }
+}
+
+namespace {
+
+// The number of the box standing on a cell by boxTags, 0 when none.
+int boxNumberAt(int row, int col) {
+    const auto& tags = G().display.boxTags;
+    const std::string tag = cellTag(row, col);
+    const int count = std::min<long>(G().app.boxCount, tags.rows());
+    for (int i = 1; i <= count; ++i)
+        if (tags.cols() >= 2 && tags(i, 2) == tag) return i;
+    return 0;
+}
+
+// The wall template shows the plain wall tile at the cell size: a joined
+// rebuild before may have left the last composed wall in it.
+void restorePlainWall() {
+    auto& d = G().display;
+    pic::Canvas c(d.cellSize, d.cellSize);
+    c.drawScaled(d.skinWallTile, 0, 0, d.cellSize, d.cellSize);
+    anim::setTemplatePicture(G().mainWindow, tmpl::wall(), c.picture());
+}
+
+}  // namespace
+
+void rebuildBoardSprites() {
+    auto& a = G().app;
+    auto& d = G().display;
+    anim::destroyAll(gameAreaBox());
+    d.playerSprite = 0;
+    if (d.cellSize <= 0) return;
+    const int rows = a.boardRows, cols = a.boardCols;
+    const bool joined = d.levelFitsWindow == 1;
+    if (joined) {
+        d.wallMap.redim(rows + 2, cols + 2);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= cols; ++c)
+                if (a.board.at(r, c, kFloor) == kWall) d.wallMap(r + 1, c + 1) = 1;
+    } else if (!d.skinWallTile.empty()) {
+        restorePlainWall();
+    }
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c)
+            if (a.interiorMap.at(r, c, 0) == 1) placeCellSprite(tmpl::floor(), r, c, false);
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= cols; ++c) {
+            switch (a.board.at(r, c, kFloor)) {
+                case kWall:
+                    if (joined) {
+                        auto q = skin::joinedWallCodes(d.wallMap, r, c);
+                        drawJoinedWall(q[0], q[1], q[2], q[3], r, c, d.cellSize);
+                    } else {
+                        placeCellSprite(tmpl::wall(), r, c, true);
+                    }
+                    break;
+                case kPlayer:
+                    d.playerSprite = placeCellSprite(tmpl::player(), r, c, false);
+                    break;
+                case kBox:
+                    placeBoxSprite(r, c, false, boxNumberAt(r, c));
+                    break;
+                case kBoxOnGoal:
+                    placeBoxSprite(r, c, true, boxNumberAt(r, c));
+                    break;
+                case kGoal:
+                    placeGoalSprite(r, c);
+                    break;
+                case kPlayerOnGoal:
+                    d.playerSprite = placeCellSprite(tmpl::playerOnGoal(), r, c, false);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+}
+
+void drawCurrentBoard() {
+    const auto& a = G().app;
+    const int cs = G().display.cellSize;
+    anim::setBoxSize(gameAreaBox(), a.boardCols * cs, a.boardRows * cs);
+    buildBoxPictures();
+    rebuildBoardSprites();
+}
+
+void drawJoinedWall(int topLeft, int topRight, int bottomLeft, int bottomRight, int row, int col, int cell) {
+    auto& d = G().display;
+    const int s = d.skinTileEdge;
+    if (s <= 0 || cell <= 0) return;
+    if (d.wallAssemblyCanvas.width() != s || d.wallAssemblyCanvas.height() != s) d.wallAssemblyCanvas.resize(s, s);
+    d.wallAssemblyCanvas.clear();
+    const skin::SplitPoint split{d.wallPieceWidth, d.wallPieceHeight};
+    for (int code : {topLeft, topRight, bottomLeft, bottomRight}) {
+        const int kind = code / 10, quarter = code % 10;
+        if (kind < 1 || kind > 5 || quarter < 1 || quarter > 4) continue;
+        const skin::PieceRect place = skin::pieceRect(kind, quarter, s, split);
+        d.wallAssemblyCanvas.drawPicture(d.wallPieceCanvases(kind, quarter), place.placeX, place.placeY);
+    }
+    if (d.tileCanvas.width() != cell || d.tileCanvas.height() != cell) d.tileCanvas.resize(cell, cell);
+    d.tileCanvas.clear();
+    d.tileCanvas.drawScaled(d.wallAssemblyCanvas.picture(), 0, 0, cell, cell);
+    anim::setTemplatePicture(G().mainWindow, tmpl::wall(), d.tileCanvas.picture());
+    placeCellSprite(tmpl::wall(), row, col, true);
+}

@@ -1,17 +1,66 @@
 #pragma once
-// Private to platform/: the widget behind an animation box. It paints its
-// sprite records itself; the records and their API live in anim_box.h.
+// Private to platform/: the widget behind an animation box. It holds its
+// objects as plain records and paints them in one pass; the API that reaches
+// them is anim_box.h.
+#include <QColor>
+#include <QImage>
+#include <QPointer>
 #include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "platform/anim_box.h"
+
+class QTimer;
 
 namespace qtb {
 
 class AnimBoxWidget : public QWidget {
     Q_OBJECT
 public:
+    struct Object {
+        anim::ObjectId id = 0;
+        anim::Template look;  // picture, text, size, angle, ... as copied and changed since
+        double x = 0, y = 0;
+        std::string tag;
+        QTimer* lifeTimer = nullptr;
+        QTimer* moveTimer = nullptr;
+        QTimer* turnTimer = nullptr;
+    };
+
     explicit AnimBoxWidget(QWidget* parent = nullptr);
+    ~AnimBoxWidget() override;
+
+    anim::BoxId boxId() const { return id_; }
+    static AnimBoxWidget* byId(anim::BoxId id);
+
+    anim::ObjectId add(const anim::Template& t, int x, int y, const std::string& tag);
+    void remove(anim::ObjectId id);
+    void removeAll();
+    Object* find(anim::ObjectId id);
+    const std::vector<Object>& objects() const { return objects_; }
+    // Bounds as drawn (position, zoomed size or text extent).
+    QRect bounds(const Object& o) const;
+    // The topmost object under a point, 0 when none.
+    anim::ObjectId hitTest(int x, int y) const;
+    void setLifetime(anim::ObjectId id, int ms);
+    void startMovement(anim::ObjectId id, int step, int intervalMs);
+    void startRotation(anim::ObjectId id, int degrees, int intervalMs);
+    void stopRotation(anim::ObjectId id);
+
+    pic::Picture background;
+    QColor backColour = QColor(0, 0, 0);
+    anim::ObjectId hovered = 0;  // for object enter and leave
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+
+private:
+    void paintObject(QPainter& p, const Object& o) const;
+    void stopTimers(Object& o);
+    anim::BoxId id_;
+    std::vector<Object> objects_;
 };
 
 }  // namespace qtb

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <QFileInfo>
 #include <QTimer>
 #include <map>
 #include <memory>
@@ -35,6 +36,14 @@ bool openDevice() {
     return false;
 }
 
+// MIDI needs instruments: the General MIDI soundfont of the system, unless
+// the user named fonts of their own in SDL_SOUNDFONTS.
+void useGeneralMidiFont() {
+    static const char* const kFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+    const char* own = SDL_getenv("SDL_SOUNDFONTS");
+    if ((own == nullptr || *own == '\0') && QFileInfo::exists(QString::fromUtf8(kFont))) Mix_SetSoundFonts(kFont);
+}
+
 // Opens the audio output on first use; without a device the dummy driver
 // takes the sounds, so that playing never fails louder than silence.
 bool ensureOpen() {
@@ -46,7 +55,10 @@ bool ensureOpen() {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         ok = openDevice();
     }
-    if (ok) Mix_Init(MIX_INIT_MID);
+    if (ok) {
+        useGeneralMidiFont();
+        Mix_Init(MIX_INIT_MID);
+    }
     s.audio = ok ? Audio::Open : Audio::Unavailable;
     return ok;
 }

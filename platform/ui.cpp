@@ -143,9 +143,18 @@ public:
                 ui::Event e = ev->type() == QEvent::MouseButtonPress    ? ui::Event::MouseDown
                               : ev->type() == QEvent::MouseButtonRelease ? ui::Event::MouseUp
                                                                          : ui::Event::MouseMove;
-                if (deliver(obj, e, a)) return true;
+                bool handled = deliver(obj, e, a);
+                if (auto* box = qobject_cast<AnimBoxWidget*>(obj)) handled |= deliverObjectEvents(box, e, a);
+                if (handled) return true;
                 break;
             }
+            case QEvent::Leave:
+                if (auto* box = qobject_cast<AnimBoxWidget*>(obj); box && box->hovered) {
+                    a.objectId = box->hovered;
+                    box->hovered = 0;
+                    deliver(obj, ui::Event::ObjectLeave, a);
+                }
+                break;
             case QEvent::Wheel: {
                 auto* w = static_cast<QWheelEvent*>(ev);
                 a.delta = w->angleDelta().y() / 120;
@@ -160,6 +169,29 @@ public:
                 break;
         }
         return false;
+    }
+
+    // Object click, enter and leave of an animation box, from its mouse events.
+    bool deliverObjectEvents(AnimBoxWidget* box, ui::Event e, ui::EventArgs a) {
+        anim::ObjectId hit = box->hitTest(a.x, a.y);
+        if (e == ui::Event::MouseDown) {
+            if (!hit) return false;
+            a.objectId = hit;
+            return deliver(box, ui::Event::ObjectClick, a);
+        }
+        if (e != ui::Event::MouseMove || hit == box->hovered) return false;
+        anim::ObjectId left = box->hovered;
+        box->hovered = hit;
+        bool handled = false;
+        if (left) {
+            a.objectId = left;
+            handled |= deliver(box, ui::Event::ObjectLeave, a);
+        }
+        if (hit) {
+            a.objectId = hit;
+            handled |= deliver(box, ui::Event::ObjectEnter, a);
+        }
+        return handled;
     }
 
     bool deliver(QObject* obj, ui::Event e, const ui::EventArgs& a) {

@@ -1,11 +1,17 @@
 #include "play/board_effects.h"
 
 #include "display/sprites.h"
+#include "platform/anim_box.h"
 
 int makeAfterimage(int row, int col) { return placeCellSprite(tmpl::player(), row, col, false); }
 
-// The operations below go to the animation box of gameArea.
-void fadeObject(int, int, int) {}
-void turnObject(int, int) {}
-void destroyGameAreaObject(int) {}
-void destroyAllGameAreaObjects() {}
+void fadeObject(int id, int transparencyPercent, int lifetimeMs) {
+    anim::setObjectTransparency(gameAreaBox(), id, transparencyPercent);
+    anim::setObjectLifetime(gameAreaBox(), id, lifetimeMs);
+}
+
+void turnObject(int id, int angle) { anim::setObjectAngle(gameAreaBox(), id, angle); }
+
+void destroyGameAreaObject(int id) { anim::destroyObject(gameAreaBox(), id); }
+
+void destroyAllGameAreaObjects() { anim::destroyAll(gameAreaBox()); }

@@ -53,8 +53,12 @@ void onGameAreaKeyDown(int key, int modifiers) {
         onGameAreaWheel(+1, 0);
         return;
     }
-    if (g.app.settingSound == 1) playStepSound();
-    finishStep(performStep(directionOfKey(key)));
+    arrowStep(directionOfKey(key));
+}
+
+void arrowStep(int direction) {
+    if (G().app.settingSound == 1) playStepSound();
+    finishStep(performStep(direction));
 }
 
 void openSolutionRecords() {

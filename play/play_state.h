@@ -13,6 +13,7 @@ struct PlayState {
     int redoLimit = 0;
     int undoInProgress = 0;
     int levelSolved = 0;
+    int undoTargetStep = 0;  // the step the undo slider names
     int lastPushedBox = 0;
     int playerFacing = 0;
     int afterimageSprite = 0;

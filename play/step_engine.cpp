@@ -34,8 +34,8 @@ bool targetIsGoal(StepCase c) {
 }
 bool beyondIsGoal(StepCase c) { return c == StepCase::PushOntoGoal || c == StepCase::PushGoalToGoal; }
 
-// The box standing on T moves to B: its tag entry follows it. 0 when no box
-// is known on T (the push still goes on with the plain picture).
+}  // namespace
+
 int followPushedBox(int tr, int tc, int br, int bc) {
     auto& g = G();
     auto& tags = g.display.boxTags;
@@ -52,8 +52,6 @@ int followPushedBox(int tr, int tc, int br, int bc) {
     return 0;
 }
 
-}  // namespace
-
 void applyStepToBoard(rt::Array2<int>& board, int& row, int& col, int direction, StepCase c) {
     const Direction& d = directionInfo(direction);
     const int tr = row + d.rowStep, tc = col + d.colStep;
@@ -62,6 +60,12 @@ void applyStepToBoard(rt::Array2<int>& board, int& row, int& col, int direction,
     if (isPush(c)) board(tr + d.rowStep, tc + d.colStep) = beyondIsGoal(c) ? kBoxOnGoal : kBox;
     row = tr;
     col = tc;
+}
+
+bool isReplayOfRedoLine(const std::string& letter) {
+    const auto& p = G().play;
+    const int next = p.committedMoveCount + 1;
+    return p.committedMoveCount < p.redoLimit && next <= p.moveHistory.size() && p.moveHistory(next) == letter;
 }
 
 bool levelWithBoxesOnBoard() {
@@ -104,18 +108,20 @@ StepResult performStep(int direction) {
 
     applyStepToBoard(a.board, a.playerRow, a.playerCol, direction, c);
 
-    if (p.moveCount != p.committedMoveCount) {
-        if (p.stepIsNew == 1) p.moveHistory.resizeKeep(p.committedMoveCount);
-        p.moveCount = p.committedMoveCount;
-        p.pushCount = p.committedPushCount;
-    }
-    p.moveCount += 1;
-    if (push) p.pushCount += 1;
+    // The step starts from the committed position, whatever undos left.
+    const std::string letter(1, push ? d.pushLetter : d.walkLetter);
+    const bool replay = isReplayOfRedoLine(letter);
+    p.moveCount = p.committedMoveCount + 1;
+    p.pushCount = p.committedPushCount + (push ? 1 : 0);
     if (!afterimageLeftBehind) p.afterimageSprite = makeAfterimage(tr, tc);
     fadeObject(p.afterimageSprite, g.display.afterimageTransparency, a.settingTrace);
-    // A replayed step writes over its own entry; a new one ends the history.
-    if (p.stepIsNew == 1 || p.moveHistory.size() < p.moveCount) p.moveHistory.resizeKeep(p.moveCount);
-    p.moveHistory(p.moveCount) = std::string(1, push ? d.pushLetter : d.walkLetter);
+    // A replay writes over its own entry and keeps the redo line; any other
+    // step ends the history and the redo line with itself.
+    if (!replay) {
+        p.moveHistory.resizeKeep(p.moveCount);
+        p.redoLimit = p.moveCount;
+    }
+    p.moveHistory(p.moveCount) = letter;
     return push ? StepResult::Push : StepResult::Walk;
 }
 
@@ -124,7 +130,6 @@ void commitMoveCounters(bool stepped) {
     if (stepped) {
         p.committedMoveCount = p.moveCount;
         p.committedPushCount = p.pushCount;
-        if (p.stepIsNew == 1) p.redoLimit = p.moveCount;
     }
     p.undoInProgress = 0;
     p.stepIsNew = 1;

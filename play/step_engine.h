@@ -2,6 +2,7 @@
 // The step engine: one step of the warehouse keeper on `board`, a push when a
 // box stands in the way, the sprites kept in step, and the move history.
 #include <array>
+#include <string>
 
 #include "platform/arrays.h"
 
@@ -40,6 +41,15 @@ StepCase classifyStep(const rt::Array2<int>& board, int rows, int cols, int row,
 // The board writes of a case (not Blocked); the player's new cell is returned
 // through row and col.
 void applyStepToBoard(rt::Array2<int>& board, int& row, int& col, int direction, StepCase c);
+
+// The box standing on (fromRow, fromCol) moves to (toRow, toCol): its tag
+// entry follows it and it becomes `lastPushedBox`. Returns its number, 0 when
+// no box is known there (the bookkeeping then stays as it was).
+int followPushedBox(int fromRow, int fromCol, int toRow, int toCol);
+
+// After undos, a step whose letter is the next one of the redo line replays
+// it; any other step starts a new line there.
+bool isReplayOfRedoLine(const std::string& letter);
 
 // True when a level with at least one box is on the board and the player
 // stands on it: the play keys and the completion test need nothing less.

@@ -1,3 +1,227 @@
 #include "play/undo.h"
 
-void onGameAreaWheel(int, int) {}
+#include <string>
+
+#include "app/globals.h"
+#include "display/side_menu.h"
+#include "display/sprites.h"
+#include "play/board_effects.h"
+#include "play/key_handling.h"
+#include "play/marker_options.h"
+#include "play/step_engine.h"
+#include "playback/options.h"
+#include "platform/codepage.h"
+#include "platform/ui.h"
+#include "records/reverse_mode.h"
+
+namespace {
+
+const char* const kGameArea = "游戏区";
+const char* const kSlider = "悔步滑块条";
+
+// 1..4 for a letter of the history, 0 for anything else; push tells which case.
+int directionOfLetter(char letter, bool& push) {
+    for (int d = 1; d <= 4; ++d) {
+        const Direction& info = directionInfo(d);
+        if (letter == info.walkLetter || letter == info.pushLetter) {
+            push = letter == info.pushLetter;
+            return d;
+        }
+    }
+    return 0;
+}
+
+bool onBoard(int rows, int cols, int r, int c) { return r >= 1 && r <= rows && c >= 1 && c <= cols; }
+
+// The pull step that takes back a pull-game letter (undoReverseStep's types).
+int reverseUndoType(char letter) {
+    static constexpr char kLetters[] = "udlrsxzy";
+    static constexpr int kTypes[] = {2, 1, 4, 3, 6, 5, 8, 7};
+    for (int i = 0; i < 8; ++i)
+        if (kLetters[i] == letter) return kTypes[i];
+    return 0;
+}
+
+void undoReverseLetter() {
+    auto& text = G().records.reversePullText;
+    if (text.empty()) return;
+    if (int type = reverseUndoType(text.back())) undoReverseStep(type);
+    text.pop_back();
+}
+
+void destroyPullTargetMarkers() {
+    auto& markers = G().records.pullTargetMarkers;
+    for (int id : markers)
+        if (id != 0) destroyGameAreaObject(id);
+    markers.redim(0);
+}
+
+void refuseInReverseMode() {
+    ui::messageBox(gbk("此功能不能在逆推状态下运行"), gbk("功能限制"), ui::Icon::Error);
+}
+
+}  // namespace
+
+bool takeBackStepOnBoard(rt::Array2<int>& board, int rows, int cols, int& row, int& col, char letter) {
+    bool push = false;
+    const int d = directionOfLetter(letter, push);
+    if (d == 0 || !onBoard(rows, cols, row, col)) return false;
+    const Direction& info = directionInfo(d);
+    const int pr = row - info.rowStep, pc = col - info.colStep;
+    const int tr = row + info.rowStep, tc = col + info.colStep;
+    const int here = board(row, col);
+    if (here != kPlayer && here != kPlayerOnGoal) return false;
+    if (!onBoard(rows, cols, pr, pc) || (board(pr, pc) != kFloor && board(pr, pc) != kGoal)) return false;
+    if (push && (!onBoard(rows, cols, tr, tc) || (board(tr, tc) != kBox && board(tr, tc) != kBoxOnGoal))) return false;
+
+    if (push) {
+        board(tr, tc) = board(tr, tc) == kBoxOnGoal ? kGoal : kFloor;
+        board(row, col) = here == kPlayerOnGoal ? kBoxOnGoal : kBox;
+    } else {
+        board(row, col) = here == kPlayerOnGoal ? kGoal : kFloor;
+    }
+    board(pr, pc) = board(pr, pc) == kGoal ? kPlayerOnGoal : kPlayer;
+    row = pr;
+    col = pc;
+    return true;
+}
+
+void onGameAreaWheel(int distance, int) {
+    auto& g = G();
+    if (g.play.undoInProgress == 1 || g.playback.playbackActive == 1) return;
+    if (g.playback.settingQuickMove == 1) {
+        const auto answer = ui::messageBox(gbk("因瞬移状态下，移动和推动并不可视，\r\n如需要中键的悔步和重做操作，请关闭瞬间移动的功能"),
+                                           gbk("是否关闭瞬移，启动中键功能"), ui::Icon::Question, ui::Buttons::YesNo);
+        if (answer != ui::Answer::Yes) return;
+        cmdToggleInstantMode();
+    }
+    clearClickMarkers();
+    destroyPullTargetMarkers();
+    if (g.records.reverseMode == 1) {
+        // The pull game takes back its last step; it has no redo.
+        if (distance < 0) undoReverseLetter();
+        return;
+    }
+    if (distance < 0) undoStep();
+    else redoStep();
+}
+
+void undoStep() {
+    auto& g = G();
+    auto& a = g.app;
+    auto& p = g.play;
+    p.levelSolved = 0;
+    if (p.committedMoveCount == 0) return;
+    p.stepIsNew = 0;
+    p.undoInProgress = 1;
+
+    const std::string& entry = p.moveHistory(p.committedMoveCount);
+    const char letter = entry.empty() ? '\0' : entry[0];
+    const int cr = a.playerRow, cc = a.playerCol;
+    const bool playerOnGoal = a.board.at(cr, cc, kFloor) == kPlayerOnGoal;
+    bool push = false;
+    const int d = directionOfLetter(letter, push);
+    const Direction& info = directionInfo(d == 0 ? 1 : d);
+    const int tr = cr + info.rowStep, tc = cc + info.colStep;
+    // The board is written first; the sprites follow what it held before.
+    const bool boxWasOnGoal = a.board.at(tr, tc, kFloor) == kBoxOnGoal;
+    int pr = cr, pc = cc;
+    if (!takeBackStepOnBoard(a.board, a.boardRows, a.boardCols, pr, pc, letter)) {
+        // An entry that does not fit the board stops the undo there, without
+        // locking the wheel.
+        p.undoInProgress = 0;
+        return;
+    }
+
+    if (push) {
+        destroyTaggedSprites(tr, tc);
+        if (boxWasOnGoal) placeGoalSprite(tr, tc);
+        const int n = followPushedBox(tr, tc, cr, cc);
+        placeBoxSprite(cr, cc, playerOnGoal, n);
+        p.committedPushCount -= 1;
+    } else if (playerOnGoal) {
+        placeGoalSprite(cr, cc);
+    }
+    const bool backOnGoal = a.board(pr, pc) == kPlayerOnGoal;
+    if (backOnGoal) destroyTaggedSprites(pr, pc);
+    placePlayerSprite(pr, pc, backOnGoal);
+    a.playerRow = pr;
+    a.playerCol = pc;
+    p.committedMoveCount -= 1;
+    p.undoInProgress = 0;
+    // Every undo turns the player to the step's direction, rotation on or off.
+    turnObject(g.display.playerSprite, info.angle);
+    writeStatusText(p.committedMoveCount, p.committedPushCount);
+}
+
+void redoStep() {
+    auto& p = G().play;
+    // Only a redo line made by undos can be replayed, and never past the history.
+    if (p.committedMoveCount >= p.redoLimit || p.committedMoveCount + 1 > p.moveHistory.size()) return;
+    const std::string& entry = p.moveHistory(p.committedMoveCount + 1);
+    p.stepIsNew = 0;
+    bool push = false;
+    const int d = entry.empty() ? 0 : directionOfLetter(entry[0], push);
+    // Arrow keys do nothing on a solved level; a redo is one of them.
+    if (d == 0 || p.levelSolved == 1) return;
+    ui::setFocus(G().mainWindow, gbk(kGameArea));
+    arrowStep(d);
+}
+
+void cmdShowUndoSlider() {
+    auto& g = G();
+    if (g.records.reverseMode == 1) {
+        refuseInReverseMode();
+        return;
+    }
+    if (g.play.moveCount < 10) {
+        ui::messageBox(gbk("步数小于10步,不可使用此功能"), gbk("步数太少,请用中键"), ui::Icon::Error);
+        return;
+    }
+    const ui::Rect area = ui::geometry(g.mainWindow, gbk(kGameArea));
+    ui::Rect r = ui::geometry(g.mainWindow, gbk(kSlider));
+    r.left = 31;
+    r.top = area.top;
+    r.width = area.width;
+    ui::setGeometry(g.mainWindow, gbk(kSlider), r);
+    ui::setVisible(g.mainWindow, gbk(kSlider), true);
+    ui::setEnabled(g.mainWindow, gbk(kSlider), true);
+}
+
+void onUndoSliderMoved(int position) {
+    auto& g = G();
+    g.play.undoTargetStep = undoTargetFor(g.play.moveCount, position);
+    ui::setCaption(g.mainWindow, g.app.baseCaption + gbk("  →→ 悔到第") + std::to_string(g.play.undoTargetStep) + gbk("步"));
+}
+
+void onUndoSliderReleased() {
+    auto& g = G();
+    ui::setVisible(g.mainWindow, gbk(kSlider), false);
+    ui::setEnabled(g.mainWindow, gbk(kSlider), false);
+    ui::setFocus(g.mainWindow, gbk(kGameArea));
+    const int times = g.play.committedMoveCount - g.play.undoTargetStep;
+    for (int i = 0; i < times; ++i) onGameAreaWheel(-1, 0);
+    ui::setCaption(g.mainWindow, g.app.baseCaption);
+}
+
+void cmdUndoToStart() {
+    auto& g = G();
+    if (g.records.reverseMode == 1) {
+        refuseInReverseMode();
+        return;
+    }
+    ui::setFocus(g.mainWindow, gbk(kGameArea));
+    const int times = g.play.moveCount;
+    for (int i = 0; i < times; ++i) onGameAreaWheel(-1, 0);
+}
+
+void bindUndoControls(int mainWindow) {
+    ui::bind(mainWindow, gbk(kGameArea), ui::Event::Wheel,
+             [](const ui::EventArgs& e) { onGameAreaWheel(e.delta, e.modifiers); });
+    ui::bind(mainWindow, gbk(kSlider), ui::Event::Changed, [](const ui::EventArgs& e) { onUndoSliderMoved(e.delta); });
+    ui::bind(mainWindow, gbk(kSlider), ui::Event::MouseUp, [](const ui::EventArgs& e) {
+        if (e.button == ui::kLeftButton) onUndoSliderReleased();
+    });
+    ui::bind(mainWindow, gbk("悔步到开始第一步"), ui::Event::Click, [](const ui::EventArgs&) { cmdUndoToStart(); });
+    ui::bind(mainWindow, gbk("悔步到指定处步数"), ui::Event::Click, [](const ui::EventArgs&) { cmdShowUndoSlider(); });
+}

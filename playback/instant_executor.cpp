@@ -56,6 +56,7 @@ private:
 struct RunResult {
     int failingPosition = 0;  // 0: every character could be made
     bool stepped = false;
+    bool historyCut = false;  // a step left the redo line
 };
 
 // Boxes and the player move on the maps only; walls are read from `board`,
@@ -79,17 +80,23 @@ RunResult runOverMaps(const std::string& text, int length, CellMap& boxMap, Cell
                 continue;
             }
             if (!res.stepped) {
-                // The first step continues the history from its committed
-                // position; the history grows once, for the rest of the text.
+                // Steps go on from the committed position, whatever undos left.
                 res.stepped = true;
-                if (pl.moveCount != pl.committedMoveCount) {
-                    if (pl.stepIsNew == 1) pl.moveHistory.resizeKeep(pl.committedMoveCount);
-                    pl.moveCount = pl.committedMoveCount;
-                    pl.pushCount = pl.committedPushCount;
-                }
+                pl.moveCount = pl.committedMoveCount;
+                pl.pushCount = pl.committedPushCount;
+            }
+            const bool push = boxMap.at(tr, tc) == 1;
+            // As for a keyed step: a letter that the redo line holds next
+            // replays it; the first other one ends the history there, which
+            // then grows once, for the rest of the text.
+            const char letter = push ? d.pushLetter : d.walkLetter;
+            const int next = pl.moveCount + 1;
+            if (!res.historyCut && !(next <= pl.redoLimit && next <= pl.moveHistory.size() &&
+                                     pl.moveHistory(next).size() == 1 && pl.moveHistory(next)[0] == letter)) {
+                res.historyCut = true;
                 pl.moveHistory.resizeKeep(pl.moveCount + (length - i + 1));
             }
-            if (boxMap.at(tr, tc) == 1) {
+            if (push) {
                 if (boxMap.at(br, bc) == 1 || wallMap.at(br, bc) != 0) {
                     res.failingPosition = i;
                     return res;
@@ -99,7 +106,7 @@ RunResult runOverMaps(const std::string& text, int length, CellMap& boxMap, Cell
                 a.playerRow = tr;
                 a.playerCol = tc;
                 pl.moveCount += 1;
-                pl.moveHistory(pl.moveCount) = std::string(1, d.pushLetter);
+                pl.moveHistory(pl.moveCount) = std::string(1, letter);
                 pl.pushCount += 1;
                 unmovedMap.at(br, bc) = 0;
             } else {
@@ -110,7 +117,7 @@ RunResult runOverMaps(const std::string& text, int length, CellMap& boxMap, Cell
                 a.playerRow = tr;
                 a.playerCol = tc;
                 pl.moveCount += 1;
-                pl.moveHistory(pl.moveCount) = std::string(1, d.walkLetter);
+                pl.moveHistory(pl.moveCount) = std::string(1, letter);
             }
         }
         i += ch.length;
@@ -217,6 +224,10 @@ void applyMoveText(const std::string& text) {
     }
 
     writeBoardFromMap(boxMap);
+    if (res.historyCut) {
+        pl.moveHistory.resizeKeep(pl.moveCount);
+        pl.redoLimit = pl.moveCount;
+    }
     p.playbackActive = 0;
     commitMoveCounters(res.stepped);
     writeStatusText(pl.committedMoveCount, pl.committedPushCount);

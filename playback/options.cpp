@@ -2,9 +2,16 @@
 
 #include "app/globals.h"
 #include "app/settings.h"
+#include "display/menu_commands.h"
 #include "platform/codepage.h"
 #include "platform/sound.h"
-#include "platform/ui.h"
+
+namespace {
+
+const std::string& instantModeItem() { return gbk("瞬移极速_不适合箱号与录制动画_Ctrl+Q"); }
+const std::string& continuousItem() { return gbk("载入答案时不执行单步播放_选中连续播放"); }
+
+}  // namespace
 
 void cmdSetMoveSpeed(MoveSpeed speed) {
     auto& a = G().app;
@@ -18,15 +25,27 @@ void cmdSetMoveSpeed(MoveSpeed speed) {
     a.applyingSettings = 0;
 }
 
-void startBackgroundMusic() {
-    const auto& list = G().app.musicPlaylist;
-    sound::playMusicList(std::vector<std::string>(list.begin(), list.end()));
-    G().playback.musicPlaying = 1;
+void cmdToggleInstantMode() {
+    const ui::WindowId w = G().mainWindow;
+    if (G().records.reverseMode != 0) {
+        ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error);
+        return;
+    }
+    const bool on = ui::toggleChecked(w, instantModeItem());
+    if (on && G().play.boxNumbersOn == 1) {
+        ui::messageBox(gbk("请关闭箱子号显示功能后,再选择极速移动功能"), gbk("显示调整"));
+        ui::setChecked(w, instantModeItem(), false);
+        return;
+    }
+    G().playback.settingQuickMove = on ? 1 : 0;
+    G().play.boxNumbersLocked = on ? 1 : 0;
+    updateSettingsKey("quickmove", on ? "1" : "0");
 }
 
-void stopBackgroundMusic() {
-    sound::stopMusic();
-    G().playback.musicPlaying = 0;
+void cmdSetMoveAnimation(MoveAnimation animation) {
+    auto& trace = G().app.settingTrace;
+    trace = animation == MoveAnimation::On ? 350 : 1;
+    updateSettingsKey("trace", std::to_string(trace));
 }
 
 void cmdToggleSoundEffects() {
@@ -40,4 +59,33 @@ void cmdToggleMusic() {
     if (on) startBackgroundMusic();
     else stopBackgroundMusic();
     updateSettingsKey("music", on ? "1" : "0");
+}
+
+void cmdToggleContinuousPlayback() { ui::toggleChecked(G().mainWindow, continuousItem()); }
+
+bool continuousPlaybackOn() { return ui::isChecked(G().mainWindow, continuousItem()); }
+
+void startBackgroundMusic() {
+    const auto& list = G().app.musicPlaylist;
+    sound::playMusicList(std::vector<std::string>(list.begin(), list.end()));
+    G().playback.musicPlaying = 1;
+}
+
+void stopBackgroundMusic() {
+    sound::stopMusic();
+    G().playback.musicPlaying = 0;
+}
+
+void bindOptionCommands(ui::WindowId w) {
+    bindMenuCommands(w, {
+        {"自动移动速度快", [] { cmdSetMoveSpeed(MoveSpeed::Fast); }},
+        {"自动移动速度中", [] { cmdSetMoveSpeed(MoveSpeed::Medium); }},
+        {"自动移动速度慢", [] { cmdSetMoveSpeed(MoveSpeed::Slow); }},
+        {"瞬移极速_不适合箱号与录制动画_Ctrl+Q", cmdToggleInstantMode},
+        {"开启移动动画", [] { cmdSetMoveAnimation(MoveAnimation::On); }},
+        {"关闭移动动画", [] { cmdSetMoveAnimation(MoveAnimation::Off); }},
+        {"游戏音效驱动_选中开启_F8键", cmdToggleSoundEffects},
+        {"背景音乐播放_选中开启_F8键", cmdToggleMusic},
+        {"载入答案时不执行单步播放_选中连续播放", cmdToggleContinuousPlayback},
+    });
 }

@@ -3,6 +3,7 @@
 #include "play/step_engine.h"
 #include "playback/executors.h"
 #include "playback/move_text.h"
+#include "playback/options.h"
 #include "playback/playback.h"
 #include "playback/recording.h"
 #include "platform/codepage.h"
@@ -10,8 +11,6 @@
 #include "platform/ui.h"
 
 namespace {
-
-bool continuousPlay() { return ui::isChecked(G().mainWindow, gbk("载入答案时不执行单步播放_选中连续播放")); }
 
 // The letter's step on the live board. Sets playbackError when the board
 // refuses it: a wall ahead, or a box that cannot move (also a box on the
@@ -60,7 +59,7 @@ void onPlaybackTimer() {
         return;
     }
     if (p.playbackPaused == 1) return;
-    if (p.playbackSingleStep == 1 || !continuousPlay()) p.playbackPaused = 1;
+    if (p.playbackSingleStep == 1 || !continuousPlaybackOn()) p.playbackPaused = 1;
     if (g.play.levelSolved == 1) {
         stopPlayback();
         if (p.recordingActive == 1) abandonRecording();

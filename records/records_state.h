@@ -6,6 +6,7 @@
 
 struct RecordsState {
     int reverseMode = 0;
+    std::string reversePullText;  // one letter per pull-game step
     rt::Array2<int> reverseBoard;
     rt::Array1<int> pullTargetMarkers;
     rt::Array2<int> pullSearchNodes;

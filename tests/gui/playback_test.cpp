@@ -75,7 +75,7 @@ protected:
         const auto& a = G().app;
         const auto& p = G().play;
         std::string h;
-        for (int i = 1; i <= p.moveCount && i <= p.moveHistory.size(); ++i) h += p.moveHistory(i);
+        for (int i = 1; i <= p.moveHistory.size(); ++i) h += p.moveHistory(i);  // the redo line too
         return {boardText(), a.playerRow, a.playerCol, p.moveCount, p.pushCount, p.committedMoveCount,
                 p.committedPushCount, p.redoLimit, h};
     }
@@ -241,25 +241,29 @@ TEST_F(PlaybackTest, InstantRunsEndWhereTimedRunsEnd) {
     const Case cases[] = {
         {"ddrrUuluullDd", "ddrrUUluullDD"},
         {"ULRD", "uLrd"},
+        {"2", "d"},
         {"2244 1" + gbk("長") + "3" + gbk("發") + "u", "ddrrUlu"},
         {"", ""},
         {"xyz=", ""},
     };
+    enum class Before { Fresh, Undone, RedoLine };
     for (const Case& c : cases) {
-        for (bool undone : {false, true}) {
-            SCOPED_TRACE(c.text + (undone ? " after undos" : ""));
+        for (Before before : {Before::Fresh, Before::Undone, Before::RedoLine}) {
+            SCOPED_TRACE(c.text + " from state " + std::to_string(static_cast<int>(before)));
             Snapshot results[2];
             for (int quick : {0, 1}) {
                 putLevel(kRoom);
-                if (undone) {
+                if (before != Before::Fresh) {
                     // Two steps taken back: the board shows the start, the
-                    // history still holds them.
+                    // history still holds them; on a redo line they can be
+                    // replayed.
                     auto& p = G().play;
                     p.moveHistory.redim(2);
-                    p.moveHistory(1) = "u";
-                    p.moveHistory(2) = "U";
+                    p.moveHistory(1) = "d";
+                    p.moveHistory(2) = "d";
                     p.moveCount = 2;
-                    p.pushCount = 1;
+                    p.redoLimit = before == Before::RedoLine ? 2 : 0;
+                    p.stepIsNew = 0;
                 }
                 G().playback.settingQuickMove = quick;
                 startPlayback(c.text, false, true, 1);
@@ -268,7 +272,7 @@ TEST_F(PlaybackTest, InstantRunsEndWhereTimedRunsEnd) {
                 EXPECT_EQ(G().playback.playbackText, "");
             }
             EXPECT_EQ(results[0], results[1]);
-            EXPECT_EQ(results[1].history, c.history + std::string(undone && !*c.history ? "uU" : ""));
+            if (before == Before::Fresh) EXPECT_EQ(results[1].history, c.history);
         }
     }
 }

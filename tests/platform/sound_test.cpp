@@ -4,6 +4,8 @@
 
 #include "platform/resources.h"
 #include "platform/sound.h"
+#include "support/game_fixture.h"
+#include "support/sound_files.h"
 
 namespace {
 
@@ -46,6 +48,17 @@ TEST_F(Sound, WithoutAnAudioDeviceTheSilentDriverTakesOver) {
     EXPECT_EQ(sound::driverName(), "dummy");
     if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(Sound, MidiListPlaysSkippingMissingFilesUntilStopped) {
+    testing_support::TempRunDir dir;
+    dir.write("music2.mid", testing_support::oneNoteMidi());
+    sound::playMusicList({dir.gamePath("music1.mid"), dir.gamePath("music2.mid"), dir.gamePath("music3.mid")});
+    EXPECT_TRUE(sound::musicListActive()) << "the General MIDI soundfont makes the file playable";
+    sound::playMusicList({dir.gamePath("music2.mid")});
+    EXPECT_TRUE(sound::musicListActive()) << "a new list replaces the playing one";
+    sound::stopMusic();
+    EXPECT_FALSE(sound::musicListActive());
 }
 
 }  // namespace

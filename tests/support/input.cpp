@@ -9,8 +9,10 @@
 namespace testing_support {
 
 QWidget* mainWindowControl(const char* nameUtf8) {
+    // Windows of earlier tests may linger closed until deleted: the shown one.
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* w = top->findChild<QWidget*>(QString::fromUtf8(nameUtf8))) return w;
+        if (top->isVisible())
+            if (auto* w = top->findChild<QWidget*>(QString::fromUtf8(nameUtf8))) return w;
     return nullptr;
 }
 

@@ -1,0 +1,31 @@
+#include "platform/bitmap.h"
+
+#include <filesystem>
+
+#include "platform/files.h"
+
+namespace bmp {
+
+Bitmap loadBitmapBytes(const std::string& bytes, int maxWidth, int maxHeight) {
+    Bitmap b;
+    // A BMP begins with "BM"; anything else is no bitmap, whatever it decodes to.
+    if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return b;
+    pic::PictureSize s = pic::declaredSize(bytes);
+    if (s.width <= 0 || s.height <= 0 || s.width > maxWidth || s.height > maxHeight) return b;
+    b.picture = pic::Picture::fromBytes(bytes);
+    if (b.picture.empty()) return b;
+    b.width = b.picture.width();
+    b.height = b.picture.height();
+    return b;
+}
+
+Bitmap loadBitmapFile(const std::string& gamePath, long long maxFileBytes, int maxWidth, int maxHeight) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(files::toNative(gamePath), ec);
+    if (ec || static_cast<long long>(size) > maxFileBytes) return {};
+    auto bytes = files::readBytes(gamePath);
+    if (!bytes) return {};
+    return loadBitmapBytes(*bytes, maxWidth, maxHeight);
+}
+
+}  // namespace bmp

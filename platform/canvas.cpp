@@ -1,0 +1,255 @@
+#include "platform/canvas.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include "platform/picture_data.h"
+#include "platform/qt_bridge.h"
+
+namespace pic {
+namespace {
+
+bool withinLimits(long long w, long long h) {
+    return w > 0 && h > 0 && w <= kMaxPictureEdge && h <= kMaxPictureEdge && w * h <= kMaxPicturePixels;
+}
+
+bool isPng(const std::string& b) { return b.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(b.data()), 0, 8) == 0; }
+bool isJpeg(const std::string& b) {
+    return b.size() >= 3 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8 &&
+           static_cast<unsigned char>(b[2]) == 0xFF;
+}
+
+QImage decodePng(const std::string& bytes) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return {};
+    if (!withinLimits(img.width, img.height)) {
+        png_image_free(&img);
+        return {};
+    }
+    img.format = PNG_FORMAT_BGRA;  // the byte order of QImage::Format_ARGB32 on little-endian hosts
+    QImage out(static_cast<int>(img.width), static_cast<int>(img.height), QImage::Format_ARGB32);
+    if (out.isNull() ||
+        !png_image_finish_read(&img, nullptr, out.bits(), static_cast<png_int_32>(out.bytesPerLine()), nullptr)) {
+        png_image_free(&img);
+        return {};
+    }
+    return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+void jpegFail(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+void jpegQuiet(j_common_ptr, int) {}
+
+QImage decodeJpeg(const std::string& bytes) {
+    jpeg_decompress_struct cinfo{};
+    JpegError err{};
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.emit_message = jpegQuiet;
+    QImage out;  // declared before setjmp so a long jump leaves it valid
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return {};
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    if (!withinLimits(cinfo.image_width, cinfo.image_height)) {
+        jpeg_destroy_decompress(&cinfo);
+        return {};
+    }
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    out = QImage(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), QImage::Format_RGB888);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = out.scanLine(static_cast<int>(cinfo.output_scanline));
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return out.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage decodeOther(const std::string& bytes) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buf(&data);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf);
+    QSize s = reader.size();
+    if (!s.isValid() || !withinLimits(s.width(), s.height())) return {};
+    QImage img = reader.read();
+    if (img.isNull()) return {};
+    return img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+
+std::string encode(const QImage& img, const char* format) {
+    if (img.isNull()) return {};
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    // BMP keeps 24 bits per pixel as the game's pictures have.
+    QImage src = std::string(format) == "BMP" ? img.convertToFormat(QImage::Format_RGB888) : img;
+    src.save(&buf, format);
+    return std::string(out.constData(), static_cast<std::size_t>(out.size()));
+}
+
+QColor colour(int rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+}  // namespace
+
+Picture wrap(QImage image) {
+    if (image.isNull()) return Picture();
+    // An opaque picture is marked so: drawing it is then a copy, not a blend.
+    if (image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32) {
+        bool opaque = true;
+        for (int y = 0; y < image.height() && opaque; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(line[x]) != 255) {
+                    opaque = false;
+                    break;
+                }
+        }
+        if (opaque) image = image.convertToFormat(QImage::Format_RGB32);
+    }
+    auto d = std::make_shared<Picture::Data>();
+    d->image = std::move(image);
+    return Picture(std::move(d));
+}
+
+Picture::Picture() = default;
+Picture::Picture(std::shared_ptr<const Data> d) : d_(std::move(d)) {}
+bool Picture::empty() const { return !d_ || d_->image.isNull(); }
+int Picture::width() const { return empty() ? 0 : d_->image.width(); }
+int Picture::height() const { return empty() ? 0 : d_->image.height(); }
+
+int Picture::pixel(int x, int y) const {
+    if (empty() || x < 0 || y < 0 || x >= width() || y >= height()) return 0;
+    return static_cast<int>(d_->image.pixel(x, y) & 0xFFFFFF);
+}
+
+bool Picture::transparentAt(int x, int y) const {
+    if (empty() || x < 0 || y < 0 || x >= width() || y >= height()) return true;
+    return qAlpha(d_->image.pixel(x, y)) == 0;
+}
+
+Picture Picture::fromBytes(const std::string& bytes) {
+    if (isPng(bytes)) return wrap(decodePng(bytes));
+    if (isJpeg(bytes)) return wrap(decodeJpeg(bytes));
+    return wrap(decodeOther(bytes));
+}
+
+std::string Picture::toBmpBytes() const { return empty() ? std::string() : encode(d_->image, "BMP"); }
+std::string Picture::toPngBytes() const { return empty() ? std::string() : encode(d_->image, "PNG"); }
+
+PictureSize declaredSize(const std::string& bytes) {
+    if (isPng(bytes)) {
+        png_image img{};
+        img.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) return {};
+        PictureSize s{static_cast<int>(img.width), static_cast<int>(img.height)};
+        png_image_free(&img);
+        return s;
+    }
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buf(&data);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf);
+    QSize s = reader.size();
+    if (!s.isValid()) return {};
+    return {s.width(), s.height()};
+}
+
+Canvas::Canvas() : d_(std::make_unique<Impl>()) {}
+Canvas::Canvas(int width, int height) : Canvas() { resize(width, height); }
+Canvas::Canvas(const Canvas& other) : d_(std::make_unique<Impl>(*other.d_)) {}
+Canvas& Canvas::operator=(const Canvas& other) {
+    if (this != &other) *d_ = *other.d_;
+    return *this;
+}
+Canvas::~Canvas() = default;
+
+int Canvas::width() const { return d_->image.width(); }
+int Canvas::height() const { return d_->image.height(); }
+
+void Canvas::resize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        d_->image = QImage();
+        return;
+    }
+    d_->image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    clear();
+}
+
+void Canvas::clear() {
+    if (!d_->image.isNull()) d_->image.fill(d_->back);
+}
+
+void Canvas::setBackColour(int rgb) { d_->back = colour(rgb); }
+
+void Canvas::drawPicture(const Picture& p, int x, int y) {
+    const QImage* src = imageOf(p);
+    if (!src || d_->image.isNull()) return;
+    QPainter painter(&d_->image);
+    painter.drawImage(x, y, *src);
+}
+
+void Canvas::drawScaled(const Picture& p, int x, int y, int width, int height) {
+    const QImage* src = imageOf(p);
+    if (!src || d_->image.isNull() || width <= 0 || height <= 0) return;
+    QPainter painter(&d_->image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRect(x, y, width, height), *src);
+}
+
+void Canvas::copyRect(const Picture& p, int sx, int sy, int w, int h, int dx, int dy) {
+    const QImage* src = imageOf(p);
+    if (!src || d_->image.isNull() || w <= 0 || h <= 0) return;
+    QPainter painter(&d_->image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(dx, dy), *src, QRect(sx, sy, w, h));
+}
+
+void Canvas::fillRect(int x, int y, int width, int height, int rgb) {
+    if (d_->image.isNull()) return;
+    QPainter painter(&d_->image);
+    painter.fillRect(x, y, width, height, colour(rgb));
+}
+
+void Canvas::setFont(const std::string& family, int pixelHeight, bool bold) {
+    d_->fontFamily = qtb::q(family);
+    d_->fontPixels = pixelHeight;
+    d_->bold = bold;
+}
+
+void Canvas::setTextColour(int rgb) { d_->text = colour(rgb); }
+
+void Canvas::drawText(int x, int y, const std::string& text) {
+    if (d_->image.isNull()) return;
+    QPainter painter(&d_->image);
+    QFont f(d_->fontFamily);
+    f.setPixelSize(d_->fontPixels > 0 ? d_->fontPixels : 12);
+    f.setBold(d_->bold);
+    painter.setFont(f);
+    painter.setPen(d_->text);
+    painter.drawText(QRect(x, y, d_->image.width() + 1000, d_->image.height() + 1000), Qt::AlignLeft | Qt::AlignTop,
+                     qtb::q(text));
+}
+
+Picture Canvas::picture() const { return wrap(d_->image); }
+std::string Canvas::toBmpBytes() const { return picture().toBmpBytes(); }
+
+}  // namespace pic

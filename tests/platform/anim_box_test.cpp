@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+
+#include "platform/anim_box.h"
+#include "platform/codepage.h"
+#include "platform/ui.h"
+
+namespace {
+
+pic::Picture solid(int w, int h, int rgb) {
+    pic::Canvas c(w, h);
+    c.setBackColour(rgb);
+    c.clear();
+    return c.picture();
+}
+
+// MainWindow alone, without the game: its gameArea is an animation box.
+class AnimBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = ui::loadWindow("MainWindow");
+        ASSERT_NE(window, 0);
+        ui::showWindow(window);
+        box = anim::findBox(window, gbk("游戏区"));
+        ASSERT_NE(box, 0);
+        anim::setBoxSize(box, 100, 60);
+        anim::setTemplatePicture(window, "red", solid(10, 10, 0xFF0000));
+        anim::setTemplatePicture(window, "blue", solid(10, 10, 0x0000FF));
+    }
+    void TearDown() override { ui::closeWindow(window); }
+
+    int shownAt(int x, int y) { return anim::capture(box).pixel(x, y); }
+    void mouse(QEvent::Type type, int x, int y) {
+        QWidget* area = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* a = t->findChild<QWidget*>(QString::fromUtf8("游戏区")); a && t->isVisible()) area = a;
+        ASSERT_NE(area, nullptr);
+        QMouseEvent ev(type, QPointF(x, y), area->mapToGlobal(QPointF(x, y)), Qt::LeftButton,
+                       type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &ev);
+    }
+
+    ui::WindowId window = 0;
+    anim::BoxId box = 0;
+};
+
+}  // namespace
+
+TEST_F(AnimBoxTest, ObjectsAreCountedFoundTaggedAndDestroyedById) {
+    anim::ObjectId a = anim::copyTemplate(box, "red", 0, 0, "1#2");
+    anim::ObjectId b = anim::copyTemplate(box, "blue", 10, 0);
+    anim::ObjectId c = anim::copyTemplate(box, "red", 20, 0, "x");
+    ASSERT_NE(a, 0);
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    EXPECT_EQ(anim::objectCount(box), 3);
+    EXPECT_EQ(anim::objectAt(box, 0), a);
+    EXPECT_EQ(anim::objectAt(box, 2), c);
+    EXPECT_EQ(anim::objectAt(box, 3), 0);
+    EXPECT_EQ(anim::objectAt(box, -1), 0);
+    EXPECT_EQ(anim::objectTag(box, a), "1#2");
+    EXPECT_EQ(anim::objectTag(box, b), "");
+
+    anim::destroyObject(box, b);
+    anim::destroyObject(box, b);       // gone already: ignored
+    anim::destroyObject(box, 999999);  // never existed: ignored
+    EXPECT_EQ(anim::objectCount(box), 2);
+    EXPECT_FALSE(anim::objectExists(box, b));
+    EXPECT_EQ(anim::objectAt(box, 1), c);
+
+    anim::ObjectId d = anim::copyTemplate(box, "red", 0, 0, "x");
+    EXPECT_GT(d, c) << "ids are not reused";
+    EXPECT_EQ(anim::destroyTagged(box, "x"), 2);
+    EXPECT_EQ(anim::copyTemplate(box, "no such template", 0, 0), 0);
+    anim::destroyAll(box);
+    EXPECT_EQ(anim::objectCount(box), 0);
+}
+
+TEST_F(AnimBoxTest, LaterObjectsLieAboveAndLooksFollowTheirSettings) {
+    anim::setBackgroundColour(box, 0x000000);
+    anim::ObjectId under = anim::copyTemplate(box, "red", 0, 0);
+    anim::copyTemplate(box, "blue", 5, 0);
+    EXPECT_EQ(shownAt(2, 2), 0xFF0000);
+    EXPECT_EQ(shownAt(7, 2), 0x0000FF) << "the later object covers the earlier";
+
+    anim::ObjectId half = anim::copyTemplate(box, "red", 30, 0);
+    anim::setObjectTransparency(box, half, 50);
+    int c = shownAt(35, 5);
+    EXPECT_NEAR((c >> 16) & 0xFF, 128, 3) << "half transparent over black";
+    anim::setObjectTransparency(box, half, 100);
+    EXPECT_EQ(shownAt(35, 5), 0x000000);
+
+    anim::setObjectZoom(box, under, 500);
+    EXPECT_EQ(anim::objectInfo(box, under).width, 5);
+
+    // A picture red on the left, blue on the right, turned half round.
+    pic::Canvas two(10, 10);
+    two.fillRect(0, 0, 5, 10, 0xFF0000);
+    two.fillRect(5, 0, 5, 10, 0x0000FF);
+    anim::setTemplatePicture(window, "two", two.picture());
+    anim::ObjectId t = anim::copyTemplate(box, "two", 60, 0);
+    EXPECT_EQ(shownAt(61, 5), 0xFF0000);
+    anim::setObjectAngle(box, t, 180);
+    EXPECT_EQ(shownAt(61, 5), 0x0000FF);
+
+    anim::Template text;
+    text.text = "A";
+    text.textColour = 0xFFFFFF;
+    text.fontPixels = 20;
+    anim::setTemplate(window, "label", text);
+    anim::ObjectId l = anim::copyTemplate(box, "label", 80, 20);
+    EXPECT_GT(anim::objectInfo(box, l).width, 0);
+    EXPECT_TRUE(anim::objectPicture(box, l).empty()) << "a text object shows its text";
+
+    std::string bmpBytes = anim::captureBmp(box);
+    ASSERT_GT(bmpBytes.size(), 2u);
+    EXPECT_EQ(bmpBytes.substr(0, 2), "BM");
+}
+
+TEST_F(AnimBoxTest, LifetimeAndMovementEndObjectsByThemselves) {
+    anim::ObjectId shortLived = anim::copyTemplate(box, "red", 0, 0);
+    anim::setObjectLifetime(box, shortLived, 20);
+    anim::ObjectId mover = anim::copyTemplate(box, "blue", 80, 20);
+    anim::setObjectAngle(box, mover, 90);  // to the right
+    anim::startMovement(box, mover, 5, 1);
+    anim::ObjectId stays = anim::copyTemplate(box, "red", 0, 40);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !anim::objectExists(box, shortLived); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !anim::objectExists(box, mover); }, 2000))
+        << "destroyed once wholly outside the box";
+    EXPECT_TRUE(anim::objectExists(box, stays));
+
+    anim::Template fading;
+    fading.picture = solid(4, 4, 0x00FF00);
+    fading.lifetimeMs = 20;
+    anim::setTemplate(window, "fading", fading);
+    anim::ObjectId f = anim::copyTemplate(box, "fading", 0, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !anim::objectExists(box, f); }, 2000)) << "lifetime from the template";
+}
+
+TEST_F(AnimBoxTest, ObjectClickEnterAndLeaveNameTheObjectUnderThePointer) {
+    std::vector<std::pair<ui::Event, int>> seen;
+    for (ui::Event e : {ui::Event::ObjectClick, ui::Event::ObjectEnter, ui::Event::ObjectLeave, ui::Event::MouseDown})
+        ui::bind(window, gbk("游戏区"), e, [&seen, e](const ui::EventArgs& a) { seen.push_back({e, a.objectId}); });
+    anim::ObjectId low = anim::copyTemplate(box, "red", 0, 0);
+    anim::ObjectId high = anim::copyTemplate(box, "blue", 5, 0);
+
+    mouse(QEvent::MouseMove, 2, 2);
+    mouse(QEvent::MouseMove, 7, 2);  // both lie here: the upper one counts
+    mouse(QEvent::MouseButtonPress, 7, 2);
+    mouse(QEvent::MouseMove, 50, 50);
+    mouse(QEvent::MouseButtonPress, 50, 50);
+
+    std::vector<std::pair<ui::Event, int>> expected = {
+        {ui::Event::ObjectEnter, low},  {ui::Event::ObjectLeave, low}, {ui::Event::ObjectEnter, high},
+        {ui::Event::MouseDown, 0},      {ui::Event::ObjectClick, high}, {ui::Event::ObjectLeave, high},
+        {ui::Event::MouseDown, 0},
+    };
+    EXPECT_EQ(seen, expected);
+}

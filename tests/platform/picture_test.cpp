@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+std::string qtEncoded(const QImage& img, const char* format) {
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    if (!img.save(&buf, format, 95)) return {};
+    return std::string(out.constData(), static_cast<std::size_t>(out.size()));
+}
+
+// A 3 x 2 picture: red, green, blue over white, black, grey.
+QImage sample() {
+    QImage img(3, 2, QImage::Format_RGB32);
+    const QRgb px[6] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255), 0xFF000000, qRgb(128, 128, 128)};
+    for (int i = 0; i < 6; ++i) img.setPixel(i % 3, i / 3, px[i]);
+    return img;
+}
+
+// A BMP header that declares the given size and carries no pixels.
+std::string bmpHeaderOnly(int width, int height) {
+    std::string h(54, '\0');
+    auto put32 = [&](int at, long v) {
+        for (int i = 0; i < 4; ++i) h[static_cast<std::size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    h[0] = 'B';
+    h[1] = 'M';
+    put32(2, 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    h[26] = 1;
+    h[28] = 24;
+    return h;
+}
+
+}  // namespace
+
+TEST(BitmapReader, ReadsSizeAndPixelsAndOutsideReadsZero) {
+    bmp::Bitmap b = bmp::loadBitmapBytes(qtEncoded(sample(), "BMP"));
+    ASSERT_TRUE(b.ok());
+    EXPECT_EQ(b.width, 3);
+    EXPECT_EQ(b.height, 2);
+    EXPECT_EQ(b.pixel(0, 0), 0xFF0000);
+    EXPECT_EQ(b.pixel(2, 0), 0x0000FF);
+    EXPECT_EQ(b.pixel(0, 1), 0xFFFFFF);
+    EXPECT_EQ(b.pixel(2, 1), 0x808080);
+    for (auto [x, y] : {std::pair{3, 0}, {0, 2}, {-1, 0}, {0, -1}, {1000, 1000}}) EXPECT_EQ(b.pixel(x, y), 0) << x << "," << y;
+}
+
+TEST(BitmapReader, WhatIsNoReadableBitmapHasWidthMinusOne) {
+    std::string bmpBytes = qtEncoded(sample(), "BMP");
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"text", "this is not a picture at all, not even close"},
+        {"png bytes", qtEncoded(sample(), "PNG")},
+        {"truncated bmp", bmpBytes.substr(0, 40)},
+        // Declares 100000 x 100000 pixels: refused from the header, nothing allocated.
+        {"huge declared size", bmpHeaderOnly(100000, 100000)},
+    };
+    for (const auto& c : cases) {
+        bmp::Bitmap b = bmp::loadBitmapBytes(c.bytes);
+        EXPECT_EQ(b.width, -1) << c.what;
+        EXPECT_EQ(b.pixel(0, 0), 0) << c.what;
+    }
+}
+
+class BitmapFileTest : public testing_support::GameTest {};
+
+TEST_F(BitmapFileTest, FilesMissingOrBeyondTheLimitsAreUnreadable) {
+    EXPECT_EQ(bmp::loadBitmapFile(dir.gamePath("none.bmp")).width, -1);
+    dir.write("small.bmp", qtEncoded(sample(), "BMP"));
+    EXPECT_EQ(bmp::loadBitmapFile(dir.gamePath("small.bmp")).width, 3);
+    EXPECT_EQ(bmp::loadBitmapFile(dir.gamePath("small.bmp"), 10).width, -1) << "file size limit";
+    EXPECT_EQ(bmp::loadBitmapFile(dir.gamePath("small.bmp"), 1 << 20, 2, 2).width, -1) << "width limit";
+    EXPECT_EQ(bmp::loadBitmapFile(dir.gamePath("small.bmp"), 1 << 20, 3, 1).width, -1) << "height limit";
+}
+
+TEST(Picture, DecodesPngAndJpegThroughTheirLibraries) {
+    pic::Picture png = pic::Picture::fromBytes(qtEncoded(sample(), "PNG"));
+    ASSERT_EQ(png.width(), 3);
+    EXPECT_EQ(png.pixel(1, 0), 0x00FF00);
+    EXPECT_EQ(png.pixel(2, 1), 0x808080);
+
+    QImage big(16, 16, QImage::Format_RGB32);
+    big.fill(qRgb(200, 40, 40));
+    std::string jpeg = qtEncoded(big, "JPG");
+    if (jpeg.empty()) GTEST_SKIP() << "no JPEG writer to make a sample";
+    pic::Picture j = pic::Picture::fromBytes(jpeg);
+    ASSERT_EQ(j.width(), 16);
+    int c = j.pixel(8, 8);
+    EXPECT_NEAR((c >> 16) & 0xFF, 200, 6);
+    EXPECT_NEAR((c >> 8) & 0xFF, 40, 6);
+    EXPECT_TRUE(pic::Picture::fromBytes(jpeg.substr(0, jpeg.size() / 3)).empty() ||
+                pic::Picture::fromBytes(jpeg.substr(0, jpeg.size() / 3)).width() == 16)
+        << "a cut JPEG decodes partly or not at all, never crashes";
+    EXPECT_TRUE(pic::Picture::fromBytes("\xFF\xD8\xFF garbage").empty());
+}
+
+TEST(Canvas, CopiesScalesWritesAndHandsOutIndependentPictures) {
+    pic::Picture src = pic::Picture::fromBytes(qtEncoded(sample(), "PNG"));
+    pic::Canvas c(4, 4);
+    c.setBackColour(0x123456);
+    c.clear();
+    c.copyRect(src, 1, 0, 2, 1, 2, 3);  // green, blue to (2,3), (3,3)
+    EXPECT_EQ(c.picture().pixel(2, 3), 0x00FF00);
+    EXPECT_EQ(c.picture().pixel(3, 3), 0x0000FF);
+    EXPECT_EQ(c.picture().pixel(0, 0), 0x123456);
+
+    pic::Picture before = c.picture();
+    pic::Canvas big(6, 4);
+    big.drawScaled(src, 0, 0, 6, 4);  // each source pixel becomes 2 x 2
+    EXPECT_EQ(big.picture().pixel(0, 0), 0xFF0000);
+    EXPECT_EQ(big.picture().pixel(5, 3), 0x808080);
+
+    c.clear();
+    EXPECT_EQ(before.pixel(2, 3), 0x00FF00) << "a picture taken earlier keeps its pixels";
+
+    pic::Canvas t(24, 24);
+    t.setFont("SimSun", 12);
+    t.setTextColour(0xFFFFFF);
+    t.drawText(0, 0, "7");
+    int lit = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) lit += t.picture().pixel(x, y) != 0;
+    EXPECT_GT(lit, 3) << "the text left pixels";
+
+    std::string bmpBytes = c.toBmpBytes();
+    EXPECT_EQ(bmp::loadBitmapBytes(bmpBytes).width, 4);
+}
