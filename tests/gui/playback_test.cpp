@@ -8,8 +8,10 @@
 
 #include "app/globals.h"
 #include "app/solution_records.h"
+#include "display/sprites.h"
 #include "playback/executors.h"
 #include "playback/playback.h"
+#include "platform/anim_box.h"
 #include "platform/codepage.h"
 #include "platform/runtime.h"
 #include "platform/timer.h"
@@ -409,6 +411,11 @@ TEST_F(PlaybackTest, TheAnalysisCountsBoxesThatNeverMoved) {
         EXPECT_EQ(pb.unmovedCount, 1);
         EXPECT_EQ(cp::gbkToUtf8(ui::caption(G().mainWindow)),
                   cp::gbkToUtf8(G().app.baseCaption) + "   关卡分析:发现未移动的箱子数1个");
+        if (!joinedWalls) {
+            // One object per wall (20), box (3), goal left free (2) and the
+            // player: no floor objects.
+            EXPECT_EQ(anim::objectCount(gameAreaBox()), 20 + 3 + 2 + 1);
+        }
         // The request served, the next run analyses nothing.
         ui::setCaption(G().mainWindow, G().app.baseCaption);
         startPlayback("r", false, true, 1);
