@@ -65,4 +65,8 @@ void initGlobals() {
     g.convert.excelRowTemplates.redim(5);
 }
 
-void freeGlobals() { g_state.reset(); }
+void freeGlobals() {
+    // A timer outlives the state it plays on: it must not tick into the next.
+    if (g_state && g_state->playback.playbackTimer) timer::destroy(g_state->playback.playbackTimer);
+    g_state.reset();
+}

@@ -12,6 +12,7 @@
 #include "display/side_menu.h"
 #include "play/key_handling.h"
 #include "playback/options.h"
+#include "playback/playback.h"
 #include "display/skin_commands.h"
 #include "play/undo.h"
 #include "platform/codepage.h"
@@ -32,6 +33,7 @@ void bindMainWindow(ui::WindowId w) {
     bindSkinCommands(w);
     bindOptionCommands(w);
     bindUndoControls(w);
+    bindPlaybackHandlers(w);
 }
 
 }  // namespace

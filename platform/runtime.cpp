@@ -38,6 +38,43 @@ int runMessageLoop() { return QApplication::exec(); }
 
 void processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+namespace {
+// Swallows the user's input on its way to any object of the application.
+class InputDropper : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+}  // namespace
+
+void processEventsWithoutInput() {
+    if (!QCoreApplication::instance()) return;
+    InputDropper dropper;
+    QCoreApplication::instance()->installEventFilter(&dropper);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::instance()->removeEventFilter(&dropper);
+}
+
 void pumpFor(int ms) {
     QElapsedTimer t;
     t.start();

@@ -11,6 +11,9 @@ bool started();
 int runMessageLoop();
 // Lets waiting window messages and timers run (the toolkit's DoEvents).
 void processEvents();
+// The same for everything but the user's input: windows paint and timers run,
+// while keys, clicks and menu choices made meanwhile are dropped.
+void processEventsWithoutInput();
 // Runs the message loop for about ms milliseconds (tests, waits).
 void pumpFor(int ms);
 // The routine that runs once when the program ends.

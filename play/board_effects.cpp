@@ -13,3 +13,5 @@ void fadeObject(int id, int transparencyPercent, int lifetimeMs) {
 void turnObject(int id, int angle) { anim::setObjectAngle(gameAreaBox(), id, angle); }
 
 void destroyGameAreaObject(int id) { anim::destroyObject(gameAreaBox(), id); }
+
+void destroyAllGameAreaObjects() { anim::destroyAll(gameAreaBox()); }

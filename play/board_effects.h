@@ -10,3 +10,5 @@ void fadeObject(int id, int transparencyPercent, int lifetimeMs);
 void turnObject(int id, int angle);
 // Removes an object of gameArea; a missing id is ignored.
 void destroyGameAreaObject(int id);
+// Removes every object of gameArea: cells, markers, notices, afterimage.
+void destroyAllGameAreaObjects();

@@ -1,14 +1,13 @@
 #include "play/key_handling.h"
 
-#include "app/collection.h"
 #include "app/globals.h"
 #include "play/key_table.h"
 #include "play/marker_options.h"
 #include "play/step_engine.h"
 #include "play/undo.h"
+#include "playback/playback.h"
 #include "playback/sound_effects.h"
 #include "platform/codepage.h"
-#include "platform/timer.h"
 #include "platform/ui.h"
 #include "records/records_commands.h"
 
@@ -79,7 +78,6 @@ void openSolutionRecords() {
 
 void playBestSolutionByKey(int field) {
     auto& g = G();
-    auto& pb = g.playback;
     const bool moves = field == 5;
     if (g.app.levelRecordFound == 0) {
         ui::messageBox(moves ? gbk("未发现Pellow手移动最佳记录，我相信您的智慧！您来创造吧！")
@@ -89,19 +87,13 @@ void playBestSolutionByKey(int field) {
     }
     auto text = levelRecordField(field);
     if (!text) return;
-    pb.playbackText = *text;
-    if (pb.playbackText.empty()) {
+    if (text->empty()) {
         ui::messageBox(moves ? gbk("没有最佳移动答案，请使用原始答案播放！") : gbk("没有最佳推动答案，请使用原始答案播放！"),
                        gbk("播放失败"), ui::Icon::Information);
         return;
     }
     // Always step by step at 100 ms, whatever the instant-move and speed options say.
-    pb.playbackActive = 1;
-    loadLevel(g.app.currentLevel);
-    pb.playbackLength = static_cast<int>(pb.playbackText.size());
-    pb.playbackPos = 1;
-    pb.playbackCopy = pb.playbackText;
-    if (pb.playbackTimer) timer::setPeriod(pb.playbackTimer, 100);
+    startPlayback(*text, true, false, 100);
 }
 
 void onBackgroundCanvasLeftMouseDown(int, int, int) { ui::setFocus(G().mainWindow, gbk("游戏区")); }

@@ -125,21 +125,29 @@ StepResult performStep(int direction) {
     return push ? StepResult::Push : StepResult::Walk;
 }
 
-void finishStep(StepResult result) {
-    auto& g = G();
-    auto& p = g.play;
-    const bool stepped = result != StepResult::None;
-    writeStatusText(stepped ? p.moveCount : p.committedMoveCount, stepped ? p.pushCount : p.committedPushCount);
-    if (g.app.settingRotation != 0 && p.playerFacing >= 1 && p.playerFacing <= 4) {
-        const int angle = directionInfo(p.playerFacing).angle;
-        turnObject(g.display.playerSprite, angle);
-        turnObject(p.afterimageSprite, angle);
-    }
+void commitMoveCounters(bool stepped) {
+    auto& p = G().play;
     if (stepped) {
         p.committedMoveCount = p.moveCount;
         p.committedPushCount = p.pushCount;
     }
     p.undoInProgress = 0;
     p.stepIsNew = 1;
+}
+
+void finishStepWithoutCompletion(StepResult result) {
+    auto& g = G();
+    auto& p = g.play;
+    commitMoveCounters(result != StepResult::None);
+    writeStatusText(p.committedMoveCount, p.committedPushCount);
+    if (g.app.settingRotation != 0 && p.playerFacing >= 1 && p.playerFacing <= 4) {
+        const int angle = directionInfo(p.playerFacing).angle;
+        turnObject(g.display.playerSprite, angle);
+        turnObject(p.afterimageSprite, angle);
+    }
+}
+
+void finishStep(StepResult result) {
+    finishStepWithoutCompletion(result);
     checkCompletion();
 }

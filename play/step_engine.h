@@ -58,5 +58,11 @@ bool levelWithBoxesOnBoard();
 // One step of the player on the current board, with its sprites, its box
 // bookkeeping, its afterimage and its history letter. Tests no mode.
 StepResult performStep(int direction);
-// The tail of every arrow key: status text, rotation, commit, completion test.
+// The counter commit of a step's tail: the committed counters follow a step
+// made, and the next step is a new one.
+void commitMoveCounters(bool stepped);
+// The tail of every arrow key and every letter of a timed playback: commit,
+// status text, rotation.
+void finishStepWithoutCompletion(StepResult result);
+// The tail of every arrow key: the above, then the completion test.
 void finishStep(StepResult result);

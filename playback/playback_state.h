@@ -9,6 +9,15 @@ struct PlaybackState {
     int playbackActive = 0;
     int playbackPaused = 0;
     int playbackSingleStep = 0;
+    int playbackError = 0;
+    // Set by startPlayback only around its own reload of the current level:
+    // the one load that keeps a running playback (see docs/architecture.md).
+    int replayReloadRequested = 0;
+    // 1 while applyMoveText runs; nothing may start or load under it.
+    int instantRunInProgress = 0;
+    // A one-shot request for the unmoved-box analysis of the next instant run.
+    int markUnmovedBoxes = 0;
+    int unmovedCount = 0;
     int settingQuickMove = 0;
     int recordingActive = 0;
     int recordingCompressed = 0;

@@ -19,30 +19,12 @@ class CompletionTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        boot();
-        area = testing_support::mainWindowControl("游戏区");
+        area = bootToGameArea();
         ASSERT_NE(area, nullptr);
         ASSERT_EQ(G().app.recordsDbOpen, 1);
     }
-    // Level `number` of a collection of `count` levels, all this board.
     void putLevel(const std::string& rows, int number = 1, int count = 1) {
-        testing_support::setBoard(rows);
-        auto& a = G().app;
-        a.levelLines.redim(count, 101);
-        for (int n = 1; n <= count; ++n) {
-            int i = 1;
-            std::size_t start = 0;
-            while (start <= rows.size()) {
-                std::size_t end = rows.find('/', start);
-                if (end == std::string::npos) end = rows.size();
-                a.levelLines(n, i++) = rows.substr(start, end - start);
-                start = end + 1;
-            }
-        }
-        a.levelCount = count;
-        a.currentLevel = number;
-        a.collectionPath = files::runDir() + "\\levels.txt";
-        lookUpLevelRecord();
+        testing_support::putLevel(rows, number, count);
     }
     recstore::RecordStore& db() { return *G().app.recordsDb; }
     QWidget* area = nullptr;

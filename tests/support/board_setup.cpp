@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "app/solution_records.h"
 #include "display/sprites.h"
+#include "platform/files.h"
 
 namespace testing_support {
 
@@ -66,6 +68,26 @@ std::string boardText() {
         for (int c = 1; c <= a.boardCols; ++c) out += kChars[a.board(r, c)];
     }
     return out;
+}
+
+void putLevel(const std::string& rows, int number, int count) {
+    setBoard(rows);
+    auto& a = G().app;
+    a.levelLines.redim(count, 101);
+    for (int n = 1; n <= count; ++n) {
+        int i = 1;
+        std::size_t start = 0;
+        while (start <= rows.size()) {
+            std::size_t end = rows.find('/', start);
+            if (end == std::string::npos) end = rows.size();
+            a.levelLines(n, i++) = rows.substr(start, end - start);
+            start = end + 1;
+        }
+    }
+    a.levelCount = count;
+    a.currentLevel = number;
+    a.collectionPath = files::runDir() + "\\levels.txt";
+    lookUpLevelRecord();
 }
 
 }  // namespace testing_support

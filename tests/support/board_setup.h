@@ -8,6 +8,9 @@ namespace testing_support {
 // Sets board, its size, the player, boxCount, boxTags (box n in reading
 // order) and a fresh move state, as a level load leaves them.
 void setBoard(const std::string& rows);
+// setBoard, and the board as level `number` of an open collection of `count`
+// levels that are all this board, looked up in the solution records.
+void putLevel(const std::string& rows, int number = 1, int count = 1);
 // The board as the same text again ("@" "+" "$" "*" "." "#" and " ").
 std::string boardText();
 

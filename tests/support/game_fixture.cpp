@@ -1,4 +1,5 @@
 #include "support/game_fixture.h"
+#include "support/input.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -103,6 +104,11 @@ void GameTest::boot() {
     ui::showWindow(G().mainWindow);
     ui::activateWindow(G().mainWindow);
     QApplication::processEvents();
+}
+
+QWidget* GameTest::bootToGameArea() {
+    boot();
+    return mainWindowControl("游戏区");
 }
 
 }  // namespace testing_support

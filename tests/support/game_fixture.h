@@ -9,6 +9,8 @@
 
 #include "platform/ui.h"
 
+class QWidget;
+
 namespace testing_support {
 
 // A temporary folder that becomes the run directory; removed at the end.
@@ -49,6 +51,8 @@ protected:
     void TearDown() override;
     // The program entry up to a shown, first-activated MainWindow.
     void boot();
+    // boot(), then the board control "游戏区" of the shown window.
+    QWidget* bootToGameArea();
     TempRunDir dir;
     DialogRecorder dialogs;
 };

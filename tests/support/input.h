@@ -12,6 +12,8 @@ QWidget* mainWindowControl(const char* nameUtf8);
 // A key press and release sent to the widget.
 void pressKey(QWidget* target, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, unsigned scan = 0,
               const QString& text = {});
+// A mouse button pressed and released at (x, y) of the widget.
+void clickMouse(QWidget* target, Qt::MouseButton button, int x = 5, int y = 5);
 // A wheel turn of the given notches (negative: towards the user).
 void turnWheel(QWidget* target, int notches);
 
