@@ -22,6 +22,7 @@
 #include "platform/runtime.h"
 #include "platform/sound.h"
 #include "platform/ui.h"
+#include "playback/playback.h"
 
 namespace {
 
@@ -157,7 +158,9 @@ LoadResult loadLevelResult(int n) {
     if (n == 0) return LoadResult::NoLevel;
     // Numbers from files may be stale: outside the collection means level 1.
     if (n < 0 || n > a.levelCount) n = 1;
-    const bool replay = g.playback.playbackActive == 1;
+    // A replay reload asked for by its starter keeps the playback; any other
+    // load during a playback stops it first.
+    const bool replay = levelLoadKeepsPlayback();
 
     if (a.settingSound == 1) {
         if (auto wav = res::bytes("sounds/level_opened.wav")) sound::playWav(*wav);

@@ -324,13 +324,17 @@ TEST_F(LevelLoadTest, ReplayReloadKeepsPlaybackAndResumeFile) {
     auto& pb = G().playback;
     pb.playbackActive = 1;
     pb.playbackPaused = 1;
+    pb.replayReloadRequested = 1;  // as the starter of a stored solution asks
     G().play.moveCount = 5;
     loadLevel(1);
     EXPECT_EQ(pb.playbackActive, 1);
     EXPECT_EQ(pb.playbackPaused, 0);
     EXPECT_EQ(G().play.moveCount, 0);
     EXPECT_TRUE(dir.exists("ing.sav"));
-    pb.playbackActive = 0;
+    // A load nobody asked to keep the playback for stops it.
+    pb.replayReloadRequested = 0;
+    loadLevel(1);
+    EXPECT_EQ(pb.playbackActive, 0);
 }
 
 TEST_F(LevelLoadTest, OpeningAnotherCollectionStopsAPlayback) {
