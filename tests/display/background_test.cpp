@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 
 #include "app/globals.h"
 #include "display/background.h"
 #include "display/layout.h"
+#include "display/notice.h"
 #include "display/skin.h"
 #include "display/sprites.h"
 #include "display_fixture.h"
@@ -13,6 +16,7 @@
 #include "platform/anim_box.h"
 #include "platform/canvas_control.h"
 #include "platform/codepage.h"
+#include "platform/labels.h"
 #include "support/input.h"
 
 namespace {
@@ -241,4 +245,39 @@ TEST_F(BackgroundTest, CtrlKeysChooseTheSourceAndTheFile) {
         EXPECT_EQ(sourceChecks(), keys[i].second) << i;
     }
     EXPECT_EQ(gameAreaBackdropAt(0, 0), kFileColour);
+}
+
+class DefaultBackgroundTest : public testing_support::GameTest {};
+
+TEST_F(DefaultBackgroundTest, DefaultPictureShowsAroundTheBoardWithTheRuler) {
+    boot();  // an empty run directory: "bj.jpg" and "qv.bmp" are written and read
+    const pic::Picture file = pic::Picture::fromBytes(dir.read("bj.jpg"));
+    ASSERT_FALSE(file.empty());
+    test_boards::setBoard({"    #####", "    #   #", "    #$  #", "  ###  $##", "  #  $ $ #", "### # ## #   ######",
+                           "#   # ## #####  ..#", "# $  $          ..#", "##### ### #@##  ..#", "    #     #########",
+                           "    #######"});
+    G().display.cellSize = 24;
+    drawCurrentBoard();
+    placeWindowFitsLevel();
+    applyWindowMode(4);
+    clickMenuItem(kSourceItems[0]);
+    clickMenuItem("开启地图标尺显示_Ctrl+R");
+
+    EXPECT_EQ(gameAreaBackdropAt(0, 0), file.pixel(31 % file.width(), 31 % file.height()));
+    EXPECT_TRUE(ui::labelVisible(G().display.rulerColumnLabels(19, 2)));
+    EXPECT_TRUE(ui::labelVisible(G().display.rulerRowLabels(11, 2)));
+    QWidget* area = testing_support::mainWindowControl("游戏区");
+    ASSERT_NE(area, nullptr);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5 * 24 + 3, 2 * 24 + 3), area->mapToGlobal(QPointF(0, 0)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &move);
+    EXPECT_EQ(ui::text(G().mainWindow, "coordinateLabel"), "F3");
+    showNotice(gbk("主角行走旋转已设置成功"), 4);
+
+    if (const char* out = std::getenv("TOVIK_SHOT_DIR")) {
+        QTest::qWait(400);  // the notice halfway across
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->objectName() == "MainWindow")
+                top->grab().save(QString::fromStdString(std::string(out) + "/background-ruler.png"));
+    }
 }
