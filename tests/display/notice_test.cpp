@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QWidget>
 
 #include <algorithm>
 #include <climits>
@@ -12,6 +13,7 @@
 #include "display_fixture.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
+#include "support/input.h"
 
 namespace {
 
@@ -144,4 +146,22 @@ TEST_F(NoticeTest, OtherKindsShowNothingAndALoadTakesNoticesAway) {
     drawCurrentBoard();
     EXPECT_FALSE(anim::objectExists(gameAreaBox(), a));
     EXPECT_FALSE(anim::objectExists(gameAreaBox(), b));
+}
+
+TEST_F(NoticeTest, ShortcutsSendNoticesOneBehindTheOther) {
+    QWidget* area = testing_support::mainWindowControl("游戏区");
+    ASSERT_NE(area, nullptr);
+    const int box = gameAreaBox();
+    const int first = objectMadeBy([&] { testing_support::pressKey(area, Qt::Key_S, Qt::ControlModifier, 39); });
+    ASSERT_NE(first, 0);
+    EXPECT_EQ(anim::objectInfo(box, first).text, gbk("主角行走旋转已设置成功"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return anim::objectInfo(box, first).left < 70; }, 2000));
+    const int second = objectMadeBy([&] { testing_support::pressKey(area, Qt::Key_S, Qt::ControlModifier, 39); });
+    ASSERT_NE(second, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return anim::objectInfo(box, second).left < 80; }, 2000));
+    ASSERT_TRUE(anim::objectExists(box, first) && anim::objectExists(box, second)) << "both on their way";
+    const anim::ObjectInfo a = anim::objectInfo(box, first), b = anim::objectInfo(box, second);
+    EXPECT_EQ(a.top, b.top) << "the same path";
+    EXPECT_LT(a.left, b.left) << "the first ahead";
+    EXPECT_LT(b.left, 80) << "the second already on the board";
 }
