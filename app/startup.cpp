@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "app/solution_records.h"
 #include "convert/excel_rows.h"
+#include "display/background.h"
 #include "display/layout.h"
 #include "display/ruler.h"
 #include "display/side_menu.h"
@@ -31,6 +32,8 @@ void bindMainWindow(ui::WindowId w) {
     bindGameAreaKeys(w);
     bindLayoutCommands(w);
     bindSkinCommands(w);
+    bindBackgroundCommands(w);
+    bindRulerCommands(w);
     bindOptionCommands(w);
     bindUndoControls(w);
     bindPlaybackHandlers(w);

@@ -1,6 +1,174 @@
 #include "display/background.h"
 
-void showBackgroundPicture() {}
-void applyBackgroundSource() {}
-void refreshBackdrops() {}
-void refreshSideMenuBackdrop() {}
+#include "app/globals.h"
+#include "app/settings.h"
+#include "display/menu_commands.h"
+#include "display/sprites.h"
+#include "platform/anim_box.h"
+#include "platform/canvas_control.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+
+namespace {
+
+const std::string kBackgroundCanvas = "backgroundCanvas";
+
+ui::WindowId mainWin() { return G().mainWindow; }
+
+const std::string& floorItem() { return gbk("使用皮肤地板当背景_Ctrl+4键"); }
+const std::string& skinTileItem() { return gbk("使用皮肤背景当背景_Ctrl+5键"); }
+const std::string& fileItem() { return gbk("使用背景文件当背景_Ctrl+6键"); }
+
+void checkSourceItems(int source) {
+    ui::setChecked(mainWin(), floorItem(), source == 1);
+    ui::setChecked(mainWin(), skinTileItem(), source == 2);
+    ui::setChecked(mainWin(), fileItem(), source == 0);
+}
+
+// backgroundPicture decoded; decoded again only when its bytes change (a
+// level-fits-window resize lays the background out many times).
+const pic::Picture& backgroundFilePicture() {
+    auto& d = G().display;
+    const std::string& bytes = G().app.backgroundPicture;
+    if (d.backgroundFileDecodedFrom != bytes) {
+        d.backgroundFileShown = pic::Picture::fromBytes(bytes);
+        d.backgroundFileDecodedFrom = bytes;
+    }
+    return d.backgroundFileShown;
+}
+
+// A template's picture at the size its copies are drawn.
+pic::Picture templatePicture(const std::string& name) {
+    const anim::Template t = anim::getTemplate(mainWin(), name);
+    const int w = t.width > 0 ? t.width : t.picture.width();
+    const int h = t.height > 0 ? t.height : t.picture.height();
+    if (t.picture.empty() || (w == t.picture.width() && h == t.picture.height())) return t.picture;
+    pic::Canvas c(w, h);
+    c.drawScaled(t.picture, 0, 0, w, h);
+    return c.picture();
+}
+
+void sizeBackgroundCanvas() {
+    ui::setGeometry(mainWin(), kBackgroundCanvas, {0, 0, ui::windowWidth(mainWin()), ui::windowHeight(mainWin())});
+}
+
+// The piece of the whole background under a rectangle, cut with copyCanvas.
+pic::Picture cutBackdrop(const pic::Picture& whole, const ui::Rect& r) {
+    auto& d = G().display;
+    d.copyCanvas.resize(r.width, r.height);
+    d.copyCanvas.copyRect(whole, r.left, r.top, r.width, r.height, 0, 0);
+    return d.copyCanvas.picture();
+}
+
+void cutSideMenuBackdrop(const pic::Picture& whole) {
+    const std::string& name = gbk("菜单区");
+    anim::setBackgroundPicture(anim::findBox(mainWin(), name), cutBackdrop(whole, ui::geometry(mainWin(), name)));
+}
+
+void showError() {
+    ui::messageBox(gbk("请使用BMP或JPG格式文件作为背景"), gbk("背景文件设置错误"), ui::Icon::Error);
+}
+
+}  // namespace
+
+void showBackgroundPicture() {
+    ui::clearCanvas(mainWin(), kBackgroundCanvas);
+    ui::setCanvasBackground(mainWin(), kBackgroundCanvas, backgroundFilePicture());
+}
+
+void applyBackgroundSource() {
+    const auto& a = G().app;
+    ui::clearCanvas(mainWin(), kBackgroundCanvas);
+    pic::Picture p;
+    if (a.backgroundFromSkin == 0) p = backgroundFilePicture();
+    else if (a.backgroundTileChoice == 1) p = templatePicture(tmpl::floor());
+    else if (a.backgroundTileChoice == 2) p = templatePicture(tmpl::skinBackground());
+    ui::setCanvasBackground(mainWin(), kBackgroundCanvas, p);
+}
+
+void refreshBackdrops() {
+    const auto& a = G().app;
+    const int s = G().display.cellSize;
+    sizeBackgroundCanvas();
+    const pic::Picture whole = ui::canvasPicture(mainWin(), kBackgroundCanvas);
+    anim::setBackgroundPicture(gameAreaBox(), cutBackdrop(whole, {31, 31, a.boardCols * s, a.boardRows * s}));
+    cutSideMenuBackdrop(whole);
+}
+
+void refreshSideMenuBackdrop() {
+    sizeBackgroundCanvas();
+    cutSideMenuBackdrop(ui::canvasPicture(mainWin(), kBackgroundCanvas));
+    G().display.copyCanvas.clear();
+}
+
+void cmdSetBackgroundSource(int source) {
+    if (source < 0 || source > 2) return;
+    auto& a = G().app;
+    checkSourceItems(source);
+    if (source == 0) {
+        a.backgroundFromSkin = 0;
+    } else {
+        a.backgroundFromSkin = 1;
+        a.backgroundTileChoice = source;
+    }
+    applyBackgroundSource();
+    refreshBackdrops();
+    updateSettingsKey("floor", std::to_string(source));
+}
+
+bool isBackgroundFileName(const std::string& path) {
+    if (path.size() < 4) return false;
+    const std::string ending = path.substr(path.size() - 4);
+    return ending == ".bmp" || ending == ".jpg";
+}
+
+void cmdChangeBackgroundFile() {
+    const std::string path = ui::openFileDialog(gbk("打开背景文件"), "", files::runDir() + "\\back\\");
+    if (path.empty()) return;
+    if (!isBackgroundFileName(path)) {
+        showError();
+        return;
+    }
+    // A file that cannot be read or shown would leave a black window and a
+    // broken setting behind: it is refused like a wrong name.
+    const std::optional<std::string> bytes = files::readBytes(path);
+    const pic::Picture picture = bytes ? pic::Picture::fromBytes(*bytes) : pic::Picture();
+    if (picture.empty()) {
+        showError();
+        return;
+    }
+    updateSettingsKey("back", path);
+    auto& d = G().display;
+    G().app.backgroundPicture = *bytes;
+    d.backgroundFileShown = picture;
+    d.backgroundFileDecodedFrom = *bytes;
+    showBackgroundPicture();
+    refreshBackdrops();
+}
+
+void cmdPopupChangeBackgroundFile() {
+    if (G().records.reverseMode == 1) {
+        ui::messageBox(gbk("逆推状态下,此功能被限制"), gbk("操作提示"), ui::Icon::Error);
+        return;
+    }
+    cmdChangeBackgroundFile();
+}
+
+void useFloorTileBackground() {
+    auto& a = G().app;
+    checkSourceItems(1);
+    a.backgroundTileChoice = 1;
+    a.backgroundFromSkin = 1;
+    applyBackgroundSource();
+    refreshBackdrops();
+}
+
+void bindBackgroundCommands(ui::WindowId w) {
+    bindMenuCommands(w, {
+        {"使用皮肤地板当背景_Ctrl+4键", [] { cmdSetBackgroundSource(1); }},
+        {"使用皮肤背景当背景_Ctrl+5键", [] { cmdSetBackgroundSource(2); }},
+        {"使用背景文件当背景_Ctrl+6键", [] { cmdSetBackgroundSource(0); }},
+        {"更换推箱子背景文件_Ctrl+B", cmdChangeBackgroundFile},
+        {"更换背景图_Ctrl+B", cmdPopupChangeBackgroundFile},
+    });
+}

@@ -9,8 +9,6 @@
 #include "platform/codepage.h"
 #include "platform/ui.h"
 
-void cmdChangeBackgroundFile() { refuseUnfinished(); }
-void cmdSetBackgroundSource(int) { refuseUnfinished(); }
 void openPreviewWindow() { refuseUnfinished(); }
 
 void cmdSetInfoTextColour(int colour) {

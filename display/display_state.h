@@ -36,4 +36,10 @@ struct DisplayState {
     pic::Canvas skinCanvas, tileCanvas, wallAssemblyCanvas, boxNumberCanvas;
     rt::Array2<int> wallMap;  // board walls with a rim of outside, for joined walls
     int gameAreaBox = 0;      // anim box id of gameArea, looked up once
+
+    // Backgrounds: the scratch canvas that cuts the backdrops of gameArea and
+    // sideMenu, and the decoded backgroundPicture with the bytes it came from.
+    pic::Canvas copyCanvas;
+    pic::Picture backgroundFileShown;
+    std::string backgroundFileDecodedFrom;
 };

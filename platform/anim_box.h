@@ -75,8 +75,9 @@ void setObjectZoom(BoxId box, ObjectId id, int perMille);
 void setObjectLifetime(BoxId box, ObjectId id, int ms);
 void setObjectText(BoxId box, ObjectId id, const std::string& text);
 void setObjectPicture(BoxId box, ObjectId id, const pic::Picture& p);
-// Moves the object by stepPixels along its angle every intervalMs; it is
-// destroyed once it lies wholly outside the box. stepPixels 0 stops.
+// Moves the object by stepPixels along its angle every intervalMs, at most
+// once a tick of the box's clock (10 ms); after each step it is destroyed
+// once it lies wholly outside the box. stepPixels 0 stops.
 void startMovement(BoxId box, ObjectId id, int stepPixels, int intervalMs);
 // Turns the object by degreesPerStep about its centre every intervalMs.
 void startRotation(BoxId box, ObjectId id, int degreesPerStep, int intervalMs);

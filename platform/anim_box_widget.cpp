@@ -20,6 +20,9 @@ std::map<anim::BoxId, QPointer<AnimBoxWidget>>& registry() {
 }
 anim::BoxId g_nextBox = 1;
 anim::ObjectId g_nextObject = 1;  // never reused during a run
+// The box's clock: automatic movement steps at most once a tick, however
+// short the interval asked for, so a moving text stays readable.
+constexpr int kClockMs = 10;
 
 QFont fontOf(const AnimBoxWidget::Object& o) {
     QFont f(o.look.font.empty() ? q(cp::gbk("宋体")) : q(o.look.font));
@@ -148,7 +151,7 @@ void AnimBoxWidget::startMovement(anim::ObjectId id, int step, int intervalMs) {
         }
         update();
     });
-    o->moveTimer->start(std::max(1, intervalMs));
+    o->moveTimer->start(std::max(kClockMs, intervalMs));
 }
 
 void AnimBoxWidget::startRotation(anim::ObjectId id, int degrees, int intervalMs) {

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/anim_box_widget.h"
+#include "platform/canvas_widget.h"
 #include "platform/files.h"
 #include "platform/qt_bridge.h"
 #include "platform/resources.h"
@@ -72,6 +73,11 @@ public:
     QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
         if (className == "AnimBox") {
             auto* w = new AnimBoxWidget(parent);
+            w->setObjectName(name);
+            return w;
+        }
+        if (className == "Canvas") {
+            auto* w = new CanvasWidget(parent);
             w->setObjectName(name);
             return w;
         }

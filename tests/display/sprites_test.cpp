@@ -210,7 +210,8 @@ TEST_F(SpritesTest, BoardCaptureLooksLikeTheBoard) {
         EXPECT_EQ(shot.pixel(5 * 24 + 6, 2 * 24 + 12), 0xC08838) << "a crate at 3#6";
         EXPECT_EQ(shot.pixel(16 * 24 + 12, 6 * 24 + 12), 0xD02020) << "a goal at 7#17";
         EXPECT_EQ(shot.pixel(11 * 24 + 8, 8 * 24 + 12), 0x2040C0) << "the keeper at 9#12";
-        EXPECT_EQ(shot.pixel(0, 0), 0x000000) << "outside the walls: no sprite";
+        EXPECT_EQ(shot.pixel(0, 0), anim::backgroundPicture(gameAreaBox()).pixel(0, 0))
+            << "outside the walls: no sprite, only the backdrop";
         // Looking at it: TOVIK_SHOT_DIR=/tmp/shots build/tests/test_display
         if (const char* out = std::getenv("TOVIK_SHOT_DIR")) {
             std::ofstream(std::string(out) + (joined ? "/board-joined.png" : "/board-plain.png"), std::ios::binary)

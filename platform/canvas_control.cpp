@@ -1,0 +1,42 @@
+#include "platform/canvas_control.h"
+
+#include <QPainter>
+
+#include "platform/canvas_widget.h"
+#include "platform/picture_data.h"
+#include "platform/qt_bridge.h"
+
+namespace ui {
+namespace {
+
+qtb::CanvasWidget* canvasOf(WindowId w, const std::string& control) {
+    return qobject_cast<qtb::CanvasWidget*>(qtb::findControl(w, control));
+}
+
+}  // namespace
+
+void setCanvasBackground(WindowId w, const std::string& control, const pic::Picture& p) {
+    if (auto* c = canvasOf(w, control)) {
+        c->background = p;
+        c->update();
+    }
+}
+
+pic::Picture canvasBackground(WindowId w, const std::string& control) {
+    auto* c = canvasOf(w, control);
+    return c ? c->background : pic::Picture();
+}
+
+void clearCanvas(WindowId w, const std::string& control) { setCanvasBackground(w, control, pic::Picture()); }
+
+pic::Picture canvasPicture(WindowId w, const std::string& control) {
+    auto* c = canvasOf(w, control);
+    if (!c || c->width() <= 0 || c->height() <= 0) return {};
+    QImage img(c->size(), QImage::Format_RGB32);
+    QPainter p(&img);
+    c->paintContent(p, img.width(), img.height());
+    p.end();
+    return pic::wrap(img);
+}
+
+}  // namespace ui

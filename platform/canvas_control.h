@@ -1,0 +1,21 @@
+#pragma once
+// Canvas controls of a window (class "Canvas" in a window definition): a
+// surface that shows a background picture, repeated from its top-left corner
+// over the whole control, on its back colour.
+#include <string>
+
+#include "platform/canvas.h"
+#include "platform/ui.h"
+
+namespace ui {
+
+// The picture shown behind the control's content; an empty picture leaves
+// the back colour alone.
+void setCanvasBackground(WindowId w, const std::string& control, const pic::Picture& p);
+pic::Picture canvasBackground(WindowId w, const std::string& control);
+// Removes the background picture: the control shows its back colour (black).
+void clearCanvas(WindowId w, const std::string& control);
+// What the control shows at its current size.
+pic::Picture canvasPicture(WindowId w, const std::string& control);
+
+}  // namespace ui

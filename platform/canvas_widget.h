@@ -1,0 +1,23 @@
+#pragma once
+// Private to platform/: the widget behind a canvas control.
+#include <QWidget>
+
+#include "platform/canvas.h"
+
+class QPainter;
+
+namespace qtb {
+
+class CanvasWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit CanvasWidget(QWidget* parent = nullptr);
+    pic::Picture background;
+    // Paints the back colour and the repeated background over (0, 0, w, h).
+    void paintContent(QPainter& p, int w, int h) const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
+}  // namespace qtb
