@@ -7,6 +7,7 @@
 void DisplayTest::SetUp() {
     GameTest::SetUp();
     dir.write("qv.bmp", test_boards::skinBmp({}));
+    dir.write("qv.txz", "");  // no level at start: each test lays out its own board
     boot();
     dialogs.boxes.clear();
 }
