@@ -31,6 +31,7 @@ void bindMainWindow(ui::WindowId w) {
     bindSkinCommands(w);
     bindOptionCommands(w);
     bindUndoControls(w);
+    bindSideMenu(w);
 }
 
 }  // namespace

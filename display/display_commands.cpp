@@ -11,7 +11,6 @@
 
 void cmdChangeBackgroundFile() { refuseUnfinished(); }
 void cmdSetBackgroundSource(int) { refuseUnfinished(); }
-void openPreviewWindow() { refuseUnfinished(); }
 
 void cmdSetInfoTextColour(int colour) {
     static constexpr int kRgb[] = {0x000000, 0xFFFFFF, 0xFFFF00};

@@ -2,12 +2,16 @@
 // Puts a level straight onto the board of the live globals, without the
 // loader: rows separated by "/", level characters as in a level file.
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
 // Sets board, its size, the player, boxCount, boxTags (box n in reading
 // order) and a fresh move state, as a level load leaves them.
 void setBoard(const std::string& rows);
+// Makes the given levels (rows separated by "/") the open collection, as
+// the collection opener leaves it, without a level loaded.
+void setCollection(const std::vector<std::string>& levels, const std::string& fileName = "test.txt");
 // The board as the same text again ("@" "+" "$" "*" "." "#" and " ").
 std::string boardText();
 
