@@ -8,6 +8,7 @@
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
 #include "platform/resources.h"
+#include "platform/runtime.h"
 #include "platform/timer.h"
 #include "platform/ui.h"
 
@@ -117,7 +118,11 @@ void bindPreviewWindow(ui::WindowId w) {
 void showPreviewWindow() {
     auto& d = G().display;
     d.previewChosenLevel = kNothingChosen;
-    if (!d.previewPollTimer) d.previewPollTimer = timer::create([] { onPreviewPollTimer(); });
+    if (!d.previewPollTimer) {
+        const timer::TimerId id = timer::create([] { onPreviewPollTimer(); });
+        d.previewPollTimer = id;
+        rt::registerExitRoutine([id] { timer::destroy(id); });  // it belongs to MainWindow
+    }
     timer::setPeriod(d.previewPollTimer, kPollPeriodMs);
     const ui::WindowId w = ui::loadWindow("PreviewWindow", bindPreviewWindow);
     if (!w) return;

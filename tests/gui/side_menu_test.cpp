@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QWidget>
 
 #include <vector>
@@ -33,11 +32,7 @@ protected:
         G().app.currentLevel = 1;
         refreshInfoPanel();
     }
-    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-        QMouseEvent ev(type, QPointF(at), menu->mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
-                       type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(menu, &ev);
-    }
+    void mouse(QEvent::Type type, QPoint at) { testing_support::sendMouse(menu, type, at); }
     QPoint centre(int id) {
         anim::ObjectInfo o = anim::objectInfo(box, id);
         return {o.left + o.width / 2, o.top + o.height / 2};

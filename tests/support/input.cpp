@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -20,6 +21,13 @@ void pressKey(QWidget* target, int qtKey, Qt::KeyboardModifiers mods, unsigned s
     QApplication::sendEvent(target, &down);
     QKeyEvent up(QEvent::KeyRelease, qtKey, mods, scan, 0, 0, text);
     QApplication::sendEvent(target, &up);
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+    const bool move = type == QEvent::MouseMove;
+    QMouseEvent ev(type, QPointF(at), target->mapToGlobal(QPointF(at)), move ? Qt::NoButton : button,
+                   type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &ev);
 }
 
 void turnWheel(QWidget* target, int notches) {

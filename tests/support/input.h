@@ -1,5 +1,7 @@
 #pragma once
 // Real input for the booted MainWindow, as the window system delivers it.
+#include <QEvent>
+#include <QPoint>
 #include <QString>
 #include <Qt>
 
@@ -12,6 +14,8 @@ QWidget* mainWindowControl(const char* nameUtf8);
 // A key press and release sent to the widget.
 void pressKey(QWidget* target, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, unsigned scan = 0,
               const QString& text = {});
+// A mouse press, release or move (button Qt::NoButton) at a point of the widget.
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 // A wheel turn of the given notches (negative: towards the user).
 void turnWheel(QWidget* target, int notches);
 
