@@ -9,7 +9,6 @@
 #include "platform/codepage.h"
 #include "platform/ui.h"
 
-void openPreviewWindow() { refuseUnfinished(); }
 
 void cmdSetInfoTextColour(int colour) {
     static constexpr int kRgb[] = {0x000000, 0xFFFFFF, 0xFFFF00};

@@ -1,5 +1,6 @@
 #pragma once
 // Globals of the board display, skins and layout.
+#include <array>
 #include <string>
 
 #include "platform/arrays.h"
@@ -42,4 +43,22 @@ struct DisplayState {
     pic::Canvas copyCanvas;
     pic::Picture backgroundFileShown;
     std::string backgroundFileDecodedFrom;
+    // The side menu: its box and the ids of its objects.
+    int sideMenuBox = 0;
+    int sideMenuLevelInfoObject = 0, sideMenuCollectionText = 0, sideMenuChooseLabelObject = 0;
+    std::array<int, 10> sideMenuDigit{};  // by digit, 0 to 9
+    int sideMenuClearKey = 0, sideMenuConfirmKey = 0;
+    int sideMenuHideIcon = 0, sideMenuOpenFileIcon = 0, sideMenuRecordsIcon = 0, sideMenuClipboardIcon = 0,
+        sideMenuSolutionRecordIcon = 0, sideMenuPreviewIcon = 0, sideMenuPlayOriginalIcon = 0,
+        sideMenuPlayBestMovesIcon = 0, sideMenuPlayBestPushesIcon = 0, sideMenuPlayClipboardIcon = 0;
+    int levelNoteObject = 0;
+
+    // The preview window.
+    int previewPageStart = 0;
+    int previewLevelsOnScreen = 0;
+    int previewChosenLevel = 999999;  // 999999: nothing chosen
+    int previewPollTimer = 0;         // timer id; period 100 while a window waits
+    int previewWindow = 0;            // window id while one is open
+    int previewIconArea = 0;          // its animation box
+    pic::Canvas previewSampleCanvas;
 };

@@ -1,13 +1,330 @@
 #include "display/side_menu.h"
 
+#include <cstdlib>
+
+#include "app/collection.h"
 #include "app/globals.h"
+#include "app/level_commands.h"
+#include "convert/clipboard_tools.h"
+#include "display/display_commands.h"
+#include "display/layout.h"
+#include "display/menu_commands.h"
+#include "display/preview_window.h"
+#include "play/key_handling.h"
+#include "playback/playback_commands.h"
+#include "platform/anim_box.h"
+#include "platform/codepage.h"
+#include "platform/resources.h"
+#include "platform/timer.h"
+#include "platform/ui.h"
+#include "records/records_commands.h"
 
-void buildSideMenu() {}
+namespace {
 
-void setInfoTextColour(int rgb) { G().display.infoTextColour = rgb; }
+constexpr int kYellow = 0xFFFF00;
+constexpr int kWhite = 0xFFFFFF;
+constexpr int kHoverRest = 35;  // transparency of the hover objects at rest
 
-void refreshInfoPanel() {}
+const std::string& infoTextTemplate() { return gbk("说明"); }
 
-void writeStatusText(int, int) {}
+pic::Picture panelPicture(const char* file) {
+    auto bytes = res::bytes(std::string("panel/") + file);
+    return bytes ? pic::Picture::fromBytes(*bytes) : pic::Picture();
+}
 
-void placeLevelNote() {}
+struct TemplateArt {
+    const char* name;  // UTF-8
+    const char* file;
+    int width, height;
+    bool hover;        // rests at 35 % and lights up under the mouse
+    int zoom;
+};
+
+const TemplateArt kTemplateArt[] = {
+    {"关卡资料", "banner.png", 117, 27, false, 1000},
+    {"数0", "digit0.png", 40, 41, false, 1000},
+    {"数1", "digit1.png", 40, 41, false, 1000},
+    {"数2", "digit2.png", 40, 41, false, 1000},
+    {"数3", "digit3.png", 40, 41, false, 1000},
+    {"数4", "digit4.png", 40, 41, false, 1000},
+    {"数5", "digit5.png", 40, 41, false, 1000},
+    {"数6", "digit6.png", 40, 41, false, 1000},
+    {"数7", "digit7.png", 40, 41, false, 1000},
+    {"数8", "digit8.png", 40, 41, false, 1000},
+    {"数9", "digit9.png", 40, 41, false, 1000},
+    {"清空键", "clear.png", 40, 40, true, 1000},
+    {"确认键", "confirm.png", 40, 40, true, 1000},
+    {"隐身衣", "hide.png", 38, 44, true, 900},
+    {"关卡书", "open_file.png", 38, 56, true, 1000},
+    {"档案书", "records.png", 38, 44, true, 900},
+    {"地图标", "clipboard.png", 38, 44, true, 900},
+    {"Pellow手图", "solution_record.png", 38, 44, true, 900},
+    {"图形菜单", "preview.png", 34, 40, true, 900},
+    {"演播室", "play_original.png", 38, 44, true, 900},
+    {"演播室2", "play_moves.png", 38, 44, true, 900},
+    {"演播室3", "play_pushes.png", 38, 44, true, 900},
+    {"演播室4", "play_clipboard.png", 38, 44, true, 900},
+};
+
+// The side menu's templates, as the window definition would carry them.
+void defineSideMenuTemplates(ui::WindowId w) {
+    for (const TemplateArt& a : kTemplateArt) {
+        anim::Template t;
+        t.picture = panelPicture(a.file);
+        t.width = a.width;
+        t.height = a.height;
+        t.transparency = a.hover ? kHoverRest : 0;
+        t.zoom = a.zoom;
+        anim::setTemplate(w, gbk(a.name), t);
+    }
+    anim::Template text;
+    text.picture = panelPicture("note.png");
+    text.width = 200;
+    text.height = 25;
+    text.font = gbk("宋体");
+    text.fontPixels = 12;
+    text.bold = true;
+    text.textColour = G().display.infoTextColour;
+    anim::setTemplate(w, infoTextTemplate(), text);
+}
+
+int copyAt(const char* templateUtf8, int x, int y) {
+    return anim::copyTemplate(G().display.sideMenuBox, gbk(templateUtf8), x, y);
+}
+
+// The ids of the twelve objects that light up under the mouse.
+bool isHoverObject(int id) {
+    const auto& d = G().display;
+    if (id == 0) return false;
+    for (int h : {d.sideMenuClearKey, d.sideMenuConfirmKey, d.sideMenuHideIcon, d.sideMenuOpenFileIcon,
+                  d.sideMenuRecordsIcon, d.sideMenuClipboardIcon, d.sideMenuSolutionRecordIcon, d.sideMenuPreviewIcon,
+                  d.sideMenuPlayOriginalIcon, d.sideMenuPlayBestMovesIcon, d.sideMenuPlayBestPushesIcon,
+                  d.sideMenuPlayClipboardIcon})
+        if (h == id) return true;
+    return false;
+}
+
+// Destroys the object in slot and puts a fresh copy of the text template
+// with the given text at (x, y) in its place.
+void recreateText(int& slot, int x, int y, const std::string& text) {
+    const int box = G().display.sideMenuBox;
+    anim::destroyObject(box, slot);
+    slot = anim::copyTemplate(box, infoTextTemplate(), x, y);
+    anim::setObjectText(box, slot, text);
+}
+
+// "tovik.sokoban.cn" of "http://tovik.sokoban.cn/".
+std::string hostOf(const std::string& address) {
+    std::string h = address;
+    if (auto scheme = h.find("://"); scheme != std::string::npos) h.erase(0, scheme + 3);
+    if (auto path = h.find('/'); path != std::string::npos) h.erase(path);
+    return h;
+}
+
+const std::string& emptyPad() {
+    static const std::string k = "00000";
+    return k;
+}
+
+}  // namespace
+
+std::string collectionInfoText() {
+    const auto& a = G().app;
+    const std::string nl = "\r\n";
+    return std::string(11, ' ') + a.collectionFileName + nl + gbk("总关卡：") + std::to_string(a.levelCount) +
+           gbk("关") + nl + gbk("原作者：") + a.levelAuthor + nl + gbk("改编者：") + a.levelAdapter + nl +
+           gbk("来源地：") + a.levelTitle + nl + gbk("规  格：") + std::to_string(a.boardRows) + gbk("×") +
+           std::to_string(a.boardCols) + nl + gbk("箱子数：") + std::to_string(a.boxCount);
+}
+
+std::string statusText(int level, int moves, int pushes) {
+    const auto& a = G().app;
+    const std::string nl = "\r\n";
+    return gbk("当前关：第") + std::to_string(level) + gbk("关") + nl + gbk("移动数：") + std::to_string(moves) +
+           gbk("手") + nl + gbk("推动数：") + std::to_string(pushes) + gbk("手") + nl + gbk("Pellow手：") +
+           a.recordStatusText + nl + gbk("最佳移动：") + a.bestMovesRecord + nl + gbk("最佳推动：") +
+           a.bestPushesRecord;
+}
+
+std::string keypadDisplayAfter(const std::string& shown, int d, int levelCount) {
+    const std::string capped = std::to_string(levelCount);
+    if (shown != emptyPad()) {
+        // Past the number of levels the display stays at the last level; a
+        // long run of digits therefore never grows beyond it.
+        const std::string typed = shown + std::to_string(d);
+        if (typed.size() > capped.size() || std::stoll(typed) > levelCount) return capped;
+        return typed;
+    }
+    if (d == 0) return shown;
+    return d <= levelCount ? std::to_string(d) : capped;
+}
+
+void buildSideMenu() {
+    auto& g = G();
+    auto& d = g.display;
+    defineSideMenuTemplates(g.mainWindow);
+    d.sideMenuBox = anim::findBox(g.mainWindow, gbk("菜单区"));
+    const int box = d.sideMenuBox;
+
+    d.sideMenuLevelInfoObject = copyAt("关卡资料", 0, 0);
+    d.statusTextObject = anim::copyTemplate(box, infoTextTemplate(), 0, 105);
+    d.sideMenuChooseLabelObject = anim::copyTemplate(box, infoTextTemplate(), 0, 189);
+    anim::setObjectText(box, d.sideMenuChooseLabelObject, gbk("选择关："), kYellow);
+    d.levelNumberDisplay = anim::copyTemplate(box, infoTextTemplate(), 60, 189);
+    static constexpr int kRowTop[3] = {200, 234, 268};
+    for (int k = 1; k <= 9; ++k) {
+        const std::string name = "数" + std::to_string(k);
+        d.sideMenuDigit[k] = copyAt(name.c_str(), 35 * ((k - 1) % 3), kRowTop[(k - 1) / 3]);
+    }
+    d.sideMenuClearKey = copyAt("清空键", 0, 301);
+    d.sideMenuDigit[0] = copyAt("数0", 35, 301);
+    d.sideMenuConfirmKey = copyAt("确认键", 70, 301);
+    anim::setObjectText(box, d.levelNumberDisplay, emptyPad());
+
+    d.sideMenuHideIcon = copyAt("隐身衣", 110, 199);
+    d.sideMenuOpenFileIcon = copyAt("关卡书", 150, 197);
+    d.sideMenuRecordsIcon = copyAt("档案书", 195, 199);
+    d.sideMenuClipboardIcon = copyAt("地图标", 110, 240);
+    d.sideMenuSolutionRecordIcon = copyAt("Pellow手图", 150, 240);
+    d.sideMenuPreviewIcon = copyAt("图形菜单", 195, 240);
+    d.sideMenuPlayOriginalIcon = copyAt("演播室", 110, 285);
+    d.sideMenuPlayBestMovesIcon = copyAt("演播室2", 142, 285);
+    d.sideMenuPlayBestPushesIcon = copyAt("演播室3", 174, 285);
+    d.sideMenuPlayClipboardIcon = copyAt("演播室4", 206, 285);
+
+    const int homepage = anim::copyTemplate(box, infoTextTemplate(), 115, 326);
+    anim::setObjectText(box, homepage, hostOf(g.app.homepageAddress),
+                        kWhite);
+}
+
+void setInfoTextColour(int rgb) {
+    auto& g = G();
+    g.display.infoTextColour = rgb;
+    if (anim::templateExists(g.mainWindow, infoTextTemplate())) {
+        anim::Template t = anim::getTemplate(g.mainWindow, infoTextTemplate());
+        t.textColour = rgb;
+        anim::setTemplate(g.mainWindow, infoTextTemplate(), t);
+    }
+}
+
+void refreshInfoPanel() {
+    auto& g = G();
+    auto& d = g.display;
+    recreateText(d.sideMenuCollectionText, 0, 8, collectionInfoText());
+    recreateText(d.statusTextObject, 0, 105, statusText(g.app.currentLevel, g.play.moveCount, g.play.pushCount));
+    recreateText(d.levelNumberDisplay, 60, 189, emptyPad());
+}
+
+void writeStatusText(int moves, int pushes) {
+    auto& d = G().display;
+    anim::setObjectText(d.sideMenuBox, d.statusTextObject, statusText(G().app.currentLevel, moves, pushes));
+}
+
+void pressKeypadDigit(int digit) {
+    auto& d = G().display;
+    const std::string shown = anim::objectInfo(d.sideMenuBox, d.levelNumberDisplay).text;
+    anim::setObjectText(d.sideMenuBox, d.levelNumberDisplay, keypadDisplayAfter(shown, digit, G().app.levelCount));
+}
+
+void playStoredSolution(int field) {
+    auto& g = G();
+    auto& pb = g.playback;
+    if (g.app.levelRecordFound == 0) {
+        const char* text = field == 7   ? "未发现Pellow手原始破解记录，请破解后播放！"
+                           : field == 5 ? "未发现Pellow手移动最佳记录，我相信您的智慧！您来创造吧！"
+                                        : "未发现Pellow手推动最佳记录，动手创造最佳推动吧";
+        ui::messageBox(gbk(text), gbk("播放失败"), ui::Icon::Information);
+        return;
+    }
+    auto answer = levelRecordField(field);
+    if (!answer) return;
+    if (field != 7 && answer->empty()) {
+        ui::messageBox(field == 5 ? gbk("没有最佳移动答案，请使用原始答案播放！") : gbk("没有最佳推动答案，请使用原始答案播放！"),
+                       gbk("播放失败"), ui::Icon::Information);
+        return;
+    }
+    pb.playbackText = *answer;
+    pb.playbackActive = 1;
+    loadLevel(g.app.currentLevel);
+    pb.playbackLength = static_cast<int>(pb.playbackText.size());
+    pb.playbackPos = 1;
+    pb.playbackCopy = pb.playbackText;
+    if (pb.playbackTimer) timer::setPeriod(pb.playbackTimer, g.app.settingMoveSpeed);
+}
+
+void onSideMenuObjectClicked(int id) {
+    auto& g = G();
+    auto& d = g.display;
+    if (g.playback.playbackActive == 1 || id == 0) return;
+    g.play.boxNumbersLocked = 0;
+    if (id == d.sideMenuClipboardIcon) {
+        openClipboardTextWindow();
+    } else if (id == d.sideMenuPlayOriginalIcon) {
+        playStoredSolution(7);
+    } else if (id == d.sideMenuPlayBestMovesIcon) {
+        playStoredSolution(5);
+    } else if (id == d.sideMenuPlayBestPushesIcon) {
+        playStoredSolution(6);
+    } else if (id == d.sideMenuPlayClipboardIcon) {
+        cmdPlayClipboardMoves();
+    } else if (id == d.sideMenuOpenFileIcon) {
+        cmdOpenCollectionFile();
+    } else if (id == d.sideMenuConfirmKey) {
+        const std::string shown = anim::objectInfo(d.sideMenuBox, d.levelNumberDisplay).text;
+        if (shown == emptyPad()) {
+            ui::messageBox(gbk("请点击数字钮选择关卡！"), gbk("错误：您未选择关卡"), ui::Icon::Error);
+        } else {
+            const int n = std::atoi(shown.c_str());
+            g.app.currentLevel = n;
+            loadLevel(n);
+        }
+    } else if (id == d.sideMenuClearKey) {
+        anim::setObjectText(d.sideMenuBox, d.levelNumberDisplay, emptyPad());
+    } else if (id == d.sideMenuRecordsIcon) {
+        cmdOpenMoveRecordWindow();
+    } else if (id == d.sideMenuPreviewIcon) {
+        openPreviewWindow();
+    } else if (id == d.sideMenuSolutionRecordIcon) {
+        openSolutionRecords();
+    } else if (id == d.sideMenuHideIcon) {
+        cmdHideSideMenu();
+    } else {
+        for (int digit = 0; digit <= 9; ++digit)
+            if (id == d.sideMenuDigit[digit]) pressKeypadDigit(digit);
+    }
+    ui::setFocus(g.mainWindow, gbk("游戏区"));
+}
+
+void onSideMenuObjectEnter(int id) {
+    if (isHoverObject(id)) anim::setObjectTransparency(G().display.sideMenuBox, id, 0);
+}
+
+void onSideMenuObjectLeave(int id) {
+    if (isHoverObject(id)) anim::setObjectTransparency(G().display.sideMenuBox, id, kHoverRest);
+}
+
+void bindSideMenu(int mainWindow) {
+    const std::string menu = gbk("菜单区");
+    ui::bind(mainWindow, menu, ui::Event::ObjectClick, [](const ui::EventArgs& e) {
+        if (e.button == ui::kLeftButton) onSideMenuObjectClicked(e.objectId);
+    });
+    ui::bind(mainWindow, menu, ui::Event::ObjectEnter, [](const ui::EventArgs& e) { onSideMenuObjectEnter(e.objectId); });
+    ui::bind(mainWindow, menu, ui::Event::ObjectLeave, [](const ui::EventArgs& e) { onSideMenuObjectLeave(e.objectId); });
+    bindMenuCommands(mainWindow, {
+        {"关卡资料显示文本颜色_黑色_Ctrl+2", [] { cmdSetInfoTextColour(1); }},
+        {"关卡资料显示文本颜色_白色_Ctrl+1", [] { cmdSetInfoTextColour(2); }},
+        {"关卡资料显示文本颜色_黄色_Ctrl+3", [] { cmdSetInfoTextColour(3); }},
+        {"关卡每页预览数20关_F7键", [] { cmdOpenPreview(20); }},
+        {"关卡每页预览数30关_F7键", [] { cmdOpenPreview(30); }},
+        {"关卡每页预览数40关_F7键", [] { cmdOpenPreview(40); }},
+        {"关卡每页预览数50关_F7键", [] { cmdOpenPreview(50); }},
+    });
+}
+
+void placeLevelNote() {
+    auto& d = G().display;
+    if (d.sideMenuBox == 0) return;
+    if (d.levelNoteObject != 0) anim::destroyObject(d.sideMenuBox, d.levelNoteObject);
+    // No text: the note shows the template's own picture.
+    d.levelNoteObject = anim::copyTemplate(d.sideMenuBox, infoTextTemplate(), 5, 315);
+}

@@ -131,6 +131,7 @@ ObjectInfo objectInfo(BoxId b, ObjectId id) {
     info.zoom = o->look.zoom;
     info.lifetimeMs = o->look.lifetimeMs;
     info.text = o->look.text;
+    info.textColour = o->look.textColour;
     return info;
 }
 
@@ -151,6 +152,12 @@ void setObjectZoom(BoxId b, ObjectId id, int perMille) {
 }
 void setObjectText(BoxId b, ObjectId id, const std::string& text) {
     changeObject(b, id, [&](auto& o) { o.look.text = text; });
+}
+void setObjectText(BoxId b, ObjectId id, const std::string& text, int rgb) {
+    changeObject(b, id, [&](auto& o) {
+        o.look.text = text;
+        o.look.textColour = rgb;
+    });
 }
 void setObjectPicture(BoxId b, ObjectId id, const pic::Picture& p) {
     changeObject(b, id, [&](auto& o) { o.look.picture = p; });

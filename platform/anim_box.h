@@ -64,6 +64,7 @@ struct ObjectInfo {
     int left = 0, top = 0, width = 0, height = 0;  // width/height as drawn (zoom applied)
     int angle = 0, transparency = 0, zoom = 1000, lifetimeMs = 0;
     std::string text;
+    int textColour = 0;
 };
 ObjectInfo objectInfo(BoxId box, ObjectId id);
 
@@ -74,6 +75,8 @@ void setObjectZoom(BoxId box, ObjectId id, int perMille);
 // The object destroys itself after ms milliseconds (0 cancels).
 void setObjectLifetime(BoxId box, ObjectId id, int ms);
 void setObjectText(BoxId box, ObjectId id, const std::string& text);
+// The text together with its colour (0xRRGGBB).
+void setObjectText(BoxId box, ObjectId id, const std::string& text, int rgb);
 void setObjectPicture(BoxId box, ObjectId id, const pic::Picture& p);
 // Moves the object by stepPixels along its angle every intervalMs, at most
 // once a tick of the box's clock (10 ms); after each step it is destroyed

@@ -31,6 +31,17 @@ QFont fontOf(const AnimBoxWidget::Object& o) {
     return f;
 }
 
+// Texts break at CR LF (or LF) and stand on lines one pixel taller than the
+// font's pixel size, as the game's fixed-height Song face sets them, whatever
+// face the system substitutes for it.
+QStringList textLines(const std::string& text) {
+    QString t = q(text);
+    t.remove('\r');
+    return t.split('\n');
+}
+
+int lineStep(const AnimBoxWidget::Object& o) { return std::max(1, o.look.fontPixels * o.look.zoom / 1000) + 1; }
+
 }  // namespace
 
 AnimBoxWidget::AnimBoxWidget(QWidget* parent) : QWidget(parent), id_(g_nextBox++) {
@@ -101,8 +112,11 @@ QRect AnimBoxWidget::bounds(const Object& o) const {
     int x = static_cast<int>(std::lround(o.x)), y = static_cast<int>(std::lround(o.y));
     if (!o.look.text.empty()) {
         QFontMetrics fm(fontOf(o));
-        QRect r = fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, q(o.look.text));
-        return {x, y, r.width(), r.height()};
+        const QStringList lines = textLines(o.look.text);
+        int width = 0;
+        for (const QString& line : lines) width = std::max(width, fm.horizontalAdvance(line));
+        const int extra = std::max(0, fm.height() - lineStep(o));  // the last line's descent
+        return {x, y, width, static_cast<int>(lines.size()) * lineStep(o) + extra};
     }
     int w = o.look.width > 0 ? o.look.width : o.look.picture.width();
     int h = o.look.height > 0 ? o.look.height : o.look.picture.height();
@@ -197,7 +211,11 @@ void AnimBoxWidget::paintObject(QPainter& p, const Object& o) const {
     if (!look.text.empty()) {
         p.setFont(fontOf(o));
         p.setPen(QColor((look.textColour >> 16) & 0xFF, (look.textColour >> 8) & 0xFF, look.textColour & 0xFF));
-        p.drawText(r, Qt::AlignLeft | Qt::AlignTop, q(look.text));
+        const QStringList lines = textLines(look.text);
+        const int step = lineStep(o);
+        for (int i = 0; i < lines.size(); ++i)
+            p.drawText(QRect(r.left(), r.top() + i * step, r.width() + 1, r.height()), Qt::AlignLeft | Qt::AlignTop,
+                       lines[i]);
     } else if (img) {
         p.drawImage(r, *img);
     }

@@ -236,6 +236,7 @@ void Canvas::setFont(const std::string& family, int pixelHeight, bool bold) {
 }
 
 void Canvas::setTextColour(int rgb) { d_->text = colour(rgb); }
+void Canvas::setTextBackColour(int rgb) { d_->textBack = rgb < 0 ? QColor() : colour(rgb); }
 
 void Canvas::drawText(int x, int y, const std::string& text) {
     if (d_->image.isNull()) return;
@@ -245,8 +246,10 @@ void Canvas::drawText(int x, int y, const std::string& text) {
     f.setBold(d_->bold);
     painter.setFont(f);
     painter.setPen(d_->text);
-    painter.drawText(QRect(x, y, d_->image.width() + 1000, d_->image.height() + 1000), Qt::AlignLeft | Qt::AlignTop,
-                     qtb::q(text));
+    const QRect area(x, y, d_->image.width() + 1000, d_->image.height() + 1000);
+    if (d_->textBack.isValid())
+        painter.fillRect(painter.boundingRect(area, Qt::AlignLeft | Qt::AlignTop, qtb::q(text)), d_->textBack);
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop, qtb::q(text));
 }
 
 Picture Canvas::picture() const { return wrap(d_->image); }

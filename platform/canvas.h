@@ -73,6 +73,8 @@ public:
     // top-left corner at (x, y). Font family is GBK ("宋体").
     void setFont(const std::string& family, int pixelHeight, bool bold = false);
     void setTextColour(int rgb);
+    // A box of this colour behind each text written; -1 (the default): none.
+    void setTextBackColour(int rgb);
     void drawText(int x, int y, const std::string& text);
 
     Picture picture() const;

@@ -14,6 +14,7 @@ struct Canvas::Impl {
     QImage image;
     QColor back = QColor(0, 0, 0);
     QColor text = QColor(0, 0, 0);
+    QColor textBack;  // invalid: text on a transparent background
     QString fontFamily;
     int fontPixels = 12;
     bool bold = false;

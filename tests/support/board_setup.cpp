@@ -12,9 +12,8 @@ namespace testing_support {
 
 namespace {
 constexpr char kChars[] = " @$.+*#";
-}
 
-void setBoard(const std::string& text) {
+std::vector<std::string> splitRows(const std::string& text) {
     std::vector<std::string> rows;
     std::size_t start = 0;
     for (;;) {
@@ -23,6 +22,25 @@ void setBoard(const std::string& text) {
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
+    return rows;
+}
+
+}  // namespace
+
+void setCollection(const std::vector<std::string>& levels, const std::string& fileName) {
+    auto& a = G().app;
+    a.levelCount = static_cast<int>(levels.size());
+    a.levelLines.redim(std::max<long>(1, a.levelCount), kMaxBoardLines);
+    a.levelExtraLines.redim(std::max<long>(1, a.levelCount), kMaxExtraLines);
+    for (int n = 1; n <= a.levelCount; ++n) {
+        const auto rows = splitRows(levels[static_cast<std::size_t>(n - 1)]);
+        for (std::size_t r = 0; r < rows.size() && r < kMaxBoardLines; ++r) a.levelLines(n, static_cast<long>(r + 1)) = rows[r];
+    }
+    a.collectionFileName = fileName;
+}
+
+void setBoard(const std::string& text) {
+    std::vector<std::string> rows = splitRows(text);
     std::size_t cols = 0;
     for (const auto& r : rows) cols = std::max(cols, r.size());
     auto& g = G();
@@ -73,7 +91,8 @@ std::string boardText() {
 void putLevel(const std::string& rows, int number, int count) {
     setBoard(rows);
     auto& a = G().app;
-    a.levelLines.redim(count, 101);
+    a.levelLines.redim(count, kMaxBoardLines);
+    a.levelExtraLines.redim(count, kMaxExtraLines);
     for (int n = 1; n <= count; ++n) {
         int i = 1;
         std::size_t start = 0;

@@ -23,6 +23,13 @@ void pressKey(QWidget* target, int qtKey, Qt::KeyboardModifiers mods, unsigned s
     QApplication::sendEvent(target, &up);
 }
 
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+    const bool move = type == QEvent::MouseMove;
+    QMouseEvent ev(type, QPointF(at), target->mapToGlobal(QPointF(at)), move ? Qt::NoButton : button,
+                   type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &ev);
+}
+
 void turnWheel(QWidget* target, int notches) {
     QPointF at(5, 5);
     QWheelEvent ev(at, target->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton, Qt::NoModifier,

@@ -1,5 +1,7 @@
 #pragma once
 // Real input for the booted MainWindow, as the window system delivers it.
+#include <QEvent>
+#include <QPoint>
 #include <QString>
 #include <Qt>
 
@@ -14,6 +16,8 @@ void pressKey(QWidget* target, int qtKey, Qt::KeyboardModifiers mods = Qt::NoMod
               const QString& text = {});
 // A mouse button pressed and released at (x, y) of the widget.
 void clickMouse(QWidget* target, Qt::MouseButton button, int x = 5, int y = 5);
+// A mouse press, release or move (button Qt::NoButton) at a point of the widget.
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 // A wheel turn of the given notches (negative: towards the user).
 void turnWheel(QWidget* target, int notches);
 

@@ -1,0 +1,42 @@
+#pragma once
+// PreviewWindow: the levels of the open collection as small pictures, a page
+// at a time; a click hands the level back to MainWindow's poll timer.
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+
+// The four page-size items of the preview menu (20, 30, 40 or 50 a page).
+void cmdOpenPreview(int pageSize);
+// F7 and the side-menu icon: opens with the page size as it is.
+void openPreviewWindow();
+
+void onPreviewWindowCreated();
+// Draws one page into the empty icon area: forward from previewPageStart,
+// or back to the levels before the page on screen.
+void drawPreviewPage(bool forward);
+void onPreviewKeyDown(int key);
+void onPreviewRightClick();
+void onPreviewWheel(int distance);
+void onPreviewIconEnter(int icon);
+void onPreviewIconLeave(int icon);
+void onPreviewIconClicked(int icon);
+void onPreviewPollTimer();
+
+// The thumbnail of level L of the open collection: one 5 x 5 tile a cell,
+// its number in red on yellow at the top-left corner.
+pic::Picture composeThumbnail(int level);
+
+// Where the icons of a page go: rows from the top-left corner, 5 pixels
+// apart, wrapping when an icon and its gap pass the area's width.
+struct IconSize {
+    int width = 0, height = 0;
+};
+struct IconPlace {
+    int x = 0, y = 0;
+};
+struct PageLayout {
+    std::vector<IconPlace> places;
+    int areaHeight = 0;  // the height the area must have (never less than it had)
+};
+PageLayout layoutPreviewPage(const std::vector<IconSize>& icons, int areaWidth, int areaHeight);
