@@ -1,5 +1,8 @@
 #include "support/input.h"
 
+#include <gtest/gtest.h>
+
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,6 +24,14 @@ void pressKey(QWidget* target, int qtKey, Qt::KeyboardModifiers mods, unsigned s
     QApplication::sendEvent(target, &down);
     QKeyEvent up(QEvent::KeyRelease, qtKey, mods, scan, 0, 0, text);
     QApplication::sendEvent(target, &up);
+}
+
+void triggerMenuItem(const char* captionUtf8) {
+    QWidget* area = mainWindowControl("游戏区");
+    ASSERT_NE(area, nullptr);
+    for (QAction* a : area->window()->findChildren<QAction*>())
+        if (a->text() == QString::fromUtf8(captionUtf8)) return a->trigger();
+    FAIL() << "no menu item " << captionUtf8;
 }
 
 void turnWheel(QWidget* target, int notches) {

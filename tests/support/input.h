@@ -14,6 +14,9 @@ void pressKey(QWidget* target, int qtKey, Qt::KeyboardModifiers mods = Qt::NoMod
               const QString& text = {});
 // A mouse button pressed and released at (x, y) of the widget.
 void clickMouse(QWidget* target, Qt::MouseButton button, int x = 5, int y = 5);
+// Triggers the menu or pop-up item of the shown main window with this caption;
+// a missing item fails the test.
+void triggerMenuItem(const char* captionUtf8);
 // A wheel turn of the given notches (negative: towards the user).
 void turnWheel(QWidget* target, int notches);
 
