@@ -10,6 +10,8 @@
 #include "app/globals.h"
 #include "display/sprites.h"
 #include "platform/anim_box.h"
+#include "playback/executors.h"
+#include "playback/playback.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
 #include "support/game_fixture.h"
@@ -118,6 +120,17 @@ TEST_F(BoxNumbers, NumbersStayWithTheirBoxes) {
     EXPECT_EQ(G().app.currentLevel, 2);
     EXPECT_EQ(shownBoxes(), (Shown{{"2#3", 1}, {"3#3", 2}})) << "the next level numbers its boxes afresh";
     EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(BoxNumbers, SwitchedDuringAPlaybackTheRestOfItFollows) {
+    startPlayback("rlU", false, false, 1000000);  // ticks given by hand
+    onPlaybackTimer();  // a walk there and back
+    onPlaybackTimer();
+    triggerMenuItem("开启箱子号显示_F10键");
+    EXPECT_EQ(G().playback.playbackActive, 1) << "the playback goes on";
+    EXPECT_EQ(shownBoxes(), (Shown{{"3#3", 1}, {"3#5", 2}, {"4#4", 3}}));
+    onPlaybackTimer();  // then the push of box 3
+    EXPECT_EQ(shownBoxes(), (Shown{{"3#3", 1}, {"3#4", 3}, {"3#5", 2}}));
 }
 
 TEST_F(BoxNumbers, RefusedInReverseModeAndWhileInstantMoveLocksThem) {
