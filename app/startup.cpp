@@ -12,6 +12,8 @@
 #include "display/ruler.h"
 #include "display/side_menu.h"
 #include "play/key_handling.h"
+#include "play/level_navigation.h"
+#include "play/marker_options.h"
 #include "playback/options.h"
 #include "playback/playback.h"
 #include "display/skin_commands.h"
@@ -38,6 +40,8 @@ void bindMainWindow(ui::WindowId w) {
     bindUndoControls(w);
     bindPlaybackHandlers(w);
     bindSideMenu(w);
+    bindLevelNavigation(w);
+    bindMarkerOptions(w);
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "play/marker_options.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "app/globals.h"
 #include "app/settings.h"
-#include "app/unfinished.h"
+#include "display/menu_commands.h"
+#include "display/sprites.h"
 #include "play/board_effects.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
@@ -10,6 +15,7 @@
 namespace {
 const char* const kReachItem = "显示点中主角图示可走位置_选中开启_F9键";
 const char* const kPushItem = "显示点中箱子图示可推位置_选中开启_F9键";
+const char* const kBoxNumbersItem = "开启箱子号显示_F10键";
 
 void destroyListed(const rt::Array1<int>& ids) {
     for (int id : ids) {
@@ -43,7 +49,46 @@ void cmdDisableMarkers() {
     ui::setChecked(G().mainWindow, gbk(kPushItem), false);
 }
 
-void cmdToggleBoxNumbers() { refuseUnfinished(); }
+void cmdToggleBoxNumbers() {
+    auto& g = G();
+    if (g.records.reverseMode == 1) {
+        ui::messageBox(gbk("逆推状态,功能限制"), gbk("操作提醒"), ui::Icon::None);
+        return;
+    }
+    if (g.play.boxNumbersLocked == 1) {
+        ui::messageBox(gbk("在非瞬移极速状态下开启关卡可启动本功能"), gbk("本功能已关闭"), ui::Icon::Information);
+        return;
+    }
+    const bool on = ui::toggleChecked(g.mainWindow, gbk(kBoxNumbersItem));
+    g.play.boxNumbersOn = on ? 1 : 0;
+    redrawBoxes();
+}
+
+void redrawBoxes() {
+    const auto& a = G().app;
+    const auto& tags = G().display.boxTags;
+    const int count = std::min<long>(a.boxCount, tags.rows());
+    for (int n = 1; n <= count; ++n) {
+        const std::string& tag = tags(n, 2);
+        const auto hash = tag.find('#');
+        if (hash == std::string::npos) continue;
+        const int row = std::atoi(tag.c_str()), col = std::atoi(tag.c_str() + hash + 1);
+        const int code = a.board.at(row, col, kFloor);
+        // The box's present object goes first: one object per tag.
+        destroyTaggedSprites(row, col);
+        if (code == kBox || code == kBoxOnGoal) placeBoxSprite(row, col, code == kBoxOnGoal, n);
+    }
+}
+
+void bindMarkerOptions(int mainWindow) {
+    bindMenuCommands(mainWindow, {
+        {kReachItem, cmdEnableReachMarkers},
+        {kPushItem, cmdEnablePushTargetMarkers},
+        {"关闭图示功能_F9键", cmdDisableMarkers},
+        {kBoxNumbersItem, cmdToggleBoxNumbers},
+        {"箱子号显示开启_F10键", cmdToggleBoxNumbers},
+    });
+}
 
 void clearClickMarkers() {
     auto& p = G().play;

@@ -1,5 +1,8 @@
 #include "support/input.h"
 
+#include <gtest/gtest.h>
+
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -28,6 +31,14 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton bu
     QMouseEvent ev(type, QPointF(at), target->mapToGlobal(QPointF(at)), move ? Qt::NoButton : button,
                    type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &ev);
+}
+
+void triggerMenuItem(const char* captionUtf8) {
+    QWidget* area = mainWindowControl("游戏区");
+    ASSERT_NE(area, nullptr);
+    for (QAction* a : area->window()->findChildren<QAction*>())
+        if (a->text() == QString::fromUtf8(captionUtf8)) return a->trigger();
+    FAIL() << "no menu item " << captionUtf8;
 }
 
 void turnWheel(QWidget* target, int notches) {

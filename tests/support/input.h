@@ -18,6 +18,9 @@ void pressKey(QWidget* target, int qtKey, Qt::KeyboardModifiers mods = Qt::NoMod
 void clickMouse(QWidget* target, Qt::MouseButton button, int x = 5, int y = 5);
 // A mouse press, release or move (button Qt::NoButton) at a point of the widget.
 void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton);
+// Triggers the menu or pop-up item of the shown main window with this caption;
+// a missing item fails the test.
+void triggerMenuItem(const char* captionUtf8);
 // A wheel turn of the given notches (negative: towards the user).
 void turnWheel(QWidget* target, int notches);
 
