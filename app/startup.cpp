@@ -37,6 +37,7 @@ void bindMainWindow(ui::WindowId w) {
     bindOptionCommands(w);
     bindUndoControls(w);
     bindPlaybackHandlers(w);
+    bindProgressCommands(w);
 }
 
 }  // namespace
