@@ -58,6 +58,19 @@ bool removeSlotFiles(int slot) {
 
 }  // namespace
 
+SlotContent splitSlotText(const std::string& bytes) {
+    auto lines = files::splitLines(bytes);
+    if (lines.empty()) lines.emplace_back();
+    std::vector<std::string> levelLines;
+    SlotContent content;
+    for (auto& line : lines) {
+        if (startsWithMoveKey(line)) content.moveLine = std::move(line);  // the last one counts
+        else levelLines.push_back(std::move(line));
+    }
+    content.levelText = files::joinLinesCrLf(levelLines);
+    return content;
+}
+
 std::string saveSlotFilePath(int slot) { return saveFolder() + "\\file" + std::to_string(slot) + ".sav"; }
 
 std::string slotLevelFilePath(int slot) { return saveFolder() + "\\" + gbk("进度") + numeral(slot) + gbk("关卡.xsb"); }
@@ -89,15 +102,7 @@ void cmdLoadProgressSlot(int slot) {
         ui::messageBox(gbk("读取错误，没发现档案文件"), gbk("无效档案"), ui::Icon::Error);
         return;
     }
-    auto lines = files::splitLines(*bytes);
-    if (lines.empty()) lines.emplace_back();
-    std::vector<std::string> levelLines;
-    std::optional<std::string> moveLine;  // the last one counts
-    for (auto& line : lines) {
-        if (startsWithMoveKey(line)) moveLine = std::move(line);
-        else levelLines.push_back(std::move(line));
-    }
-    const std::string levelText = files::joinLinesCrLf(levelLines);
+    const auto [levelText, moveLine] = splitSlotText(*bytes);
     if (parseCollection(levelText, false).levelCount == 0) {
         ui::messageBox(gbk("读取错误，档案文件中没有关卡"), gbk("无效档案"), ui::Icon::Error);
         return;
