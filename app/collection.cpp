@@ -1,7 +1,5 @@
 #include "app/collection.h"
 
-#include <cstdlib>
-
 #include "app/globals.h"
 #include "app/level_load.h"
 #include "app/level_text.h"
@@ -13,31 +11,17 @@
 #include "platform/ui.h"
 #include "playback/playback.h"
 
-namespace {
-
-// The number a level memory file holds: its first line read as a number,
-// truncated toward zero; no number reads as 0.
-int rememberedLevel(const std::string& bytes) {
-    const auto lines = files::splitLines(bytes);
-    if (lines.empty()) return 0;
-    double v = std::strtod(lines.front().c_str(), nullptr);
-    if (!(v > -2147483648.0 && v < 2147483648.0)) return 0;
-    return static_cast<int>(v);
-}
-
-}  // namespace
-
-void openCollection(const std::string& path) {
+bool openCollection(const std::string& path) {
     auto& g = G();
     auto& a = g.app;
     std::optional<std::string> bytes;
     if (files::fileExists(path)) bytes = files::readBytes(path);
     if (!bytes) {
         ui::messageBox(gbk("很抱歉，我找不到关卡\r\n请更新程序，或与作者联系"), gbk("打开关卡文件失败"), ui::Icon::Error);
-        return;
+        return false;
     }
     CollectionText text = parseCollection(std::move(*bytes), a.keepExtraLines == 1);
-    if (text.levelCount == 0) return;  // no level: the open collection stays
+    if (text.levelCount == 0) return false;  // no level: the open collection stays
 
     // A playback belongs to the board it started on; a load while it runs
     // would be taken for a replay reload.
@@ -60,17 +44,16 @@ void openCollection(const std::string& path) {
     const std::string memory = levelMemoryFilePath();
     if (ui::isChecked(g.mainWindow, gbk("启动对关卡集打开关数的记忆-3")) && a.levelMemoryAllowed == 1 &&
         files::fileExists(memory) && a.settingStorage == 0) {
-        const int n = rememberedLevel(files::readBytes(memory).value_or(""));
+        const int n = levelNumberOf(files::readBytes(memory).value_or(""));
         // A stale memory (the collection changed since) means level 1.
         if (n >= 1 && n <= a.levelCount) {
-            if (loadLevelResult(n) == LoadResult::Loaded) {
-                a.levelTitle = gbk("关卡集中的记忆保存第") + std::to_string(n) + gbk("关");
-                refreshInfoPanel();
-            }
-            return;
+            if (loadLevelResult(n) != LoadResult::Loaded) return false;
+            a.levelTitle = gbk("关卡集中的记忆保存第") + std::to_string(n) + gbk("关");
+            refreshInfoPanel();
+            return true;
         }
     }
-    loadLevelResult(1);
+    return loadLevelResult(1) == LoadResult::Loaded;
 }
 
 void registerDropTarget() {}

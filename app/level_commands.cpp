@@ -6,5 +6,3 @@ void cmdShowLevelInfo() { refuseUnfinished(); }
 void cmdOpenClipboardLevel() { refuseUnfinished(); }
 void cmdCopyLevelText() { refuseUnfinished(); }
 void cmdCopyLevelWithSolution() { refuseUnfinished(); }
-void cmdSaveProgressSlot(int) { refuseUnfinished(); }
-void cmdLoadProgressSlot(int) { refuseUnfinished(); }

@@ -1,18 +1,128 @@
 #include "app/progress.h"
 
+#include <cstdlib>
+
 #include "app/collection.h"
 #include "app/globals.h"
+#include "app/level_load.h"
+#include "app/save_slots.h"
+#include "app/settings.h"
+#include "display/menu_commands.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/ui.h"
+#include "playback/playback.h"
 
-void openFirstCollection() { openCollection(files::runDir() + "\\qv.txz"); }
+namespace {
 
-std::string levelMemoryFilePath() {
-    return files::runDir() + "\\save\\" + G().app.collectionFileName + ".num";
+std::string resumeFilePath() { return files::runDir() + "\\ing.sav"; }
+std::string defaultCollectionPath() { return files::runDir() + "\\qv.txz"; }
+
+const std::string& autosaveItem() { return gbk("随时保存游戏进度记忆_选中开启-1"); }
+const std::string& resumeAtStartItem() { return gbk("启动程序开启记忆进度-2"); }
+const std::string& levelMemoryItem() { return gbk("启动对关卡集打开关数的记忆-3"); }
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-void writeLevelMemory(int) {}
+// The collection of the resume file, or the default collection in its place
+// when the file is gone, is the clipboard collection, or holds no level.
+// True when the resumed collection itself is open.
+bool openResumedCollection(const std::string& path) {
+    const bool usable = !path.empty() && files::fileExists(path) && !endsWith(path, gbk("剪辑板.xsb"));
+    if (usable && openCollection(path)) return true;
+    // A refused level has opened the default collection already.
+    if (G().app.levelSetPath != defaultCollectionPath()) openCollection(defaultCollectionPath());
+    return false;
+}
+
+}  // namespace
+
+void openFirstCollection() {
+    auto& a = G().app;
+    const std::string resume = resumeFilePath();
+    if (a.settingStorage == 0 || !files::fileExists(resume)) {
+        openCollection(defaultCollectionPath());  // its first load keeps the resume file
+        return;
+    }
+    // The lines as the file holds them now: the loads below delete it.
+    auto lines = files::splitLines(files::readBytes(resume).value_or(""));
+    if (lines.size() < 3) lines.resize(3);
+    if (openResumedCollection(lines[0])) {
+        const int n = levelNumberOf(lines[1]);
+        // A level the collection no longer has leaves it at level 1, and
+        // moves made on another board are not replayed on that one.
+        if (n >= 1 && n <= a.levelCount && loadLevelResult(n) == LoadResult::Loaded && !lines[2].empty())
+            startPlayback(lines[2], false, false, a.settingMoveSpeed);
+    }
+    files::removeFile(resume);
+}
+
+std::string levelMemoryFilePath() {
+    return files::runDir() + "\\save\\" + files::fileNameOf(G().app.collectionFileName) + ".num";
+}
+
+void writeLevelMemory(int n) { files::writeBytesAtomic(levelMemoryFilePath(), std::to_string(n) + "\r\n"); }
+
+int levelNumberOf(const std::string& text) {
+    const auto lines = files::splitLines(text);
+    if (lines.empty()) return 0;
+    const double v = std::strtod(lines.front().c_str(), nullptr);
+    if (!(v > -2147483648.0 && v < 2147483648.0)) return 0;
+    return static_cast<int>(v);
+}
+
 void writeResumeFile(const std::string& moves) {
     const auto& a = G().app;
-    files::writeBytesAtomic(files::runDir() + "\\ing.sav",
+    files::writeBytesAtomic(resumeFilePath(),
                             files::joinLinesCrLf({a.collectionPath, std::to_string(a.currentLevel), moves}));
+}
+
+void cmdToggleProgressAutosave() {
+    const bool on = ui::toggleChecked(G().mainWindow, autosaveItem());
+    G().app.progressAutosave = on ? 1 : 0;
+    if (!on) files::removeFile(resumeFilePath());
+}
+
+void cmdToggleResumeAtStart() {
+    auto& a = G().app;
+    const bool on = ui::toggleChecked(G().mainWindow, resumeAtStartItem());
+    if (on) {
+        updateSettingsKey("storage", "1");
+        ui::setChecked(G().mainWindow, autosaveItem(), true);
+        a.progressAutosave = 1;
+        a.settingStorage = 1;
+        // The game in progress is remembered again from its next move.
+        files::removeFile(resumeFilePath());
+    } else {
+        a.settingStorage = 0;
+        updateSettingsKey("storage", "0");
+    }
+}
+
+void cmdToggleCollectionLevelMemory() { ui::toggleChecked(G().mainWindow, levelMemoryItem()); }
+
+void cmdExplainMemoryOptions() {
+    ui::messageBox(
+        gbk("1 随时保存当前游戏进度的记忆，此选择项默认开启\r\n"
+            "   说明：随时保存当前关卡游戏过程中的推移答案，预防误操作而丢失游戏过程进度\r\n"
+            "2 启动程序开启记忆进度\r\n"
+            "   说明：当第1项选中时，并有推移答案，此项起作用，在启动程序时，自动开启关卡，并走到上次移动的答案位置\r\n"
+            "3 启动对关卡集的打开记忆，此选择项默认开启\r\n"
+            "   说明：此项开启（第2项关闭），你打开某个关卡集的，自动打开记忆的关卡数\r\n"
+            "\r\n"
+            " 例子： 1选中 2选中 3未选  启动时如果有未完成的关卡，将自动打开，并走到未完成位置\r\n"
+            "              1随意 2未选 3选中  启动某个关卡集，将自动打开曾经打开的这个关卡集记忆的关卡"),
+        gbk("记忆选择项说明"), ui::Icon::Information);
+}
+
+void bindProgressCommands(int w) {
+    bindMenuCommands(w, {
+                            {"随时保存游戏进度记忆_选中开启-1", cmdToggleProgressAutosave},
+                            {"启动程序开启记忆进度-2", cmdToggleResumeAtStart},
+                            {"启动对关卡集打开关数的记忆-3", cmdToggleCollectionLevelMemory},
+                            {"上面选择项说明", cmdExplainMemoryOptions},
+                        });
+    bindSaveSlotCommands(w);
 }

@@ -42,6 +42,7 @@ void bindMainWindow(ui::WindowId w) {
     bindSideMenu(w);
     bindLevelNavigation(w);
     bindMarkerOptions(w);
+    bindProgressCommands(w);
 }
 
 }  // namespace

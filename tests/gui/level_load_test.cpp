@@ -311,6 +311,7 @@ TEST_F(LevelLoadTest, LevelMemoryChoosesTheFirstLevel) {
 }
 
 TEST_F(LevelLoadTest, ResumeFileStaysForTheFirstLoadOnly) {
+    dir.write("qvtxz.ski", "storage=0\r\n");  // not resumed at start: left to the loads
     dir.write("ing.sav", "x");
     bootWithDefault();
     EXPECT_TRUE(dir.exists("ing.sav"));

@@ -1,0 +1,149 @@
+#include "app/save_slots.h"
+
+#include <vector>
+
+#include "app/collection.h"
+#include "app/globals.h"
+#include "app/level_text.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/ui.h"
+#include "playback/playback.h"
+
+namespace {
+
+constexpr int kMaxBoardLines = 101;
+constexpr int kSlotReplayPeriod = 100;
+
+const std::string& numeral(int slot) {
+    static const char* const numerals[] = {"一", "二", "三", "四", "五"};
+    return gbk(numerals[slot - 1]);
+}
+
+bool validSlot(int slot) { return slot >= 1 && slot <= kSaveSlotCount; }
+
+std::string saveFolder() { return files::runDir() + "\\save"; }
+
+bool startsWithMoveKey(const std::string& line) { return line.starts_with("move="); }
+
+void failure(const char* textUtf8) { ui::messageBox(gbk(textUtf8), gbk("操作失败"), ui::Icon::Error); }
+
+// The slot text: the current level's board lines, then "move=" and every
+// letter of the history up to moveCount (undone ones too).
+std::string slotText() {
+    const auto& a = G().app;
+    const auto& p = G().play;
+    std::string text;
+    for (int i = 1; i <= kMaxBoardLines; ++i) {
+        const std::string& line = a.levelLines(a.currentLevel, i);
+        if (line.empty()) break;
+        text += line + "\r\n";
+    }
+    text += "move=";
+    for (int i = 1; i <= p.moveCount && i <= p.moveHistory.size(); ++i) text += p.moveHistory(i);
+    return text + "\r\n";
+}
+
+// Removes the file if it is there; true when it is gone afterwards.
+bool removeIfPresent(const std::string& path) {
+    if (files::fileExists(path)) files::removeFile(path);
+    return !files::fileExists(path);
+}
+
+bool removeSlotFiles(int slot) {
+    const bool slotGone = removeIfPresent(saveSlotFilePath(slot));
+    const bool levelGone = removeIfPresent(slotLevelFilePath(slot));
+    return slotGone && levelGone;
+}
+
+}  // namespace
+
+SlotContent splitSlotText(const std::string& bytes) {
+    auto lines = files::splitLines(bytes);
+    if (lines.empty()) lines.emplace_back();
+    std::vector<std::string> levelLines;
+    SlotContent content;
+    for (auto& line : lines) {
+        if (startsWithMoveKey(line)) content.moveLine = std::move(line);  // the last one counts
+        else levelLines.push_back(std::move(line));
+    }
+    content.levelText = files::joinLinesCrLf(levelLines);
+    return content;
+}
+
+std::string saveSlotFilePath(int slot) { return saveFolder() + "\\file" + std::to_string(slot) + ".sav"; }
+
+std::string slotLevelFilePath(int slot) { return saveFolder() + "\\" + gbk("进度") + numeral(slot) + gbk("关卡.xsb"); }
+
+void cmdSaveProgressSlot(int slot) {
+    if (!validSlot(slot)) return;
+    const auto& a = G().app;
+    if (a.levelCount < 1 || a.currentLevel < 1 || a.currentLevel > a.levelCount || !levelOnBoard()) {
+        failure("当前没有打开的关卡，无法保存进度");
+        return;
+    }
+    if (!files::dirExists(saveFolder())) {
+        failure("没有找到存放档案的文件夹save，进度没有保存");
+        return;
+    }
+    const std::string file = saveSlotFilePath(slot);
+    if (files::fileExists(file) &&
+        ui::messageBox(gbk("发现存在进度") + numeral(slot) + gbk("档案文件！\r\n是否覆盖该纪录？"), gbk("操作确认"),
+                       ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes)
+        return;
+    if (!files::writeBytesAtomic(file, slotText())) failure("进度档案写入失败，原有的档案没有改变");
+}
+
+void cmdLoadProgressSlot(int slot) {
+    if (!validSlot(slot)) return;
+    const std::string file = saveSlotFilePath(slot);
+    const auto bytes = files::fileExists(file) ? files::readBytes(file) : std::nullopt;
+    if (!bytes) {
+        ui::messageBox(gbk("读取错误，没发现档案文件"), gbk("无效档案"), ui::Icon::Error);
+        return;
+    }
+    const auto [levelText, moveLine] = splitSlotText(*bytes);
+    if (parseCollection(levelText, false).levelCount == 0) {
+        ui::messageBox(gbk("读取错误，档案文件中没有关卡"), gbk("无效档案"), ui::Icon::Error);
+        return;
+    }
+    const std::string levelFile = slotLevelFilePath(slot);
+    if (!files::writeBytesAtomic(levelFile, levelText)) {
+        failure("进度档案的关卡文件无法写入，档案没有读取");
+        return;
+    }
+    // A refused board has opened the default collection: the moves are not
+    // for that one.
+    if (!openCollection(levelFile)) return;
+    // The whole line, key included: its five bytes are five empty ticks.
+    if (moveLine) startPlayback(*moveLine, false, false, kSlotReplayPeriod);
+}
+
+void cmdDeleteProgressSlot(int slot) {
+    if (!validSlot(slot)) return;
+    if (removeSlotFiles(slot))
+        ui::messageBox(gbk("删除进度") + numeral(slot) + gbk("档案完成"), gbk("操作成功"), ui::Icon::Information);
+    else
+        failure("档案文件被进程占用，无法删除");
+}
+
+void cmdDeleteAllProgressSlots() {
+    bool allGone = true;
+    for (int slot = 1; slot <= kSaveSlotCount; ++slot) allGone = removeSlotFiles(slot) && allGone;
+    if (allGone)
+        ui::messageBox(gbk("删除全部档案完成"), gbk("操作提示"), ui::Icon::Information);
+    else
+        failure("档案文件被进程占用，无法删除");
+}
+
+void bindSaveSlotCommands(int w) {
+    auto bindItem = [w](const std::string& caption, void (*command)(int), int slot) {
+        ui::bind(w, caption, ui::Event::Click, [command, slot](const ui::EventArgs&) { command(slot); });
+    };
+    for (int slot = 1; slot <= kSaveSlotCount; ++slot) {
+        bindItem(gbk("保存当前进度为档案") + numeral(slot), cmdSaveProgressSlot, slot);
+        bindItem(gbk("读取保存进度") + numeral(slot), cmdLoadProgressSlot, slot);
+        bindItem(gbk("删除进度档案") + numeral(slot), cmdDeleteProgressSlot, slot);
+    }
+    ui::bind(w, gbk("删除全部进度档案"), ui::Event::Click, [](const ui::EventArgs&) { cmdDeleteAllProgressSlots(); });
+}

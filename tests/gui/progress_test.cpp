@@ -1,0 +1,425 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/collection.h"
+#include "app/globals.h"
+#include "app/progress.h"
+#include "app/save_slots.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/runtime.h"
+#include "platform/timer.h"
+#include "platform/ui.h"
+#include "playback/executors.h"
+#include "support/board_setup.h"
+#include "support/game_fixture.h"
+#include "support/input.h"
+
+using testing_support::GameTest;
+
+namespace {
+
+const std::string kDefaultCollection = "#####\r\n#@$.#\r\n#####\r\nTitle: default\r\n";
+
+// Level n of a corridor: n cells to walk, then a box before its goal, so
+// every level's board differs and walking right never solves one.
+std::string corridor(int n) {
+    return "#" + std::string(n + 4, '#') + "\r\n#@" + std::string(n, ' ') + "$.#\r\n" + std::string(n + 5, '#') +
+           "\r\nTitle: level " + std::to_string(n) + "\r\n\r\n";
+}
+
+std::string corridors(int count) {
+    std::string s;
+    for (int n = 1; n <= count; ++n) s += corridor(n);
+    return s;
+}
+
+std::string u8(const std::string& gbkText) { return cp::gbkToUtf8(gbkText); }
+
+constexpr unsigned kScan1 = 10;
+
+class ProgressTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        dir.write("qv.txz", kDefaultCollection);
+    }
+    void start(const std::string& settings = "storage=1\r\nmovespeed=2\r\n") {
+        dir.write("qvtxz.ski", settings);
+        boot();
+        area = testing_support::mainWindowControl("游戏区");
+        ASSERT_NE(area, nullptr);
+    }
+    // Quits the game the way its window closes, and starts it again.
+    void restart() {
+        ui::closeWindow(G().mainWindow);
+        freeGlobals();
+        rt::runExitRoutines();
+        QApplication::processEvents();
+        dialogs.boxes.clear();
+        boot();
+        area = testing_support::mainWindowControl("游戏区");
+    }
+    std::string path(const std::string& nameUtf8) const { return dir.gamePath(nameUtf8); }
+    void right(int n) {
+        for (int i = 0; i < n; ++i) testing_support::pressKey(area, Qt::Key_Right);
+    }
+    void clickMenuItem(const char* captionUtf8) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (QAction* a : top->findChildren<QAction*>())
+                if (a->text() == QString::fromUtf8(captionUtf8)) return a->trigger();
+        FAIL() << "no menu item " << captionUtf8;
+    }
+    bool checked(const char* captionUtf8) { return ui::isChecked(G().mainWindow, gbk(captionUtf8)); }
+    bool playToEnd(int ms = 5000) {
+        QElapsedTimer t;
+        t.start();
+        while (G().playback.playbackActive == 1 && t.elapsed() < ms) rt::pumpFor(5);
+        return G().playback.playbackActive == 0;
+    }
+    int timerPeriod() { return timer::period(G().playback.playbackTimer); }
+    QWidget* area = nullptr;
+};
+
+// ---------------------------------------------------------------- resume
+
+TEST_F(ProgressTest, ARestartReopensTheLevelAndReplaysTheMovesAtTheMoveSpeed) {
+    dir.write("sets/c.txt", corridors(6));
+    start();
+    ASSERT_TRUE(openCollection(path("sets/c.txt")));
+    loadLevel(5);
+    right(3);
+    const std::string saved = path("sets/c.txt") + "\r\n5\r\nrrr\r\n";
+    EXPECT_EQ(dir.read("ing.sav"), saved);
+
+    restart();
+    const auto& a = G().app;
+    EXPECT_EQ(a.collectionPath, path("sets/c.txt"));
+    EXPECT_EQ(a.currentLevel, 5);
+    EXPECT_FALSE(dir.exists("ing.sav"));
+    ASSERT_EQ(G().playback.playbackActive, 1);
+    EXPECT_EQ(G().playback.playbackText, "rrr");
+    EXPECT_EQ(timerPeriod(), 100);  // "movespeed=2"
+    ASSERT_TRUE(playToEnd());
+    EXPECT_EQ(G().play.moveCount, 3);
+    EXPECT_EQ(a.playerCol, 5);
+    // The end of the replay runs the completion test, which writes it again.
+    EXPECT_EQ(dir.read("ing.sav"), saved);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(ProgressTest, ResumeFilesThatCannotBeResumedFallBackOnceAndAreRemoved) {
+    struct Case {
+        const char* name;
+        std::string resume;
+        const char* collection;  // open afterwards
+        int level;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"collection gone", path("gone.txt") + "\r\n5\r\nrrr\r\n", "qv.txz", 1, {}},
+        {"clipboard collection", path("剪辑板.xsb") + "\r\n2\r\nr\r\n", "qv.txz", 1, {}},
+        {"empty file", "", "qv.txz", 1, {}},
+        {"collection without levels", path("empty.txt") + "\r\n1\r\nr\r\n", "qv.txz", 1, {}},
+        {"level beyond the collection", path("c.txt") + "\r\n99\r\nrrr\r\n", "c.txt", 1, {}},
+        {"level no number", path("c.txt") + "\r\nabc\r\nrrr\r\n", "c.txt", 1, {}},
+        {"level refused", path("c.txt") + "\r\n7\r\nr\r\n", "qv.txz", 1, {"关卡未发现主角"}},
+    };
+    dir.write("c.txt", corridors(6) + "#####\r\n# $.#\r\n#####\r\n");
+    dir.write("剪辑板.xsb", corridors(3));
+    dir.write("empty.txt", "no level here\r\n");
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("ing.sav", c.resume);
+        restart();
+        EXPECT_EQ(G().app.collectionPath, path(c.collection));
+        EXPECT_EQ(G().app.currentLevel, c.level);
+        EXPECT_EQ(G().playback.playbackActive, 0);
+        EXPECT_EQ(G().play.moveCount, 0);
+        EXPECT_FALSE(dir.exists("ing.sav"));
+        EXPECT_EQ(dialogs.texts(), c.messages);
+    }
+}
+
+TEST_F(ProgressTest, WithResumingOffTheResumeFileOutlivesTheFirstLoadOnly) {
+    dir.write("c.txt", corridors(6));
+    dir.write("ing.sav", path("c.txt") + "\r\n5\r\nrrr\r\n");
+    start("storage=0\r\n");
+    EXPECT_EQ(G().app.collectionPath, path("qv.txz"));
+    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_TRUE(dir.exists("ing.sav"));
+    openCollection(path("c.txt"));
+    EXPECT_FALSE(dir.exists("ing.sav"));
+}
+
+// ---------------------------------------------------------------- options
+
+TEST_F(ProgressTest, MemoryOptionsSwitchTheResumeFileAndTheStoredSetting) {
+    dir.write("c.txt", corridors(3));
+    start();
+    openCollection(path("c.txt"));
+    loadLevel(3);
+    EXPECT_TRUE(checked("随时保存游戏进度记忆_选中开启-1"));
+    EXPECT_TRUE(checked("启动程序开启记忆进度-2"));
+    right(1);
+    ASSERT_TRUE(dir.exists("ing.sav"));
+
+    clickMenuItem("随时保存游戏进度记忆_选中开启-1");
+    EXPECT_FALSE(checked("随时保存游戏进度记忆_选中开启-1"));
+    EXPECT_FALSE(dir.exists("ing.sav"));
+    right(1);
+    EXPECT_FALSE(dir.exists("ing.sav")) << "no update while option 1 is off";
+
+    clickMenuItem("启动程序开启记忆进度-2");  // off: option 1 stays off
+    EXPECT_EQ(G().app.settingStorage, 0);
+    EXPECT_NE(dir.read("qvtxz.ski").find("storage=0\r\n"), std::string::npos);
+    EXPECT_FALSE(checked("随时保存游戏进度记忆_选中开启-1"));
+
+    clickMenuItem("启动程序开启记忆进度-2");  // on again: option 1 with it
+    EXPECT_EQ(G().app.settingStorage, 1);
+    EXPECT_NE(dir.read("qvtxz.ski").find("storage=1\r\n"), std::string::npos);
+    EXPECT_TRUE(checked("随时保存游戏进度记忆_选中开启-1"));
+    EXPECT_EQ(G().app.progressAutosave, 1);
+    right(1);
+    EXPECT_EQ(dir.read("ing.sav"), path("c.txt") + "\r\n3\r\nrrr\r\n");
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(ProgressTest, TheExplanationItemShowsItsInformationBox) {
+    start();
+    clickMenuItem("上面选择项说明");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.titles()[0], "记忆选择项说明");
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Information);
+    const std::string text = dialogs.texts()[0];
+    EXPECT_EQ(text.rfind("1 随时保存当前游戏进度的记忆，此选择项默认开启\r\n   说明：", 0), 0u);
+    EXPECT_NE(text.find("\r\n\r\n 例子： 1选中 2选中 3未选  启动时"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- level memory
+
+TEST_F(ProgressTest, LoadedLevelsAreRememberedPerCollectionFileName) {
+    dir.write("save/keep", "");
+    dir.write("sets/x.txz", corridors(9));
+    start("storage=0\r\n");
+    openCollection(path("sets/x.txz"));
+    loadLevel(7);
+    EXPECT_EQ(dir.read("save/x.txz.num"), "7\r\n");
+    loadLevel(1);  // level 1 is never written
+    EXPECT_EQ(dir.read("save/x.txz.num"), "7\r\n");
+    openCollection(path("sets/x.txz"));
+    EXPECT_EQ(G().app.currentLevel, 7);
+    EXPECT_EQ(u8(G().app.levelTitle), "关卡集中的记忆保存第7关");
+
+    clickMenuItem("启动对关卡集打开关数的记忆-3");  // off: not read, still written
+    openCollection(path("sets/x.txz"));
+    EXPECT_EQ(G().app.currentLevel, 1);
+    loadLevel(4);
+    EXPECT_EQ(dir.read("save/x.txz.num"), "4\r\n");
+    clickMenuItem("启动对关卡集打开关数的记忆-3");
+    G().app.settingStorage = 1;  // resuming wins over the memory
+    openCollection(path("sets/x.txz"));
+    EXPECT_EQ(G().app.currentLevel, 1);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(ProgressTest, TheMemoryFileIsNamedByTheFileNameAlone) {
+    // A path whose last separator is "/": only the name counts, so nothing
+    // lands in a folder of "save" (or beside it) that the path names.
+    dir.write("save/sets/keep", "");
+    dir.write("sets/deep.txt", corridors(3));
+    start("storage=0\r\n");
+    openCollection(files::runDir() + "\\sets/deep.txt");
+    loadLevel(2);
+    EXPECT_EQ(dir.read("save/deep.txt.num"), "2\r\n");
+    EXPECT_FALSE(dir.exists("save/sets/deep.txt.num"));
+}
+
+TEST_F(ProgressTest, WithoutTheSaveFolderNothingIsRememberedAndNothingSaid) {
+    dir.write("c.txt", corridors(3));
+    start("storage=0\r\n");
+    openCollection(path("c.txt"));
+    loadLevel(3);
+    EXPECT_FALSE(files::dirExists(path("save")));
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// ---------------------------------------------------------------- save slots
+
+class SaveSlotTest : public ProgressTest {
+protected:
+    void SetUp() override {
+        ProgressTest::SetUp();
+        dir.write("save/keep", "");
+        start();
+        dialogs.boxes.clear();
+    }
+    void pressShiftDigit(int digit, Qt::Key key, const char* text) {
+        testing_support::pressKey(area, key, Qt::ShiftModifier, kScan1 + static_cast<unsigned>(digit - 1), text);
+    }
+};
+
+TEST_F(SaveSlotTest, SavingWritesTheBoardAsStoredAndEveryLetterOfTheHistory) {
+    // Leading and trailing spaces stay; the title is not written.
+    dir.write("c.txt", "  #######  \r\n  #@  $.#\r\n  #######\r\ntitle: t\r\n");
+    openCollection(path("c.txt"));
+    right(2);
+    testing_support::pressKey(area, Qt::Key_Backspace);  // undone, still in the history
+    ASSERT_EQ(G().play.committedMoveCount, 1);
+    pressShiftDigit(1, Qt::Key_Exclam, "!");
+    EXPECT_EQ(dir.read("save/file1.sav"), "  #######  \r\n  #@  $.#\r\n  #######\r\nmove=rr\r\n");
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    // At the start of a level the move line is the key alone.
+    loadLevel(1);
+    clickMenuItem("保存当前进度为档案四");
+    EXPECT_EQ(dir.read("save/file4.sav"), "  #######  \r\n  #@  $.#\r\n  #######\r\nmove=\r\n");
+}
+
+TEST_F(SaveSlotTest, ALevelOfAHundredAndOneLinesIsSavedWhole) {
+    std::string level = "#####\r\n#@$.#\r\n";
+    for (int i = 0; i < 98; ++i) level += "#   #\r\n";
+    level += "#####\r\n";
+    dir.write("tall.txt", level);
+    ASSERT_TRUE(openCollection(path("tall.txt")));
+    clickMenuItem("保存当前进度为档案二");
+    EXPECT_EQ(dir.read("save/file2.sav"), level + "move=\r\n");
+}
+
+TEST_F(SaveSlotTest, SavingOverASlotAsksFirst) {
+    dir.write("c.txt", corridors(2));
+    openCollection(path("c.txt"));
+    dir.write("save/file3.sav", "old");
+    dialogs.answers = {ui::Answer::No};
+    clickMenuItem("保存当前进度为档案三");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0], "发现存在进度三档案文件！\r\n是否覆盖该纪录？");
+    EXPECT_EQ(dialogs.titles()[0], "操作确认");
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Question);
+    EXPECT_EQ(dialogs.boxes[0].buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(dir.read("save/file3.sav"), "old");
+    dialogs.answers = {ui::Answer::Yes};
+    clickMenuItem("保存当前进度为档案三");
+    EXPECT_EQ(dir.read("save/file3.sav"), "######\r\n#@ $.#\r\n######\r\nmove=\r\n");
+}
+
+TEST_F(SaveSlotTest, AFailedWriteSaysSoAndKeepsTheOldSlot) {
+    dir.write("c.txt", corridors(1));
+    openCollection(path("c.txt"));
+    dir.write("save/file1.sav", "old");
+    dir.write("save/file1.sav.tmp~/blocker", "");  // the temporary file cannot be made
+    clickMenuItem("保存当前进度为档案一");
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.titles()[1], "操作失败");
+    EXPECT_EQ(dialogs.boxes[1].icon, ui::Icon::Error);
+    EXPECT_EQ(dir.read("save/file1.sav"), "old");
+}
+
+TEST_F(SaveSlotTest, LoadingOpensTheSlotsLevelAndReplaysItsLastMoveLineAfterFiveEmptyTicks) {
+    dir.write("c.txt", corridors(4));
+    openCollection(path("c.txt"));
+    loadLevel(3);
+    dir.write("save/file1.sav", "#######\r\n#@  $.#\r\n#######\r\nmove=r\r\ntitle: edited\r\nmove=rr\r\n");
+    pressShiftDigit(4, Qt::Key_Dollar, "$");
+    const auto& a = G().app;
+    const auto& pb = G().playback;
+    EXPECT_EQ(dir.read("save/进度一关卡.xsb"), "#######\r\n#@  $.#\r\n#######\r\ntitle: edited\r\n");
+    EXPECT_EQ(a.collectionPath, slotLevelFilePath(1));
+    EXPECT_EQ(a.levelCount, 1);
+    EXPECT_EQ(a.levelTitle, "edited");
+    ASSERT_EQ(pb.playbackActive, 1);
+    EXPECT_EQ(pb.playbackText, "move=rr");
+    EXPECT_EQ(timerPeriod(), 100);
+    // The ticks from here on are given by hand.
+    timer::setPeriod(pb.playbackTimer, 0);
+    ASSERT_EQ(pb.playbackPos, 1);
+    for (int i = 0; i < 5; ++i) onPlaybackTimer();
+    EXPECT_EQ(G().play.moveCount, 0);
+    onPlaybackTimer();
+    EXPECT_EQ(G().play.moveCount, 1);
+    onPlaybackTimer();
+    EXPECT_EQ(G().play.moveCount, 2);
+    EXPECT_EQ(pb.playbackActive, 0);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(SaveSlotTest, SlotsThatCannotBeReplayedLeaveNoPlayback) {
+    struct Case {
+        const char* name;
+        const char* slotFile;  // absent when nullptr
+        std::string collection;
+        std::vector<std::string> texts, titles;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, path("c.txt"), {"读取错误，没发现档案文件"}, {"无效档案"}},
+        // A refused board: its message, the default collection, no moves on it.
+        {"board refused", "#####\r\n# $.#\r\n#####\r\nmove=rr\r\n", path("qv.txz"), {"关卡未发现主角"}, {"错误关卡"}},
+        {"no board at all", "move=rr\r\n", path("c.txt"), {"读取错误，档案文件中没有关卡"}, {"无效档案"}},
+        {"empty file", "", path("c.txt"), {"读取错误，档案文件中没有关卡"}, {"无效档案"}},
+        {"no move line", "#######\r\n#@  $.#\r\n#######\r\nMove=rr\r\n", slotLevelFilePath(5), {}, {}},
+    };
+    dir.write("c.txt", corridors(2));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openCollection(path("c.txt"));
+        dialogs.boxes.clear();
+        if (c.slotFile) dir.write("save/file5.sav", c.slotFile);
+        clickMenuItem("读取保存进度五");
+        EXPECT_EQ(G().app.collectionPath, c.collection);
+        EXPECT_EQ(G().playback.playbackActive, 0);
+        EXPECT_EQ(G().play.moveCount, 0);
+        EXPECT_EQ(dialogs.texts(), c.texts);
+        EXPECT_EQ(dialogs.titles(), c.titles);
+        if (!c.texts.empty()) EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
+    }
+}
+
+TEST_F(SaveSlotTest, DeletingReportsOnlyWhatIsReallyGone) {
+    dir.write("save/file1.sav", "x");
+    dir.write("save/进度一关卡.xsb", "x");
+    clickMenuItem("删除进度档案一");
+    EXPECT_FALSE(dir.exists("save/file1.sav"));
+    EXPECT_FALSE(dir.exists("save/进度一关卡.xsb"));
+    clickMenuItem("删除进度档案二");  // nothing there: gone all the same
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"删除进度一档案完成", "删除进度二档案完成"}));
+    EXPECT_EQ(dialogs.titles(), (std::vector<std::string>{"操作成功", "操作成功"}));
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Information);
+
+    dialogs.boxes.clear();
+    const char* numerals[] = {"一", "二", "三", "四", "五"};
+    for (int s = 1; s <= 5; ++s) {
+        dir.write("save/file" + std::to_string(s) + ".sav", "x");
+        dir.write(std::string("save/进度") + numerals[s - 1] + "关卡.xsb", "x");
+    }
+    clickMenuItem("删除全部进度档案");
+    for (int s = 1; s <= 5; ++s) {
+        EXPECT_FALSE(dir.exists("save/file" + std::to_string(s) + ".sav")) << s;
+        EXPECT_FALSE(dir.exists(std::string("save/进度") + numerals[s - 1] + "关卡.xsb")) << s;
+    }
+    EXPECT_TRUE(dir.exists("save/keep"));
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"删除全部档案完成"});
+    EXPECT_EQ(dialogs.titles(), std::vector<std::string>{"操作提示"});
+}
+
+TEST_F(SaveSlotTest, WithoutTheSaveFolderSavingSaysWhyNothingWasWritten) {
+    files::removeFile(path("save/keep"));
+    ASSERT_TRUE(std::filesystem::remove(dir.native() + "/save"));
+    dir.write("c.txt", corridors(1));
+    openCollection(path("c.txt"));
+    pressShiftDigit(2, Qt::Key_At, "@");
+    EXPECT_FALSE(files::dirExists(path("save")));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0], "没有找到存放档案的文件夹save，进度没有保存");
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
+}
+
+}  // namespace
