@@ -90,4 +90,10 @@ struct AppState {
     std::string homepageAddress;
     rt::Array1<std::string> musicPlaylist;
     int simIntroEnabled = 0;
+    // Simulated game sets: the chosen set, the intro's logo and its clock.
+    std::string simGameName;
+    std::string simCollectionPath;
+    int simLogoObject = 0;
+    int simLogoStep = 0;
+    int splashTimer = 0;
 };

@@ -68,5 +68,6 @@ void initGlobals() {
 void freeGlobals() {
     // A timer outlives the state it plays on: it must not tick into the next.
     if (g_state && g_state->playback.playbackTimer) timer::destroy(g_state->playback.playbackTimer);
+    if (g_state && g_state->app.splashTimer) timer::destroy(g_state->app.splashTimer);
     g_state.reset();
 }

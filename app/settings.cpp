@@ -212,19 +212,34 @@ void showUnstorableValueMessage() {
     ui::messageBox(gbk("这个值含有换行或空字符，不能写入配置文件，未保存。"), gbk("设置未保存"), ui::Icon::Error);
 }
 
-bool updateSettingsKey(const std::string& key, const std::string& value) {
+namespace {
+bool rewriteSettingsKey(const std::string& key, const std::string& value, bool addMissing) {
     if (!isStorableSettingsValue(value) || !isStorableSettingsValue(key)) {
         showUnstorableValueMessage();
         return false;
     }
     std::string content = files::readBytes(settingsFilePath()).value_or(std::string());
     std::vector<std::string> lines = files::splitLines(content);
-    if (lines.empty()) lines.emplace_back();
+    bool found = false;
     for (std::string& line : lines) {
         std::size_t eq = line.find('=');
         std::string lineKey = eq == std::string::npos ? line : line.substr(0, eq);
-        if (eq != std::string::npos && lineKey == key) line = key + "=" + value;
+        if (eq != std::string::npos && lineKey == key) {
+            line = key + "=" + value;
+            found = true;
+        }
     }
+    if (!found && addMissing) lines.push_back(key + "=" + value);
+    if (lines.empty()) lines.emplace_back();
     // Written through a temporary file: a full disk or a crash leaves the old file.
     return files::writeBytesAtomic(settingsFilePath(), files::joinLinesCrLf(lines));
+}
+}  // namespace
+
+bool updateSettingsKey(const std::string& key, const std::string& value) {
+    return rewriteSettingsKey(key, value, false);
+}
+
+bool updateOrAddSettingsKey(const std::string& key, const std::string& value) {
+    return rewriteSettingsKey(key, value, true);
 }

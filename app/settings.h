@@ -25,6 +25,8 @@ void readSettingsFile();
 // Rewrites the whole file with key's lines replaced; adds no line. Refuses a
 // value holding CR, LF or NUL (it would break the file) and returns false.
 bool updateSettingsKey(const std::string& key, const std::string& value);
+// The same, adding "key=value" at the end when no line has the key.
+bool updateOrAddSettingsKey(const std::string& key, const std::string& value);
 // True when the text can stand in the settings file as a value.
 bool isStorableSettingsValue(const std::string& value);
 // The message a refused value gets.

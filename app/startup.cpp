@@ -1,10 +1,13 @@
 #include "app/startup.h"
 
+#include "app/builtin_collections.h"
 #include "app/collection.h"
 #include "app/default_files.h"
 #include "app/globals.h"
+#include "app/player_profile.h"
 #include "app/progress.h"
 #include "app/settings.h"
+#include "app/simulated_games.h"
 #include "app/solution_records.h"
 #include "convert/excel_rows.h"
 #include "display/background.h"
@@ -43,6 +46,9 @@ void bindMainWindow(ui::WindowId w) {
     bindLevelNavigation(w);
     bindMarkerOptions(w);
     bindProgressCommands(w);
+    bindBuiltinCollections(w);
+    bindSimulatedGames(w);
+    bindPlayerProfile(w);
 }
 
 }  // namespace

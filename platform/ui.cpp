@@ -679,6 +679,76 @@ std::vector<std::string> menuItems(WindowId w, const std::string& menuTitle) {
     return items;
 }
 
+namespace {
+struct RuntimeMenu {
+    WindowId window = 0;
+    QPointer<QMenu> menu;
+};
+std::map<MenuId, RuntimeMenu>& runtimeMenus() {
+    static std::map<MenuId, RuntimeMenu> m;
+    return m;
+}
+
+MenuId menuIdOf(WindowId w, QMenu* m) {
+    if (!m) return 0;
+    std::erase_if(runtimeMenus(), [](const auto& e) { return e.second.menu.isNull(); });
+    for (auto& [id, r] : runtimeMenus())
+        if (r.menu == m) return id;
+    static MenuId next = 1;
+    runtimeMenus()[next] = {w, m};
+    return next++;
+}
+
+QMenu* menuOf(WindowId w, MenuId id) {
+    auto it = runtimeMenus().find(id);
+    if (it == runtimeMenus().end() || it->second.window != w) return nullptr;
+    return it->second.menu;
+}
+}  // namespace
+
+MenuId findMenu(WindowId w, const std::string& title) {
+    auto* a = qobject_cast<QAction*>(findControl(w, title));
+    return a ? menuIdOf(w, a->menu()) : 0;
+}
+
+MenuId addSubmenu(WindowId w, MenuId parent, const std::string& caption) {
+    QMenu* p = menuOf(w, parent);
+    if (!p) return 0;
+    QMenu* m = p->addMenu(q(caption));
+    m->setObjectName(q(caption));
+    return menuIdOf(w, m);
+}
+
+void addMenuItem(WindowId w, MenuId parent, const std::string& caption, std::function<void()> onClick) {
+    QMenu* p = menuOf(w, parent);
+    if (!p) return;
+    QAction* a = p->addAction(q(caption));
+    a->setObjectName(q(caption));
+    QObject::connect(a, &QAction::triggered, [onClick = std::move(onClick)] {
+        if (onClick) onClick();
+    });
+}
+
+void addMenuSeparator(WindowId w, MenuId parent) {
+    if (QMenu* p = menuOf(w, parent)) p->addSeparator();
+}
+
+std::vector<MenuEntry> menuEntries(WindowId w, MenuId menu) {
+    std::vector<MenuEntry> entries;
+    QMenu* m = menuOf(w, menu);
+    if (!m) return entries;
+    for (QAction* a : m->actions())
+        entries.push_back({a->isSeparator() ? std::string("-") : g(plainText(a)), menuIdOf(w, a->menu())});
+    return entries;
+}
+
+void chooseMenuEntry(WindowId w, MenuId menu, int index) {
+    QMenu* m = menuOf(w, menu);
+    if (!m || index < 0 || index >= m->actions().size()) return;
+    QAction* a = m->actions()[index];
+    if (!a->menu() && !a->isSeparator() && a->isEnabled()) a->trigger();
+}
+
 Answer messageBox(const std::string& textGbk, const std::string& title, Icon icon, Buttons buttons) {
     if (g_messageBoxHook) return g_messageBoxHook({textGbk, title, icon, buttons});
     QMessageBox box;

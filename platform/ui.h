@@ -114,6 +114,25 @@ void popupMenu(WindowId w, const std::string& menuTitle);
 // Captions of the items of a menu, in order ("-" for a separator).
 std::vector<std::string> menuItems(WindowId w, const std::string& menuTitle);
 
+// Menus built at run time from data: a MenuId names one menu of a window
+// (0 is none). Items added here run their own handler; captions may repeat.
+using MenuId = int;
+// The menu or submenu of the window with this title; 0 when there is none.
+MenuId findMenu(WindowId w, const std::string& title);
+// A new, empty submenu at the end of parent.
+MenuId addSubmenu(WindowId w, MenuId parent, const std::string& caption);
+// A new item at the end of parent; choosing it runs onClick.
+void addMenuItem(WindowId w, MenuId parent, const std::string& caption, std::function<void()> onClick);
+void addMenuSeparator(WindowId w, MenuId parent);
+// What a menu holds, in order.
+struct MenuEntry {
+    std::string caption;  // "-" for a separator
+    MenuId submenu = 0;   // the entry's own menu, 0 for an item
+};
+std::vector<MenuEntry> menuEntries(WindowId w, MenuId menu);
+// Chooses the item at a 0-based index of the menu, as a click does.
+void chooseMenuEntry(WindowId w, MenuId menu, int index);
+
 enum class Icon { None, Information, Warning, Error, Question };
 enum class Buttons { Ok, YesNo };
 enum class Answer { Ok, Yes, No };

@@ -1,0 +1,33 @@
+#pragma once
+// Simulated game sets: collections that imitate other box-pushing games, each
+// with an optional skin, a side-panel text colour, a rotation choice and a
+// short fading-logo intro.
+#include <string>
+#include <vector>
+
+#include "platform/ui.h"
+
+struct SimulatedGameRow {
+    std::string group;    // submenu of "模拟PC闪游手机关卡"
+    std::string caption;  // the menu text
+    std::string setName;  // txz\<setName>.txz and .bmp
+    int colour = 0;       // 0xRRGGBB of the side-panel texts
+    int rotation = 0;
+    int floorSwitch = 1;  // 1: choosing it shows the skin's floor tile behind the board
+};
+// The rows of resources/tables/simulated_games.txt, in menu order.
+const std::vector<SimulatedGameRow>& simulatedGameTable();
+
+// row is 1-based, in menu order.
+void cmdOpenSimulatedGame(int row);
+void openSimulatedGameSet(const std::string& path);
+void onSplashTimer();
+void cmdToggleSimIntro();
+void cmdShowSimNotes();
+
+// Intro ticks until the set opens.
+constexpr int kSimIntroTicks = 81;
+constexpr int kSplashTimerPeriod = 25;
+
+// Fills the group submenus, makes the logo templates and the intro's timer.
+void bindSimulatedGames(ui::WindowId w);
