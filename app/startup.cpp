@@ -12,6 +12,7 @@
 #include "display/ruler.h"
 #include "display/side_menu.h"
 #include "play/key_handling.h"
+#include "play/mouse_control.h"
 #include "playback/options.h"
 #include "playback/playback.h"
 #include "display/skin_commands.h"
@@ -37,6 +38,7 @@ void bindMainWindow(ui::WindowId w) {
     bindOptionCommands(w);
     bindUndoControls(w);
     bindPlaybackHandlers(w);
+    bindMouseControl(w);
 }
 
 }  // namespace

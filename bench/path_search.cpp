@@ -82,7 +82,7 @@ Scene maze() {
 // Rooms of 9 x 9 cells behind walls with a door in every wall, 600 boxes
 // scattered over the floors, none next to a door.
 Scene warehouse() {
-    Scene s{walledRoom(), {2, 2}, {51, 51}, {kSide - 1, kSide - 1}};
+    Scene s{walledRoom(), {2, 2}, {45, 45}, {kSide - 1, kSide - 1}};
     auto& b = s.board.cells;
     for (int r = 2; r < kSide; ++r)
         for (int c = 2; c < kSide; ++c) {
@@ -100,7 +100,9 @@ Scene warehouse() {
         b(r, c) = (placed % 3 == 0) ? kBoxOnGoal : kBox;
         ++placed;
     }
-    b(51, 51) = kBox;
+    for (int r = 44; r <= 46; ++r)
+        for (int c = 44; c <= 46; ++c) b(r, c) = kFloor;
+    b(45, 45) = kBox;
     b(2, 2) = kPlayer;
     return s;
 }
