@@ -40,9 +40,6 @@ void initGlobals() {
     p.reverseObstacleGrid.redim(1, 1);
     p.pullSearchCells.redim(1, 1, 5);
     p.reachQueue.redim(1, 2);
-    p.pushSearchVisited.redim(1, 1, 1);
-    p.pushSearchNodes.redim(1, 6);
-    p.walkQueue.redim(1, 4);
 
     auto& r = g.records;
     r.reverseBoard.redim(1, 1);

@@ -22,6 +22,7 @@
 #include "platform/runtime.h"
 #include "platform/sound.h"
 #include "platform/ui.h"
+#include "play/mouse_control.h"
 #include "playback/playback.h"
 
 namespace {
@@ -168,6 +169,7 @@ LoadResult loadLevelResult(int n) {
     g.playback.playbackPaused = 0;
     g.playback.playbackSingleStep = 0;
     clearGameArea();
+    dropClickSelection();  // a selection of the old board must not push on the new one
     rt::processEvents();
 
     a.boardRows = 0;

@@ -17,6 +17,7 @@
 #include "play/key_handling.h"
 #include "play/level_navigation.h"
 #include "play/marker_options.h"
+#include "play/mouse_control.h"
 #include "playback/options.h"
 #include "playback/playback.h"
 #include "display/skin_commands.h"
@@ -49,6 +50,7 @@ void bindMainWindow(ui::WindowId w) {
     bindBuiltinCollections(w);
     bindSimulatedGames(w);
     bindPlayerProfile(w);
+    bindMouseControl(w);
 }
 
 }  // namespace

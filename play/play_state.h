@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/arrays.h"
+#include "play/path_search.h"
 
 struct PlayState {
     rt::Array1<std::string> moveHistory;
@@ -26,7 +27,12 @@ struct PlayState {
     rt::Array2<int> reverseObstacleGrid;
     rt::Array3<int> pullSearchCells;
     rt::Array2<int> reachQueue;
-    rt::Array3<int> pushSearchVisited;
-    rt::Array2<std::int64_t> pushSearchNodes;
-    rt::Array2<int> walkQueue;
+    // The mouse control: the cell of the last click, the selected box's cell
+    // ("row*col") and the push-search table of that selection (node 1 first).
+    int clickRow = 0, clickCol = 0;
+    std::string selectedBoxTag;
+    std::vector<PushSearchNode> pushSearchNodes;
+    // The obstacles the searches ran on and their reused work buffers.
+    SearchGrid pathSearchGrid;
+    PathSearch pathSearch;
 };

@@ -2,6 +2,7 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "play/mouse_control.h"
 #include "playback/executors.h"
 #include "playback/recording.h"
 #include "platform/codepage.h"
@@ -15,6 +16,8 @@ void startPlayback(const std::string& text, bool reloadLevel, bool allowInstant,
     if (p.instantRunInProgress == 1) return;
     // The old timer must not replay the new text, nor tick beside an instant run.
     if (p.playbackActive == 1) stopPlayback();
+    // A box selection and its push table belong to the board before this run.
+    dropClickSelection();
     if (recording) p.recordingActive = 1;
     else if (p.recordingActive == 1) abandonRecording();
     p.playbackError = 0;
@@ -70,7 +73,4 @@ bool rightButtonStopsPlayback() {
 void bindPlaybackHandlers(int mainWindow) {
     auto& p = G().playback;
     if (!p.playbackTimer) p.playbackTimer = timer::create(onPlaybackTimer);
-    ui::bind(mainWindow, gbk("游戏区"), ui::Event::MouseDown, [](const ui::EventArgs& e) {
-        if (e.button == ui::kRightButton) rightButtonStopsPlayback();
-    });
 }

@@ -33,5 +33,5 @@ void showPlaybackFailure(int position);
 // click was taken; false leaves it to the pop-up menu.
 bool rightButtonStopsPlayback();
 
-// Creates playbackTimer and binds the right button of gameArea.
+// Creates playbackTimer.
 void bindPlaybackHandlers(int mainWindow);

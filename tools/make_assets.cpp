@@ -1,9 +1,10 @@
 // Draws the default files the game carries and writes them into
 // resources/ (the default skin, background, logo, default collection and the
-// level-opened sound). Run it after changing a drawing:
+// level-opened sound, the click markers). Run it after changing a drawing:
 //   ninja -C build make_assets && build/tools/make_assets resources
 // The committed outputs are what the game carries; this is how they were made.
 #include <QColor>
+#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -353,6 +354,50 @@ const char* const kLevels[] = {
 
 }  // namespace
 
+// The click markers, 23 x 24 on a transparent background: a gold star on
+// every cell the player can walk to, a red crossed square on every cell the
+// selected box can be pushed to. Dark outlines keep both clear on any floor.
+QImage makeReachMarker() {
+    QImage img(23, 24, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath star;
+    const QPointF c(11.5, 12.5);
+    for (int i = 0; i < 10; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        const double r = i % 2 == 0 ? 10.5 : 4.4;
+        const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+        i == 0 ? star.moveTo(pt) : star.lineTo(pt);
+    }
+    star.closeSubpath();
+    QLinearGradient fill(0, 2, 0, 22);
+    fill.setColorAt(0, QColor(255, 236, 120));
+    fill.setColorAt(1, QColor(240, 170, 20));
+    p.setPen(QPen(QColor(90, 55, 0), 1.3));
+    p.setBrush(fill);
+    p.drawPath(star);
+    return img;
+}
+
+QImage makePushTargetMarker() {
+    QImage img(23, 24, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(3.5, 4.5, 16, 16);
+    p.setPen(QPen(QColor(60, 0, 0), 4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box);
+    p.drawLine(box.topLeft(), box.bottomRight());
+    p.drawLine(box.topRight(), box.bottomLeft());
+    p.setPen(QPen(QColor(255, 70, 60), 2));
+    p.drawRect(box);
+    p.drawLine(box.topLeft(), box.bottomRight());
+    p.drawLine(box.topRight(), box.bottomLeft());
+    return img;
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -365,6 +410,9 @@ int main(int argc, char** argv) {
     bool ok = writeFile(out + "/defaults/qv.bmp", bmp24(makeSkin()));
     ok = writeFile(out + "/defaults/bj.jpg", bmp24(makeBackground())) && ok;
     ok = makeLogo(family).save(QString::fromStdString(out + "/defaults/logo.jpg"), "JPEG", 90) && ok;
+    QDir().mkpath(QString::fromStdString(out + "/markers"));
+    ok = makeReachMarker().save(QString::fromStdString(out + "/markers/reach.png"), "PNG") && ok;
+    ok = makePushTargetMarker().save(QString::fromStdString(out + "/markers/push_target.png"), "PNG") && ok;
     ok = writeFile(out + "/sounds/level_opened.wav", makeLevelOpenedWav()) && ok;
 
     // The collection is GBK text with CR LF line ends.

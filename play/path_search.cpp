@@ -1,0 +1,265 @@
+#include "play/path_search.h"
+
+#include <algorithm>
+
+#include "app/app_state.h"
+
+namespace {
+// Neighbours in search order: up, down, left, right (digits 1..4).
+inline int neighbourOffset(int k, int stride) {
+    switch (k) {
+        case 0: return -stride;
+        case 1: return stride;
+        case 2: return -1;
+        default: return 1;
+    }
+}
+// Push sides s = 0..3: the player above, below, left of, right of the box;
+// the box goes the other way, digit 2 (down), 1 (up), 4 (right), 3 (left).
+constexpr int kPushDigit[4] = {2, 1, 4, 3};
+inline int sideOffset(int s, int stride) { return neighbourOffset(s, stride); }
+
+bool outside(const SearchGrid& g, int row, int col) { return row < 1 || col < 1 || row > g.rows() || col > g.cols(); }
+}  // namespace
+
+void SearchGrid::reset(int rows, int cols) {
+    rows_ = std::max(0, rows);
+    cols_ = std::max(0, cols);
+    cells_.assign(static_cast<std::size_t>((rows_ + 2) * (cols_ + 2)), 0);
+    for (int c = 0; c < cols_ + 2; ++c) {
+        cells_[indexOf(0, c)] = 1;
+        cells_[indexOf(rows_ + 1, c)] = 1;
+    }
+    for (int r = 0; r < rows_ + 2; ++r) {
+        cells_[indexOf(r, 0)] = 1;
+        cells_[indexOf(r, cols_ + 1)] = 1;
+    }
+}
+
+bool SearchGrid::blocked(int row, int col) const {
+    if (row < 0 || col < 0 || row > rows_ + 1 || col > cols_ + 1) return true;
+    return cells_[indexOf(row, col)] != 0;
+}
+
+void SearchGrid::setBlocked(int row, int col, bool blocked) {
+    if (row < 1 || col < 1 || row > rows_ || col > cols_) return;  // the ring stays blocked
+    cells_[indexOf(row, col)] = blocked ? 1 : 0;
+}
+
+void fillSearchGrid(SearchGrid& grid, const rt::Array2<int>& board, int rows, int cols) {
+    grid.reset(rows, cols);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c) {
+            const int code = board(r, c);
+            if (code == kWall || code == kBox || code == kBoxOnGoal) grid.setBlocked(r, c, true);
+        }
+}
+
+void PathSearch::growTo(std::size_t cells) {
+    if (stamp_.size() >= cells) return;
+    stamp_.assign(cells, 0);
+    current_ = 0;
+    queue_.resize(cells);
+    parent_.resize(cells);
+    digit_.resize(cells);
+}
+
+std::uint32_t PathSearch::nextStamp() {
+    if (++current_ == 0) {  // after four billion searches the old marks could look fresh
+        std::fill(stamp_.begin(), stamp_.end(), 0);
+        current_ = 1;
+    }
+    return current_;
+}
+
+std::string PathSearch::findWalkPath(const SearchGrid& grid, int startRow, int startCol, int targetRow,
+                                     int targetCol) {
+    if (outside(grid, startRow, startCol) || outside(grid, targetRow, targetCol)) return "";
+    if (startRow == targetRow && startCol == targetCol) return "";
+    if (grid.blocked(targetRow, targetCol)) return "";
+    const auto& cells = grid.cells();
+    growTo(cells.size());
+    const int w = grid.stride();
+    const int start = grid.indexOf(startRow, startCol), target = grid.indexOf(targetRow, targetCol);
+    const std::uint32_t mark = nextStamp();
+    stamp_[start] = mark;
+    queue_[0] = start;
+    int head = 0, tail = 1;
+    while (head < tail) {
+        const int v = queue_[head++];
+        for (int k = 0; k < 4; ++k) {
+            const int n = v + neighbourOffset(k, w);
+            if (cells[n] != 0 || stamp_[n] == mark) continue;
+            stamp_[n] = mark;
+            parent_[n] = v;
+            digit_[n] = static_cast<std::uint8_t>(k + 1);
+            queue_[tail++] = n;
+            if (n == target) {
+                std::string text;
+                for (int c = target; c != start; c = parent_[c]) text += static_cast<char>('0' + digit_[c]);
+                std::reverse(text.begin(), text.end());
+                return text;
+            }
+        }
+    }
+    return "";
+}
+
+void PathSearch::findReachableCells(const SearchGrid& grid, int startRow, int startCol, std::vector<GridCell>& out) {
+    out.clear();
+    if (outside(grid, startRow, startCol)) return;
+    const auto& cells = grid.cells();
+    growTo(cells.size());
+    const int w = grid.stride();
+    const std::uint32_t mark = nextStamp();
+    const int start = grid.indexOf(startRow, startCol);
+    stamp_[start] = mark;
+    queue_[0] = start;
+    int head = 0, tail = 1;
+    while (head < tail) {
+        const int v = queue_[head++];
+        out.push_back({v / w, v % w});
+        for (int k = 0; k < 4; ++k) {
+            const int n = v + neighbourOffset(k, w);
+            if (cells[n] != 0 || stamp_[n] == mark) continue;
+            stamp_[n] = mark;
+            queue_[tail++] = n;
+        }
+    }
+}
+
+// Depth-first numbers, subtree ends and low points of the free cells of
+// work_ connected to root, so that whether two cells stay connected once the
+// box stands on a third is a question of a few comparisons.
+void PathSearch::computeBlocks(int root) {
+    const auto& cells = work_.cells();
+    const int w = work_.stride();
+    tin_.assign(cells.size(), -1);
+    tout_.resize(cells.size());
+    low_.resize(cells.size());
+    dfsParent_.resize(cells.size());
+    int time = 0;
+    stack_.clear();
+    tin_[root] = low_[root] = time++;
+    dfsParent_[root] = -1;
+    stack_.push_back({root, 0});
+    while (!stack_.empty()) {
+        auto& [v, k] = stack_.back();
+        if (k < 4) {
+            const int n = v + neighbourOffset(k++, w);
+            if (cells[n] != 0) continue;
+            if (tin_[n] < 0) {
+                dfsParent_[n] = v;
+                tin_[n] = low_[n] = time++;
+                stack_.push_back({n, 0});
+            } else if (n != dfsParent_[v]) {
+                low_[v] = std::min(low_[v], tin_[n]);
+            }
+            continue;
+        }
+        const int done = v;
+        stack_.pop_back();
+        tout_[done] = time;
+        if (const int p = dfsParent_[done]; p >= 0) low_[p] = std::min(low_[p], low_[done]);
+    }
+}
+
+// Which part of the box's area a free cell falls into when the box stands on
+// `box`: a child subtree that the box cuts off, or (-1) the rest.
+int PathSearch::pieceOf(int box, int cell) const {
+    const int w = work_.stride();
+    for (int k = 0; k < 4; ++k) {
+        const int c = box + neighbourOffset(k, w);
+        if (work_.cells()[c] != 0 || tin_[c] < 0 || dfsParent_[c] != box) continue;
+        if (tin_[c] <= tin_[cell] && tin_[cell] < tout_[c]) return low_[c] >= tin_[box] ? c : -1;
+    }
+    return -1;
+}
+
+void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int playerCol, int boxRow, int boxCol,
+                                 std::vector<PushSearchNode>& nodes) {
+    nodes.clear();
+    nodes.push_back({playerRow, playerCol, boxRow, boxCol, 0, 0});
+    if (outside(grid, playerRow, playerCol) || outside(grid, boxRow, boxCol)) return;
+    work_ = grid;
+    work_.setBlocked(boxRow, boxCol, false);  // the box's own cell is free once it has left
+    const auto& cells = work_.cells();
+    growTo(cells.size());
+    pushedFrom_.assign(cells.size(), 0);
+    const int w = work_.stride();
+    const int root = work_.indexOf(boxRow, boxCol);
+    computeBlocks(root);
+    const int playerCell = work_.indexOf(playerRow, playerCol);
+    if (tin_[playerCell] < 0 || playerCell == root) return;  // the player cannot get next to the box
+
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        const int box = work_.indexOf(nodes[n].boxRow, nodes[n].boxCol);
+        const int player = work_.indexOf(nodes[n].playerRow, nodes[n].playerCol);
+        const int playerPiece = pieceOf(box, player);
+        int wanted = 0;
+        for (int s = 0; s < 4; ++s) {
+            const int side = box + sideOffset(s, w), ahead = box - sideOffset(s, w);
+            if (cells[side] != 0 || cells[ahead] != 0 || (pushedFrom_[box] >> s & 1) != 0) continue;
+            if (pieceOf(box, side) == playerPiece) wanted |= 1 << s;
+        }
+        if (wanted == 0) continue;
+        // A flood from the push cell with the box in place, until every side
+        // it can reach has been met; the order met is the order of the children.
+        int found[4], foundCount = 0;
+        auto meet = [&](int cell) {
+            const int d = cell - box;
+            for (int s = 0; s < 4; ++s)
+                if ((wanted >> s & 1) != 0 && d == sideOffset(s, w)) {
+                    found[foundCount++] = s;
+                    wanted &= ~(1 << s);
+                }
+        };
+        const std::uint32_t mark = nextStamp();
+        stamp_[box] = mark;  // the box stands there: never entered
+        stamp_[player] = mark;
+        queue_[0] = player;
+        meet(player);
+        int head = 0, tail = 1;
+        while (wanted != 0 && head < tail) {
+            const int v = queue_[head++];
+            for (int k = 0; k < 4 && wanted != 0; ++k) {
+                const int c = v + neighbourOffset(k, w);
+                if (cells[c] != 0 || stamp_[c] == mark) continue;
+                stamp_[c] = mark;
+                queue_[tail++] = c;
+                meet(c);
+            }
+        }
+        for (int i = 0; i < foundCount; ++i) {
+            const int s = found[i];
+            const int side = box + sideOffset(s, w), ahead = box - sideOffset(s, w);
+            pushedFrom_[box] |= static_cast<std::uint8_t>(1 << s);
+            nodes.push_back({side / w, side % w, ahead / w, ahead % w, static_cast<int>(n) + 1, kPushDigit[s]});
+        }
+    }
+}
+
+std::string PathSearch::pushPathText(const SearchGrid& grid, const std::vector<PushSearchNode>& nodes, int index) {
+    if (index < 1 || index > static_cast<int>(nodes.size())) return "";
+    chain_.clear();
+    for (int i = index; i != 0; i = nodes[i - 1].parent) chain_.push_back(i);
+    const PushSearchNode& root = nodes[chain_.back() - 1];
+    work_ = grid;
+    work_.setBlocked(root.boxRow, root.boxCol, false);
+    int pr = root.playerRow, pc = root.playerCol, br = root.boxRow, bc = root.boxCol;
+    std::string text;
+    for (auto it = chain_.rbegin() + 1; it != chain_.rend(); ++it) {
+        const PushSearchNode& m = nodes[*it - 1];
+        if (m.playerRow != pr || m.playerCol != pc) {
+            work_.setBlocked(br, bc, true);
+            text += findWalkPath(work_, pr, pc, m.playerRow, m.playerCol);
+            work_.setBlocked(br, bc, false);
+        }
+        text += static_cast<char>('0' + m.digit);
+        pr = br;
+        pc = bc;
+        br = m.boxRow;
+        bc = m.boxCol;
+    }
+    return text;
+}

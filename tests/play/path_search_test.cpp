@@ -1,0 +1,231 @@
+#include "play/path_search.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "play/literal_path_search.h"
+
+namespace {
+
+SearchGrid gridOf(const literal::Board& b) {
+    SearchGrid g;
+    fillSearchGrid(g, b.cells, b.rows, b.cols);
+    return g;
+}
+
+// The player's cell of a board.
+GridCell playerOf(const literal::Board& b) {
+    for (int r = 1; r <= b.rows; ++r)
+        for (int c = 1; c <= b.cols; ++c)
+            if (b.cells(r, c) == kPlayer || b.cells(r, c) == kPlayerOnGoal) return {r, c};
+    return {};
+}
+
+// The text that pushes the box at `box` to `target` along the first node
+// that has the cell, "" when none has it; also the number of nodes.
+struct PushAnswer {
+    std::string text;
+    std::size_t nodes = 0;
+    bool reached = false;
+};
+PushAnswer pushTo(const std::string& level, GridCell box, GridCell target) {
+    const auto b = literal::parseBoard(level);
+    const auto g = gridOf(b);
+    const GridCell p = playerOf(b);
+    PathSearch s;
+    std::vector<PushSearchNode> nodes;
+    s.findPushTargets(g, p.row, p.col, box.row, box.col, nodes);
+    PushAnswer a;
+    a.nodes = nodes.size();
+    for (std::size_t i = 1; i < nodes.size(); ++i)
+        if (nodes[i].boxRow == target.row && nodes[i].boxCol == target.col) {
+            a.text = s.pushPathText(g, nodes, static_cast<int>(i) + 1);
+            a.reached = true;
+            break;
+        }
+    return a;
+}
+
+const char* const kOpen = "#########/#       #/#       #/#       #/#       #/#       #/#       #/#       #/#########";
+
+TEST(WalkPath, ShortestWalksInTheNeighbourOrder) {
+    struct Case {
+        const char* name;
+        const char* level;
+        GridCell target;
+        const char* walk;
+    } cases[] = {
+        {"next cell up", "#####/#   #/# @ #/#   #/#####", {2, 3}, "1"},
+        {"up then right", "#####/#   #/# @ #/#   #/#####", {2, 4}, "14"},
+        {"down then left", "#####/#   #/# @ #/#   #/#####", {4, 2}, "23"},
+        {"straight up", "###/# #/# #/# #/#@#/###", {2, 2}, "111"},
+        {"round a wall", "#####/#@# #/#   #/#####", {2, 4}, "2441"},
+        {"a wall", "#####/#@# #/#   #/#####", {2, 3}, ""},
+        {"a box", "#####/#@$ #/#   #/#####", {2, 3}, ""},
+        {"enclosed by boxes", "#######/#@$ $ #/#  $  #/#######", {2, 4}, ""},
+        {"outside the walls", "  ###/  #@#/  ###", {1, 1}, ""},
+        {"outside the board", "###/#@#/###", {9, 9}, ""},
+    };
+    for (const auto& c : cases) {
+        const auto b = literal::parseBoard(c.level);
+        const auto p = playerOf(b);
+        PathSearch s;
+        EXPECT_EQ(s.findWalkPath(gridOf(b), p.row, p.col, c.target.row, c.target.col), c.walk) << c.name;
+        EXPECT_EQ(literal::clickWalk(b, p.row, p.col, c.target.row, c.target.col), c.walk) << c.name;
+    }
+}
+
+TEST(ReachableCells, BreadthFirstFromTheStart) {
+    PathSearch s;
+    std::vector<GridCell> cells;
+    const auto enclosed = literal::parseBoard("#####/# $ #/#$@$#/# $ #/#####");
+    s.findReachableCells(gridOf(enclosed), 3, 3, cells);
+    EXPECT_EQ(cells, (std::vector<GridCell>{{3, 3}}));
+
+    const auto open = literal::parseBoard("#####/#   #/# @ #/#   #/#####");
+    s.findReachableCells(gridOf(open), 3, 3, cells);
+    EXPECT_EQ(cells, (std::vector<GridCell>{{3, 3}, {2, 3}, {4, 3}, {3, 2}, {3, 4}, {2, 2}, {2, 4}, {4, 2}, {4, 4}}));
+
+    // With walls alone as obstacles boxes do not stop the flood.
+    const auto boxes = literal::parseBoard("######/#@$$ #/######");
+    SearchGrid wallsOnly;
+    wallsOnly.reset(boxes.rows, boxes.cols);
+    for (int r = 1; r <= boxes.rows; ++r)
+        for (int c = 1; c <= boxes.cols; ++c) wallsOnly.setBlocked(r, c, boxes.cells(r, c) == kWall);
+    s.findReachableCells(wallsOnly, 2, 2, cells);
+    EXPECT_EQ(cells.size(), 4u);
+}
+
+TEST(PushTargets, KnownPushPaths) {
+    struct Case {
+        const char* name;
+        const char* level;
+        GridCell box, target;
+        const char* text;
+    } cases[] = {
+        {"already behind the box", "#######/#@$   #/#######", {2, 3}, {2, 4}, "4"},
+        {"round a corner", "########/#      #/#@ $   #/###### #/     #.#/     ###", {3, 4}, {5, 7}, "44441422"},
+        {"a goal is only a free cell", "########/#@$.  #/########", {2, 3}, {2, 6}, "444"},
+        {"onto the player's own cell", "######/#@$  #/#    #/######", {2, 3}, {2, 2}, "24413"},
+        {"another box stays where it is", "#######/#     #/#@$ $ #/#     #/#######", {3, 3}, {3, 5}, ""},
+    };
+    for (const auto& c : cases) {
+        const auto a = pushTo(c.level, c.box, c.target);
+        if (*c.text == '\0') {
+            EXPECT_FALSE(a.reached) << c.name;
+        } else {
+            EXPECT_TRUE(a.reached) << c.name;
+            EXPECT_EQ(a.text, c.text) << c.name;
+        }
+    }
+}
+
+TEST(PushTargets, TheOpenFloorExampleInFullDetail) {
+    // Box at (5,5), player at (5,3): the pushes from (5,4), (4,5), (6,5), (5,6)
+    // in the order a flood from the player meets them, then the children of
+    // the first; the first node on (5,7) pushes twice to the right.
+    auto b = literal::parseBoard(kOpen);
+    b.cells(5, 5) = kBox;
+    b.cells(5, 3) = kPlayer;
+    const auto g = gridOf(b);
+    PathSearch s;
+    std::vector<PushSearchNode> nodes;
+    s.findPushTargets(g, 5, 3, 5, 5, nodes);
+    ASSERT_GE(nodes.size(), 6u);
+    EXPECT_EQ(nodes[0], (PushSearchNode{5, 3, 5, 5, 0, 0}));
+    EXPECT_EQ(nodes[1], (PushSearchNode{5, 4, 5, 6, 1, 4}));
+    EXPECT_EQ(nodes[2], (PushSearchNode{4, 5, 6, 5, 1, 2}));
+    EXPECT_EQ(nodes[3], (PushSearchNode{6, 5, 4, 5, 1, 1}));
+    EXPECT_EQ(nodes[4], (PushSearchNode{5, 6, 5, 4, 1, 3}));
+    EXPECT_EQ(nodes[5], (PushSearchNode{5, 5, 5, 7, 2, 4}));
+    EXPECT_EQ(s.pushPathText(g, nodes, 6), "444");
+    EXPECT_EQ(s.pushPathText(g, nodes, 1), "");
+}
+
+TEST(PushTargets, BoxesThatCannotMove) {
+    const char* const levels[] = {
+        "#####/#@  #/#  $#/#####",  // in a corner... of the right wall and the floor
+        "######/#@ $$#/######",     // against another box in a corridor
+        "#####/#@#$#/#####",        // the player cannot get to it
+    };
+    for (const char* level : levels) {
+        const auto b = literal::parseBoard(level);
+        GridCell box;
+        for (int r = 1; r <= b.rows; ++r)
+            for (int c = 1; c <= b.cols; ++c)
+                if (b.cells(r, c) == kBox && box.row == 0) box = {r, c};
+        const auto p = playerOf(b);
+        PathSearch s;
+        std::vector<PushSearchNode> nodes;
+        s.findPushTargets(gridOf(b), p.row, p.col, box.row, box.col, nodes);
+        EXPECT_EQ(nodes.size(), 1u) << level;
+        EXPECT_EQ(literal::findPushTargets(b, p.row, p.col, box.row, box.col).size(), 1u) << level;
+    }
+}
+
+// Random boards: rooms with scattered walls and boxes, where loops, cut
+// cells and boxes in the way all occur.
+literal::Board randomBoard(std::mt19937& rng, int rows, int cols, int wallPercent, int boxPercent) {
+    literal::Board b;
+    b.rows = rows;
+    b.cols = cols;
+    b.cells.redim(rows, cols);
+    std::uniform_int_distribution<int> pct(0, 99);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c) {
+            const bool edge = r == 1 || c == 1 || r == rows || c == cols;
+            const int roll = pct(rng);
+            b.cells(r, c) = edge || roll < wallPercent ? kWall : roll < wallPercent + boxPercent ? kBox : kFloor;
+            if (b.cells(r, c) == kFloor && pct(rng) < 10) b.cells(r, c) = kGoal;
+        }
+    for (;;) {
+        const int r = std::uniform_int_distribution<int>(2, rows - 1)(rng);
+        const int c = std::uniform_int_distribution<int>(2, cols - 1)(rng);
+        if (b.cells(r, c) == kFloor || b.cells(r, c) == kGoal) {
+            b.cells(r, c) = b.cells(r, c) == kGoal ? kPlayerOnGoal : kPlayer;
+            return b;
+        }
+    }
+}
+
+TEST(PathSearchAgainstLiteralForm, SameResultsOnRandomBoards) {
+    std::mt19937 rng(20240611);
+    PathSearch s;
+    std::vector<PushSearchNode> nodes;
+    std::vector<GridCell> cells;
+    int boxesChecked = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int rows = std::uniform_int_distribution<int>(4, 13)(rng);
+        const int cols = std::uniform_int_distribution<int>(4, 13)(rng);
+        const int walls = std::uniform_int_distribution<int>(0, 35)(rng);
+        const int boxes = std::uniform_int_distribution<int>(1, 15)(rng);
+        const auto b = randomBoard(rng, rows, cols, walls, boxes);
+        const auto g = gridOf(b);
+        const GridCell p = playerOf(b);
+        SCOPED_TRACE("round " + std::to_string(round));
+
+        s.findReachableCells(g, p.row, p.col, cells);
+        ASSERT_EQ(cells, literal::reachableCells(b, p.row, p.col));
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= cols; ++c) {
+                if (r == p.row && c == p.col) continue;
+                ASSERT_EQ(s.findWalkPath(g, p.row, p.col, r, c), literal::clickWalk(b, p.row, p.col, r, c))
+                    << r << "," << c;
+            }
+
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= cols; ++c) {
+                if (b.cells(r, c) != kBox) continue;
+                s.findPushTargets(g, p.row, p.col, r, c, nodes);
+                const auto expected = literal::findPushTargets(b, p.row, p.col, r, c);
+                ASSERT_EQ(nodes, expected) << "box " << r << "," << c;
+                for (int i = 2; i <= static_cast<int>(nodes.size()); ++i)
+                    ASSERT_EQ(s.pushPathText(g, nodes, i), literal::playPushPath(b, expected, i)) << "node " << i;
+                ++boxesChecked;
+            }
+    }
+    EXPECT_GT(boxesChecked, 1000);
+}
+
+}  // namespace
