@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/clipboard_levels.h"
 #include "app/globals.h"
 #include "app/level_load.h"
 #include "app/level_text.h"
@@ -9,6 +10,7 @@
 #include "display/side_menu.h"
 #include "display/sprites.h"
 #include "platform/codepage.h"
+#include "platform/drop.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "playback/playback.h"
@@ -73,7 +75,7 @@ void openCollection(const std::string& path) {
     loadLevelResult(1);
 }
 
-void registerDropTarget() {}
+void registerDropTarget() { drop::acceptFiles(G().mainWindow, onFileDropped); }
 
 void loadLevel(int n) { loadLevelResult(n); }
 

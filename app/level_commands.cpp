@@ -2,9 +2,5 @@
 
 #include "app/unfinished.h"
 
-void cmdShowLevelInfo() { refuseUnfinished(); }
-void cmdOpenClipboardLevel() { refuseUnfinished(); }
-void cmdCopyLevelText() { refuseUnfinished(); }
-void cmdCopyLevelWithSolution() { refuseUnfinished(); }
 void cmdSaveProgressSlot(int) { refuseUnfinished(); }
 void cmdLoadProgressSlot(int) { refuseUnfinished(); }

@@ -24,7 +24,10 @@ bool refusedInReverseMode() {
 void cmdChangeSkin() {
     const std::string path =
         ui::openFileDialog(gbk("标准推箱子皮肤文件加载"), gbk("BMP_皮肤文件|*.bmp"), files::runDir() + "\\skin\\");
-    if (path.empty()) return;
+    if (!path.empty()) applySkinFile(path);
+}
+
+void applySkinFile(const std::string& path) {
     auto& d = G().display;
     d.skinLoadFailed = 0;
     loadSkin(path);
