@@ -359,3 +359,27 @@ TEST_F(ClipboardTest, ExportGivesEveryLevelANumberedTitleAndEmptyNames) {
     EXPECT_FALSE(dir.exists("none.xsb"));
     EXPECT_TRUE(dialogs.boxes.empty());
 }
+
+TEST_F(ClipboardTest, WindowMenuItemsRunTheSameCommandsAsTheirKeys) {
+    const std::string board = "#######\r\n#@ $ .#\r\n#######\r\n";
+    clickMenuItem("复制当前关卡文本信息_Ctrl+D键");
+    EXPECT_EQ(clipboardUtf8(), board);
+    clickMenuItem("复制当前关卡信息和解法答案_Ctrl+L键");
+    EXPECT_EQ(clipboardUtf8().substr(0, board.size() + 11), board + "Title:Lab\r\n");
+    EXPECT_EQ(notices, (std::vector<std::string>{"关卡已复制到剪辑板/4", "关卡资讯和答案已经复制到剪辑板/4"}));
+    clickMenuItem("显示当前关卡资讯_F2键");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(u8(dialogs.boxes[0].title), "Tovik推箱子_关卡相关信息");
+}
+
+TEST_F(ClipboardTest, InformationKeyAnswersDuringAPlaybackAndChangesNothing) {
+    auto& p = G().playback;
+    p.playbackTimer = timer::create([] {});
+    timer::setPeriod(p.playbackTimer, 1000);
+    p.playbackActive = 1;
+    pressKey(area, Qt::Key_F2);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0].rfind("关卡文件名：qv.txz\r\n", 0), 0u);
+    EXPECT_EQ(p.playbackActive, 1);
+    EXPECT_EQ(timer::period(p.playbackTimer), 1000);
+}
