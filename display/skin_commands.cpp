@@ -28,6 +28,12 @@ void cmdChangeSkin() {
 }
 
 void applySkinFile(const std::string& path) {
+    // A name the settings file cannot hold would leave a skin in use that
+    // the next start does not know.
+    if (!isStorableSettingsValue(path)) {
+        showUnstorableValueMessage();
+        return;
+    }
     auto& d = G().display;
     d.skinLoadFailed = 0;
     loadSkin(path);

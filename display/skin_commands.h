@@ -10,7 +10,8 @@ void cmdDefaultSkin();
 void cmdToggleAutoSkin();
 void cmdTogglePlayerRotation();
 // Loads the skin file; once it is applied, a running playback ends and the
-// settings name it as the skin. A refused skin changes nothing more.
+// settings name it as the skin. A refused skin, or a name the settings
+// cannot hold (CR, LF, NUL), changes nothing more.
 void applySkinFile(const std::string& path);
 
 // Binds the skin commands' menu items.

@@ -287,10 +287,17 @@ TEST_F(ClipboardTest, DroppedSkinIsRefusedInReverseModeOrWithALineBreakInItsName
     dir.write("two\rlines.xsb", kOtherLevel);
     const std::string before = dir.read("qvtxz.ski");
 
+    const std::string skinBefore = G().display.skinPath;
     dropFiles({native("two\nlines.bmp"), native("two\rlines.xsb")});
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
     EXPECT_EQ(G().app.collectionFileName, "qv.txz");
+    // Chosen in the skin dialog, the same name is refused before it is used.
+    dialogs.fileChoices = {dir.gamePath("two\nlines.bmp")};
+    clickMenuItem("更换推箱子皮肤文件_Ctrl+K");
+    EXPECT_EQ(dialogs.boxes.size(), 3u);
+    EXPECT_EQ(G().display.skinPath, skinBefore);
+    EXPECT_EQ(dir.read("qvtxz.ski"), before);
 
     G().records.reverseMode = 1;
     dialogs.boxes.clear();
