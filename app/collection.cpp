@@ -1,5 +1,8 @@
 #include "app/collection.h"
 
+#include <cstdlib>
+
+#include "app/clipboard_levels.h"
 #include "app/globals.h"
 #include "app/level_load.h"
 #include "app/level_text.h"
@@ -7,6 +10,7 @@
 #include "display/side_menu.h"
 #include "display/sprites.h"
 #include "platform/codepage.h"
+#include "platform/drop.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "playback/playback.h"
@@ -56,7 +60,7 @@ bool openCollection(const std::string& path) {
     return loadLevelResult(1) == LoadResult::Loaded;
 }
 
-void registerDropTarget() {}
+void registerDropTarget() { drop::acceptFiles(G().mainWindow, onFileDropped); }
 
 void loadLevel(int n) { loadLevelResult(n); }
 

@@ -1,9 +1,11 @@
 #include "app/startup.h"
 
 #include "app/builtin_collections.h"
+#include "app/clipboard_levels.h"
 #include "app/collection.h"
 #include "app/default_files.h"
 #include "app/globals.h"
+#include "app/level_info.h"
 #include "app/player_profile.h"
 #include "app/progress.h"
 #include "app/settings.h"
@@ -36,6 +38,8 @@ void bindMainWindow(ui::WindowId w) {
     ui::bind(w, "", ui::Event::Activated, [](const ui::EventArgs&) { onMainWindowActivated(); });
     ui::bind(w, gbk("打开磁盘XSB关卡集文件"), ui::Event::Click, [](const ui::EventArgs&) { cmdOpenCollectionFile(); });
     bindGameAreaKeys(w);
+    bindClipboardCommands(w);
+    bindLevelInfoCommands(w);
     bindLayoutCommands(w);
     bindSkinCommands(w);
     bindBackgroundCommands(w);

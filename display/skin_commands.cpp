@@ -24,7 +24,16 @@ bool refusedInReverseMode() {
 void cmdChangeSkin() {
     const std::string path =
         ui::openFileDialog(gbk("标准推箱子皮肤文件加载"), gbk("BMP_皮肤文件|*.bmp"), files::runDir() + "\\skin\\");
-    if (path.empty()) return;
+    if (!path.empty()) applySkinFile(path);
+}
+
+void applySkinFile(const std::string& path) {
+    // A name the settings file cannot hold would leave a skin in use that
+    // the next start does not know.
+    if (!isStorableSettingsValue(path)) {
+        showUnstorableValueMessage();
+        return;
+    }
     auto& d = G().display;
     d.skinLoadFailed = 0;
     loadSkin(path);

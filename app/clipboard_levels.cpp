@@ -1,0 +1,149 @@
+#include "app/clipboard_levels.h"
+
+#include <vector>
+
+#include "app/collection.h"
+#include "app/level_text.h"
+#include "app/settings.h"
+#include "display/menu_commands.h"
+#include "display/skin_commands.h"
+#include "platform/clipboard.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr std::size_t kRunBufferLines = 100;
+
+void showNoClipboardText() {
+    ui::messageBox(gbk("剪辑板中未发现数据文本，请再复制一遍！"), gbk("打开失败"), ui::Icon::Information);
+}
+
+// Holds "#" and at least two bytes besides half- and full-width spaces.
+bool isCandidateLine(const std::string& line) {
+    if (line.find('#') == std::string::npos) return false;
+    const std::string& wideSpace = gbk("　");
+    std::size_t others = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        const std::size_t n = cp::gbkCharLength(line, i);
+        if (line[i] != ' ' && line.compare(i, n, wideSpace) != 0) others += n;
+        i += n;
+    }
+    return others >= 2;
+}
+
+// The clipboard's text into `text`; false, after the message, when it holds
+// none.
+bool haveClipboardText(std::string& text) {
+    if (!clip::hasText()) {
+        showNoClipboardText();
+        return false;
+    }
+    text = clip::text();
+    return true;
+}
+
+bool endsWith(const std::string& s, const char* tail) {
+    const std::string t(tail);
+    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+}  // namespace
+
+void showFileWriteFailure(const std::string& path) {
+    ui::messageBox(gbk("无法写入文件：") + path + gbk("\r\n请检查磁盘空间和写入权限。"), gbk("写入失败"),
+                   ui::Icon::Error);
+}
+
+std::string clipboardCollectionPath() { return files::runDir() + "\\" + gbk("剪辑板.xsb"); }
+
+std::string filterClipboardLevelRuns(const std::string& text, const std::function<std::string(int)>& trailer) {
+    std::string out;
+    std::vector<std::string> run;
+    run.reserve(kRunBufferLines);
+    bool overlong = false;
+    int written = 0;
+    auto endRun = [&] {
+        if (!overlong && run.size() >= 4) {
+            for (const std::string& l : run) out += l + "\r\n";
+            out += trailer(++written) + "\r\n";
+        }
+        run.clear();
+        overlong = false;
+    };
+    for (const std::string& line : files::splitLines(text)) {
+        if (!isCandidateLine(line)) continue;
+        if (!isLevelLine(line)) {
+            endRun();
+            continue;
+        }
+        // The buffer never grows past its size: a run that would is no level
+        // this game can hold, and is dropped when it ends.
+        if (run.size() < kRunBufferLines) run.push_back(line);
+        else overlong = true;
+    }
+    endRun();
+    return out;
+}
+
+// Rewrites the clipboard collection with the bytes and opens it. A file left
+// from before is not opened in place of text that could not be written.
+void openAsClipboardCollection(const std::string& bytes) {
+    const std::string path = clipboardCollectionPath();
+    if (!files::writeBytes(path, bytes)) {
+        showFileWriteFailure(path);
+        return;
+    }
+    openCollection(path);
+}
+
+void cmdOpenClipboardLevel() {
+    std::string text;
+    if (haveClipboardText(text)) openAsClipboardCollection(text);
+}
+
+void cmdOpenFilteredClipboardLevels() {
+    std::string text;
+    if (haveClipboardText(text))
+        openAsClipboardCollection(filterClipboardLevelRuns(text, [](int) { return gbk("剪辑板还原"); }));
+}
+
+void cmdSaveFilteredClipboardLevels() {
+    std::string text;
+    if (!haveClipboardText(text)) return;
+    const std::string path = ui::saveFileDialog(gbk("转换剪辑板中含关卡数据为关卡集"), "*.txt|*.txt");
+    if (path.empty()) return;
+    const std::string levels = filterClipboardLevelRuns(
+        text, [](int n) { return gbk("由Tovik推箱子还原 第 ") + std::to_string(n) + gbk(" 关"); });
+    if (!files::writeBytes(path, levels)) {
+        showFileWriteFailure(path);
+        return;
+    }
+    ui::messageBox(gbk("过滤并初始化关卡完成!"), gbk("保存完毕"), ui::Icon::Information);
+}
+
+void onFileDropped(const std::string& name) {
+    const bool levels = endsWith(name, ".xsb") || endsWith(name, ".txt") || endsWith(name, ".sok") ||
+                        endsWith(name, ".txz");
+    const bool skin = endsWith(name, ".bmp");
+    if (!levels && !skin) return;
+    // Such a name would break the settings and progress files it goes to.
+    if (!isStorableSettingsValue(name)) {
+        showUnstorableValueMessage();
+        return;
+    }
+    if (levels) {
+        openCollection(name);
+        return;
+    }
+    applySkinFile(name);
+}
+
+void bindClipboardCommands(int mainWindow) {
+    bindMenuCommands(mainWindow, {
+        {"打开剪辑板关卡_Ctrl+V键_不包含过滤纠错", cmdOpenClipboardLevel},
+        {"过滤并打开含关卡复制数据_网页复制增强", cmdOpenFilteredClipboardLevels},
+        {"过滤并保存含关卡复制数据_网页复制增强", cmdSaveFilteredClipboardLevels},
+    });
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Levels that arrive without a file dialog: clipboard text opened as it is,
+// text copied from web pages filtered down to its levels, dropped files.
+#include <functional>
+#include <string>
+
+// The collection file every clipboard open rewrites.
+std::string clipboardCollectionPath();
+
+// The runs of level lines in a copied text, each followed by the trailer
+// line trailer(N) for the N-th run written; every line ends in CR LF. A line
+// takes part only when it holds "#" and two bytes other than half- and
+// full-width spaces: a level line joins the current run, any other such line
+// ends it. A run is written when it has 4 to 100 lines, both when a line ends
+// it and at the end of the text; a longer run is dropped whole.
+std::string filterClipboardLevelRuns(const std::string& text, const std::function<std::string(int)>& trailer);
+
+void cmdOpenClipboardLevel();
+void cmdOpenFilteredClipboardLevels();
+void cmdSaveFilteredClipboardLevels();
+// The message of an output file that could not be written.
+void showFileWriteFailure(const std::string& path);
+
+// One file dropped on the main window (a game path).
+void onFileDropped(const std::string& name);
+
+void bindClipboardCommands(int mainWindow);

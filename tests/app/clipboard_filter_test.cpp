@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/clipboard_levels.h"
+#include "platform/codepage.h"
+
+namespace {
+
+std::string numbered(int n) { return "end " + std::to_string(n); }
+
+std::string filter(const std::string& text) { return filterClipboardLevelRuns(text, numbered); }
+
+// Lines joined with the given break after each.
+std::string join(const std::vector<std::string>& lines, const std::string& br = "\r\n") {
+    std::string s;
+    for (const auto& l : lines) s += l + br;
+    return s;
+}
+
+const std::vector<std::string> kLevel = {"#####", "#@$.#", "# $.#", "#   #", "#####"};
+
+}  // namespace
+
+TEST(ClipboardFilter, KeepsEachRunFollowedByAHeadingAndNumbersThem) {
+    std::vector<std::string> in;
+    for (int i = 1; i <= 3; ++i) {
+        in.insert(in.end(), kLevel.begin(), kLevel.end());
+        in.push_back("Level #" + std::to_string(i));
+    }
+    std::vector<std::string> want;
+    for (int i = 1; i <= 3; ++i) {
+        want.insert(want.end(), kLevel.begin(), kLevel.end());
+        want.push_back(numbered(i));
+    }
+    EXPECT_EQ(filter(join(in)), join(want));
+}
+
+TEST(ClipboardFilter, RunsOfFewerThanFourLinesAreDroppedAndTheNumberingSkipsThem) {
+    const std::string text = join({"###", "#@#", "###", "## 2 ##", "####", "#@ #", "#$.#", "####", "#10"});
+    EXPECT_EQ(filter(text), join({"####", "#@ #", "#$.#", "####", numbered(1)}));
+}
+
+TEST(ClipboardFilter, BlankLinesAndProseNeitherJoinNorEndARun) {
+    const std::string text =
+        join({"#####", "", "#@$.#", "some prose", "#####", "   ", gbk("　　#"), "####", "# #", "The end #"});
+    EXPECT_EQ(filter(text), join({"#####", "#@$.#", "#####", "####", "# #", numbered(1)}));
+}
+
+TEST(ClipboardFilter, LineEndsOfLinuxProgramsReadLikeThoseOfWindows) {
+    std::vector<std::string> in(kLevel);
+    in.push_back("#1");
+    EXPECT_EQ(filter(join(in, "\n")), filter(join(in, "\r\n")));
+    EXPECT_EQ(filter(join(in, "\n")), join(kLevel) + numbered(1) + "\r\n");
+}
+
+TEST(ClipboardFilter, ARunStillOpenAtTheEndOfTheTextIsKept) {
+    EXPECT_EQ(filter(join(kLevel)), join(kLevel) + numbered(1) + "\r\n");
+    EXPECT_EQ(filter(join({"###", "#@#", "###"})), "");
+}
+
+TEST(ClipboardFilter, RunLongerThanTheBufferIsDroppedWholeAndTheNextRunKept) {
+    for (int lines : {100, 101, 250}) {
+        std::vector<std::string> in(lines, "#  #");
+        in.push_back("#heading");
+        in.insert(in.end(), kLevel.begin(), kLevel.end());
+        in.push_back("#heading");
+        const std::string out = filter(join(in));
+        if (lines <= 100) {
+            std::vector<std::string> want(lines, "#  #");
+            want.push_back(numbered(1));
+            want.insert(want.end(), kLevel.begin(), kLevel.end());
+            want.push_back(numbered(2));
+            EXPECT_EQ(out, join(want)) << lines;
+        } else {
+            EXPECT_EQ(out, join(kLevel) + numbered(1) + "\r\n") << lines;
+        }
+    }
+}
+
+TEST(ClipboardFilter, CandidateNeedsAHashAndTwoBytesBesidesSpaces) {
+    // "#" alone, with spaces of either width, is no candidate: it neither
+    // joins nor ends the run around it.
+    const std::string text = join({"####", "#  #", " # ", gbk("#　"), "#$.#", "####", "#x"});
+    EXPECT_EQ(filter(text), join({"####", "#  #", "#$.#", "####", numbered(1)}));
+    EXPECT_EQ(filter(""), "");
+}
