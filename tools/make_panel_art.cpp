@@ -128,24 +128,9 @@ QImage banner() {
     return img;
 }
 
-// The note bar under the number pad: a dark, rounded plate.
-QImage noteBar() {
-    QImage img = blank(200, 25);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient plate(0, 0, 0, 25);
-    plate.setColorAt(0, QColor(30, 40, 64, 170));
-    plate.setColorAt(1, QColor(10, 14, 28, 200));
-    p.setBrush(plate);
-    p.setPen(QPen(QColor(214, 160, 52, 200), 1));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 199, 24), 6, 6);
-    p.setPen(Qt::NoPen);
-    for (int i = 0; i < 3; ++i) {
-        p.setBrush(QColor(214, 160, 52, 220 - 60 * i));
-        p.drawEllipse(QPointF(10 + 9 * i, 12.5), 3, 3);
-    }
-    return img;
-}
+// The level note shows its template's picture where the bottom row of the
+// number pad stands: it stays clear so that the keys remain visible.
+QImage noteBar() { return blank(200, 25); }
 
 void iconShadow(QPainter& p, QRectF r) {
     QRadialGradient g(r.center().x(), r.bottom() - 2, r.width() / 2);
