@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "app/solution_records.h"
 #include "display/sprites.h"
 #include "playback/executors.h"
 #include "playback/playback_commands.h"
@@ -25,6 +26,7 @@
 #include "support/game_fixture.h"
 
 using testing_support::GameTest;
+using testing_support::putLevel;
 using testing_support::setBoard;
 namespace fs = std::filesystem;
 
@@ -221,6 +223,57 @@ TEST_F(RecordingTest, DeclinedOrRefusedStartsChangeNothing) {
     cmdRecordOriginalSolution();
     EXPECT_EQ(dialogs.titles(), (std::vector<std::string>{"操作冲突", "操作冲突"}));
     G().records.reverseMode = 0;
+}
+
+// The stored solution plays from the level's start at the production speed
+// and leaves the record as it was, even though the moves solve the level.
+TEST_F(RecordingTest, TheOriginalSolutionIsRecordedFromTheLevelStart) {
+    putLevel(kCorridor);
+    ASSERT_TRUE(addLevelRecord(4, 2, "rrRR"));
+    const std::string bestMoves = levelRecordColumn(3);
+    auto& a = G().app;
+    auto& pb = G().playback;
+    cmdSetRecordingSpeed(1000);
+    EXPECT_TRUE(ui::isChecked(G().mainWindow, gbk("制作速度慢")));
+    EXPECT_FALSE(ui::isChecked(G().mainWindow, gbk("制作速度中")));
+    // Counts of earlier play: the recording reloads the level first.
+    G().play.moveCount = 7;
+    dialogs.answers.push_back(ui::Answer::Yes);
+    cmdRecordOriginalSolution();
+    ASSERT_EQ(pb.recordingActive, 1);
+    EXPECT_EQ(timer::period(pb.playbackTimer), 1000);
+    EXPECT_EQ(a.playerCol, 2);
+    EXPECT_EQ(G().play.moveCount, 0);
+    timer::setPeriod(pb.playbackTimer, 1000000);
+    for (int i = 0; i < 4; ++i) onPlaybackTimer();
+    EXPECT_EQ(pb.recordingActive, 0);
+    EXPECT_EQ(G().play.moveCount, 4);
+    EXPECT_EQ(G().play.pushCount, 2);
+    const auto info = gif::readInfo(files::runDir() + "\\bmp\\jietu.gif");
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->frames.size(), 4u);
+    EXPECT_EQ(levelRecordColumn(3), bestMoves);
+    const std::string page = dir.read("gif.htm");
+    EXPECT_NE(page.find(gbk("<BR>主角移动：4步 推动箱子：2次")), std::string::npos);
+}
+
+// A frame that cannot be written is reported once at the end; the others
+// still make the animation.
+TEST_F(RecordingTest, AFrameThatCannotBeSavedIsReportedOnce) {
+    setBoard(kCorridor);
+    // Directories in the way of frames 2 and 3.
+    dir.write("bmp/10002.gif/blocker", "x");
+    dir.write("bmp/10003.gif/blocker", "x");
+    startClipboardRecording("rrRR");
+    dialogs.boxes.clear();
+    dialogs.answers = {ui::Answer::Ok, ui::Answer::No};
+    for (int i = 0; i < 4; ++i) onPlaybackTimer();
+    EXPECT_EQ(dialogs.texts(),
+              (std::vector<std::string>{"有2帧画面未能截取保存，动画中缺少这些画面", "是否查看生成的动画？"}));
+    const auto info = gif::readInfo(files::runDir() + "\\bmp\\jietu.gif");
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->frames.size(), 2u);
+    EXPECT_TRUE(opened.empty());
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -134,7 +133,6 @@ TEST_F(ResultPageTest, ScreenshotAddsTheCaptionBandOnRequest) {
             EXPECT_TRUE(ink) << "line " << line;
         }
         EXPECT_EQ(dir.read("bmp.htm"), screenshotPage(c.band));
-        if (const char* keep = std::getenv("KEEP_SCREENSHOT")) files::copyFile(files::runDir() + "\\jietu.bmp", files::fromNative(keep + std::to_string(c.band) + ".bmp"));
         EXPECT_EQ(opened, std::vector<std::string>{files::runDir() + "\\bmp.htm"});
     }
 }
