@@ -24,6 +24,7 @@
 #include "platform/ui.h"
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
+#include "support/input.h"
 
 using testing_support::GameTest;
 using testing_support::putLevel;
@@ -274,6 +275,45 @@ TEST_F(RecordingTest, AFrameThatCannotBeSavedIsReportedOnce) {
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->frames.size(), 2u);
     EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingMenuTest : public RecordingTest {};
+
+TEST_F(RecordingMenuTest, ShareMenuHoldsTheOptionsAndTheirMarks) {
+    std::vector<std::string> items;
+    for (const std::string& t : ui::menuItems(G().mainWindow, gbk("分享"))) items.push_back(cp::gbkToUtf8(t));
+    EXPECT_EQ(items, (std::vector<std::string>{"制作速度_需电脑硬件配合", "动画选项_压缩方式_选中开启",
+                                               "动画选项_调整换帧时间", "-", "以原始答案录制动画_Alt+4键",
+                                               "以剪辑板中答案录制动画_Alt+5键", "播放录制的动画_Alt+6键", "-",
+                                               "清除缓存文件和制作碎片_Alt+9键", "-", "保存当前的关卡图片_Alt+7键",
+                                               "修改截图中解关玩家资料", "查看截取的关卡图片_Alt+8键"}));
+    auto checked = [](const char* item) { return ui::isChecked(G().mainWindow, gbk(item)); };
+    EXPECT_TRUE(checked("两帧间隔时间300毫秒"));
+    EXPECT_TRUE(checked("制作速度中"));
+    EXPECT_EQ(G().playback.recordingStepInterval, 500);
+
+    testing_support::triggerMenuItem("两帧间隔时间100毫秒");
+    testing_support::triggerMenuItem("制作速度快");
+    EXPECT_TRUE(checked("两帧间隔时间100毫秒"));
+    EXPECT_FALSE(checked("两帧间隔时间300毫秒"));
+    EXPECT_TRUE(checked("制作速度快"));
+    EXPECT_FALSE(checked("制作速度中"));
+    EXPECT_EQ(G().playback.recordingStepInterval, 100);
+
+    testing_support::triggerMenuItem("动画选项_压缩方式_选中开启");
+    EXPECT_EQ(G().playback.recordingCompressed, 1);
+    EXPECT_TRUE(checked("动画选项_压缩方式_选中开启"));
+    testing_support::triggerMenuItem("动画选项_压缩方式_选中开启");
+    EXPECT_EQ(G().playback.recordingCompressed, 0);
+    EXPECT_EQ(dialogs.titles(), (std::vector<std::string>{"开启压缩方式", "关闭压缩方式"}));
+
+    testing_support::triggerMenuItem("播放录制的动画_Alt+6键");
+    testing_support::triggerMenuItem("查看截取的关卡图片_Alt+8键");
+    EXPECT_EQ(opened, (std::vector<std::string>{files::runDir() + "\\gif.htm", files::runDir() + "\\bmp.htm"}));
 }
 
 }  // namespace
