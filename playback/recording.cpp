@@ -276,7 +276,7 @@ void cmdRecordClipboardMoves() {
     startPlayback(text, false, false, g.app.settingMoveSpeed, true);
 }
 
-void cmdViewRecording() { proc::openWithDesktop(files::runDir() + "\\gif.htm"); }
+void cmdViewRecording() { openResultPage(files::runDir() + "\\gif.htm"); }
 
 void cmdClearRecordingCache() {
     if (ui::messageBox(gbk("制作过程中，人为或异常程序中断引起的碎片文件清除\r\n此操作也将删除截图的缓存文件和动画缓存文件"

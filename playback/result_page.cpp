@@ -3,6 +3,8 @@
 #include "app/globals.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
+#include "platform/process.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -72,4 +74,9 @@ std::string resultPage(int height, const std::string& pictureText, int width, co
     page += creditText;
     page.push_back('\0');
     return page;
+}
+
+void openResultPage(const std::string& gamePath) {
+    if (!proc::openWithDesktop(gamePath))
+        ui::messageBox(gbk("无法启动浏览器，请手工打开页面：\r\n") + gamePath, gbk("操作提示"), ui::Icon::Warning);
 }

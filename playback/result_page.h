@@ -18,6 +18,10 @@ std::string htmlEscaped(const std::string& text);
 // escapes what it puts in the credit text.
 std::string resultPage(int height, const std::string& pictureText, int width, const std::string& creditText);
 
+// Opens a page of the run directory in the desktop's browser; a message
+// names the page when no browser could be started.
+void openResultPage(const std::string& gamePath);
+
 // Implementer's values of the credit lines.
 inline constexpr const char* kMakerName = "Tovik";
 inline constexpr const char* kMakerSiteName = "Tovik网";

@@ -9,7 +9,6 @@
 #include "platform/canvas.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "platform/process.h"
 #include "platform/ui.h"
 
 namespace {
@@ -60,7 +59,7 @@ void cmdSaveScreenshot() {
     cmdViewScreenshot();
 }
 
-void cmdViewScreenshot() { proc::openWithDesktop(files::runDir() + "\\bmp.htm"); }
+void cmdViewScreenshot() { openResultPage(files::runDir() + "\\bmp.htm"); }
 
 void bindScreenshotCommands(int w) {
     bindMenuCommands(w, {
