@@ -22,6 +22,8 @@
 #include "play/mouse_control.h"
 #include "playback/options.h"
 #include "playback/playback.h"
+#include "playback/recording.h"
+#include "playback/screenshot.h"
 #include "display/skin_commands.h"
 #include "play/undo.h"
 #include "platform/codepage.h"
@@ -47,6 +49,8 @@ void bindMainWindow(ui::WindowId w) {
     bindOptionCommands(w);
     bindUndoControls(w);
     bindPlaybackHandlers(w);
+    bindRecordingCommands(w);
+    bindScreenshotCommands(w);
     bindSideMenu(w);
     bindLevelNavigation(w);
     bindMarkerOptions(w);

@@ -1,8 +1,10 @@
 #pragma once
 // Globals of move playback, recording and sound.
 #include <string>
+#include <vector>
 
 #include "platform/arrays.h"
+#include "platform/canvas.h"
 #include "platform/timer.h"
 
 struct PlaybackState {
@@ -22,6 +24,11 @@ struct PlaybackState {
     int recordingActive = 0;
     int recordingCompressed = 0;
     int recordingStepInterval = 0;
+    pic::Picture savedGameAreaPicture;
+    // The frame files this recording wrote, in playback order (names only),
+    // and how many of its frames could not be captured or written.
+    std::vector<std::string> recordedFrameFiles;
+    int framesNotCaptured = 0;
     std::string playbackText;
     int playbackLength = 0;
     int playbackPos = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -350,7 +352,10 @@ TEST_F(PlaybackTest, RecordingStartsBeginCleanAndOtherStartsEndARecording) {
     EXPECT_EQ(pb.playbackError, 0);
     EXPECT_EQ(pb.recordingActive, 1);
     tick();
-    EXPECT_TRUE(dialogs.boxes.empty());
+    // The cleared failure is never reported (the finished recording may
+    // speak of its own frames).
+    const std::vector<std::string> titles = dialogs.titles();
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), "错误的操作指令"), 0);
     EXPECT_EQ(snap().history, "rl");
     EXPECT_EQ(pb.playbackActive, 0);
     EXPECT_EQ(pb.recordingActive, 0);  // the end of the text finished it

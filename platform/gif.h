@@ -1,0 +1,29 @@
+#pragma once
+// GIF files through giflib: one still frame from a picture, and what an
+// (animated) GIF holds, read back.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+
+namespace gif {
+
+// Writes the picture as a single-image GIF (at most 256 colours, reduced by
+// giflib's quantizer when it has more). False when the picture is empty or
+// the file could not be written; a failed file is removed.
+bool writeFrame(const pic::Picture& p, const std::string& gamePath);
+
+struct FrameInfo {
+    int delayCs = 0;  // hundredths of a second
+};
+struct Info {
+    int width = 0, height = 0;
+    std::vector<FrameInfo> frames;
+    bool loops = false;      // a NETSCAPE2.0 looping block is present
+    int loopCount = -1;      // its count (0: for ever); -1 without one
+};
+// nullopt when the file is missing or no GIF.
+std::optional<Info> readInfo(const std::string& gamePath);
+
+}  // namespace gif

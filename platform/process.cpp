@@ -1,0 +1,53 @@
+#include "platform/process.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include "platform/files.h"
+
+namespace proc {
+
+namespace {
+
+std::function<bool(const std::string&)>& openHook() {
+    static std::function<bool(const std::string&)> hook;
+    return hook;
+}
+
+QString q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+}  // namespace
+
+std::string findProgram(const std::string& name, const std::string& folder) {
+    QString found;
+    if (!folder.empty()) found = QStandardPaths::findExecutable(q(name), {q(files::toNative(folder))});
+    if (found.isEmpty()) found = QStandardPaths::findExecutable(q(name));
+    return found.toStdString();
+}
+
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder) {
+    RunResult r;
+    QProcess p;
+    QStringList list;
+    for (const std::string& a : args) list << q(a);
+    p.setWorkingDirectory(q(files::toNative(workingFolder)));
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(q(program), list);
+    if (!p.waitForStarted(-1)) return r;
+    r.started = true;
+    p.waitForFinished(-1);
+    if (p.exitStatus() == QProcess::NormalExit) r.exitCode = p.exitCode();
+    return r;
+}
+
+bool openWithDesktop(const std::string& gamePathOrAddress) {
+    if (openHook()) return openHook()(gamePathOrAddress);
+    const bool address = gamePathOrAddress.find("://") != std::string::npos;
+    const std::string target = address ? gamePathOrAddress : files::toNative(gamePathOrAddress);
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {q(target)});
+}
+
+void setDesktopOpenHook(std::function<bool(const std::string&)> hook) { openHook() = std::move(hook); }
+
+}  // namespace proc

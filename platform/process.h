@@ -1,0 +1,32 @@
+#pragma once
+// Outside programs: started directly with an argument list (never through a
+// shell), and files or addresses handed to the desktop's default program.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace proc {
+
+struct RunResult {
+    bool started = false;  // false: the program was not found or could not start
+    int exitCode = -1;     // the program's exit code once it ended normally; -1 after a crash
+};
+
+// The program's full native path: first in the folder (a game path; "" for
+// none), then on the search path; "" when it is in neither.
+std::string findProgram(const std::string& name, const std::string& folder = "");
+
+// Starts the program (a native path) with the arguments in the working folder
+// (a game path) and waits for it to end, without a time limit.
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder);
+
+// Hands a game path (or an address) to the desktop's default program
+// (xdg-open), without waiting for it. False when that could not start.
+bool openWithDesktop(const std::string& gamePathOrAddress);
+
+// Tests replace the desktop opener: the hook receives what would be opened
+// (as given) and answers whether the start succeeded. An empty hook restores
+// the real opener.
+void setDesktopOpenHook(std::function<bool(const std::string&)> hook);
+
+}  // namespace proc

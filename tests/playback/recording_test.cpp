@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/solution_records.h"
+#include "display/sprites.h"
+#include "playback/executors.h"
+#include "playback/playback_commands.h"
+#include "playback/recording.h"
+#include "playback/result_page.h"
+#include "playback/screenshot.h"
+#include "platform/anim_box.h"
+#include "platform/canvas.h"
+#include "platform/clipboard.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/gif.h"
+#include "platform/process.h"
+#include "platform/timer.h"
+#include "platform/ui.h"
+#include "support/board_setup.h"
+#include "support/game_fixture.h"
+#include "support/input.h"
+
+using testing_support::GameTest;
+using testing_support::putLevel;
+using testing_support::setBoard;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Two walks, then two pushes that put the box on its goal.
+const char* const kCorridor = "########/#@  $ .#/########";
+
+class RecordingTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        boot();
+        fs::create_directories(fs::path(dir.native()) / "bmp");
+        proc::setDesktopOpenHook([this](const std::string& what) {
+            opened.push_back(what);
+            return true;
+        });
+    }
+    void TearDown() override {
+        proc::setDesktopOpenHook({});
+        GameTest::TearDown();
+    }
+    // Starts the clipboard recording and takes its timer over, so that the
+    // test gives the ticks.
+    void startClipboardRecording(const std::string& text) {
+        clip::setText(text);
+        dialogs.answers.push_back(ui::Answer::Yes);
+        cmdRecordClipboardMoves();
+        ASSERT_EQ(G().playback.recordingActive, 1);
+        timer::setPeriod(G().playback.playbackTimer, 1000000);
+    }
+    std::vector<std::string> framesOnDisk() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(fs::path(dir.native()) / "bmp"))
+            if (e.path().filename() != "jietu.gif") names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string caption() const { return cp::gbkToUtf8(ui::caption(G().mainWindow)); }
+    std::vector<std::string> opened;
+};
+
+TEST_F(RecordingTest, RecordsAFramePerTickAndJoinsThemIntoALoopingGif) {
+    struct Case {
+        bool compressed;
+        int delayMs;
+        std::vector<std::vector<std::string>> framesAfterTick;
+        std::vector<std::string> captions;
+        std::vector<int> delays;
+    };
+    const Case cases[] = {
+        {false, 300,
+         {{"10001.gif"}, {"10001.gif", "10002.gif"}, {"10001.gif", "10002.gif", "10003.gif"}},
+         {"全程进度-25%", "全程进度-50%", "全程进度-75%"},
+         {100, 30, 30, 300}},
+        {true, 500, {{}, {}, {"10003.gif"}}, {"压缩跳越-25%", "压缩跳越-50%", "压缩保存-75%"}, {100, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.compressed ? "compressed" : "normal");
+        setBoard(kCorridor);
+        auto& pb = G().playback;
+        pb.recordingCompressed = c.compressed ? 1 : 0;
+        cmdSetFrameDelay(c.delayMs);
+        const pic::Picture backdrop = anim::backgroundPicture(gameAreaBox());
+        startClipboardRecording("rr\r\nRR");
+        for (size_t t = 0; t < c.framesAfterTick.size(); ++t) {
+            onPlaybackTimer();
+            EXPECT_EQ(framesOnDisk(), c.framesAfterTick[t]) << "tick " << t + 1;
+            EXPECT_EQ(caption(), c.captions[t]) << "tick " << t + 1;
+        }
+        dialogs.boxes.clear();
+        dialogs.answers.push_back(ui::Answer::Yes);  // look at it
+        onPlaybackTimer();
+
+        ASSERT_EQ(dialogs.titles(), std::vector<std::string>{"查看询问"});
+        EXPECT_EQ(framesOnDisk(), std::vector<std::string>{}) << "the joined frames are deleted";
+        const auto info = gif::readInfo(files::runDir() + "\\bmp\\jietu.gif");
+        ASSERT_TRUE(info.has_value());
+        std::vector<int> delays;
+        for (const auto& f : info->frames) delays.push_back(f.delayCs);
+        EXPECT_EQ(delays, c.delays);
+        EXPECT_TRUE(info->loops);
+        EXPECT_EQ(info->loopCount, 0);
+        EXPECT_EQ(info->width, anim::boxWidth(gameAreaBox()));
+        EXPECT_EQ(info->height, anim::boxHeight(gameAreaBox()));
+
+        EXPECT_EQ(pb.recordingActive, 0);
+        EXPECT_EQ(G().play.levelSolved, 0) << "a recording never runs the solved check";
+        EXPECT_EQ(caption(), cp::gbkToUtf8(G().app.baseCaption));
+        EXPECT_EQ(anim::backgroundPicture(gameAreaBox()).data(), backdrop.data());
+        EXPECT_EQ(dir.read("gif.htm"), recordingPage());
+        EXPECT_EQ(opened, std::vector<std::string>{files::runDir() + "\\gif.htm"});
+        opened.clear();
+        fs::remove(fs::path(dir.native()) / "bmp" / "jietu.gif");
+    }
+}
+
+TEST_F(RecordingTest, FrameNamesSortInPlaybackOrder) {
+    const std::pair<int, const char*> cases[] = {{1, "10001"}, {9, "10009"}, {10, "10010"},
+                                                 {999, "10999"}, {1000, "11000"}, {9999, "19999"}};
+    for (const auto& [pos, name] : cases) EXPECT_EQ(frameName(pos), name) << pos;
+}
+
+// An outside program that fails, or none at all: the frames stay, the
+// recording ends with its background and caption back.
+TEST_F(RecordingTest, AJoinThatCannotRunKeepsTheFrames) {
+    struct Case {
+        const char* what;
+        const char* message;
+    };
+    const Case cases[] = {{"missing", "工具目录下缺少转换程序"}, {"failing", "转换程序gifsicle合成动画失败，已录制的画面保留在bmp目录中"}};
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setBoard(kCorridor);
+        const fs::path fake = fs::path(dir.native()) / "bmp" / "gifsicle";
+        if (std::string(c.what) == "missing") {
+            setenv("PATH", dir.native().c_str(), 1);
+        } else {
+            dir.write("bmp/gifsicle", "#!/bin/sh\nexit 1\n");
+            fs::permissions(fake, fs::perms::owner_all);
+        }
+        const pic::Picture backdrop = anim::backgroundPicture(gameAreaBox());
+        startClipboardRecording("rr");
+        dialogs.boxes.clear();
+        onPlaybackTimer();
+        onPlaybackTimer();
+        setenv("PATH", savedPath.c_str(), 1);
+        fs::remove(fake);
+
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(framesOnDisk(), (std::vector<std::string>{"10001.gif", "10002.gif"}));
+        EXPECT_FALSE(dir.exists("bmp/jietu.gif"));
+        EXPECT_FALSE(dir.exists("gif.htm"));
+        EXPECT_EQ(G().playback.recordingActive, 0);
+        EXPECT_EQ(anim::backgroundPicture(gameAreaBox()).data(), backdrop.data());
+        EXPECT_EQ(caption(), cp::gbkToUtf8(G().app.baseCaption));
+    }
+}
+
+TEST_F(RecordingTest, OnlyTheRecordingsOwnFilesAreCleanedAway) {
+    dir.write("bmp/keep.gif", "mine");
+    dir.write("bmp/photo.bmp", "mine");
+    dir.write("bmp/10004.gif", "old frame");
+    dir.write("bmp/7.bmp", "old frame");
+    dir.write("bmp/jietu.gif", "old animation");
+    setBoard(kCorridor);
+    startClipboardRecording("r");
+    EXPECT_EQ(framesOnDisk(), (std::vector<std::string>{"keep.gif", "photo.bmp"}));
+    EXPECT_FALSE(dir.exists("bmp/jietu.gif"));
+    onPlaybackTimer();  // one frame, joined alone
+    EXPECT_TRUE(dir.exists("bmp/jietu.gif"));
+    EXPECT_EQ(dir.read("bmp/keep.gif"), "mine");
+
+    dir.write("bmp/10002.gif", "left over");
+    dialogs.boxes.clear();
+    dialogs.answers.push_back(ui::Answer::Yes);
+    cmdClearRecordingCache();
+    EXPECT_EQ(dialogs.titles(), (std::vector<std::string>{"清除缓存文件", "操作提示"}));
+    EXPECT_EQ(framesOnDisk(), (std::vector<std::string>{"keep.gif", "photo.bmp"}));
+    EXPECT_FALSE(dir.exists("bmp/jietu.gif"));
+}
+
+TEST_F(RecordingTest, DeclinedOrRefusedStartsChangeNothing) {
+    setBoard(kCorridor);
+    dir.write("bmp/10001.gif", "old frame");
+    const pic::Picture backdrop = anim::backgroundPicture(gameAreaBox());
+    struct Case {
+        const char* what;
+        const char* clipboard;
+        ui::Answer answer;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {"declined", "rr", ui::Answer::No, {"录制过程即将开始  录制过程主窗口请勿最小化"}},
+        {"not a move text", "r x", ui::Answer::Yes, {"录制过程即将开始  录制过程主窗口请勿最小化", "无法播放"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.boxes.clear();
+        clip::setText(c.clipboard);
+        dialogs.answers.push_back(c.answer);
+        cmdRecordClipboardMoves();
+        EXPECT_EQ(dialogs.titles(), c.titles);
+        EXPECT_EQ(G().playback.recordingActive, 0);
+        EXPECT_EQ(G().playback.playbackActive, 0);
+        EXPECT_EQ(anim::backgroundPicture(gameAreaBox()).data(), backdrop.data());
+        EXPECT_TRUE(dir.exists("bmp/10001.gif"));
+    }
+    dialogs.boxes.clear();
+    G().records.reverseMode = 1;
+    cmdRecordClipboardMoves();
+    cmdRecordOriginalSolution();
+    EXPECT_EQ(dialogs.titles(), (std::vector<std::string>{"操作冲突", "操作冲突"}));
+    G().records.reverseMode = 0;
+}
+
+// The stored solution plays from the level's start at the production speed
+// and leaves the record as it was, even though the moves solve the level.
+TEST_F(RecordingTest, TheOriginalSolutionIsRecordedFromTheLevelStart) {
+    putLevel(kCorridor);
+    ASSERT_TRUE(addLevelRecord(4, 2, "rrRR"));
+    const std::string bestMoves = levelRecordColumn(3);
+    auto& a = G().app;
+    auto& pb = G().playback;
+    cmdSetRecordingSpeed(1000);
+    EXPECT_TRUE(ui::isChecked(G().mainWindow, gbk("制作速度慢")));
+    EXPECT_FALSE(ui::isChecked(G().mainWindow, gbk("制作速度中")));
+    // Counts of earlier play: the recording reloads the level first.
+    G().play.moveCount = 7;
+    dialogs.answers.push_back(ui::Answer::Yes);
+    cmdRecordOriginalSolution();
+    ASSERT_EQ(pb.recordingActive, 1);
+    EXPECT_EQ(timer::period(pb.playbackTimer), 1000);
+    EXPECT_EQ(a.playerCol, 2);
+    EXPECT_EQ(G().play.moveCount, 0);
+    timer::setPeriod(pb.playbackTimer, 1000000);
+    for (int i = 0; i < 4; ++i) onPlaybackTimer();
+    EXPECT_EQ(pb.recordingActive, 0);
+    EXPECT_EQ(G().play.moveCount, 4);
+    EXPECT_EQ(G().play.pushCount, 2);
+    const auto info = gif::readInfo(files::runDir() + "\\bmp\\jietu.gif");
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->frames.size(), 4u);
+    EXPECT_EQ(levelRecordColumn(3), bestMoves);
+    const std::string page = dir.read("gif.htm");
+    EXPECT_NE(page.find(gbk("<BR>主角移动：4步 推动箱子：2次")), std::string::npos);
+}
+
+// A frame that cannot be written is reported once at the end; the others
+// still make the animation.
+TEST_F(RecordingTest, AFrameThatCannotBeSavedIsReportedOnce) {
+    setBoard(kCorridor);
+    // Directories in the way of frames 2 and 3.
+    dir.write("bmp/10002.gif/blocker", "x");
+    dir.write("bmp/10003.gif/blocker", "x");
+    startClipboardRecording("rrRR");
+    dialogs.boxes.clear();
+    dialogs.answers = {ui::Answer::Ok, ui::Answer::No};
+    for (int i = 0; i < 4; ++i) onPlaybackTimer();
+    EXPECT_EQ(dialogs.texts(),
+              (std::vector<std::string>{"有2帧画面未能截取保存，动画中缺少这些画面", "是否查看生成的动画？"}));
+    const auto info = gif::readInfo(files::runDir() + "\\bmp\\jietu.gif");
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->frames.size(), 2u);
+    EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingMenuTest : public RecordingTest {};
+
+TEST_F(RecordingMenuTest, ShareMenuHoldsTheOptionsAndTheirMarks) {
+    std::vector<std::string> items;
+    for (const std::string& t : ui::menuItems(G().mainWindow, gbk("分享"))) items.push_back(cp::gbkToUtf8(t));
+    EXPECT_EQ(items, (std::vector<std::string>{"制作速度_需电脑硬件配合", "动画选项_压缩方式_选中开启",
+                                               "动画选项_调整换帧时间", "-", "以原始答案录制动画_Alt+4键",
+                                               "以剪辑板中答案录制动画_Alt+5键", "播放录制的动画_Alt+6键", "-",
+                                               "清除缓存文件和制作碎片_Alt+9键", "-", "保存当前的关卡图片_Alt+7键",
+                                               "修改截图中解关玩家资料", "查看截取的关卡图片_Alt+8键"}));
+    auto checked = [](const char* item) { return ui::isChecked(G().mainWindow, gbk(item)); };
+    EXPECT_TRUE(checked("两帧间隔时间300毫秒"));
+    EXPECT_TRUE(checked("制作速度中"));
+    EXPECT_EQ(G().playback.recordingStepInterval, 500);
+
+    testing_support::triggerMenuItem("两帧间隔时间100毫秒");
+    testing_support::triggerMenuItem("制作速度快");
+    EXPECT_TRUE(checked("两帧间隔时间100毫秒"));
+    EXPECT_FALSE(checked("两帧间隔时间300毫秒"));
+    EXPECT_TRUE(checked("制作速度快"));
+    EXPECT_FALSE(checked("制作速度中"));
+    EXPECT_EQ(G().playback.recordingStepInterval, 100);
+
+    testing_support::triggerMenuItem("动画选项_压缩方式_选中开启");
+    EXPECT_EQ(G().playback.recordingCompressed, 1);
+    EXPECT_TRUE(checked("动画选项_压缩方式_选中开启"));
+    testing_support::triggerMenuItem("动画选项_压缩方式_选中开启");
+    EXPECT_EQ(G().playback.recordingCompressed, 0);
+    EXPECT_EQ(dialogs.titles(), (std::vector<std::string>{"开启压缩方式", "关闭压缩方式"}));
+
+    testing_support::triggerMenuItem("播放录制的动画_Alt+6键");
+    testing_support::triggerMenuItem("查看截取的关卡图片_Alt+8键");
+    EXPECT_EQ(opened, (std::vector<std::string>{files::runDir() + "\\gif.htm", files::runDir() + "\\bmp.htm"}));
+
+    // Without a browser the page's name is given instead.
+    proc::setDesktopOpenHook([](const std::string&) { return false; });
+    dialogs.boxes.clear();
+    testing_support::triggerMenuItem("播放录制的动画_Alt+6键");
+    ASSERT_EQ(dialogs.titles(), std::vector<std::string>{"操作提示"});
+    EXPECT_NE(dialogs.boxes[0].text.find(files::runDir() + "\\gif.htm"), std::string::npos);
+}
+
+}  // namespace
