@@ -22,6 +22,7 @@
 #include "play/mouse_control.h"
 #include "playback/options.h"
 #include "playback/playback.h"
+#include "playback/playback_commands.h"
 #include "display/skin_commands.h"
 #include "play/undo.h"
 #include "platform/codepage.h"
@@ -47,6 +48,7 @@ void bindMainWindow(ui::WindowId w) {
     bindOptionCommands(w);
     bindUndoControls(w);
     bindPlaybackHandlers(w);
+    bindPlaybackCommands(w);
     bindSideMenu(w);
     bindLevelNavigation(w);
     bindMarkerOptions(w);
