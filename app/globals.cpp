@@ -58,7 +58,7 @@ void initGlobals() {
     e.shotUndoSymbols.redim(1, 1);
     e.shotLastSymbols.redim(1, 1);
 
-    g.playback.macroList.redim(1);
+    g.playback.macroList.redim(0);
     g.convert.excelRowTemplates.redim(5);
 }
 

@@ -24,6 +24,7 @@
 #include "playback/playback.h"
 #include "playback/recording.h"
 #include "playback/screenshot.h"
+#include "playback/playback_commands.h"
 #include "display/skin_commands.h"
 #include "play/undo.h"
 #include "platform/codepage.h"
@@ -51,6 +52,7 @@ void bindMainWindow(ui::WindowId w) {
     bindPlaybackHandlers(w);
     bindRecordingCommands(w);
     bindScreenshotCommands(w);
+    bindPlaybackCommands(w);
     bindSideMenu(w);
     bindLevelNavigation(w);
     bindMarkerOptions(w);

@@ -226,31 +226,7 @@ void pressKeypadDigit(int digit) {
     anim::setObjectText(d.sideMenuBox, d.levelNumberDisplay, keypadDisplayAfter(shown, digit, G().app.levelCount));
 }
 
-void playStoredSolution(int field) {
-    auto& g = G();
-    auto& pb = g.playback;
-    if (g.app.levelRecordFound == 0) {
-        const char* text = field == 7   ? "未发现Pellow手原始破解记录，请破解后播放！"
-                           : field == 5 ? "未发现Pellow手移动最佳记录，我相信您的智慧！您来创造吧！"
-                                        : "未发现Pellow手推动最佳记录，动手创造最佳推动吧";
-        ui::messageBox(gbk(text), gbk("播放失败"), ui::Icon::Information);
-        return;
-    }
-    auto answer = levelRecordField(field);
-    if (!answer) return;
-    if (field != 7 && answer->empty()) {
-        ui::messageBox(field == 5 ? gbk("没有最佳移动答案，请使用原始答案播放！") : gbk("没有最佳推动答案，请使用原始答案播放！"),
-                       gbk("播放失败"), ui::Icon::Information);
-        return;
-    }
-    pb.playbackText = *answer;
-    pb.playbackActive = 1;
-    loadLevel(g.app.currentLevel);
-    pb.playbackLength = static_cast<int>(pb.playbackText.size());
-    pb.playbackPos = 1;
-    pb.playbackCopy = pb.playbackText;
-    if (pb.playbackTimer) timer::setPeriod(pb.playbackTimer, g.app.settingMoveSpeed);
-}
+void playStoredSolution(int field) { playRecordSolution(field, true, G().app.settingMoveSpeed); }
 
 void onSideMenuObjectClicked(int id) {
     auto& g = G();

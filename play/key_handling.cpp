@@ -6,6 +6,7 @@
 #include "play/step_engine.h"
 #include "play/undo.h"
 #include "playback/playback.h"
+#include "playback/playback_commands.h"
 #include "playback/sound_effects.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
@@ -77,23 +78,8 @@ void openSolutionRecords() {
 }
 
 void playBestSolutionByKey(int field) {
-    auto& g = G();
-    const bool moves = field == 5;
-    if (g.app.levelRecordFound == 0) {
-        ui::messageBox(moves ? gbk("未发现Pellow手移动最佳记录，我相信您的智慧！您来创造吧！")
-                             : gbk("未发现Pellow手推动最佳记录，动手创造最佳推动吧"),
-                       gbk("播放失败"), ui::Icon::Information);
-        return;
-    }
-    auto text = levelRecordField(field);
-    if (!text) return;
-    if (text->empty()) {
-        ui::messageBox(moves ? gbk("没有最佳移动答案，请使用原始答案播放！") : gbk("没有最佳推动答案，请使用原始答案播放！"),
-                       gbk("播放失败"), ui::Icon::Information);
-        return;
-    }
     // Always step by step at 100 ms, whatever the instant-move and speed options say.
-    startPlayback(*text, true, false, 100);
+    playRecordSolution(field, false, 100);
 }
 
 void onBackgroundCanvasLeftMouseDown(int, int, int) { ui::setFocus(G().mainWindow, gbk("游戏区")); }

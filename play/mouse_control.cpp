@@ -5,6 +5,7 @@
 #include "play/board_effects.h"
 #include "play/level_navigation.h"
 #include "play/marker_options.h"
+#include "playback/macros.h"
 #include "playback/playback.h"
 #include "playback/playback_commands.h"
 #include "playback/sound_effects.h"
@@ -134,6 +135,12 @@ struct PopupItem {
 // Pop-up items whose commands have no binding of their own elsewhere (the
 // level navigation and box numbers bind theirs).
 constexpr PopupItem kPopupItems[] = {
+    {"按宏指令序列1行走", [] { cmdPlayMacro(1); }},
+    {"按宏指令序列2行走", [] { cmdPlayMacro(2); }},
+    {"按宏指令序列3行走", [] { cmdPlayMacro(3); }},
+    {"按宏指令序列4行走", [] { cmdPlayMacro(4); }},
+    {"按宏指令序列5行走", [] { cmdPlayMacro(5); }},
+    {"按照剪辑板中复制的LURD文本播放_Ctrl+G键", cmdPopupPlayClipboardMoves},
     {"重播Pellow手原始答案记录_Alt+1键", cmdPopupPlayOriginalSolution},
 };
 

@@ -34,6 +34,7 @@ struct PlaybackState {
     int playbackPos = 0;
     std::string playbackCopy;
     rt::Array1<std::string> macroList;
+    int macroCount = 0;
     timer::TimerId playbackTimer = 0;
     int musicPlaying = 0;
 };

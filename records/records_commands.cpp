@@ -1,5 +1,6 @@
 #include "records/records_commands.h"
 
+#include "app/solution_records.h"
 #include "app/unfinished.h"
 
 void cmdCopyMovesToClipboard() { refuseUnfinished(); }
@@ -7,7 +8,4 @@ void cmdOpenLevelDatabase() { refuseUnfinished(); }
 void cmdOpenMoveRecordWindow() { refuseUnfinished(); }
 void openSolutionRecordWindow() { refuseUnfinished(); }
 
-std::optional<std::string> levelRecordField(int) {
-    refuseUnfinished();
-    return std::nullopt;
-}
+std::optional<std::string> levelRecordField(int field) { return levelRecordColumn(field); }

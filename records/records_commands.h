@@ -7,6 +7,6 @@ void cmdOpenLevelDatabase();
 void cmdOpenMoveRecordWindow();
 // SolutionRecordWindow as a modal dialog, showing the record's answers.
 void openSolutionRecordWindow();
-// A field of the current level's record (levelRecordNo) as text; nothing
-// when it cannot be read (the reason has been shown).
+// A column of the current level's record as text (levelRecordColumn: the
+// row is found by its key now); "" when the row is gone.
 std::optional<std::string> levelRecordField(int field);
