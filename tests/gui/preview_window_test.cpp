@@ -302,7 +302,10 @@ TEST_F(PreviewWindow, IconsTurnWhileTheMouseIsOverThem) {
         const int icon = iconOf(2);
         ASSERT_NE(icon, 0);
         mouse(QEvent::MouseMove, centreOf(icon), Qt::NoButton);
-        wait(60);
+        // The turn runs on the box's clock: give a busy machine time for a tick.
+        QElapsedTimer t;
+        t.start();
+        while (anim::objectInfo(G().display.previewIconArea, icon).angle == 0 && t.elapsed() < 3000) wait(10);
         EXPECT_NE(anim::objectInfo(G().display.previewIconArea, icon).angle, 0);
         mouse(QEvent::MouseMove, {495, 470}, Qt::NoButton);
         wait(30);
