@@ -1,6 +1,6 @@
 // Pictures from outside (skins, backgrounds): BMP, PNG, JPEG, GIF and ICO
 // decoding, the bitmap reader with the skin limits, the skin shape test and
-// the split marker search of an accepted skin.
+// the split marker search and the wall piece cut of an accepted skin.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -26,9 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int kind = 1; kind <= 5; ++kind)
             for (int quarter = 1; quarter <= 4; ++quarter) {
                 const skin::PieceRect r = skin::pieceRect(kind, quarter, s, split);
-                if (r.width < 0 || r.height < 0 || r.left < 0 || r.top < 0 || r.left + r.width > b.width ||
-                    r.top + r.height > b.height)
+                // Inside the tile grid; a short skin (height rounding to one
+                // width) has its last rows outside the picture, which read as 0.
+                if (r.width < 0 || r.height < 0 || r.left < 0 || r.top < 0 || r.left + r.width > 4 * s ||
+                    r.top + r.height > 4 * s)
                     std::abort();
+                pic::Canvas piece(r.width, r.height);
+                piece.copyRect(b.picture, r.left, r.top, r.width, r.height, 0, 0);
             }
     }
     return 0;
