@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kMaxBoardLines = 101;
 constexpr int kSlotReplayPeriod = 100;
 
 const std::string& numeral(int slot) {
@@ -27,6 +26,21 @@ std::string saveFolder() { return files::runDir() + "\\save"; }
 bool startsWithMoveKey(const std::string& line) { return line.starts_with("move="); }
 
 void failure(const char* textUtf8) { ui::messageBox(gbk(textUtf8), gbk("操作失败"), ui::Icon::Error); }
+
+
+// Removes the file if it is there; true when it is gone afterwards.
+bool removeIfPresent(const std::string& path) {
+    if (files::fileExists(path)) files::removeFile(path);
+    return !files::fileExists(path);
+}
+
+bool removeSlotFiles(int slot) {
+    const bool slotGone = removeIfPresent(saveSlotFilePath(slot));
+    const bool levelGone = removeIfPresent(slotLevelFilePath(slot));
+    return slotGone && levelGone;
+}
+
+}  // namespace
 
 // The slot text: the current level's board lines, then "move=" and every
 // letter of the history up to moveCount (undone ones too).
@@ -43,20 +57,6 @@ std::string slotText() {
     for (int i = 1; i <= p.moveCount && i <= p.moveHistory.size(); ++i) text += p.moveHistory(i);
     return text + "\r\n";
 }
-
-// Removes the file if it is there; true when it is gone afterwards.
-bool removeIfPresent(const std::string& path) {
-    if (files::fileExists(path)) files::removeFile(path);
-    return !files::fileExists(path);
-}
-
-bool removeSlotFiles(int slot) {
-    const bool slotGone = removeIfPresent(saveSlotFilePath(slot));
-    const bool levelGone = removeIfPresent(slotLevelFilePath(slot));
-    return slotGone && levelGone;
-}
-
-}  // namespace
 
 SlotContent splitSlotText(const std::string& bytes) {
     auto lines = files::splitLines(bytes);

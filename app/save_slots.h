@@ -19,6 +19,9 @@ struct SlotContent {
     std::optional<std::string> moveLine;
 };
 SlotContent splitSlotText(const std::string& bytes);
+// The slot text of the current level: its board lines, then "move=" and
+// every letter of the history up to moveCount (undone ones too).
+std::string slotText();
 
 void cmdSaveProgressSlot(int slot);
 void cmdLoadProgressSlot(int slot);

@@ -1,0 +1,39 @@
+// Pictures from outside (skins, backgrounds): BMP, PNG, JPEG, GIF and ICO
+// decoding, the bitmap reader with the skin limits, the skin shape test and
+// the split marker search and the wall piece cut of an accepted skin.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "display/joined_walls.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const pic::Picture p = pic::Picture::fromBytes(bytes);
+    if (!p.empty()) {
+        if (p.width() <= 0 || p.height() <= 0 || p.width() > pic::kMaxPictureEdge ||
+            p.height() > pic::kMaxPictureEdge)
+            std::abort();
+        p.pixel(p.width() - 1, p.height() - 1);
+        p.pixel(p.width(), -1);
+    }
+    const bmp::Bitmap b = bmp::loadBitmapBytes(bytes, skin::kMaxSkinWidth, skin::kMaxSkinHeight);
+    if (b.ok() && skin::shapeAccepted(b.width, b.height)) {
+        const int s = b.width / 4;
+        const skin::SplitPoint split = skin::findSplitPoint(b.picture, s);
+        for (int kind = 1; kind <= 5; ++kind)
+            for (int quarter = 1; quarter <= 4; ++quarter) {
+                const skin::PieceRect r = skin::pieceRect(kind, quarter, s, split);
+                // Inside the tile grid; a short skin (height rounding to one
+                // width) has its last rows outside the picture, which read as 0.
+                if (r.width < 0 || r.height < 0 || r.left < 0 || r.top < 0 || r.left + r.width > 4 * s ||
+                    r.top + r.height > 4 * s)
+                    std::abort();
+                pic::Canvas piece(r.width, r.height);
+                piece.copyRect(b.picture, r.left, r.top, r.width, r.height, 0, 0);
+            }
+    }
+    return 0;
+}
