@@ -18,16 +18,17 @@ bool isMoveLetter(char c) {
     }
 }
 
+
+const char* const kNumerals[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
+
+}  // namespace
+
 // Reverse mode refuses every command here; true when it did.
 bool refusedInReverseMode() {
     if (G().records.reverseMode != 1) return false;
     ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error);
     return true;
 }
-
-const char* const kNumerals[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
-
-}  // namespace
 
 ClipboardMoveText cleanMoveText(const std::string& gbkText, bool instantMode) {
     ClipboardMoveText r{{}, true};

@@ -15,6 +15,9 @@ void cmdClearRecordingCache();
 // full-width space removed (other double-byte characters stay whole).
 // Accepted in instant-move mode always, else only when every byte is one of
 // "LRUDlrud" (an empty text is accepted). The clipboard is not written.
+// Reverse mode refuses the playback and recording commands; true when it did.
+bool refusedInReverseMode();
+
 struct ClipboardMoveText {
     std::string text;
     bool accepted;

@@ -97,32 +97,6 @@ std::vector<std::string> joinArguments(const std::vector<std::string>& frames, i
     return args;
 }
 
-std::string cleanedMoveText(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n' || c == ' ') continue;
-        if (static_cast<unsigned char>(c) == 0xA1 && i + 1 < text.size() &&
-            static_cast<unsigned char>(text[i + 1]) == 0xA1) {
-            ++i;
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
-
-bool onlyMoveLetters(const std::string& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return std::string_view("LRUDlrud").find(c) != std::string_view::npos; });
-}
-
-bool refusedInReverseMode() {
-    if (G().records.reverseMode == 0) return false;
-    ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error);
-    return true;
-}
-
 bool confirmed(const char* titleUtf8, const char* textUtf8, const char* compressedLineUtf8) {
     std::string text = gbk(textUtf8);
     if (G().playback.recordingCompressed == 1) text += gbk(compressedLineUtf8);
@@ -261,9 +235,10 @@ void cmdRecordClipboardMoves() {
         restoreBackground();
         return;
     }
-    const std::string text = cleanedMoveText(clip::text());
+    const ClipboardMoveText moves = readClipboardMoveText();
+    const std::string& text = moves.text;
     // An empty text is refused as well: there would be nothing to record.
-    if (text.empty() || (g.playback.settingQuickMove == 0 && !onlyMoveLetters(text))) {
+    if (text.empty() || !moves.accepted) {
         ui::messageBox(gbk("剪辑板中的LURD格式答案不合规则"), gbk("无法播放"), ui::Icon::Error);
         restoreBackground();
         return;
