@@ -12,8 +12,8 @@ void DisplayTest::SetUp() {
     dialogs.boxes.clear();
 }
 
-std::string DisplayTest::writeSkin(const std::string& name, const test_boards::SkinSpec& spec) {
-    dir.write(name, test_boards::skinBmp(spec));
+std::string DisplayTest::writeSkin(const std::string& name, const test_boards::SkinLayout& layout) {
+    dir.write(name, test_boards::skinBmp(layout));
     return dir.gamePath(name);
 }
 

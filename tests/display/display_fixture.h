@@ -11,7 +11,7 @@ class DisplayTest : public testing_support::GameTest {
 protected:
     void SetUp() override;
     // Writes a skin into the run directory; its game path.
-    std::string writeSkin(const std::string& name, const test_boards::SkinSpec& spec);
+    std::string writeSkin(const std::string& name, const test_boards::SkinLayout& layout);
     // What each object of gameArea standing at cell (row, col) shows, bottom
     // first: the colour at the middle of its picture, "tag" when tagged.
     struct Shown {

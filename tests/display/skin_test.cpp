@@ -10,7 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 
-using test_boards::SkinSpec;
+using test_boards::SkinLayout;
 using test_boards::tileColour;
 
 TEST(SkinShape, WidthHeightAndRatioDecide) {
@@ -114,7 +114,7 @@ TEST_F(SkinLoadTest, TilesGoToTheirTemplatesAndKeptCopies) {
 TEST_F(SkinLoadTest, SplitMarkerSetsTheQuarterSizes) {
     struct Case {
         const char* what;
-        SkinSpec spec;
+        SkinLayout layout;
         int j, k;
     } cases[] = {
         {"no marker", {96, 96}, 12, 12},
@@ -126,9 +126,9 @@ TEST_F(SkinLoadTest, SplitMarkerSetsTheQuarterSizes) {
         {"tile edge 3", {12, 12, true, 1, 2}, 1, 2},
     };
     for (const auto& c : cases) {
-        loadSkin(writeSkin("split.bmp", c.spec));
+        loadSkin(writeSkin("split.bmp", c.layout));
         const auto& d = G().display;
-        const int s = c.spec.width / 4;
+        const int s = c.layout.width / 4;
         EXPECT_EQ(d.wallPieceWidth, c.j) << c.what;
         EXPECT_EQ(d.wallPieceHeight, c.k) << c.what;
         EXPECT_EQ(d.wallPieceRightWidth, s - c.j) << c.what;

@@ -12,15 +12,15 @@ namespace test_boards {
 
 int tileColour(int col, int row) { return 0x200000 * (col + 1) + 0x002800 * (row + 1) + 0x10; }
 
-std::string skinBmp(const SkinSpec& spec) {
-    pic::Canvas c(spec.width, spec.height);
-    const int s = spec.width / 4;
-    for (int row = 0; row * s < spec.height && s > 0; ++row)
+std::string skinBmp(const SkinLayout& layout) {
+    pic::Canvas c(layout.width, layout.height);
+    const int s = layout.width / 4;
+    for (int row = 0; row * s < layout.height && s > 0; ++row)
         for (int col = 0; col < 4; ++col) c.fillRect(col * s, row * s, s, s, tileColour(col, row));
-    if (spec.marker) {
-        c.fillRect(4 * s - 2, 3 * s, 1, 1, spec.markerColour);
-        c.fillRect(3 * s + spec.j, 3 * s, 1, 1, spec.markerColour);
-        if (spec.k > 0) c.fillRect(3 * s, 3 * s + spec.k, 1, 1, spec.markerColour);
+    if (layout.marker) {
+        c.fillRect(4 * s - 2, 3 * s, 1, 1, layout.markerColour);
+        c.fillRect(3 * s + layout.j, 3 * s, 1, 1, layout.markerColour);
+        if (layout.k > 0) c.fillRect(3 * s, 3 * s + layout.k, 1, 1, layout.markerColour);
     }
     return c.toBmpBytes();
 }

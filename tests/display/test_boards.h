@@ -10,13 +10,13 @@ namespace test_boards {
 int tileColour(int col, int row);
 constexpr int kMarker = 0xFF00FF;
 
-struct SkinSpec {
+struct SkinLayout {
     int width = 96, height = 96;
     bool marker = false;  // marker colour at top-row offsets j and s - 2 and left-column offset k
     int j = 0, k = 0;
     int markerColour = kMarker;
 };
-std::string skinBmp(const SkinSpec& spec);
+std::string skinBmp(const SkinLayout& layout);
 // A 96 x 96 skin drawn to look like a warehouse (for screenshots): grey
 // floor, brick walls, brown crates, red goal marks, a blue keeper.
 std::string drawnSkinBmp();
