@@ -1,5 +1,7 @@
 #include "playback/macros.h"
 
+#include "display/menu_commands.h"
+
 #include "app/globals.h"
 #include "playback/playback.h"
 #include "playback/playback_commands.h"
@@ -87,11 +89,10 @@ void cmdShowMacroHelp() {
 }
 
 void bindMacroCommands(int mainWindow) {
-    const auto item = [mainWindow](const char* caption, void (*command)()) {
-        ui::bind(mainWindow, gbk(caption), ui::Event::Click, [command](const ui::EventArgs&) { command(); });
-    };
-    item("宏指令行走操作说明", cmdShowMacroHelp);
-    item("将复制的剪辑板LURD指令加入宏指令序列", cmdAddClipboardMacro);
-    item("显示保存的宏LURD指令序列集", cmdShowMacros);
-    item("清除所有宏指令序列集", cmdClearMacros);
+    bindMenuCommands(mainWindow, {
+                                     {"宏指令行走操作说明", cmdShowMacroHelp},
+                                     {"将复制的剪辑板LURD指令加入宏指令序列", cmdAddClipboardMacro},
+                                     {"显示保存的宏LURD指令序列集", cmdShowMacros},
+                                     {"清除所有宏指令序列集", cmdClearMacros},
+                                 });
 }

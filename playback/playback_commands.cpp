@@ -1,5 +1,7 @@
 #include "playback/playback_commands.h"
 
+#include "display/menu_commands.h"
+
 #include "app/collection.h"
 #include "app/globals.h"
 #include "app/solution_records.h"
@@ -122,13 +124,12 @@ void cmdPlayFileSolution(int n) {
 }
 
 void bindPlaybackCommands(int mainWindow) {
-    const auto item = [mainWindow](const char* caption, void (*command)()) {
-        ui::bind(mainWindow, gbk(caption), ui::Event::Click, [command](const ui::EventArgs&) { command(); });
-    };
-    item("最佳移动答案播放_Alt+2键", cmdPlayBestMovesSolution);
-    item("最佳推动答案播放_Alt+3键", cmdPlayBestPushesSolution);
-    item("原始答案播放_Alt+1键", cmdPlayOriginalSolution);
-    item("按剪辑板中答案文本行走_Ctrl+G", cmdPlayClipboardMoves);
+    bindMenuCommands(mainWindow, {
+                                     {"最佳移动答案播放_Alt+2键", cmdPlayBestMovesSolution},
+                                     {"最佳推动答案播放_Alt+3键", cmdPlayBestPushesSolution},
+                                     {"原始答案播放_Alt+1键", cmdPlayOriginalSolution},
+                                     {"按剪辑板中答案文本行走_Ctrl+G", cmdPlayClipboardMoves},
+                                 });
     for (int n = 1; n <= kMaxLevelSolutions; ++n)
         ui::bind(mainWindow, gbk("播放XSB文件中第") + gbk(kNumerals[n - 1]) + gbk("个答案"), ui::Event::Click,
                  [n](const ui::EventArgs&) { cmdPlayFileSolution(n); });
