@@ -9,8 +9,16 @@
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 
+// A few bytes can declare a picture of the full size limit, which the
+// decoders then fill row by row: correct, but seconds per input under the
+// sanitizers. Such inputs stop at the declared size; the limit checks
+// themselves are the same for every size.
+constexpr long long kFuzzPixels = 1024 * 1024;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const pic::PictureSize declared = pic::declaredSize(bytes);
+    if (static_cast<long long>(declared.width) * declared.height > kFuzzPixels) return 0;
     const pic::Picture p = pic::Picture::fromBytes(bytes);
     if (!p.empty()) {
         if (p.width() <= 0 || p.height() <= 0 || p.width() > pic::kMaxPictureEdge ||

@@ -147,9 +147,11 @@ bool Picture::transparentAt(int x, int y) const {
 }
 
 Picture Picture::fromBytes(const std::string& bytes) {
-    if (isPng(bytes)) return wrap(decodePng(bytes));
-    if (isJpeg(bytes)) return wrap(decodeJpeg(bytes));
-    return wrap(decodeOther(bytes));
+    const QImage image = isPng(bytes) ? decodePng(bytes) : isJpeg(bytes) ? decodeJpeg(bytes) : decodeOther(bytes);
+    // The size checked before decoding is the header's; a GIF's frame can be
+    // smaller than the screen it is painted on, so the result is checked too.
+    if (image.isNull() || !withinLimits(image.width(), image.height())) return Picture();
+    return wrap(image);
 }
 
 std::string Picture::toBmpBytes() const { return empty() ? std::string() : encode(d_->image, "BMP"); }

@@ -109,6 +109,27 @@ TEST(Picture, DecodesPngAndJpegThroughTheirLibraries) {
     EXPECT_TRUE(pic::Picture::fromBytes("\xFF\xD8\xFF garbage").empty());
 }
 
+// A GIF whose screen is wider than any picture the game takes, holding one
+// 1 x 1 frame: the reader reports the frame's size, the decoder paints the
+// screen's.
+std::string wideScreenGif(int screenWidth) {
+    std::string g = "GIF87a";
+    g += static_cast<char>(screenWidth & 0xFF);
+    g += static_cast<char>(screenWidth >> 8);
+    g += std::string("\x01\x00\x80\x00\x00", 5);                  // height 1, two colours
+    g += std::string("\x00\x00\x00\xff\xff\xff", 6);              // black, white
+    g += std::string(",\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);  // one 1 x 1 frame
+    g += std::string("\x02\x02\x44\x01\x00;", 6);                   // clear, 0, end
+    return g;
+}
+
+TEST(Picture, APictureBeyondTheEdgeLimitIsRefusedWhateverItsHeaderSays) {
+    const pic::Picture small = pic::Picture::fromBytes(wideScreenGif(40));
+    ASSERT_FALSE(small.empty());
+    const pic::Picture wide = pic::Picture::fromBytes(wideScreenGif(pic::kMaxPictureEdge + 100));
+    EXPECT_TRUE(wide.empty()) << wide.width() << " x " << wide.height();
+}
+
 TEST(Canvas, CopiesScalesWritesAndHandsOutIndependentPictures) {
     pic::Picture src = pic::Picture::fromBytes(qtEncoded(sample(), "PNG"));
     pic::Canvas c(4, 4);
