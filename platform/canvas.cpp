@@ -27,6 +27,19 @@ bool isJpeg(const std::string& b) {
            static_cast<unsigned char>(b[2]) == 0xFF;
 }
 
+bool isGif(const std::string& b) { return b.size() >= 10 && (b.compare(0, 6, "GIF87a") == 0 || b.compare(0, 6, "GIF89a") == 0); }
+
+// A GIF is painted on its logical screen, which can be larger than the frame
+// size the reader reports: the declared size is the larger of the two.
+QSize declaredOther(const std::string& bytes, QImageReader& reader) {
+    QSize s = reader.size();
+    if (isGif(bytes) && s.isValid()) {
+        const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+        s = s.expandedTo(QSize(byteAt(6) | byteAt(7) << 8, byteAt(8) | byteAt(9) << 8));
+    }
+    return s;
+}
+
 QImage decodePng(const std::string& bytes) {
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
@@ -88,7 +101,7 @@ QImage decodeOther(const std::string& bytes) {
     QBuffer buf(&data);
     buf.open(QIODevice::ReadOnly);
     QImageReader reader(&buf);
-    QSize s = reader.size();
+    const QSize s = declaredOther(bytes, reader);
     if (!s.isValid() || !withinLimits(s.width(), s.height())) return {};
     QImage img = reader.read();
     if (img.isNull()) return {};
@@ -170,7 +183,7 @@ PictureSize declaredSize(const std::string& bytes) {
     QBuffer buf(&data);
     buf.open(QIODevice::ReadOnly);
     QImageReader reader(&buf);
-    QSize s = reader.size();
+    const QSize s = declaredOther(bytes, reader);
     if (!s.isValid()) return {};
     return {s.width(), s.height()};
 }

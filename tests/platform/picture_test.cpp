@@ -126,6 +126,7 @@ std::string wideScreenGif(int screenWidth) {
 TEST(Picture, APictureBeyondTheEdgeLimitIsRefusedWhateverItsHeaderSays) {
     const pic::Picture small = pic::Picture::fromBytes(wideScreenGif(40));
     ASSERT_FALSE(small.empty());
+    EXPECT_EQ(pic::declaredSize(wideScreenGif(pic::kMaxPictureEdge + 100)).width, pic::kMaxPictureEdge + 100);
     const pic::Picture wide = pic::Picture::fromBytes(wideScreenGif(pic::kMaxPictureEdge + 100));
     EXPECT_TRUE(wide.empty()) << wide.width() << " x " << wide.height();
 }
