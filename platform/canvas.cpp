@@ -66,6 +66,25 @@ struct JpegError {
 void jpegFail(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
 void jpegQuiet(j_common_ptr, int) {}
 
+// The size in a JPEG's header as libjpeg, which decodes it, reads it.
+PictureSize jpegHeaderSize(const std::string& bytes) {
+    jpeg_decompress_struct cinfo{};
+    JpegError err{};
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.emit_message = jpegQuiet;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return {};
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    const PictureSize s{static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height)};
+    jpeg_destroy_decompress(&cinfo);
+    return s;
+}
+
 QImage decodeJpeg(const std::string& bytes) {
     jpeg_decompress_struct cinfo{};
     JpegError err{};
@@ -179,6 +198,7 @@ PictureSize declaredSize(const std::string& bytes) {
         png_image_free(&img);
         return s;
     }
+    if (isJpeg(bytes)) return jpegHeaderSize(bytes);
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buf(&data);
     buf.open(QIODevice::ReadOnly);

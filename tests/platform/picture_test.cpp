@@ -100,6 +100,7 @@ TEST(Picture, DecodesPngAndJpegThroughTheirLibraries) {
     if (jpeg.empty()) GTEST_SKIP() << "no JPEG writer to make a sample";
     pic::Picture j = pic::Picture::fromBytes(jpeg);
     ASSERT_EQ(j.width(), 16);
+    EXPECT_EQ(pic::declaredSize(jpeg).height, 16);
     int c = j.pixel(8, 8);
     EXPECT_NEAR((c >> 16) & 0xFF, 200, 6);
     EXPECT_NEAR((c >> 8) & 0xFF, 40, 6);
