@@ -66,20 +66,29 @@ struct JpegError {
 void jpegFail(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
 void jpegQuiet(j_common_ptr, int) {}
 
+// Errors jump back to err.jump, which the caller sets before anything else.
+void quietJpegErrors(jpeg_decompress_struct& cinfo, JpegError& err) {
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.emit_message = jpegQuiet;
+}
+
+void readJpegHeader(jpeg_decompress_struct& cinfo, const std::string& bytes) {
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+}
+
 // The size in a JPEG's header as libjpeg, which decodes it, reads it.
 PictureSize jpegHeaderSize(const std::string& bytes) {
     jpeg_decompress_struct cinfo{};
     JpegError err{};
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = jpegFail;
-    err.mgr.emit_message = jpegQuiet;
+    quietJpegErrors(cinfo, err);
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return {};
     }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&cinfo, TRUE);
+    readJpegHeader(cinfo, bytes);
     const PictureSize s{static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height)};
     jpeg_destroy_decompress(&cinfo);
     return s;
@@ -88,17 +97,13 @@ PictureSize jpegHeaderSize(const std::string& bytes) {
 QImage decodeJpeg(const std::string& bytes) {
     jpeg_decompress_struct cinfo{};
     JpegError err{};
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = jpegFail;
-    err.mgr.emit_message = jpegQuiet;
+    quietJpegErrors(cinfo, err);
     QImage out;  // declared before setjmp so a long jump leaves it valid
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return {};
     }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&cinfo, TRUE);
+    readJpegHeader(cinfo, bytes);
     if (!withinLimits(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
         return {};
