@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QWidget>
 
@@ -58,12 +57,6 @@ protected:
     void click(int row, int col, Qt::MouseButton button = Qt::LeftButton) {
         const int s = G().display.cellSize;
         testing_support::clickMouse(area, button, (col - 1) * s + s / 2, (row - 1) * s + s / 2);
-    }
-    bool playToEnd(int ms = 5000) {
-        QElapsedTimer t;
-        t.start();
-        while (G().playback.playbackActive == 1 && t.elapsed() < ms) rt::pumpFor(5);
-        return G().playback.playbackActive == 0;
     }
     std::string history() const {
         std::string h;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -66,13 +65,6 @@ protected:
     }
     void tick(int n = 1) {
         for (int i = 0; i < n; ++i) onPlaybackTimer();
-    }
-    // Lets the real timer play until the playback has ended.
-    bool playToEnd(int ms = 5000) {
-        QElapsedTimer t;
-        t.start();
-        while (G().playback.playbackActive == 1 && t.elapsed() < ms) rt::pumpFor(5);
-        return G().playback.playbackActive == 0;
     }
     int period() { return timer::period(G().playback.playbackTimer); }
     Snapshot snap() {

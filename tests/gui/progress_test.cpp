@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <filesystem>
@@ -79,12 +78,6 @@ protected:
         FAIL() << "no menu item " << captionUtf8;
     }
     bool checked(const char* captionUtf8) { return ui::isChecked(G().mainWindow, gbk(captionUtf8)); }
-    bool playToEnd(int ms = 5000) {
-        QElapsedTimer t;
-        t.start();
-        while (G().playback.playbackActive == 1 && t.elapsed() < ms) rt::pumpFor(5);
-        return G().playback.playbackActive == 0;
-    }
     int timerPeriod() { return timer::period(G().playback.playbackTimer); }
     QWidget* area = nullptr;
 };

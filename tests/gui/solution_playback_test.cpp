@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include "app/collection.h"
@@ -36,12 +35,6 @@ protected:
     void alt(int digit) {
         testing_support::pressKey(area, Qt::Key_0 + digit, Qt::AltModifier, kScan1 + digit - 1,
                                   QString::number(digit));
-    }
-    bool playToEnd(int ms = 5000) {
-        QElapsedTimer t;
-        t.start();
-        while (G().playback.playbackActive == 1 && t.elapsed() < ms) rt::pumpFor(5);
-        return G().playback.playbackActive == 0;
     }
     int period() { return timer::period(G().playback.playbackTimer); }
     // The level with a record whose columns 5, 6 and 7 hold these texts.

@@ -2,6 +2,7 @@
 #include "support/input.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -109,6 +110,13 @@ void GameTest::boot() {
 QWidget* GameTest::bootToGameArea() {
     boot();
     return mainWindowControl("游戏区");
+}
+
+bool GameTest::playToEnd(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (G().playback.playbackActive == 1 && t.elapsed() < ms) rt::pumpFor(5);
+    return G().playback.playbackActive == 0;
 }
 
 }  // namespace testing_support

@@ -53,6 +53,9 @@ protected:
     void boot();
     // boot(), then the board control "游戏区" of the shown window.
     QWidget* bootToGameArea();
+    // Lets the real timer play until the playback has ended; false when it
+    // still runs after `ms` milliseconds.
+    bool playToEnd(int ms = 5000);
     TempRunDir dir;
     DialogRecorder dialogs;
 };
