@@ -6,7 +6,6 @@
 #include "records/collection_import.h"
 
 void cmdCopyMovesToClipboard() { refuseUnfinished(); }
-void cmdOpenLevelDatabase() { refuseUnfinished(); }
 void cmdOpenMoveRecordWindow() { refuseUnfinished(); }
 void openSolutionRecordWindow() { refuseUnfinished(); }
 
