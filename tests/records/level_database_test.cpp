@@ -63,9 +63,9 @@ protected:
         }
         ASSERT_TRUE(appendSolutionRows(rows));
     }
-    // Opens the window with Ctrl+O and runs body while it is shown; closes it
-    // afterwards as its close box does.
-    void whileOpen(const std::function<void()>& body) {
+    // Opens the window with Ctrl+O (or the menu item) and runs body while it
+    // is shown; closes it afterwards as its close box does.
+    void whileOpen(const std::function<void()>& body, bool byMenu = false) {
         bool ran = false;
         QTimer::singleShot(0, [&] {
             ran = true;
@@ -85,7 +85,10 @@ protected:
             if (win) win->close();
         });
         guard.start(10000);
-        testing_support::pressKey(area, Qt::Key_O, Qt::ControlModifier);
+        if (byMenu)
+            testing_support::triggerMenuItem("Pellow手关卡数据库管理_Ctrl+O键");
+        else
+            testing_support::pressKey(area, Qt::Key_O, Qt::ControlModifier);
         EXPECT_TRUE(ran);
         EXPECT_EQ(G().records.levelDbWindow, 0);
     }
@@ -190,6 +193,8 @@ TEST_F(LevelDatabase, CtrlOOpensTheGridAndThePictureFollowsTheCursor) {
         const char* shot = std::getenv("TOVIK_SHOTS");
         if (shot) win->grab().save(QString::fromUtf8(shot) + "/level_database.png");
     });
+    // The menu item opens the same window, the cursor on record 1 again.
+    whileOpen([&] { EXPECT_EQ(cursor(), 1); }, true);
 }
 
 TEST_F(LevelDatabase, DeleteAsksDeletesAndTheBoardFindsItsRowAgain) {
