@@ -2,6 +2,8 @@
 #include <optional>
 #include <string>
 // Solution-record and move-record commands that keys reach.
+// The menu items of the solution records.
+void bindRecordsCommands(int mainWindow);
 void cmdCopyMovesToClipboard();
 void cmdOpenLevelDatabase();
 void cmdOpenMoveRecordWindow();

@@ -13,4 +13,8 @@ struct RecordsState {
     rt::Array1<std::string> pullSearchNodeTexts;
     rt::Array1<std::string> firstSolutionChars, bestMovesChars, bestPushesChars;
     std::string bestMovesLurd, bestPushesLurd;
+    // The level database window while it is open, and the grid row its
+    // picture shows.
+    int levelDbWindow = 0;
+    int dbWindowRow = 0;
 };
