@@ -75,6 +75,7 @@ void cmdStopClipboardCatcher() {
                                           files::runDir() + "\\user\\");
     if (copy.empty()) return;
     copy = withDefaultExtension(copy, ".txt");
+    if (copy == catcherFilePath()) return;  // the file itself: already there
     if (!files::copyFile(catcherFilePath(), copy)) showFileWriteFailure(copy);
 }
 
