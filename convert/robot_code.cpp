@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "app/app_state.h"
 #include "platform/codepage.h"
 #include "platform/digest.h"
 
@@ -43,14 +42,10 @@ int qqGradeOf(long rows, long cols) {
     return 0;
 }
 
-std::string qqCellString(const rt::Array2<int>& board) {
+std::string qqCellString(const core::Board& board) {
     std::string cells;
-    cells.reserve(static_cast<std::size_t>(board.rows() * board.cols()));
-    for (long r = 1; r <= board.rows(); ++r)
-        for (long c = 1; c <= board.cols(); ++c) {
-            const int code = board(r, c);
-            cells += code >= kFloor && code <= kWall ? kCellChars[static_cast<std::size_t>(code)] : '-';
-        }
+    cells.reserve(board.cells().size());
+    for (const int code : board.cells()) cells += code <= core::kWall ? kCellChars[static_cast<std::size_t>(code)] : '-';
     return cells;
 }
 
@@ -86,7 +81,7 @@ std::string decodeQqLevelCode(std::string_view text) {
     }
     if (width == 0 || letters.size() % width != 0) return {};
     const std::size_t rows = letters.size() / width;
-    if (rows == 0 || rows > static_cast<std::size_t>(kMaxBoardLines) || width > static_cast<std::size_t>(kMaxQqLevelWidth))
+    if (rows == 0 || rows > static_cast<std::size_t>(core::kMaxBoardRows) || width > static_cast<std::size_t>(kMaxQqLevelWidth))
         return {};
 
     // A letter outside its alphabet repeats the cell before it.
@@ -142,17 +137,17 @@ std::string qqExportText(const LineTable& levelLines, int levelCount) {
     return out;
 }
 
-std::string bigCharacterText(const rt::Array2<int>& board) {
+std::string bigCharacterText(const core::Board& board) {
     // Full-width symbols by CellCode: floor, player, box, goal, player on
     // goal, box on goal, wall.
     static const std::array<std::string, 7> symbols{gbk("　"), gbk("☆"), gbk("□"), gbk("⊙"),
                                                     gbk("★"), gbk("█"), gbk("※")};
     std::string out;
-    out.reserve(static_cast<std::size_t>(board.rows() * (2 * board.cols() + 2)));
-    for (long r = 1; r <= board.rows(); ++r) {
-        for (long c = 1; c <= board.cols(); ++c) {
+    out.reserve(static_cast<std::size_t>(board.rows()) * static_cast<std::size_t>(2 * board.cols() + 2));
+    for (int r = 1; r <= board.rows(); ++r) {
+        for (int c = 1; c <= board.cols(); ++c) {
             const int code = board(r, c);
-            out += symbols[code >= kFloor && code <= kWall ? static_cast<std::size_t>(code) : 0];
+            out += symbols[code >= core::kFloor && code <= core::kWall ? static_cast<std::size_t>(code) : 0];
         }
         out += "\r\n";
     }

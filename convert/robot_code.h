@@ -1,13 +1,13 @@
 #pragma once
 // Levels as the chat-group robot game and chat messages carry them: the
 // robot's level code, its grade and check characters, the robot commands, and
-// the board in big full-width characters. Plain functions over boards of
-// CellCode values (1-based, rows x columns) and GBK texts.
+// the board in big full-width characters. Plain functions over board values
+// and GBK texts.
 #include <string>
 #include <string_view>
 
 #include "app/level_text.h"
-#include "platform/arrays.h"
+#include "core/board.h"
 
 // The five robot commands a board can be wrapped in.
 enum class QqVariant { Bounty, Garrison, Share, Upgrade, Boss };
@@ -17,7 +17,7 @@ enum class QqVariant { Bounty, Garrison, Share, Upgrade, Boss };
 int qqGradeOf(long rows, long cols);
 
 // The board row by row, one character of "-@$.+*#" per cell (CellCode 0..6).
-std::string qqCellString(const rt::Array2<int>& board);
+std::string qqCellString(const core::Board& board);
 
 // The level code of a cell string whose rows are `width` cells long:
 // "sokoban=", the letters, with the capital "X" as the width-th of them.
@@ -46,4 +46,4 @@ std::string qqCommandText(QqVariant variant, int grade, const std::string& code)
 std::string qqExportText(const LineTable& levelLines, int levelCount);
 
 // The board in full-width symbols, one per cell, every row ended by CR LF.
-std::string bigCharacterText(const rt::Array2<int>& board);
+std::string bigCharacterText(const core::Board& board);

@@ -10,12 +10,14 @@
 
 namespace {
 
-// The current board; an empty one while no level is on the board.
-const rt::Array2<int>& currentBoard() {
-    static const rt::Array2<int> none;
+// The current board as a value; an empty one while no level is on the board.
+core::Board currentBoard() {
     const auto& a = G().app;
-    if (a.boardRows <= 0 || a.board.rows() != a.boardRows || a.board.cols() != a.boardCols) return none;
-    return a.board;
+    if (a.boardRows <= 0 || a.board.rows() != a.boardRows || a.board.cols() != a.boardCols) return {};
+    core::Board b(a.boardRows, a.boardCols);
+    for (int r = 1; r <= a.boardRows; ++r)
+        for (int c = 1; c <= a.boardCols; ++c) b.set(r, c, a.board(r, c));
+    return b;
 }
 
 void showOutsideGrades() {
@@ -32,12 +34,12 @@ void replaceClipboardText(const std::string& text) {
 }  // namespace
 
 int computeQqGrade() {
-    const auto& b = currentBoard();
+    const core::Board b = currentBoard();
     return qqGradeOf(b.rows(), b.cols());
 }
 
 std::string encodeQqLevelCode() {
-    const auto& b = currentBoard();
+    const core::Board b = currentBoard();
     return qqLevelCodeOf(qqCellString(b), b.cols());
 }
 

@@ -14,25 +14,17 @@
 
 namespace {
 
-// A board of CellCode values from level lines ("@$.+*#", anything else
-// floor), as wide as the longest line, the way a level load builds it.
-rt::Array2<int> boardOf(const std::vector<std::string>& lines) {
-    std::size_t cols = 0;
-    for (const auto& l : lines) cols = std::max(cols, l.size());
-    rt::Array2<int> b(static_cast<long>(lines.size()), static_cast<long>(cols));
-    for (std::size_t r = 0; r < lines.size(); ++r)
-        for (std::size_t c = 0; c < lines[r].size(); ++c)
-            b(static_cast<long>(r + 1), static_cast<long>(c + 1)) = cellCodeOf(lines[r][c]);
-    return b;
-}
+// The board of level lines, as a level load builds it.
+core::Board boardOf(const std::vector<std::string>& lines) { return core::boardFromLevelLines(lines).board; }
 
-std::string codeOf(const rt::Array2<int>& b) { return qqLevelCodeOf(qqCellString(b), b.cols()); }
+std::string codeOf(const core::Board& b) { return qqLevelCodeOf(qqCellString(b), b.cols()); }
 
 // The rows a decoded code should give: the cell string cut into rows.
-std::string rowsOf(const rt::Array2<int>& b) {
+std::string rowsOf(const core::Board& b) {
     const std::string cells = qqCellString(b);
     std::string out;
-    for (long r = 0; r < b.rows(); ++r) out += cells.substr(static_cast<std::size_t>(r * b.cols()), static_cast<std::size_t>(b.cols())) + "\r\n";
+    const auto cols = static_cast<std::size_t>(b.cols());
+    for (std::size_t r = 0; r < static_cast<std::size_t>(b.rows()); ++r) out += cells.substr(r * cols, cols) + "\r\n";
     return out;
 }
 
@@ -66,7 +58,7 @@ TEST(QqLevelCode, MarksTheWidthWithXAmongLettersOnly) {
         {kSmall, 7},
     };
     for (const Case& c : cases) {
-        const rt::Array2<int> b = boardOf(c.lines);
+        const core::Board b = boardOf(c.lines);
         const std::string code = codeOf(b);
         ASSERT_EQ(code.substr(0, 8), "sokoban=");
         const std::string letters = code.substr(8);
@@ -103,8 +95,7 @@ TEST(QqLevelCode, EveryLevelOfTheDefaultCollectionRoundTrips) {
     const CollectionText set = parseCollection(*bytes, false);
     ASSERT_GT(set.levelCount, 0);
     for (int n = 1; n <= set.levelCount; ++n) {
-        const auto span = set.levelLines.lines(n);
-        const rt::Array2<int> b = boardOf({span.begin(), span.end()});
+        const core::Board b = core::boardFromLevelLines(set.levelLines.lines(n)).board;
         EXPECT_EQ(decodeQqLevelCode(codeOf(b)), rowsOf(b)) << "level " << n;
     }
 }
@@ -119,13 +110,13 @@ TEST(QqLevelCode, RandomBoardsOfEveryShapeRoundTrip) {
             for (char& ch : line) ch = kinds[rng() % kinds.size()];
             line[rng() % line.size()] = '#';  // every board line holds a wall
         }
-        const rt::Array2<int> b = boardOf(lines);
+        const core::Board b = boardOf(lines);
         ASSERT_EQ(decodeQqLevelCode(codeOf(b)), rowsOf(b)) << rows << " x " << cols;
     }
 }
 
 TEST(QqLevelCode, DecodingAcceptsBlanksAroundAndAfterTheHeadOnly) {
-    const rt::Array2<int> b = boardOf(kSmall);
+    const core::Board b = boardOf(kSmall);
     const std::string code = codeOf(b), rows = rowsOf(b);
     const std::string letters = code.substr(8);
     struct Case {
@@ -238,5 +229,5 @@ TEST(BigCharacterText, OneTwoByteSymbolPerCellAndCrLfPerRow) {
                         player + wall + "\r\n");
     // Outside floor fills every row to the board's width.
     EXPECT_EQ(bigCharacterText(boardOf({"###", "#"})), wall + wall + wall + "\r\n" + wall + floor + floor + "\r\n");
-    EXPECT_EQ(bigCharacterText(rt::Array2<int>()), "");
+    EXPECT_EQ(bigCharacterText(core::Board()), "");
 }
