@@ -19,6 +19,7 @@
 #include "app/collection.h"
 #include "app/globals.h"
 #include "convert/clipboard_tools.h"
+#include "platform/anim_box.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -470,4 +471,17 @@ TEST_F(ClipboardTextWindow, ASaveThatFailsIsToldAndACancelledOneWritesNothing) {
         ASSERT_EQ(dialogs.boxes.size(), 1u);
         EXPECT_EQ(title(0), "写入失败");
     });
+}
+
+TEST_F(ClipboardTextWindow, TheSideMenusClipboardIconOpensItToo) {
+    setClipboard("from the icon");
+    QWidget* menu = testing_support::mainWindowControl("菜单区");
+    ASSERT_NE(menu, nullptr);
+    const anim::ObjectInfo icon = anim::objectInfo(G().display.sideMenuBox, G().display.sideMenuClipboardIcon);
+    const QPoint at(icon.left + icon.width / 2, icon.top + icon.height / 2);
+    withWindow([&] { EXPECT_EQ(edit->toPlainText().toStdString(), "from the icon"); },
+               [&] {
+                   testing_support::sendMouse(menu, QEvent::MouseButtonPress, at);
+                   testing_support::sendMouse(menu, QEvent::MouseButtonRelease, at);
+               });
 }
