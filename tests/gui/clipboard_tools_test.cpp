@@ -90,6 +90,12 @@ protected:
         EXPECT_EQ(title(i), titleUtf8);
         EXPECT_EQ(dialogs.boxes[i].icon, icon);
     }
+    // Lets the catcher's timer run until a tick has taken the clipboard's
+    // text; false when none did within three seconds.
+    static bool untilTicked() {
+        for (int i = 0; i < 300 && clip::hasText(); ++i) testing_support::waitMs(10);
+        return !clip::hasText();
+    }
     QWidget* area = nullptr;
 };
 
@@ -237,17 +243,15 @@ TEST_F(ClipboardTools, TheCatcherCollectsTwoLevelsCopiedOneAfterTheOther) {
 
     const std::string title = gbk("Title:由Tovik网页关卡捕快还原") + "\r\n";
     setClipboard(kLevelA + "Level # 1, from a page\n");
-    testing_support::waitMs(700);
-    EXPECT_FALSE(clip::hasText());
+    EXPECT_TRUE(untilTicked());
     EXPECT_EQ(dir.read("qvpolice.txt"), crlf(kLevelA) + title) << "written as soon as it is caught";
     setClipboard(crlf(kLevelB) + "#2 of the set\r\n");
-    testing_support::waitMs(700);
+    EXPECT_TRUE(untilTicked());
     EXPECT_EQ(dir.read("qvpolice.txt"), crlf(kLevelA) + title + crlf(kLevelB) + title);
 
     // A text with no level is consumed too; a picture is left alone.
     setClipboard("just words");
-    testing_support::waitMs(700);
-    EXPECT_FALSE(clip::hasText());
+    EXPECT_TRUE(untilTicked());
     QApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB888));
     testing_support::waitMs(700);
     EXPECT_TRUE(clip::hasPicture());
@@ -312,10 +316,9 @@ TEST_F(ClipboardTools, ACatcherFileThatCannotBeWrittenStopsTheCatcherAndKeepsThe
     triggerMenuItem("开启剪辑板网页关卡捕快");
     ASSERT_EQ(G().convert.catcherOn, 1);
     setClipboard("no level here");
-    testing_support::waitMs(700);
-    EXPECT_FALSE(clip::hasText()) << "nothing to write, nothing lost";
+    EXPECT_TRUE(untilTicked()) << "nothing to write, nothing lost";
     setClipboard(kLevelA + "end #\n");
-    testing_support::waitMs(700);
+    for (int i = 0; i < 300 && G().convert.catcherOn == 1; ++i) testing_support::waitMs(10);
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(title(1), "写入失败");
     EXPECT_EQ(G().convert.catcherOn, 0);
