@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "app/simulated_games.h"
 #include "app/solution_records.h"
+#include "convert/clipboard_tools.h"
 #include "convert/excel_rows.h"
 #include "display/background.h"
 #include "display/layout.h"
@@ -63,6 +64,7 @@ void bindMainWindow(ui::WindowId w) {
     bindPlayerProfile(w);
     bindMouseControl(w);
     bindRecordsCommands(w);
+    bindClipboardTools(w);
 }
 
 }  // namespace
