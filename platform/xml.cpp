@@ -1,0 +1,180 @@
+#include "platform/xml.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/encoding.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+#include <libxml/xmlreader.h>
+
+#include <memory>
+#include <mutex>
+
+#include "platform/codepage.h"
+
+namespace xml {
+namespace {
+
+// Nothing outside the document is ever read: no DTD file, no entity file, no
+// address. libxml2 asks this loader for every one of them.
+xmlParserInputPtr refuseOutsideInput(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
+
+void silent(void*, const char*, ...) {}
+
+void initLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(refuseOutsideInput);
+        xmlSetGenericErrorFunc(nullptr, silent);
+        // GB18030 holds every GBK character; a page labelled GB2312 is
+        // usually GBK in truth (and ours always are).
+        for (const char* alias : {"GB2312", "GBK", "CP936", "X-GBK", "EUC-CN"}) xmlAddEncodingAlias("GB18030", alias);
+    });
+}
+
+// No DTD loaded, no network, no messages; XML_PARSE_HUGE stays off, so
+// libxml2's own limits on entity amplification and depth apply.
+constexpr int kXmlOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+bool tooLarge(std::string_view bytes) { return bytes.size() > kMaxDocumentBytes; }
+
+std::string gbkOf(const xmlChar* utf8) {
+    if (!utf8) return {};
+    return cp::utf8ToGbk(reinterpret_cast<const char*>(utf8));
+}
+
+// An encoding name goes into a declaration of our own: letters, digits and
+// the few marks encoding names use, nothing that could end the quote.
+std::string safeEncodingName(std::string_view encoding) {
+    std::string out;
+    for (char c : encoding) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                        c == '_' || c == '.' || c == ':';
+        if (!ok) return "UTF-8";
+        out += c;
+    }
+    return out.empty() ? "UTF-8" : out;
+}
+
+struct DocDeleter {
+    void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+};
+using Doc = std::unique_ptr<xmlDoc, DocDeleter>;
+
+Doc readXml(const std::string& text, int options) {
+    return Doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, options));
+}
+
+}  // namespace
+
+std::string declaredEncoding(std::string_view bytes) {
+    initLibrary();
+    if (tooLarge(bytes)) return {};
+    xmlTextReaderPtr reader =
+        xmlReaderForMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kXmlOptions);
+    if (!reader) return {};
+    std::string encoding;
+    // The first node read has passed the declaration; the rest is not parsed.
+    if (xmlTextReaderRead(reader) == 1) {
+        if (const xmlChar* e = xmlTextReaderConstEncoding(reader)) encoding = reinterpret_cast<const char*>(e);
+    }
+    xmlFreeTextReader(reader);
+    return encoding;
+}
+
+std::string decodeAttributeValue(std::string_view raw, std::string_view encoding) {
+    initLibrary();
+    if (tooLarge(raw)) return std::string(raw);
+    const std::string head = "<?xml version=\"1.0\" encoding=\"" + safeEncodingName(encoding) + "\"?>";
+    if (raw.find('"') == std::string_view::npos) {
+        if (Doc d = readXml(head + "<v a=\"" + std::string(raw) + "\"/>", kXmlOptions)) {
+            xmlChar* v = xmlGetProp(xmlDocGetRootElement(d.get()), BAD_CAST "a");
+            std::string out = gbkOf(v);
+            xmlFree(v);
+            return out;
+        }
+    }
+    // Not a well-formed value: the characters as they stand, references kept.
+    if (raw.find("]]>") == std::string_view::npos) {
+        if (Doc d = readXml(head + "<v><![CDATA[" + std::string(raw) + "]]></v>", kXmlOptions)) {
+            xmlChar* v = xmlNodeGetContent(xmlDocGetRootElement(d.get()));
+            std::string out = gbkOf(v);
+            xmlFree(v);
+            return out;
+        }
+    }
+    return std::string(raw);
+}
+
+std::optional<std::string> reformatDocument(std::string_view bytes, std::string_view lineBreak) {
+    initLibrary();
+    if (tooLarge(bytes)) return std::nullopt;
+    // Entities of the document's own DTD are replaced; an outside one cannot
+    // be loaded (refuseOutsideInput), and amplification beyond libxml2's
+    // limit fails the load.
+    Doc d(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                        kXmlOptions | XML_PARSE_NOENT | XML_PARSE_NOBLANKS));
+    if (!d || !xmlDocGetRootElement(d.get())) return std::nullopt;
+    const char* encoding = d->encoding ? reinterpret_cast<const char*>(d->encoding) : "UTF-8";
+    xmlChar* mem = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(d.get(), &mem, &size, encoding, 1);
+    if (!mem) return std::nullopt;
+    std::string out;
+    if (static_cast<std::size_t>(size) <= kMaxDocumentBytes) {
+        out.reserve(static_cast<std::size_t>(size) + static_cast<std::size_t>(size) / 16);
+        for (int i = 0; i < size; ++i) {
+            const char c = static_cast<char>(mem[i]);
+            if (c == '\n') out += lineBreak;
+            else out += c;
+        }
+    }
+    const bool fits = static_cast<std::size_t>(size) <= kMaxDocumentBytes;
+    xmlFree(mem);
+    if (!fits) return std::nullopt;
+    return out;
+}
+
+bool parseHtml(std::string_view bytes, HtmlHandler& handler) {
+    initLibrary();
+    if (tooLarge(bytes) || bytes.empty()) return false;
+    htmlDocPtr doc = htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                                    HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+    if (!doc) return false;
+    Attributes attributes;
+    auto start = [&](xmlNode* n) {
+        attributes.clear();
+        for (xmlAttr* a = n->properties; a; a = a->next) {
+            xmlChar* v = xmlNodeListGetString(doc, a->children, 1);
+            attributes.emplace_back(gbkOf(a->name), gbkOf(v));
+            xmlFree(v);
+        }
+        handler.startElement(gbkOf(n->name), attributes);
+    };
+    auto end = [&](xmlNode* n) { handler.endElement(gbkOf(n->name)); };
+    // Walked without recursion, so no nesting depth can exhaust the stack.
+    xmlNode* node = doc->children;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE) {
+            start(node);
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+            end(node);
+        } else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+            handler.text(gbkOf(node->content));
+        }
+        while (node && !node->next) {
+            node = node->parent;
+            if (!node || node == reinterpret_cast<xmlNode*>(doc)) node = nullptr;
+            else if (node->type == XML_ELEMENT_NODE) end(node);
+        }
+        if (node) node = node->next;
+    }
+    xmlFreeDoc(doc);
+    return true;
+}
+
+}  // namespace xml
