@@ -2,6 +2,7 @@
 // Globals of the format converters and clipboard tools.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/arrays.h"
 #include "platform/record_store.h"
@@ -10,4 +11,11 @@ struct ConvertState {
     rt::Array1<std::string> excelRowTemplates;
     // The conversion table of the spreadsheet export, empty at every start.
     std::shared_ptr<recstore::RecordStore> convertDb = std::make_shared<recstore::RecordStore>();
+    // Successful spreadsheet exports of this run (one is allowed).
+    int excelExportCount = 0;
+    // A workbook was loaded into the import window's grid (kept across openings).
+    int sheetLoaded = 0;
+    // The grid of the import window: row 1 the header, columns 1 to 8 at most.
+    std::vector<std::vector<std::string>> sheetGrid;
+    int sheetImportWindow = 0;
 };

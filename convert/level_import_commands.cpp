@@ -5,8 +5,9 @@
 #include "app/clipboard_levels.h"
 #include "app/collection.h"
 #include "app/globals.h"
-#include "app/unfinished.h"
 #include "convert/box_format.h"
+#include "convert/sheet_export.h"
+#include "convert/sheet_import_window.h"
 #include "convert/slc_format.h"
 #include "display/menu_commands.h"
 #include "platform/codepage.h"
@@ -157,7 +158,7 @@ void bindLevelFormatCommands(int mainWindow) {
         {"W3C标准SLC转XSB文件_不支持DTD", [] { cmdConvertSlcToXsb(SlcVariant::Slc); }},
         {"SLC数据文件转XSB文件_支持DTD", cmdConvertSlcToXsbWithParser},
         {"究极MAP单关卡地图文件转XSB文件", cmdConvertMapToXsb},
-        {"当前打开关卡集转为推箱子关卡专用Excel数据表文件", refuseUnfinished},
-        {"专用推箱子关卡Excel数据库文件转换XSB关卡文件", refuseUnfinished},
+        {"当前打开关卡集转为推箱子关卡专用Excel数据表文件", cmdExportCollectionToExcel},
+        {"专用推箱子关卡Excel数据库文件转换XSB关卡文件", cmdOpenSheetImport},
     });
 }

@@ -57,6 +57,22 @@ std::string safeEncodingName(std::string_view encoding) {
     return out.empty() ? "UTF-8" : out;
 }
 
+// A page's no-break space (&nbsp;) is a space to the game; GBK has none.
+const xmlChar* replaceNoBreakSpaces(xmlChar* utf8) {
+    if (!utf8) return utf8;
+    std::size_t w = 0;
+    for (std::size_t r = 0; utf8[r]; ++r) {
+        if (utf8[r] == 0xC2 && utf8[r + 1] == 0xA0) {
+            utf8[w++] = ' ';
+            ++r;
+        } else {
+            utf8[w++] = utf8[r];
+        }
+    }
+    utf8[w] = 0;
+    return utf8;
+}
+
 struct DocDeleter {
     void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
 };
@@ -164,7 +180,7 @@ bool parseHtml(std::string_view bytes, HtmlHandler& handler) {
             }
             end(node);
         } else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-            handler.text(gbkOf(node->content));
+            handler.text(gbkOf(replaceNoBreakSpaces(node->content)));
         }
         while (node && !node->next) {
             node = node->parent;
