@@ -21,6 +21,9 @@ xmlParserInputPtr refuseOutsideInput(const char*, const char*, xmlParserCtxtPtr)
 
 void silent(void*, const char*, ...) {}
 
+// Names of GBK and its subset GB2312, as pages declare them.
+constexpr const char* kGbkNames[] = {"GB2312", "GBK", "CP936", "X-GBK", "EUC-CN", "GB18030"};
+
 void initLibrary() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -29,8 +32,20 @@ void initLibrary() {
         xmlSetGenericErrorFunc(nullptr, silent);
         // GB18030 holds every GBK character; a page labelled GB2312 is
         // usually GBK in truth (and ours always are).
-        for (const char* alias : {"GB2312", "GBK", "CP936", "X-GBK", "EUC-CN"}) xmlAddEncodingAlias("GB18030", alias);
+        for (const char* alias : kGbkNames)
+            if (std::string_view(alias) != "GB18030") xmlAddEncodingAlias("GB18030", alias);
     });
+}
+
+bool isGbkFamily(std::string_view name) {
+    for (std::string_view gbkName : kGbkNames) {
+        if (name.size() != gbkName.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i)
+            same = (name[i] >= 'a' && name[i] <= 'z' ? name[i] - 32 : name[i]) == gbkName[i];
+        if (same) return true;
+    }
+    return false;
 }
 
 // No DTD loaded, no network, no messages; XML_PARSE_HUGE stays off, so
@@ -155,9 +170,20 @@ std::optional<std::string> reformatDocument(std::string_view bytes, std::string_
 bool parseHtml(std::string_view bytes, HtmlHandler& handler) {
     initLibrary();
     if (tooLarge(bytes) || bytes.empty()) return false;
-    htmlDocPtr doc = htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                    HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+    constexpr int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
+    htmlDocPtr doc = htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
     if (!doc) return false;
+    // libxml2 stops reading at the first byte its converter refuses, which
+    // would lose every row after it. A GBK page is therefore converted here,
+    // where an odd byte becomes '?', and read again as UTF-8.
+    if (doc->encoding && isGbkFamily(reinterpret_cast<const char*>(doc->encoding))) {
+        xmlFreeDoc(doc);
+        const std::string utf8 = cp::gbkToUtf8(bytes);
+        if (utf8.size() > kMaxDocumentBytes * 2) return false;
+        doc = htmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8",
+                             options | HTML_PARSE_IGNORE_ENC);
+        if (!doc) return false;
+    }
     Attributes attributes;
     auto start = [&](xmlNode* n) {
         attributes.clear();

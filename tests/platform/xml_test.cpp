@@ -120,6 +120,17 @@ TEST(Xml, HtmlStreamDecodesEntitiesAndTheGbkCharacterSet) {
     EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(want.size())), want);
 }
 
+TEST(Xml, AnOddByteInAGbkPageCostsThatByteOnly) {
+    const std::string page = "<html><head><meta charset=gbk></head><body><table><tr><td>" + gbk("推") +
+                             "\xff\x20<td>" + gbk("箱") + "</tr><tr><td>" + gbk("子") + "</table></body></html>";
+    Recorder r;
+    ASSERT_TRUE(xml::parseHtml(page, r));
+    std::vector<std::string> texts;
+    for (const std::string& item : r.items)
+        if (item[0] != '<') texts.push_back(item);
+    EXPECT_EQ(texts, (std::vector<std::string>{gbk("推") + "? ", gbk("箱"), gbk("子")}));
+}
+
 TEST(Xml, DeepHtmlNestingIsWalkedWithoutRecursion) {
     std::string page = "<html><body>";
     for (int i = 0; i < 100000; ++i) page += "<div>";
