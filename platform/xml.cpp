@@ -56,7 +56,11 @@ bool tooLarge(std::string_view bytes) { return bytes.size() > kMaxDocumentBytes;
 
 std::string gbkOf(const xmlChar* utf8) {
     if (!utf8) return {};
-    return cp::utf8ToGbk(reinterpret_cast<const char*>(utf8));
+    const std::string_view text(reinterpret_cast<const char*>(utf8));
+    // ASCII is the same in both; most texts of a page are (names, blanks).
+    for (unsigned char c : text)
+        if (c >= 0x80) return cp::utf8ToGbk(text);
+    return std::string(text);
 }
 
 // An encoding name goes into a declaration of our own: letters, digits and
