@@ -13,6 +13,7 @@
 #include "app/solution_records.h"
 #include "convert/clipboard_tools.h"
 #include "convert/excel_rows.h"
+#include "convert/level_import_commands.h"
 #include "display/background.h"
 #include "display/layout.h"
 #include "display/ruler.h"
@@ -44,6 +45,7 @@ void bindMainWindow(ui::WindowId w) {
     ui::bind(w, gbk("打开磁盘XSB关卡集文件"), ui::Event::Click, [](const ui::EventArgs&) { cmdOpenCollectionFile(); });
     bindGameAreaKeys(w);
     bindClipboardCommands(w);
+    bindLevelFormatCommands(w);
     bindLevelInfoCommands(w);
     bindLayoutCommands(w);
     bindSkinCommands(w);

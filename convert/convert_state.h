@@ -2,6 +2,7 @@
 // Globals of the format converters and clipboard tools.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/arrays.h"
 #include "platform/files.h"
@@ -22,4 +23,11 @@ struct ConvertState {
 
     // ClipboardTextWindow while it is open.
     ui::WindowId clipboardTextWindow = 0;
+    // Successful spreadsheet exports of this run (one is allowed).
+    int excelExportCount = 0;
+    // A workbook was loaded into the import window's grid (kept across openings).
+    int sheetLoaded = 0;
+    // The grid of the import window: row 1 the header, columns 1 to 8 at most.
+    std::vector<std::vector<std::string>> sheetGrid;
+    int sheetImportWindow = 0;
 };
