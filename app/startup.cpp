@@ -12,6 +12,7 @@
 #include "app/simulated_games.h"
 #include "app/solution_records.h"
 #include "convert/excel_rows.h"
+#include "convert/lurd_rebuild.h"
 #include "display/background.h"
 #include "display/layout.h"
 #include "display/ruler.h"
@@ -61,6 +62,7 @@ void bindMainWindow(ui::WindowId w) {
     bindSimulatedGames(w);
     bindPlayerProfile(w);
     bindMouseControl(w);
+    bindLurdTools(w);
 }
 
 }  // namespace
