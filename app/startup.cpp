@@ -26,6 +26,7 @@
 #include "playback/recording.h"
 #include "playback/screenshot.h"
 #include "playback/playback_commands.h"
+#include "records/move_analysis.h"
 #include "display/skin_commands.h"
 #include "play/undo.h"
 #include "platform/codepage.h"
@@ -63,6 +64,7 @@ void bindMainWindow(ui::WindowId w) {
     bindPlayerProfile(w);
     bindMouseControl(w);
     bindLurdTools(w);
+    bindMoveRecordCommands(w);
 }
 
 }  // namespace

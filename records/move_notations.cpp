@@ -48,3 +48,29 @@ std::string runLengthText(std::string_view history) {
     }
     return out;
 }
+
+namespace {
+
+std::string rowsOf(int rows, int cols, const std::function<int(int, int)>& cell, const char (&chars)[8]) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols + 2));
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= cols; ++c) {
+            const int code = cell(r, c);
+            out += code >= 0 && code <= 6 ? chars[code] : chars[0];
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string boardRowsText(int rows, int cols, const std::function<int(int, int)>& cell) {
+    return rowsOf(rows, cols, cell, "-@$.+*#");
+}
+
+std::string mf8BoardText(int rows, int cols, const std::function<int(int, int)>& cell) {
+    return "[soko=" + std::to_string(cols) + "," + std::to_string(rows) + "]\r\n" + rowsOf(rows, cols, cell, "_a$.x*H") +
+           "[/soko]\r\n";
+}

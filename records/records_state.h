@@ -13,4 +13,9 @@ struct RecordsState {
     rt::Array1<std::string> pullSearchNodeTexts;
     rt::Array1<std::string> firstSolutionChars, bestMovesChars, bestPushesChars;
     std::string bestMovesLurd, bestPushesLurd;
+    // The solution record and move record windows while they are open (0 when
+    // closed), and the page the move record window shows (1-based).
+    int solutionRecordWindow = 0;
+    int moveRecordWindow = 0;
+    int moveRecordTab = 0;
 };
