@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/clipboard_levels.h"
+#include "core/moves.h"
 #include "app/collection.h"
 #include "app/globals.h"
 #include "convert/lurd_transforms.h"
@@ -30,25 +31,15 @@ enum : std::uint8_t {
 };
 constexpr char kOutputChar[] = {' ', ' ', '.', '@', '$', '*', '#', '+'};
 
+// The move of a solution letter (a history letter: "udlr" walk, "UDLR" push).
 struct Step {
-    int dr, dc;
+    long long dr, dc;
+    bool push;
 };
-// The direction a solution letter moves in (its case says walk or push).
 Step stepOf(char letter) {
-    switch (letter) {
-    case 'l': case 'L': return {0, -1};
-    case 'r': case 'R': return {0, 1};
-    case 'u': case 'U': return {-1, 0};
-    default: return {1, 0};
-    }
-}
-bool isPush(char letter) { return letter >= 'A' && letter <= 'Z'; }
-
-bool isSolutionLetter(char c) {
-    switch (c) {
-    case 'l': case 'r': case 'u': case 'd': case 'L': case 'R': case 'U': case 'D': return true;
-    default: return false;
-    }
+    const core::Letter l = core::readHistoryLetter(letter);
+    const core::Move& m = core::moveOf(l.direction);
+    return {m.rowStep, m.colStep, l.withBox};
 }
 
 LurdRebuild refusal(std::string text, const std::string& title, bool error = false) {
@@ -102,9 +93,9 @@ struct Extent {
 std::string lurdSolutionLetters(std::string_view text) {
     std::string letters;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = cp::gbkCharLength(text, i);
-        if (len == 1 && isSolutionLetter(text[i])) letters += text[i];
-        i += len;
+        const int len = core::gbkCharLength(text, i);
+        if (len == 1 && core::readHistoryLetter(text[i]).direction != core::kNoDirection) letters += text[i];
+        i += static_cast<std::size_t>(len);
     }
     return letters;
 }
@@ -113,7 +104,7 @@ LurdRebuild rebuildLevelRows(std::string_view text) {
     const std::string letters = lurdSolutionLetters(text);
     const long long n = static_cast<long long>(letters.size());
     if (n == 0) return refusal(gbk("错误的剪辑版文本无法还原"), gbk("请复制正确的LRUD文本"), true);
-    if (!isPush(letters.back()))
+    if (!stepOf(letters.back()).push)
         return refusal(gbk("错误的LURD答案\r\n错误发生在最后一个字符,此字符说明推箱子游戏并未完成"),
                        gbk("非完整的推箱子答案"));
 
@@ -132,7 +123,7 @@ LurdRebuild rebuildLevelRows(std::string_view text) {
             const Step s = stepOf(letter);
             Extent next = ext;
             next.take(kr - s.dr, kc - s.dc);
-            if (isPush(letter)) next.take(kr + s.dr, kc + s.dc);
+            if (s.push) next.take(kr + s.dr, kc + s.dc);
             if (next.height() * next.width() > kMaxRebuildCells) {
                 limit = i;
                 break;
@@ -159,7 +150,7 @@ LurdRebuild rebuildLevelRows(std::string_view text) {
         const Step s = stepOf(letter);
         std::uint8_t& back = at(kr - s.dr, kc - s.dc);
         if (back == rbBox || back == rbBoxOnGoal) return noRoom(letter, p);
-        if (isPush(letter)) {
+        if (s.push) {
             std::uint8_t& box = at(kr + s.dr, kc + s.dc);
             if (box == rbUnknown) box = rbBoxOnGoal;  // first seen going backwards: its final cell
             if (back == rbUnknown) back = rbFloor;

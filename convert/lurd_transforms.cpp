@@ -1,6 +1,7 @@
 #include "convert/lurd_transforms.h"
 
 #include "convert/lurd_rebuild.h"
+#include "core/moves.h"
 #include "display/menu_commands.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
@@ -8,36 +9,27 @@
 
 namespace {
 
-// The images of "l" "r" "u" "d" under each transform; a push maps to the
-// upper case of its walk's image.
-struct LetterMap {
-    char l, r, u, d;
-};
-constexpr LetterMap kMaps[] = {
-    {'d', 'u', 'l', 'r'},  // turn counter-clockwise
-    {'u', 'd', 'r', 'l'},  // turn clockwise
-    {'r', 'l', 'u', 'd'},  // mirror left and right
-    {'l', 'r', 'd', 'u'},  // mirror up and down
-};
+using core::kDown;
+using core::kLeft;
+using core::kRight;
+using core::kUp;
 
-char imageOf(char walk, const LetterMap& m) {
-    switch (walk) {
-    case 'l': return m.l;
-    case 'r': return m.r;
-    case 'u': return m.u;
-    default: return m.d;
-    }
-}
+// The image of each direction (up, down, left, right) under each transform.
+constexpr int kImages[][4] = {
+    {kLeft, kRight, kDown, kUp},  // turn counter-clockwise
+    {kRight, kLeft, kUp, kDown},  // turn clockwise
+    {kUp, kDown, kRight, kLeft},  // mirror left and right
+    {kDown, kUp, kLeft, kRight},  // mirror up and down
+};
 
 }  // namespace
 
 std::string transformLurd(std::string_view text, LurdTransform t) {
-    const LetterMap& m = kMaps[static_cast<int>(t)];
+    const int* image = kImages[static_cast<int>(t)];
     std::string out = lurdSolutionLetters(text);
     for (char& c : out) {
-        const bool push = c >= 'A' && c <= 'Z';
-        const char image = imageOf(push ? static_cast<char>(c - 'A' + 'a') : c, m);
-        c = push ? static_cast<char>(image - 'a' + 'A') : image;
+        const core::Letter l = core::readHistoryLetter(c);
+        c = core::historyLetter(image[l.direction - 1], l.withBox);  // a walk stays a walk, a push a push
     }
     return out;
 }

@@ -1,41 +1,36 @@
 #include "records/move_notations.h"
 
+#include "core/moves.h"
 #include "platform/codepage.h"
 
 namespace {
 
-// The symbols of one notation in the order left, up, right, down.
+// The symbols of one notation by direction: up, down, left, right.
 struct Notation {
-    const char* left;
     const char* up;
-    const char* right;
     const char* down;
+    const char* left;
+    const char* right;
 };
 
 std::string convert(std::string_view moves, const Notation& n) {
-    const std::string* symbols[] = {&gbk(n.left), &gbk(n.up), &gbk(n.right), &gbk(n.down)};
+    const std::string* symbols[] = {&gbk(n.up), &gbk(n.down), &gbk(n.left), &gbk(n.right)};
     std::string out;
     for (std::size_t i = 0; i < moves.size();) {
-        const std::size_t len = cp::gbkCharLength(moves, i);
-        if (len == 1) {
-            switch (moves[i]) {
-            case 'l': case 'L': out += *symbols[0]; break;
-            case 'u': case 'U': out += *symbols[1]; break;
-            case 'r': case 'R': out += *symbols[2]; break;
-            case 'd': case 'D': out += *symbols[3]; break;
-            default: break;
-            }
-        }
-        i += len;
+        const int len = core::gbkCharLength(moves, i);
+        // Walk and push letters alike; digits and every other character give nothing.
+        const int d = len == 1 ? core::readHistoryLetter(moves[i]).direction : core::kNoDirection;
+        if (d != core::kNoDirection) out += *symbols[d - 1];
+        i += static_cast<std::size_t>(len);
     }
     return out;
 }
 
 }  // namespace
 
-std::string arrowText(std::string_view moves) { return convert(moves, {"←", "↑", "→", "↓"}); }
-std::string chineseDirectionText(std::string_view moves) { return convert(moves, {"左", "上", "右", "下"}); }
-std::string numpadText(std::string_view moves) { return convert(moves, {"4", "8", "6", "2"}); }
+std::string arrowText(std::string_view moves) { return convert(moves, {"↑", "↓", "←", "→"}); }
+std::string chineseDirectionText(std::string_view moves) { return convert(moves, {"上", "下", "左", "右"}); }
+std::string numpadText(std::string_view moves) { return convert(moves, {"8", "2", "4", "6"}); }
 
 std::string runLengthText(std::string_view history) {
     std::string out;
@@ -51,14 +46,11 @@ std::string runLengthText(std::string_view history) {
 
 namespace {
 
-std::string rowsOf(int rows, int cols, const std::function<int(int, int)>& cell, const char (&chars)[8]) {
+std::string rowsOf(const core::Board& board, const char (&chars)[8]) {
     std::string out;
-    out.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols + 2));
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= cols; ++c) {
-            const int code = cell(r, c);
-            out += code >= 0 && code <= 6 ? chars[code] : chars[0];
-        }
+    out.reserve(static_cast<std::size_t>(board.rows()) * static_cast<std::size_t>(board.cols() + 2));
+    for (int r = 1; r <= board.rows(); ++r) {
+        for (int c = 1; c <= board.cols(); ++c) out += chars[board(r, c)];
         out += "\r\n";
     }
     return out;
@@ -66,11 +58,9 @@ std::string rowsOf(int rows, int cols, const std::function<int(int, int)>& cell,
 
 }  // namespace
 
-std::string boardRowsText(int rows, int cols, const std::function<int(int, int)>& cell) {
-    return rowsOf(rows, cols, cell, "-@$.+*#");
-}
+std::string boardRowsText(const core::Board& board) { return rowsOf(board, "-@$.+*#"); }
 
-std::string mf8BoardText(int rows, int cols, const std::function<int(int, int)>& cell) {
-    return "[soko=" + std::to_string(cols) + "," + std::to_string(rows) + "]\r\n" + rowsOf(rows, cols, cell, "_a$.x*H") +
-           "[/soko]\r\n";
+std::string mf8BoardText(const core::Board& board) {
+    return "[soko=" + std::to_string(board.cols()) + "," + std::to_string(board.rows()) + "]\r\n" +
+           rowsOf(board, "_a$.x*H") + "[/soko]\r\n";
 }

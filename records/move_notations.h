@@ -2,9 +2,10 @@
 // The notations a move text is shown and copied in. Each reads the text GBK
 // character by character: the eight letters "l" "u" "r" "d" (either case,
 // walk and push alike) give one symbol each, every other character nothing.
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "core/board.h"
 
 // "←" "↑" "→" "↓".
 std::string arrowText(std::string_view moves);
@@ -17,9 +18,9 @@ std::string numpadText(std::string_view moves);
 // its length in decimal and the letter ("uuLLdR" gives "2u2LdR").
 std::string runLengthText(std::string_view history);
 
-// The board views of the move record window, one line a row, CR LF after
-// each. `cell` gives the CellCode of (row, column), both 1-based.
+// The board views of the move record window, one line a row of the board,
+// every cell written, CR LF after each line.
 // Rows of "-@$.+*#" (floor and outside "-").
-std::string boardRowsText(int rows, int cols, const std::function<int(int, int)>& cell);
+std::string boardRowsText(const core::Board& board);
 // "[soko=<columns>,<rows>]", rows of "_a$.x*H", "[/soko]".
-std::string mf8BoardText(int rows, int cols, const std::function<int(int, int)>& cell);
+std::string mf8BoardText(const core::Board& board);

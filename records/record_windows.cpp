@@ -47,6 +47,15 @@ void bindMoveRecordWindow(ui::WindowId w) {
     onMoveRecordWindowCreated();
 }
 
+// The current position as a board value.
+core::Board currentBoard() {
+    const auto& a = G().app;
+    core::Board board(a.boardRows, a.boardCols);
+    for (int r = 1; r <= a.boardRows; ++r)
+        for (int c = 1; c <= a.boardCols; ++c) board.set(r, c, a.board(r, c));
+    return board;
+}
+
 }  // namespace
 
 std::string withCrLf(const std::string& text) {
@@ -94,7 +103,7 @@ void onMoveRecordWindowCreated() {
     const ui::WindowId w = g.records.moveRecordWindow;
     for (const char* box : kPageBoxes) ui::setText(w, gbk(box), "");
     const std::string moves = movesMadeText();
-    const auto cell = [&g](int r, int c) { return g.app.board(r, c); };
+    const core::Board board = currentBoard();
     const std::string pages[] = {
         moves,
         arrowText(moves),
@@ -102,8 +111,8 @@ void onMoveRecordWindowCreated() {
         numpadText(moves),
         runLengthText(moves),
         boardText(g.app.currentLevel),
-        boardRowsText(g.app.boardRows, g.app.boardCols, cell),
-        mf8BoardText(g.app.boardRows, g.app.boardCols, cell),
+        boardRowsText(board),
+        mf8BoardText(board),
     };
     for (int page = 1; page <= 8; ++page) ui::setText(w, gbk(kPageBoxes[page - 1]), pages[page - 1]);
     g.records.moveRecordTab = 1;

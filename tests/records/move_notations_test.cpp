@@ -46,14 +46,17 @@ TEST(MoveNotations, RunLengthCountsRunsOfOneLetterWithItsCase) {
 
 TEST(MoveNotations, BoardViewsWriteEveryCellOfEveryRow) {
     // 2 rows of 3 columns: wall, player, box / goal, player on goal, box on goal.
-    const std::vector<std::vector<int>> cells = {{6, 1, 2}, {3, 4, 5}};
-    const auto cell = [&](int r, int c) { return cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)]; };
-    EXPECT_EQ(boardRowsText(2, 3, cell), "#@$\r\n.+*\r\n");
-    EXPECT_EQ(mf8BoardText(2, 3, cell), "[soko=3,2]\r\nHa$\r\n.x*\r\n[/soko]\r\n");
-    const auto floor = [](int, int) { return 0; };
-    EXPECT_EQ(boardRowsText(1, 4, floor), "----\r\n");
-    EXPECT_EQ(mf8BoardText(1, 4, floor), "[soko=4,1]\r\n____\r\n[/soko]\r\n");
-    EXPECT_EQ(boardRowsText(0, 0, floor), "");
+    core::Board board(2, 3);
+    const int codes[2][3] = {{core::kWall, core::kPlayer, core::kBox}, {core::kGoal, core::kPlayerOnGoal, core::kBoxOnGoal}};
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 3; ++c) board.set(r, c, codes[r - 1][c - 1]);
+    EXPECT_EQ(boardRowsText(board), "#@$\r\n.+*\r\n");
+    EXPECT_EQ(mf8BoardText(board), "[soko=3,2]\r\nHa$\r\n.x*\r\n[/soko]\r\n");
+    // Floor inside and outside the walls alike.
+    const core::Board level = core::boardFromLevelLines(std::vector<std::string>{"  ###", "###@#", "#$. #", "#####"}).board;
+    EXPECT_EQ(boardRowsText(level), "--###\r\n###@#\r\n#$.-#\r\n#####\r\n");
+    EXPECT_EQ(mf8BoardText(level), "[soko=5,4]\r\n__HHH\r\nHHHaH\r\nH$._H\r\nHHHHH\r\n[/soko]\r\n");
+    EXPECT_EQ(boardRowsText(core::Board()), "");
 }
 
 TEST(MoveNotations, TextsFromEditBoxesGetTheGamesLineBreaks) {
