@@ -20,6 +20,7 @@
 #include "app/globals.h"
 #include "app/solution_records.h"
 #include "display/notice.h"
+#include "platform/anim_box.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
@@ -349,6 +350,31 @@ TEST_F(RecordWindows, TheAnalysisSubmenuHoldsFourItems) {
     testing_support::triggerMenuItem("按原始答案行走并标注未未使用空间");
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_EQ(G().play.moveCount, 0);
+}
+
+
+TEST_F(RecordWindows, TheSideMenuIconsOpenBothWindows) {
+    ASSERT_TRUE(addLevelRecord(6, 3, "uuLLdR"));
+    QWidget* menu = testing_support::mainWindowControl("菜单区");
+    ASSERT_NE(menu, nullptr);
+    const auto& d = G().display;
+    const std::pair<int, const char*> icons[] = {{d.sideMenuRecordsIcon, "MoveRecordWindow"},
+                                                 {d.sideMenuSolutionRecordIcon, "SolutionRecordWindow"}};
+    for (const auto& [icon, name] : icons) {
+        bool shown = false;
+        QTimer::singleShot(0, [&shown, window = name] {
+            if (QWidget* w = shownWindow(window)) {
+                shown = true;
+                w->close();
+            }
+        });
+        const anim::ObjectInfo o = anim::objectInfo(d.sideMenuBox, icon);
+        const QPoint at(o.left + o.width / 2, o.top + o.height / 2);
+        testing_support::sendMouse(menu, QEvent::MouseButtonPress, at);
+        testing_support::sendMouse(menu, QEvent::MouseButtonRelease, at);
+        EXPECT_TRUE(shown) << name;
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 }  // namespace
