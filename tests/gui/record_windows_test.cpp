@@ -321,6 +321,15 @@ TEST_F(RecordWindows, TheAnalysisCountsAndMarksTheBoxesASolutionNeverMoves) {
     EXPECT_EQ(G().playback.unmovedCount, 1);
     EXPECT_EQ(G().play.moveCount, 3);
     saveShot(area->window(), "analysis.png");
+    // Both boxes stand on goals now; the one that never moved (column 7)
+    // shows the probe tile, the pushed one (column 6) the box on its goal.
+    const pic::Picture shot = anim::capture(G().display.gameAreaBox);
+    const int cell = G().display.cellSize;
+    int differing = 0;
+    for (int y = 0; y < cell; ++y)
+        for (int x = 0; x < cell; ++x)
+            if (shot.pixel(5 * cell + x, cell + y) != shot.pixel(6 * cell + x, cell + y)) ++differing;
+    EXPECT_GT(differing, cell * cell / 4);
 }
 
 TEST_F(RecordWindows, ARefusedAnalysisLeavesNoMarkingForTheNextRun) {
