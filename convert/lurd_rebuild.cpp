@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "app/clipboard_levels.h"
-#include "core/moves.h"
 #include "app/collection.h"
 #include "app/globals.h"
 #include "convert/lurd_transforms.h"
+#include "core/moves.h"
 #include "display/menu_commands.h"
 #include "playback/playback.h"
+#include "playback/recording.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -229,8 +230,12 @@ void rebuildLevelFromLurd(int mode) {
                        gbk("LRUD2XSB还原完毕,是否打开此关卡?"), ui::Icon::Question,
                        ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    // The old board's playback must not go on over the new level.
-    stopPlayback();
+    // The old board's playback must not go on over the new level, nor its
+    // recording (a load stops both the same way).
+    if (g.playback.playbackActive == 1) {
+        stopPlayback();
+        if (g.playback.recordingActive == 1) abandonRecording();
+    }
     openCollection(path);
     ui::setCaption(g.mainWindow, g.app.baseCaption + gbk("  LURD简介:世界箱友共享的一种推箱子答案格式"));
 }

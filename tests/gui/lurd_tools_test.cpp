@@ -111,6 +111,14 @@ TEST_F(LurdTools, ARunningPlaybackStopsBeforeTheResultOpens) {
     QApplication::processEvents();
     EXPECT_EQ(G().play.moveCount, 0);
     EXPECT_EQ(testing_support::boardText(), "#####/#@$.#/#####");
+
+    // A recording is abandoned with its playback, as any level load does.
+    startPlayback("rrrr", false, false, 1000, true);
+    ASSERT_EQ(G().playback.recordingActive, 1);
+    dialogs.answers.push_back(ui::Answer::Yes);
+    triggerMenuItem(kOpenItem);
+    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().playback.recordingActive, 0);
 }
 
 TEST_F(LurdTools, SaveAsWritesTheChosenFileWithoutAQuestion) {
