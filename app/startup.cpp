@@ -14,6 +14,7 @@
 #include "convert/clipboard_tools.h"
 #include "convert/excel_rows.h"
 #include "convert/level_import_commands.h"
+#include "convert/lurd_rebuild.h"
 #include "display/background.h"
 #include "display/layout.h"
 #include "display/ruler.h"
@@ -27,6 +28,7 @@
 #include "playback/recording.h"
 #include "playback/screenshot.h"
 #include "playback/playback_commands.h"
+#include "records/move_analysis.h"
 #include "display/skin_commands.h"
 #include "play/undo.h"
 #include "platform/codepage.h"
@@ -67,6 +69,8 @@ void bindMainWindow(ui::WindowId w) {
     bindMouseControl(w);
     bindRecordsCommands(w);
     bindClipboardTools(w);
+    bindLurdTools(w);
+    bindMoveRecordCommands(w);
 }
 
 }  // namespace

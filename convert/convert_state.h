@@ -12,6 +12,8 @@
 
 struct ConvertState {
     rt::Array1<std::string> excelRowTemplates;
+    // The file the last "save as" rebuild from a LURD solution chose.
+    std::string lurdRebuildPath;
     // The conversion table of the spreadsheet export, empty at every start.
     std::shared_ptr<recstore::RecordStore> convertDb = std::make_shared<recstore::RecordStore>();
 

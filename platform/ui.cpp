@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QUiLoader>
 #include <QWheelEvent>
@@ -442,6 +443,12 @@ void bind(WindowId w, const std::string& control, Event e, Handler h) {
             QObject::connect(le, &QLineEdit::textChanged, [h] { h({}); });
         } else if (auto* cb = qobject_cast<QComboBox*>(o)) {
             QObject::connect(cb, &QComboBox::currentIndexChanged, [h](int i) {
+                EventArgs a;
+                a.delta = i;
+                h(a);
+            });
+        } else if (auto* tabs = qobject_cast<QTabWidget*>(o)) {
+            QObject::connect(tabs, &QTabWidget::currentChanged, [h](int i) {
                 EventArgs a;
                 a.delta = i;
                 h(a);

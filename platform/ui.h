@@ -23,7 +23,7 @@ enum class Event {
     MouseMove,
     Wheel,           // delta in notches (+1 away from the user), modifiers
     Click,           // buttons and menu items
-    Changed,         // edit boxes, sliders, combo boxes
+    Changed,         // edit boxes, sliders, combo boxes (delta: value or index), tab controls (delta: page index)
     ObjectClick,     // animation boxes: objectId, button, x, y
     ObjectEnter,
     ObjectLeave,

@@ -1,15 +1,18 @@
 #include "records/records_commands.h"
 
-#include "app/solution_records.h"
+#include "app/globals.h"
 #include "app/unfinished.h"
 #include "display/menu_commands.h"
 #include "records/collection_import.h"
 
-void cmdCopyMovesToClipboard() { refuseUnfinished(); }
-void cmdOpenMoveRecordWindow() { refuseUnfinished(); }
-void openSolutionRecordWindow() { refuseUnfinished(); }
-
-std::optional<std::string> levelRecordField(int field) { return levelRecordColumn(field); }
+std::optional<std::string> levelRecordField(int field) {
+    auto& a = G().app;
+    if (!a.recordsDbOpen || !a.levelRecordFound) return std::nullopt;
+    // By the key now: a row deleted in the database window reads as no record.
+    const int row = a.recordsDb->findFirstByKey(a.levelRecordKey);
+    if (row == 0) return std::nullopt;
+    return a.recordsDb->readBytes(row, field);
+}
 
 void bindRecordsCommands(int mainWindow) {
     bindMenuCommands(mainWindow, {

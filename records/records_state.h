@@ -17,4 +17,9 @@ struct RecordsState {
     // picture shows.
     int levelDbWindow = 0;
     int dbWindowRow = 0;
+    // The solution record and move record windows while they are open (0 when
+    // closed), and the page the move record window shows (1-based).
+    int solutionRecordWindow = 0;
+    int moveRecordWindow = 0;
+    int moveRecordTab = 0;
 };
