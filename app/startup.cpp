@@ -27,6 +27,7 @@
 #include "playback/playback_commands.h"
 #include "display/skin_commands.h"
 #include "play/undo.h"
+#include "online/competition.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -61,6 +62,7 @@ void bindMainWindow(ui::WindowId w) {
     bindSimulatedGames(w);
     bindPlayerProfile(w);
     bindMouseControl(w);
+    bindCompetitionCommands(w);
 }
 
 }  // namespace

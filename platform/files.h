@@ -27,6 +27,8 @@ bool writeBytes(const std::string& gamePath, const std::string& bytes);
 // the target: the file holds either its old or its new content, never half.
 bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes);
 bool removeFile(const std::string& gamePath);
+// Creates the folder and any missing parents; true when it exists afterwards.
+bool makeFolder(const std::string& gamePath);
 bool copyFile(const std::string& from, const std::string& to);
 std::vector<std::string> listDirectory(const std::string& gamePath);
 
