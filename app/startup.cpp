@@ -28,6 +28,7 @@
 #include "display/skin_commands.h"
 #include "play/undo.h"
 #include "online/competition.h"
+#include "online/external.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -63,6 +64,7 @@ void bindMainWindow(ui::WindowId w) {
     bindPlayerProfile(w);
     bindMouseControl(w);
     bindCompetitionCommands(w);
+    bindExternalCommands(w);
 }
 
 }  // namespace

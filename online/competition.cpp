@@ -4,7 +4,7 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
-#include "app/unfinished.h"
+#include "online/competition_submit.h"
 #include "display/menu_commands.h"
 #include "online/competition_replies.h"
 #include "online/text_cut.h"
@@ -164,7 +164,7 @@ void bindCompetitionCommands(ui::WindowId w) {
         {"推箱子比赛简介", cmdShowCompetitionIntro},
         {"看看比赛主关_载入关卡", [] { cmdLoadCompetitionLevel(false); }},
         {"看看比赛副关_载入关卡", [] { cmdLoadCompetitionLevel(true); }},
-        {"提交过关答案_上传答案", refuseUnfinished},
+        {"提交过关答案_上传答案", cmdOpenCompetitionSubmit},
         {"完成比赛仓库员列表", cmdShowCompetitionSubmissions},
     });
 }

@@ -185,6 +185,15 @@ void finish(const std::shared_ptr<Job>& job) {
 
 }  // namespace
 
+std::string urlEncode(const std::string& bytes) {
+    ensureGlobalInit();
+    char* escaped = curl_easy_escape(nullptr, bytes.data(), static_cast<int>(bytes.size()));
+    if (!escaped) return {};
+    std::string out = escaped;
+    curl_free(escaped);
+    return out;
+}
+
 Reply request(const Request& r) {
     ensureGlobalInit();
     if (r.timeoutMs <= 0) {

@@ -39,6 +39,10 @@ struct Reply {
     std::string error;           // what failed, in English (the transfer library's words)
 };
 
+// The bytes percent-encoded for a form field or a query value: letters,
+// digits and "-._~" stay, every other byte becomes %XX.
+std::string urlEncode(const std::string& bytes);
+
 // Runs the exchange on a worker thread and keeps the message loop running
 // meanwhile. Without a running toolkit it simply waits.
 Reply request(const Request& r);

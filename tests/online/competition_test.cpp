@@ -51,26 +51,8 @@ protected:
         unsetenv("TOVIK_COMPETITION_SITE");
         GameTest::TearDown();
     }
-    // Runs body inside the next modal window (once one shows), then closes it.
     void whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& body) {
-        bool ran = false;
-        QTimer poll;
-        QElapsedTimer waited;
-        waited.start();
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w) {
-                if (waited.elapsed() > 5000) poll.stop();
-                return;
-            }
-            poll.stop();
-            ran = true;
-            body(w);
-            w->close();
-        });
-        poll.start(10);
-        open();
-        EXPECT_TRUE(ran);
+        EXPECT_TRUE(testing_support::whileModalOpen(open, body));
     }
     std::string lastBoxText() const { return dialogs.boxes.empty() ? "" : u8(dialogs.boxes.back().text); }
     FakeSite site;

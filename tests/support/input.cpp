@@ -4,8 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -54,6 +56,27 @@ void clickMouse(QWidget* target, Qt::MouseButton button, int x, int y) {
     QApplication::sendEvent(target, &down);
     QMouseEvent up(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &up);
+}
+
+bool whileModalOpen(const std::function<void()>& open, const std::function<void(QWidget*)>& body) {
+    bool ran = false;
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            if (waited.elapsed() > 5000) poll.stop();
+            return;
+        }
+        poll.stop();
+        ran = true;
+        body(w);
+        w->close();
+    });
+    poll.start(10);
+    open();
+    return ran;
 }
 
 }  // namespace testing_support

@@ -1,5 +1,7 @@
 #pragma once
 // Real input for the booted MainWindow, as the window system delivers it.
+#include <functional>
+
 #include <QEvent>
 #include <QPoint>
 #include <QString>
@@ -23,5 +25,9 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton bu
 void triggerMenuItem(const char* captionUtf8);
 // A wheel turn of the given notches (negative: towards the user).
 void turnWheel(QWidget* target, int notches);
+
+// Runs open() and, once a modal window shows (within 5 s), body on it inside
+// that window's own loop; then closes it. False when none showed.
+bool whileModalOpen(const std::function<void()>& open, const std::function<void(QWidget*)>& body);
 
 }  // namespace testing_support
