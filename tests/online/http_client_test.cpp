@@ -58,6 +58,31 @@ TEST(HttpClient, PostSendsTheBodyAsAForm) {
     EXPECT_FALSE(req[0].hasHeader("Referer"));
 }
 
+TEST(HttpClient, RedirectsAndTheProxy) {
+    FakeSite site;
+    site.answer("/old", {302, "", 0, {{"Location", "/new"}}});
+    site.answer("/new", {200, "moved here"});
+    HttpCall call;
+    call.address = site.address() + "/old";
+    HttpResult r = httpRequest(call);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.body, "moved here");
+    call.followRedirects = false;
+    r = httpRequest(call);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.replyHeaders.rfind("HTTP/1.1 302", 0), 0u);
+    EXPECT_EQ(site.requests().size(), 3u);
+
+    // Plain http traffic goes through the proxy, which sees the whole address.
+    site.answer("http://example.invalid/page", {200, "via proxy"});
+    HttpCall proxied;
+    proxied.address = "http://example.invalid/page";
+    proxied.proxy = site.address();
+    r = httpRequest(proxied);
+    ASSERT_TRUE(r.ok) << cp::gbkToUtf8(r.failure);
+    EXPECT_EQ(r.body, "via proxy");
+}
+
 TEST(HttpClient, FailuresAreNeverReplyBodies) {
     FakeSite site;
     site.answer("/big", {200, std::string(http::kMaxReplyBytes + 1, 'x')});
