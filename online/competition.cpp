@@ -4,9 +4,9 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
-#include "online/competition_submit.h"
 #include "display/menu_commands.h"
 #include "online/competition_replies.h"
+#include "online/competition_submit.h"
 #include "online/text_cut.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
