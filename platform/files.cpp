@@ -103,6 +103,12 @@ bool writeBytes(const std::string& gamePath, const std::string& bytes) {
     return !out.fail();
 }
 
+bool makeFolder(const std::string& gamePath) {
+    std::error_code ec;
+    fs::create_directories(toNative(gamePath), ec);
+    return dirExists(gamePath);
+}
+
 bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes) {
     std::string target = toNative(gamePath);
     std::string temp = target + ".tmp~";

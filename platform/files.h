@@ -45,6 +45,8 @@ public:
 private:
     int fd_ = -1;
 };
+// Creates the folder and any missing parents; true when it exists afterwards.
+bool makeFolder(const std::string& gamePath);
 bool copyFile(const std::string& from, const std::string& to);
 std::vector<std::string> listDirectory(const std::string& gamePath);
 

@@ -290,7 +290,8 @@ TEST_F(RecordingMenuTest, ShareMenuHoldsTheOptionsAndTheirMarks) {
                                                "动画选项_调整换帧时间", "-", "以原始答案录制动画_Alt+4键",
                                                "以剪辑板中答案录制动画_Alt+5键", "播放录制的动画_Alt+6键", "-",
                                                "清除缓存文件和制作碎片_Alt+9键", "-", "保存当前的关卡图片_Alt+7键",
-                                               "修改截图中解关玩家资料", "查看截取的关卡图片_Alt+8键"}));
+                                               "修改截图中解关玩家资料", "查看截取的关卡图片_Alt+8键", "-",
+                                               "求解插件优化工具", "程序操作帮助文档_F1键", "TovikSOKOBAN程序主页"}));
     auto checked = [](const char* item) { return ui::isChecked(G().mainWindow, gbk(item)); };
     EXPECT_TRUE(checked("两帧间隔时间300毫秒"));
     EXPECT_TRUE(checked("制作速度中"));
