@@ -20,6 +20,7 @@ enum CellCode : int {
 };
 
 constexpr int kMaxBoardLines = 101;    // board lines a level may have
+constexpr int kMaxBoardColumns = 101;  // cells a board line may have
 constexpr int kMaxExtraLines = 1000;   // other lines kept per level
 constexpr int kMaxLevelSolutions = 10;
 

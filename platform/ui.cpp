@@ -655,6 +655,21 @@ bool hasResizableFrame(WindowId w) {
     return it != windows().end() && !it->second.fixedFrame;
 }
 
+int windowLeft(WindowId w) {
+    QWidget* wd = windowWidget(w);
+    return wd ? wd->frameGeometry().left() : 0;
+}
+
+int windowTop(WindowId w) {
+    QWidget* wd = windowWidget(w);
+    return wd ? wd->frameGeometry().top() : 0;
+}
+
+void moveWindow(WindowId w, int left, int top) {
+    // QWidget::move places the frame's top-left corner for a window.
+    if (QWidget* wd = windowWidget(w)) wd->move(left, top);
+}
+
 int screenWidth() {
     QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->size().width() : 0;

@@ -105,6 +105,10 @@ void setMaximizeButton(WindowId w, bool shown);
 bool hasMaximizeButton(WindowId w);
 void setResizableFrame(WindowId w, bool resizable);
 bool hasResizableFrame(WindowId w);
+// The window's outer top-left corner on the screen, frame included.
+int windowLeft(WindowId w);
+int windowTop(WindowId w);
+void moveWindow(WindowId w, int left, int top);
 // The primary screen in pixels.
 int screenWidth();
 int screenHeight();
