@@ -15,11 +15,20 @@ void writeMissingResource(const std::string& name, const char* resource) {
     if (auto bytes = res::bytes(resource)) files::writeBytes(path, *bytes);
 }
 
+// The folders of the run directory that the game reads and writes into.
+constexpr const char* kRunFolders[] = {"save", "Author", "Generator", "txz", "music", "skin", "back",
+                                       "xsb",  "box",    "slc",       "xml", "map",   "user", "tools", "bmp"};
+constexpr int kMusicTunes = 8;
+
 }  // namespace
 
 void writeMissingDefaultFiles() {
     auto& a = G().app;
     const std::string run = files::runDir();
+    for (const char* folder : kRunFolders) {
+        const std::string path = run + "\\" + folder;
+        if (!files::dirExists(path)) files::makeDirectory(path);
+    }
     if (!files::fileExists(run + "\\qvtxz.ski")) files::writeBytes(run + "\\qvtxz.ski", defaultSettingsText());
 
     // An existing database is never written over, whatever else is missing:
@@ -32,6 +41,10 @@ void writeMissingDefaultFiles() {
     writeMissingResource("bj.jpg", "defaults/bj.jpg");
     writeMissingResource("qv.txz", "defaults/qv.txz");
     writeMissingResource("logo.jpg", "defaults/logo.jpg");
+    for (int i = 1; i <= kMusicTunes; ++i) {
+        const std::string name = "music" + std::to_string(i) + ".mid";
+        writeMissingResource("music\\" + name, ("music/" + name).c_str());
+    }
 }
 
 const std::vector<recstore::Column>& convertDbColumns() {

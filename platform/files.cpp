@@ -1,7 +1,11 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,11 +74,31 @@ bool dirExists(const std::string& gamePath) {
 }
 
 std::optional<std::string> readBytes(const std::string& gamePath) {
-    if (!fileExists(gamePath)) return std::nullopt;
-    std::ifstream in(toNative(gamePath), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    if (gamePath.empty()) return std::nullopt;
+    const int fd = ::open(toNative(gamePath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // One read of the size the file has; a file that grew meanwhile is read
+    // on to its end, one that shrank ends where it ends.
+    std::string data(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == data.size()) data.resize(data.size() + std::max<std::size_t>(4096, data.size() / 2));
+        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    data.resize(got);
     return data;
 }
 
@@ -119,6 +143,13 @@ bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes) {
         ::close(dfd);
     }
     return true;
+}
+
+bool makeDirectory(const std::string& gamePath) {
+    std::error_code ec;
+    if (gamePath.empty()) return false;
+    fs::create_directories(toNative(gamePath), ec);
+    return dirExists(gamePath);
 }
 
 bool removeFile(const std::string& gamePath) {

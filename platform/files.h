@@ -20,6 +20,7 @@ std::string fromNative(const std::string& nativePath);
 
 bool fileExists(const std::string& gamePath);
 bool dirExists(const std::string& gamePath);
+// The whole file in one sized read; nothing for a missing file or a folder.
 std::optional<std::string> readBytes(const std::string& gamePath);
 // Creates the file afresh and writes the bytes; false when it could not.
 bool writeBytes(const std::string& gamePath, const std::string& bytes);
@@ -27,6 +28,8 @@ bool writeBytes(const std::string& gamePath, const std::string& bytes);
 // the target: the file holds either its old or its new content, never half.
 bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes);
 bool removeFile(const std::string& gamePath);
+// Creates the folder (and the folders above it); true when it exists now.
+bool makeDirectory(const std::string& gamePath);
 bool copyFile(const std::string& from, const std::string& to);
 std::vector<std::string> listDirectory(const std::string& gamePath);
 

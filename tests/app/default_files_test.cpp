@@ -11,7 +11,9 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/resources.h"
+#include "platform/sound.h"
 #include "support/game_fixture.h"
+#include "support/sound_files.h"
 
 using testing_support::GameTest;
 
@@ -267,4 +269,33 @@ TEST_F(DefaultFilesTest, TheConversionTableIsEmptyAtEveryStart) {
     EXPECT_EQ(recordCountOf(name, ""), 0);
     EXPECT_TRUE(G().convert.convertDb->isOpen());
     EXPECT_EQ(G().convert.convertDb->recordCount(), 0);
+}
+
+TEST_F(DefaultFilesTest, FirstStartMakesTheFoldersTheGameWritesInto) {
+    dir.write("save/keep.sav", "mine");  // an existing folder and its files stay
+    boot();
+    for (const char* folder : {"save", "Author", "Generator", "txz", "music", "skin", "back", "xsb", "box", "slc",
+                               "xml", "map", "user", "tools", "bmp"})
+        EXPECT_TRUE(files::dirExists(files::runDir() + "\\" + folder)) << folder;
+    EXPECT_EQ(dir.read("save/keep.sav"), "mine");
+}
+
+TEST_F(DefaultFilesTest, FirstStartWritesEightTunesTheMusicOptionPlays) {
+    dir.write("music/music2.mid", testing_support::oneNoteMidi());  // the player's own tune stays
+    boot();
+    for (int i = 1; i <= 8; ++i) {
+        const std::string name = "music/music" + std::to_string(i) + ".mid";
+        ASSERT_TRUE(dir.exists(name)) << name;
+        const std::string bytes = dir.read(name);
+        if (i == 2) {
+            EXPECT_EQ(bytes, testing_support::oneNoteMidi());
+            continue;
+        }
+        EXPECT_EQ(bytes, res::bytes("music/music" + std::to_string(i) + ".mid").value_or("")) << name;
+        EXPECT_EQ(bytes.substr(0, 4), "MThd") << name;
+        // Each tune on its own is playable.
+        sound::playMusicList({files::runDir() + "\\music\\music" + std::to_string(i) + ".mid"});
+        EXPECT_TRUE(sound::musicListActive()) << name;
+        sound::stopMusic();
+    }
 }
