@@ -12,7 +12,7 @@ namespace {
 void writeMissingResource(const std::string& name, const char* resource) {
     const std::string path = files::runDir() + "\\" + name;
     if (files::fileExists(path)) return;
-    if (auto bytes = res::bytes(resource)) files::writeBytes(path, *bytes);
+    if (auto bytes = res::bytes(resource)) files::writeBytesAtomic(path, *bytes);
 }
 
 // The folders of the run directory that the game reads and writes into.
@@ -29,7 +29,7 @@ void writeMissingDefaultFiles() {
         const std::string path = run + "\\" + folder;
         if (!files::dirExists(path)) files::makeDirectory(path);
     }
-    if (!files::fileExists(run + "\\qvtxz.ski")) files::writeBytes(run + "\\qvtxz.ski", defaultSettingsText());
+    if (!files::fileExists(run + "\\qvtxz.ski")) files::writeBytesAtomic(run + "\\qvtxz.ski", defaultSettingsText());
 
     // An existing database is never written over, whatever else is missing:
     // it holds every record the player has. A new one is opened at once, so

@@ -56,6 +56,8 @@ std::string toNative(const std::string& gamePath) {
     return s;
 }
 
+std::string displayPath(const std::string& gamePath) { return cp::utf8ToGbk(toNative(gamePath)); }
+
 std::string fromNative(const std::string& nativePath) {
     std::string s = cp::utf8ToGbk(nativePath);
     for (char& c : s)
@@ -86,16 +88,22 @@ std::optional<std::string> readBytes(const std::string& gamePath) {
     // on to its end, one that shrank ends where it ends.
     std::string data(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t got = 0;
+    char more[4096];
     for (;;) {
-        if (got == data.size()) data.resize(data.size() + std::max<std::size_t>(4096, data.size() / 2));
-        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        const bool sized = got < data.size();
+        const ssize_t n = sized ? ::read(fd, data.data() + got, data.size() - got) : ::read(fd, more, sizeof more);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
             return std::nullopt;
         }
         if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+        if (sized) {
+            got += static_cast<std::size_t>(n);
+        } else {
+            data.append(more, static_cast<std::size_t>(n));
+            got = data.size();
+        }
     }
     ::close(fd);
     data.resize(got);

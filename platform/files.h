@@ -16,6 +16,9 @@ void initRunDir(const char* argv0);
 void setRunDirNative(const std::string& nativePath);
 
 std::string toNative(const std::string& gamePath);
+// The file's real path as a message shows it to the player: the native path
+// ("/home/...", "/" separators), as GBK text.
+std::string displayPath(const std::string& gamePath);
 std::string fromNative(const std::string& nativePath);
 
 bool fileExists(const std::string& gamePath);

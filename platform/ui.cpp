@@ -38,6 +38,7 @@
 
 #include "platform/anim_box_widget.h"
 #include "platform/canvas_widget.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/qt_bridge.h"
 #include "platform/resources.h"
@@ -800,18 +801,26 @@ QString qtFilter(const std::string& filter) {
 }
 }  // namespace
 
+std::string gamePathFromOutside(const std::string& nativeUtf8) {
+    if (nativeUtf8.find('\\') != std::string::npos) {
+        messageBox(gbk("文件名中含有“\\”，无法使用此文件：\r\n") + cp::utf8ToGbk(nativeUtf8), gbk("文件名错误"), Icon::Error);
+        return {};
+    }
+    return files::fromNative(nativeUtf8);
+}
+
 std::string openFileDialog(const std::string& title, const std::string& filter, const std::string& folder) {
     if (g_fileDialogHook) return g_fileDialogHook(title);
     QString dir = folder.empty() ? QString() : QString::fromStdString(files::toNative(folder));
     QString f = QFileDialog::getOpenFileName(nullptr, q(title), dir, qtFilter(filter));
-    return f.isEmpty() ? std::string() : files::fromNative(f.toStdString());
+    return f.isEmpty() ? std::string() : gamePathFromOutside(f.toStdString());
 }
 
 std::string saveFileDialog(const std::string& title, const std::string& filter, const std::string& folder) {
     if (g_fileDialogHook) return g_fileDialogHook(title);
     QString dir = folder.empty() ? QString() : QString::fromStdString(files::toNative(folder));
     QString f = QFileDialog::getSaveFileName(nullptr, q(title), dir, qtFilter(filter));
-    return f.isEmpty() ? std::string() : files::fromNative(f.toStdString());
+    return f.isEmpty() ? std::string() : gamePathFromOutside(f.toStdString());
 }
 
 void setMessageBoxHook(std::function<Answer(const MessageBoxCall&)> hook) { g_messageBoxHook = std::move(hook); }

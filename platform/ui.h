@@ -145,6 +145,11 @@ Answer messageBox(const std::string& text, const std::string& title, Icon icon =
 
 // The open-file dialog; the chosen file as a game path, or "" when cancelled.
 // filter is "description|*.ext;*.ext|description|*.ext".
+// A file name from outside the game (a dialog, a drop; native UTF-8) as a
+// game path. A name holding "\" cannot be one, as the game path would read it
+// as a folder separator and name another file: the player is told so and ""
+// comes back.
+std::string gamePathFromOutside(const std::string& nativeUtf8);
 std::string openFileDialog(const std::string& title, const std::string& filter, const std::string& folder = "");
 std::string saveFileDialog(const std::string& title, const std::string& filter, const std::string& folder = "");
 

@@ -8,6 +8,8 @@ void cmdRecordOriginalSolution();
 void cmdRecordClipboardMoves();
 void cmdViewRecording();
 void cmdSaveScreenshot();
+// The same, answering whether the picture and its page were written.
+bool saveScreenshot();
 void cmdViewScreenshot();
 void cmdClearRecordingCache();
 

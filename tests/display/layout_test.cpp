@@ -31,6 +31,7 @@ protected:
         GameTest::SetUp();
         dir.write("qv.txz", "");  // no level at start: each case lays out its own board
         boot();
+        dialogs.boxes.clear();  // the empty default collection is reported
     }
     // A board of the given size at the given cell size, as a level load leaves it.
     void board(int rows, int cols, int cell) {

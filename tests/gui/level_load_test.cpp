@@ -200,13 +200,17 @@ TEST_F(LevelLoadTest, CollectionPathFollowsOnlyALoadedLevel) {
     bootWithDefault();
     const std::string before = G().app.collectionPath;
 
-    // A file without any level: no message, everything stays.
+    // A file without any level: the player is told with the file's real
+    // path, and everything stays.
     dir.write("empty.txt", "just words\r\n\r\n");
-    openCollection(path("empty.txt"));
-    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_FALSE(openCollection(path("empty.txt")));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0], "文件中没有发现关卡，原来的关卡集没有改变：\r\n" + dir.native() + "/empty.txt");
+    EXPECT_EQ(dialogs.titles()[0], "打开关卡文件失败");
     EXPECT_EQ(G().app.collectionPath, before);
     EXPECT_EQ(G().app.levelCount, 2);
     EXPECT_TRUE(levelOnBoard());
+    dialogs.boxes.clear();
 
     // A file whose level is refused while the default collection is gone.
     files::removeFile(path("qv.txz"));

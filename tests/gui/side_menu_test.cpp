@@ -24,6 +24,7 @@ protected:
         GameTest::SetUp();
         dir.write("qv.txz", "");  // no level at start: each test sets its own collection
         boot();
+        dialogs.boxes.clear();  // the empty default collection is reported
         menu = testing_support::mainWindowControl("菜单区");
         ASSERT_NE(menu, nullptr);
         box = G().display.sideMenuBox;

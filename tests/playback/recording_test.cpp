@@ -315,12 +315,15 @@ TEST_F(RecordingMenuTest, ShareMenuHoldsTheOptionsAndTheirMarks) {
     testing_support::triggerMenuItem("查看截取的关卡图片_Alt+8键");
     EXPECT_EQ(opened, (std::vector<std::string>{files::runDir() + "\\gif.htm", files::runDir() + "\\bmp.htm"}));
 
-    // Without a browser the page's name is given instead.
+    // Without a browser the page's real path is given instead, as the file
+    // manager shows it.
     proc::setDesktopOpenHook([](const std::string&) { return false; });
     dialogs.boxes.clear();
     testing_support::triggerMenuItem("播放录制的动画_Alt+6键");
     ASSERT_EQ(dialogs.titles(), std::vector<std::string>{"操作提示"});
-    EXPECT_NE(dialogs.boxes[0].text.find(files::runDir() + "\\gif.htm"), std::string::npos);
+    const std::string text = dialogs.texts()[0];
+    EXPECT_NE(text.find(dir.native() + "/gif.htm"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\\'), std::string::npos) << text;
 }
 
 }  // namespace
