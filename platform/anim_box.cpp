@@ -24,11 +24,13 @@ AnimBoxWidget::Object* object(BoxId b, ObjectId id) {
     return w ? w->find(id) : nullptr;
 }
 
+// Changes an object and repaints what it covered before and covers after.
 template <typename F>
 void changeObject(BoxId b, ObjectId id, F f) {
     if (auto* o = object(b, id)) {
+        box(b)->updateObject(*o);
         f(*o);
-        box(b)->update();
+        box(b)->updateObject(*o);
     }
 }
 

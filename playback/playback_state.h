@@ -32,6 +32,9 @@ struct PlaybackState {
     std::string playbackText;
     int playbackLength = 0;
     int playbackPos = 0;
+    // When the next move of a timed playback is due (steady clock, us); 0
+    // starts the schedule afresh at the next tick.
+    long long playbackDueAtUs = 0;
     std::string playbackCopy;
     rt::Array1<std::string> macroList;
     int macroCount = 0;
