@@ -145,7 +145,8 @@ void recordFrame() {
         prefix = gbk("压缩跳越-");
     } else {
         const std::string name = frameName(p.playbackPos) + ".gif";
-        const pic::Picture frame = pic::Picture::fromBytes(captureWindowBitmap(box));
+        // The frame goes to its GIF as a picture: no bitmap bytes in between.
+        const pic::Picture frame = anim::capture(box);
         if (gif::writeFrame(frame, inFolder(name))) p.recordedFrameFiles.push_back(name);
         else ++p.framesNotCaptured;
         prefix = gbk(p.recordingCompressed == 1 ? "压缩保存-" : "全程进度-");

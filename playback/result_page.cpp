@@ -45,7 +45,7 @@ std::string joined(const char* const (&lines)[N]) {
 
 std::string captureWindowBitmap(int box) {
     if (box == 0) return {};
-    return anim::captureBmp(box);
+    return anim::capture(box).toWindowBitmapBytes();
 }
 
 std::string htmlEscaped(const std::string& text) {
