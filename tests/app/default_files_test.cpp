@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -8,6 +10,7 @@
 #include "app/globals.h"
 #include "app/settings.h"
 #include "app/solution_records.h"
+#include "platform/canvas.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/resources.h"
@@ -298,4 +301,23 @@ TEST_F(DefaultFilesTest, FirstStartWritesEightTunesTheMusicOptionPlays) {
         EXPECT_TRUE(sound::musicListActive()) << name;
         sound::stopMusic();
     }
+}
+
+TEST(DefaultSkin, BlackNoticesReadOnItsFloor) {
+    // The floor tile is the skin's top-left 24 x 24; its contrast with black
+    // text, as relative luminance gives it, must be that of readable print.
+    const pic::Picture skin = pic::Picture::fromBytes(res::bytes("defaults/qv.bmp").value_or(""));
+    ASSERT_EQ(skin.width(), 96);
+    auto linear = [](int c) {
+        const double s = c / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    double darkest = 1.0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const int p = skin.pixel(x, y);
+            const double l = 0.2126 * linear(p >> 16 & 0xFF) + 0.7152 * linear(p >> 8 & 0xFF) + 0.0722 * linear(p & 0xFF);
+            darkest = std::min(darkest, l);
+        }
+    EXPECT_GE((darkest + 0.05) / 0.05, 7.0);
 }
