@@ -4,6 +4,9 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -65,6 +68,11 @@ void start(int& argc, char** argv) {
             break;
         }
     }
+    // The toolkit's own dialogs and buttons speak Chinese like the game.
+    auto* qtTexts = new QTranslator(g_app);
+    if (qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
     files::initRunDir(argc > 0 ? argv[0] : nullptr);
     catchEndSignals();
 }
