@@ -253,6 +253,27 @@ void AnimBoxWidget::paintObject(QPainter& p, const Object& o) const {
     p.restore();
 }
 
+void AnimBoxWidget::paintBackdrop(QPainter& p, const QRect& area) const {
+    const QImage* bg = pic::imageOf(backdrop.picture);
+    if (!backdrop.tiled) {
+        p.fillRect(area, backColour);
+        if (!bg) return;
+        const QRect part = area.intersected(bg->rect());
+        if (!part.isEmpty()) p.drawImage(part.topLeft(), *bg, part);
+        return;
+    }
+    // A repeated window background: black under it, as the window's own.
+    p.fillRect(area, Qt::black);
+    if (!bg || bg->isNull()) return;
+    const int tw = bg->width(), th = bg->height();
+    auto firstAt = [](int from, int origin, int step) {
+        const int k = (from - origin) >= 0 ? (from - origin) / step : -((origin - from + step - 1) / step);
+        return origin + k * step;
+    };
+    for (int y = firstAt(area.top(), backdrop.originY, th); y <= area.bottom(); y += th)
+        for (int x = firstAt(area.left(), backdrop.originX, tw); x <= area.right(); x += tw) p.drawImage(x, y, *bg);
+}
+
 void AnimBoxWidget::paintEvent(QPaintEvent* e) {
     // Only the exposed region is painted again: a step changes a few cells of
     // a board that may be thousands of pixels wide.
@@ -260,11 +281,7 @@ void AnimBoxWidget::paintEvent(QPaintEvent* e) {
     const QRegion region = e->region();
     const QRect exposed = region.boundingRect();
     p.setClipRegion(region);
-    p.fillRect(exposed, backColour);
-    if (const QImage* bg = pic::imageOf(background)) {
-        const QRect part = exposed.intersected(bg->rect());
-        if (!part.isEmpty()) p.drawImage(part.topLeft(), *bg, part);
-    }
+    paintBackdrop(p, exposed);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const auto& o : objects_)
         if (paintBounds(o).intersects(exposed)) paintObject(p, o);

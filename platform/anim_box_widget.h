@@ -12,6 +12,7 @@
 
 #include "platform/anim_box.h"
 
+class QPainter;
 class QTimer;
 
 namespace qtb {
@@ -56,8 +57,10 @@ public:
     void startRotation(anim::ObjectId id, int degrees, int intervalMs);
     void stopRotation(anim::ObjectId id);
 
-    pic::Picture background;
+    anim::Backdrop backdrop;
     QColor backColour = QColor(0, 0, 0);
+    // The back colour and the backdrop over a rectangle of the box.
+    void paintBackdrop(QPainter& p, const QRect& area) const;
     anim::ObjectId hovered = 0;  // for object enter and leave
 
 protected:

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim_box.h"
 #include "platform/arrays.h"
 #include "platform/canvas.h"
 #include "platform/timer.h"
@@ -24,7 +25,7 @@ struct PlaybackState {
     int recordingActive = 0;
     int recordingCompressed = 0;
     int recordingStepInterval = 0;
-    pic::Picture savedGameAreaPicture;
+    anim::Backdrop savedGameAreaBackdrop;
     // The frame files this recording wrote, in playback order (names only),
     // and how many of its frames could not be captured or written.
     std::vector<std::string> recordedFrameFiles;

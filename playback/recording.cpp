@@ -55,12 +55,12 @@ void removeLeftovers() {
 void saveAndClearBackground() {
     auto& g = G();
     const int box = gameAreaBox();
-    g.playback.savedGameAreaPicture = anim::backgroundPicture(box);
+    g.playback.savedGameAreaBackdrop = anim::backdrop(box);
     anim::setBackgroundPicture(box, pic::Picture());
     anim::setBackgroundColour(box, 0);
 }
 
-void restoreBackground() { anim::setBackgroundPicture(gameAreaBox(), G().playback.savedGameAreaPicture); }
+void restoreBackground() { anim::setBackdrop(gameAreaBox(), G().playback.savedGameAreaBackdrop); }
 
 // Empties the folder of an earlier recording's files before a new one. False
 // (with a message) when the folder is missing: nothing is deleted elsewhere.

@@ -145,6 +145,7 @@ TEST_F(ResultPageTest, TheWindowBitmapHasTheCaptureLayout) {
     const int box = anim::findBox(G().mainWindow, gbk("游戏区"));
     anim::setBoxSize(box, 270, 210);
     anim::destroyAll(box);
+    anim::setBackgroundPicture(box, pic::Picture());
     anim::setBackgroundColour(box, 0x102030);
     pic::Canvas c(10, 10);
     c.setBackColour(0xC08040);
