@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/collection.h"
@@ -68,6 +69,14 @@ void bootWithLevel(int rows, int cols) {
     }
 }
 
+// The process's resident memory with this level on the board.
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
 std::string boardRows() {
     const auto& a = G().app;
     std::string s;
@@ -101,6 +110,7 @@ void BM_TimedPlaybackAtOneMillisecond(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+    state.counters["rss_MB"] = residentMegabytes();
 }
 BENCHMARK(BM_TimedPlaybackAtOneMillisecond)->Arg(10)->Arg(101)->ArgNames({"size"})->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
