@@ -104,7 +104,7 @@ constexpr std::array kTable{
     KeyCommand{G_::C, 81, switchInstantMoveOn, nullptr, 0, T_::None},
     KeyCommand{G_::C, 67, cmdCopyMovesToClipboard, nullptr, 0, T_::None},
     KeyCommand{G_::C, 86, cmdOpenClipboardLevel, "如打开正常将显示剪辑板关卡", 4, T_::After},
-    KeyCommand{G_::C, 71, cmdPlayClipboardMoves, "按剪辑板中的LURD步骤行走", 4, T_::After},
+    KeyCommand{G_::C, 71, nullptr, "按剪辑板中的LURD步骤行走", 4, T_::After, playClipboardMoves},
     KeyCommand{G_::C, 68, cmdCopyLevelText, nullptr, 0, T_::None},
     KeyCommand{G_::C, 76, cmdCopyLevelWithSolution, nullptr, 0, T_::None},
     KeyCommand{G_::C, 82, toggleRuler, nullptr, 0, T_::None},

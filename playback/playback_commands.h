@@ -4,6 +4,8 @@
 
 void cmdPopupPlayOriginalSolution();
 void cmdPlayClipboardMoves();
+// The same, answering whether the clipboard moves started to play.
+bool playClipboardMoves();
 void cmdRecordOriginalSolution();
 void cmdRecordClipboardMoves();
 void cmdViewRecording();

@@ -11,6 +11,7 @@
 #include "app/globals.h"
 #include "display/sprites.h"
 #include "platform/anim_box.h"
+#include "platform/clipboard.h"
 #include "display/notice.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -315,6 +316,8 @@ TEST_F(KeyHandling, ResultNoticesFollowOnlySuccesses) {
          "关卡已初始化/1"},
         {"first level without a level", [] { G().app.levelCount = 0; }, Qt::Key_Home, Qt::ControlModifier, 0, {},
          "这是关卡集中的第一关/4"},
+        {"clipboard walk without moves", [] { clip::setText("no moves here"); }, Qt::Key_G, Qt::ControlModifier,
+         42, "g", "按剪辑板中的LURD步骤行走/4"},
     };
     dir.write("c.txt", "######\r\n#@$ .#\r\n######\r\n");
     for (const auto& c : cases) {
@@ -324,6 +327,7 @@ TEST_F(KeyHandling, ResultNoticesFollowOnlySuccesses) {
         std::filesystem::remove_all(dir.native() + "/jietu.bmp.tmp~");
         std::filesystem::create_directories(dir.native() + "/save");
         dir.write("save/file1.sav", "######\r\n#@$ .#\r\n######\r\nmove=\r\n");
+        clip::setText("r");
         ASSERT_TRUE(openCollection(dir.gamePath("c.txt")));
         notices.clear();
         dialogs.answers.assign(4, ui::Answer::Yes);
