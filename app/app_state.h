@@ -20,6 +20,7 @@ using core::kBoxOnGoal;
 using core::kWall;
 
 constexpr int kMaxBoardLines = core::kMaxBoardRows;  // board lines a level may have
+constexpr int kMaxBoardColumns = 101;  // cells a board line may have
 constexpr int kMaxExtraLines = 1000;   // other lines kept per level
 constexpr int kMaxLevelSolutions = 10;
 

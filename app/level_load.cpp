@@ -191,8 +191,9 @@ LoadResult loadLevelResult(int n) {
         ++a.boardRows;
     }
     if (a.boardRows == 0 || a.boardCols == 0) return LoadResult::NoLevel;
-    // A level longer than the tables hold was cut when it was read.
-    if (a.levelLines.overflowed(n) || a.levelExtraLines.overflowed(n)) return rejectLevel(Rejection::BadData, n, n > 1);
+    // A level taller than the table was cut when it was read; one wider than
+    // the board may be is refused the same way.
+    if (a.levelLines.overflowed(n) || a.boardCols > kMaxBoardColumns) return rejectLevel(Rejection::BadData, n, n > 1);
 
     const bool memoryWritten = n > 1;
     if (memoryWritten) writeLevelMemory(n);
