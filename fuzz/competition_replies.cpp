@@ -1,5 +1,7 @@
 // The competition site's replies as the client reads them: the escape
-// decoder, the level, times and submission-list readers, the reply cookies.
+// decoder, the level, times and submission-list readers, the reply cookies,
+// the results site's verdict, the marker cuts the readers use, and the
+// request headers and addresses built from what a reply or the player gives.
 // A level that passes the check must give a level file of its rows and
 // exactly three key lines.
 #include <cstdint>
@@ -7,7 +9,9 @@
 #include <string>
 
 #include "online/competition_replies.h"
+#include "online/competition_submit.h"
 #include "online/http_client.h"
+#include "online/text_cut.h"
 #include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,5 +29,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     (void)competitionTimesText(text);
     (void)replyCookiesOf(text);
+    (void)submitVerdictOf(text);
+
+    // The first line as a marker or an address, the rest as the text.
+    const std::size_t cut = text.find('\n');
+    const std::string head = text.substr(0, cut);
+    const std::string rest = cut == std::string::npos ? std::string() : text.substr(cut + 1);
+    if (!head.empty()) {
+        const std::size_t at = gbkFind(rest, head);
+        if (at != std::string::npos && rest.compare(at, head.size(), head) != 0) std::abort();
+        (void)gbkFind(rest, head, rest.size() / 2, false);
+        if (gbkReplaceAll(rest, head, head) != rest) std::abort();
+    }
+    (void)textBetween(rest, head, head.substr(head.size() / 2));
+    (void)textBefore(rest, head);
+    (void)trimSpaces(rest);
+    const std::string address = withScheme(head);
+    if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) std::abort();
+    for (bool post : {false, true}) (void)completeRequestHeaders(rest, head, post, rest);
+    (void)userAgentOf(rest);
     return 0;
 }

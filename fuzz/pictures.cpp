@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/joined_walls.h"
+#include "picture_checks.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 
@@ -19,14 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const pic::PictureSize declared = pic::declaredSize(bytes);
     if (static_cast<long long>(declared.width) * declared.height > kFuzzPixels) return 0;
-    const pic::Picture p = pic::Picture::fromBytes(bytes);
-    if (!p.empty()) {
-        if (p.width() <= 0 || p.height() <= 0 || p.width() > pic::kMaxPictureEdge ||
-            p.height() > pic::kMaxPictureEdge)
-            std::abort();
-        p.pixel(p.width() - 1, p.height() - 1);
-        p.pixel(p.width(), -1);
-    }
+    fuzz_pictures::decodeAndCheck(bytes);
     const bmp::Bitmap b = bmp::loadBitmapBytes(bytes, skin::kMaxSkinWidth, skin::kMaxSkinHeight);
     if (b.ok() && skin::shapeAccepted(b.width, b.height)) {
         const int s = b.width / 4;
