@@ -52,7 +52,7 @@ void saveBoxText(ui::WindowId w) {
     std::string path = ui::saveFileDialog(gbk("保存关卡文件"), "*.xsb|*.xsb");
     if (path.empty()) return;
     path = withDefaultExtension(path, ".xsb");
-    if (!files::writeBytes(path, boxText(w))) {
+    if (!files::writeBytesAtomic(path, boxText(w))) {
         showFileWriteFailure(path);
         return;
     }

@@ -87,7 +87,7 @@ void cmdOpenClipboardQqLevel() {
         return;
     }
     const std::string path = files::runDir() + "\\qqsokoban.xsb";
-    if (!files::writeBytes(path, level)) {
+    if (!files::writeBytesAtomic(path, level)) {
         showFileWriteFailure(path);
         return;
     }
@@ -98,7 +98,7 @@ void cmdOpenClipboardQqLevel() {
 void cmdExportQqLevelSet() {
     const auto& a = G().app;
     const std::string path = files::runDir() + "\\" + gbk("QQ群关卡转换");
-    if (!files::writeBytes(path, qqExportText(a.levelLines, a.levelCount))) showFileWriteFailure(path);
+    if (!files::writeBytesAtomic(path, qqExportText(a.levelLines, a.levelCount))) showFileWriteFailure(path);
 }
 
 void cmdCopyBigCharacterLevel() { replaceClipboardText(bigCharacterText(currentBoard())); }

@@ -181,7 +181,7 @@ void finishRecording() {
     }
     for (const std::string& name : p.recordedFrameFiles) files::removeFile(inFolder(name));
     p.recordedFrameFiles.clear();
-    files::writeBytes(files::runDir() + "\\gif.htm", recordingPage());
+    files::writeBytesAtomic(files::runDir() + "\\gif.htm", recordingPage());
     ui::setCaption(g.mainWindow, gbk("录制动画完成！"));
     p.recordingActive = 0;
     restoreBackground();

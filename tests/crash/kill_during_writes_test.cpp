@@ -1,7 +1,9 @@
-// The writers of the settings file, the resume file, the save slots and the
-// solution records, killed with SIGKILL at random moments: after every kill
-// each file holds its old or its new content, whole, and the records
-// database opens with every record whose write had finished.
+// Every writer of the game (the settings, resume, slot, level-memory, slot
+// level and clipboard collection files, the solution records and a
+// collection import, the spreadsheet, BOX and robot exports, the competition
+// level file), killed with SIGKILL at random moments: after every kill each
+// file holds its old or its new content, whole, and the records database
+// opens with every record whose write had finished and whole imports only.
 // Longer run by hand: test_crash --kills=1000
 #include <fcntl.h>
 #include <signal.h>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -22,11 +25,15 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/default_files.h"
+#include "app/globals.h"
 #include "app/settings.h"
 #include "app/solution_records.h"
+#include "convert/excel_rows.h"
 #include "crash/crash_writes.h"
 #include "support/game_fixture.h"
 #include "platform/files.h"
@@ -88,68 +95,111 @@ std::map<char, long> runAndKill(const std::string& dir, long first, std::chrono:
     return acks;
 }
 
-// The version among the allowed ones whose text the file holds.
-std::optional<long> versionHeld(const std::string& bytes, long older, long newer, std::string (*text)(long)) {
-    if (bytes == text(older)) return older;
-    if (bytes == text(newer)) return newer;
-    return std::nullopt;
+// The number of an import's rows that the store holds.
+int importRowsHeld(recstore::RecordStore& store, long v) {
+    int held = 0;
+    for (int i = 1; i <= kImportRows; ++i) held += store.findFirstByKey(importKey(v, i)) != 0 ? 1 : 0;
+    return held;
 }
 
 TEST(KillDuringWrites, EveryFileIsOldOrNewAndEveryFinishedRecordSurvives) {
     testing_support::TempRunDir dir;
     files::setRunDirNative(dir.native());
+    initGlobals();
+    initExcelRowTemplates();
+    std::vector<std::string> sheetHeader;
+    for (const recstore::Column& c : convertDbColumns()) sheetHeader.push_back(c.name);
     const std::string db = files::runDir() + "\\qvtxz.edb";
     ASSERT_TRUE(recstore::RecordStore::create(db, databasePassword(), solutionRecordColumns()));
     ::mkdir((dir.native() + "/save").c_str(), 0755);
-    dir.write("qvtxz.ski", settingsText(0));
-    dir.write("ing.sav", resumeText(0));
-    dir.write("save/file1.sav", crash_writes::slotText(0));
-
-    // The version each file held after the last kill, and the finished records.
-    std::map<char, long> held = {{'S', 0}, {'R', 0}, {'P', 0}};
-    std::set<long> records;
+    {
+        const std::string table = files::runDir() + "\\" + kSheetTable;
+        ASSERT_TRUE(recstore::RecordStore::create(table, "", convertDbColumns()));
+        recstore::RecordStore store;
+        ASSERT_EQ(store.open(table, ""), recstore::OpenResult::Ok);
+        for (const SheetRow& row : sheetRows(0)) ASSERT_TRUE(store.appendRecord({row.begin(), row.end()}));
+    }
+    const auto sheet = [&](long v) { return sheetText(v, sheetHeader); };
+    const struct {
+        char kind;
+        std::string file;
+        std::function<std::string(long)> text;
+    } files[] = {
+        {'S', "qvtxz.ski", settingsText},
+        {'R', "ing.sav", resumeText},
+        {'P', "save/file1.sav", crash_writes::slotText},
+        {'M', kLevelMemoryFile, levelMemoryText},
+        {'L', kSlotLevelFile, slotLevelText},
+        {'C', kClipboardFile, clipboardCollectionText},
+        {'X', kSheetFile, sheet},
+        {'B', kBoxFile, boxText},
+        {'Q', kCompetitionFile, competitionText},
+        {'K', kQqFile, qqText},
+    };
+    // The version each file held after the last kill, and the finished
+    // records and imports.
+    std::map<char, long> held;
+    for (const auto& f : files) {
+        held[f.kind] = 0;
+        dir.write(f.file, f.text(0));
+    }
+    std::set<long> records, imports;
     std::mt19937 rng(20261214);
-    std::uniform_int_distribution<int> delayUs(0, 40000);
+    std::uniform_int_distribution<int> delayUs(0, 120000);
     long next = 1;
+    std::map<char, int> landed;  // kills that found a file at its new version
     const int kills = killCount();
     for (int k = 1; k <= kills; ++k) {
         const long first = next;
         const auto acks = runAndKill(dir.native(), first, std::chrono::microseconds(delayUs(rng)));
         auto older = [&](char kind) { return acks.contains(kind) ? acks.at(kind) : held[kind]; };
         auto newer = [&](char kind) { return acks.contains(kind) ? acks.at(kind) + 1 : first; };
-        const struct {
-            char kind;
-            const char* file;
-            std::string (*text)(long);
-        } files[] = {{'S', "qvtxz.ski", settingsText}, {'R', "ing.sav", resumeText},
-                     {'P', "save/file1.sav", crash_writes::slotText}};
         for (const auto& f : files) {
-            const auto v = versionHeld(readNative(dir.native() + "/" + f.file), older(f.kind), newer(f.kind), f.text);
+            const std::string bytes = readNative(dir.native() + "/" + f.file);
+            std::optional<long> v;
+            if (bytes == f.text(older(f.kind))) v = older(f.kind);
+            else if (bytes == f.text(newer(f.kind))) v = newer(f.kind);
             ASSERT_TRUE(v) << "kill " << k << ": " << f.file << " is neither version " << older(f.kind) << " nor "
-                           << newer(f.kind);
+                           << newer(f.kind) << " (" << bytes.size() << " bytes)";
+            if (*v != held[f.kind]) ++landed[f.kind];
             held[f.kind] = *v;
         }
         if (acks.contains('D'))
             for (long v = first; v <= acks.at('D'); ++v) records.insert(v);
+        if (acks.contains('I'))
+            for (long v = first; v <= acks.at('I'); ++v) imports.insert(v);
 
         recstore::RecordStore store;
         ASSERT_EQ(store.open(db, databasePassword()), recstore::OpenResult::Ok) << "kill " << k;
         const long unfinished = acks.contains('D') ? acks.at('D') + 1 : first;
         if (store.findFirstByKey(recordKey(unfinished)) != 0) records.insert(unfinished);
-        ASSERT_EQ(store.recordCount(), static_cast<int>(records.size())) << "kill " << k;
+        // An import killed on its way left all its rows or none.
+        const long unfinishedImport = acks.contains('I') ? acks.at('I') + 1 : first;
+        const int importHeld = importRowsHeld(store, unfinishedImport);
+        ASSERT_TRUE(importHeld == 0 || importHeld == kImportRows)
+            << "kill " << k << ": import " << unfinishedImport << " left " << importHeld << " rows";
+        if (importHeld == kImportRows) imports.insert(unfinishedImport);
+        ASSERT_EQ(store.recordCount(), static_cast<int>(records.size() + imports.size() * kImportRows)) << "kill " << k;
         for (long v : records.empty() ? std::set<long>{} : std::set<long>{*records.begin(), *records.rbegin()}) {
             const int r = store.findFirstByKey(recordKey(v));
             ASSERT_NE(r, 0) << "kill " << k << ": record " << v << " lost";
             EXPECT_EQ(store.readBytes(r, recFirstLurd), movesOf(v)) << "kill " << k << ": record " << v;
         }
+        if (!imports.empty()) ASSERT_EQ(importRowsHeld(store, *imports.rbegin()), kImportRows) << "kill " << k;
         store.close();
-        next = std::max({held['S'], held['R'], held['P'], records.empty() ? 0L : *records.rbegin()}) + 1;
+        next = std::max(records.empty() ? 0L : *records.rbegin(), imports.empty() ? 0L : *imports.rbegin()) + 1;
+        for (const auto& [kind, v] : held) next = std::max(next, v + 1);
     }
-    // Every finished record, not only the ends.
+    // Every finished record and import, not only the last ones.
     recstore::RecordStore store;
     ASSERT_EQ(store.open(db, databasePassword()), recstore::OpenResult::Ok);
     for (long v : records) EXPECT_NE(store.findFirstByKey(recordKey(v)), 0) << "record " << v << " lost";
-    std::cout << kills << " kills, " << records.size() << " records\n";
+    for (long v : imports) EXPECT_EQ(importRowsHeld(store, v), kImportRows) << "import " << v;
+    std::cout << kills << " kills, " << records.size() << " records, " << imports.size() << " imports of "
+              << kImportRows << " rows;";
+    for (const auto& f : files) std::cout << " " << f.kind << ":" << landed[f.kind];
+    std::cout << " (kills that found the file at its new version)\n";
+    freeGlobals();
 }
 
 }  // namespace

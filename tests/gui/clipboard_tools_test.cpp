@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -215,6 +218,53 @@ TEST_F(ClipboardTools, TheExportWritesEveryLevelForTheRobot) {
     triggerMenuItem("导出TovikforQQ群机器人使用关卡集");
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(title(0), "写入失败");
+}
+
+// While it lives, no file of the process may grow beyond `bytes`: a write
+// that needs more fails half-way, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    sighandler_t oldHandler_{};
+};
+
+TEST_F(ClipboardTools, RobotFilesThatCannotBeWrittenWholeLeaveTheOldFile) {
+    const std::string old = "#####\r\n#@$.#\r\n#####\r\n";
+    const struct {
+        const char* file;
+        std::function<void()> write;
+    } cases[] = {
+        {"QQ群关卡转换", [] { triggerMenuItem("导出TovikforQQ群机器人使用关卡集"); }},
+        {"qqsokoban.xsb",
+         [this] {
+             setClipboard(encodeQqLevelCode());
+             triggerMenuItem("打开剪辑板中QQ群机器人发送的加密文件");
+         }},
+    };
+    for (const auto& c : cases) {
+        dir.write(c.file, old);
+        dialogs.boxes.clear();
+        {
+            FileSizeLimit limit(8);
+            c.write();
+        }
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << c.file;
+        EXPECT_EQ(title(0), "写入失败") << c.file;
+        EXPECT_EQ(dir.read(c.file), old) << c.file;
+    }
 }
 
 TEST_F(ClipboardTools, TheBigCharacterCopyReplacesTheClipboardWithTheBoard) {
