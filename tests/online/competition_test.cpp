@@ -131,21 +131,14 @@ TEST_F(Competition, FailedDownloadsLeaveTheOldFileAndSaySo) {
 TEST_F(Competition, SlowReplyTimesOutWhileTheWindowStaysLive) {
     G().online.requestTimeoutSeconds = 1;
     site.answer("/api/competition/", {200, kApi, 3000});
-    int ticks = 0;
     bool disabledMeanwhile = false;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        ++ticks;
-        if (!ui::isEnabled(G().mainWindow, cp::utf8ToGbk("看看比赛副关_载入关卡"))) disabledMeanwhile = true;
-        // A second command meanwhile starts no second request.
-        if (ticks == 5) cmdLoadCompetitionLevel(true);
-    });
-    ticker.start(20);
-    QElapsedTimer clock;
-    clock.start();
-    testing_support::triggerMenuItem("看看比赛主关_载入关卡");
-    const qint64 took = clock.elapsed();
-    ticker.stop();
+    const auto [took, ticks] = testing_support::runWhileTicking(
+        [] { testing_support::triggerMenuItem("看看比赛主关_载入关卡"); },
+        [&](int tick) {
+            if (!ui::isEnabled(G().mainWindow, cp::utf8ToGbk("看看比赛副关_载入关卡"))) disabledMeanwhile = true;
+            // A second command meanwhile starts no second request.
+            if (tick == 5) cmdLoadCompetitionLevel(true);
+        });
     EXPECT_GE(took, 900);
     EXPECT_LT(took, 2900);
     EXPECT_GE(ticks, 20);

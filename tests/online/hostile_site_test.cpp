@@ -11,9 +11,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
-#include <QTimer>
-
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -282,15 +279,8 @@ TEST_F(HostileCompetitionSite, EveryExchangeEndsInTimeWithAMessageAndChangesNoFi
         const auto before = snapshot(dir.native());
         const std::string collectionBefore = G().app.collectionFileName;
         dialogs.boxes.clear();
-        int ticks = 0;
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-        ticker.start(20);
-        QElapsedTimer clock;
-        clock.start();
-        testing_support::triggerMenuItem("看看比赛主关_载入关卡");
-        const qint64 took = clock.elapsed();
-        ticker.stop();
+        const auto [took, ticks] =
+            testing_support::runWhileTicking([] { testing_support::triggerMenuItem("看看比赛主关_载入关卡"); });
         EXPECT_LT(took, 3000);
         if (c.slow) {
             EXPECT_GE(took, 900);

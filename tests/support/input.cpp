@@ -64,6 +64,22 @@ void waitMs(int ms) {
     while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+TickedRun runWhileTicking(const std::function<void()>& run, const std::function<void(int)>& onTick) {
+    TickedRun r;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++r.ticks;
+        if (onTick) onTick(r.ticks);
+    });
+    ticker.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    run();
+    r.ms = clock.elapsed();
+    ticker.stop();
+    return r;
+}
+
 bool whileModalOpen(const std::function<void()>& open, const std::function<void(QWidget*)>& body) {
     bool ran = false;
     QTimer poll;

@@ -30,6 +30,13 @@ void waitMs(int ms);
 
 // Runs open() and, once a modal window shows (within 5 s), body on it inside
 // that window's own loop; then closes it. False when none showed.
+// How long a command ran and how often a 20 ms timer ticked meanwhile: a
+// window that stays live keeps its timers running. onTick gets the count.
+struct TickedRun {
+    long long ms = 0;
+    int ticks = 0;
+};
+TickedRun runWhileTicking(const std::function<void()>& run, const std::function<void(int)>& onTick = {});
 bool whileModalOpen(const std::function<void()>& open, const std::function<void(QWidget*)>& body);
 
 }  // namespace testing_support
