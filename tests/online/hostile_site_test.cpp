@@ -5,6 +5,8 @@
 // file of the run directory changes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -66,6 +68,11 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         behaviour_ = std::move(b);
     }
+    // The next connection gets this one instead (before the usual behaviour).
+    void behaveOnce(Behaviour b) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        once_.push_back(std::move(b));
+    }
     int connectionCount() const { return connectionCount_.load(); }
 
 private:
@@ -79,7 +86,12 @@ private:
             Behaviour b;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                b = behaviour_;
+                if (once_.empty()) {
+                    b = behaviour_;
+                } else {
+                    b = std::move(once_.front());
+                    once_.erase(once_.begin());
+                }
             }
             connections_.emplace_back([this, fd, b] {
                 readRequest(fd);
@@ -107,6 +119,7 @@ private:
     std::atomic<int> connectionCount_{0};
     std::mutex mutex_;
     Behaviour behaviour_;
+    std::vector<Behaviour> once_;
     std::thread acceptor_;
     std::vector<std::thread> connections_;
 };
@@ -272,27 +285,52 @@ const HostileCase kCases[] = {
     {"no HTTP at all", [](HostileSite&) { return replyWith(std::string(300, '\0') + "\r\n\r\n"); }, false},
 };
 
-TEST_F(HostileCompetitionSite, EveryExchangeEndsInTimeWithAMessageAndChangesNoFile) {
+// Runs a menu command once for every hostile behaviour; `before` runs ahead
+// of each (to queue replies that lead the command to the hostile one).
+void expectEveryExchangeFailsQuietly(HostileSite& site, HostileSite& other, testing_support::TempRunDir& dir,
+                                     testing_support::DialogRecorder& dialogs, const char* menuItem,
+                                     int requests, const std::function<void()>& before = {}) {
     for (const HostileCase& c : kCases) {
         SCOPED_TRACE(c.what);
         site.behave(c.behaviour(other));
-        const auto before = snapshot(dir.native());
+        if (before) before();
+        const auto files = snapshot(dir.native());
         const std::string collectionBefore = G().app.collectionFileName;
         dialogs.boxes.clear();
         const auto [took, ticks] =
-            testing_support::runWhileTicking([] { testing_support::triggerMenuItem("看看比赛主关_载入关卡"); });
-        EXPECT_LT(took, 3000);
+            testing_support::runWhileTicking([menuItem] { testing_support::triggerMenuItem(menuItem); });
+        EXPECT_LT(took, requests * 1000 + 2000);
         if (c.slow) {
             EXPECT_GE(took, 900);
             EXPECT_GE(ticks, 15) << "the window stood still for " << took << " ms";
         }
         ASSERT_EQ(dialogs.boxes.size(), 1u);
         EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error) << cp::gbkToUtf8(dialogs.boxes[0].text);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(G().online.requestActive, 0);
         EXPECT_EQ(G().app.collectionFileName, collectionBefore);
-        EXPECT_TRUE(snapshot(dir.native()) == before) << "a file of the run directory changed";
+        EXPECT_TRUE(snapshot(dir.native()) == files) << "a file of the run directory changed";
     }
+}
+
+TEST_F(HostileCompetitionSite, LevelDownloadsEndInTimeWithAMessageAndChangeNoFile) {
+    expectEveryExchangeFailsQuietly(site, other, dir, dialogs, "看看比赛主关_载入关卡", 1);
     EXPECT_GE(site.connectionCount(), static_cast<int>(std::size(kCases)));
+}
+
+TEST_F(HostileCompetitionSite, TimesPagesEndInTimeWithAMessage) {
+    // No competition runs, so the command asks for the times page: that one is hostile.
+    expectEveryExchangeFailsQuietly(site, other, dir, dialogs, "看看比赛副关_载入关卡", 2, [this] {
+        const std::string none = "{\"main\":null,\"extra\":null}";
+        site.behaveOnce(replyWith(head("200 OK\r\nContent-Length: " + std::to_string(none.size())) + none));
+    });
+    EXPECT_GE(site.connectionCount(), 2 * static_cast<int>(std::size(kCases)));
+}
+
+TEST_F(HostileCompetitionSite, SubmissionListsEndInTimeWithAMessageAndNoWindow) {
+    expectEveryExchangeFailsQuietly(site, other, dir, dialogs, "完成比赛仓库员列表", 2);
+    EXPECT_EQ(G().online.competitionMainList, "");
+    EXPECT_EQ(G().online.competitionExtraList, "");
 }
 
 }  // namespace
