@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <tuple>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -271,6 +274,51 @@ TEST_F(PlaybackTest, InstantRunsEndWhereTimedRunsEnd) {
             if (before == Before::Fresh) EXPECT_EQ(results[1].history, c.history);
         }
     }
+}
+
+// After an instant run the board looks as it does after the same timed run:
+// floor tiles, walls, goals, numbered boxes and the player (the timed run's
+// fading afterimages aside), in the objects of gameArea and in its picture.
+TEST_F(PlaybackTest, AnInstantRunLeavesTheBoardLookingAsATimedRunDoes) {
+    struct Object {
+        std::string tag;
+        int left, top;
+        std::string picture;
+        bool operator<(const Object& o) const { return std::tie(top, left, tag, picture) < std::tie(o.top, o.left, o.tag, o.picture); }
+        bool operator==(const Object&) const = default;
+    };
+    G().play.boxNumbersOn = 1;
+    G().app.settingTrace = 0;
+    std::vector<Object> looks[2];
+    std::string grabs[2];
+    for (int quick : {0, 1}) {
+        SCOPED_TRACE(quick ? "instant" : "timed");
+        putLevel(kRoom);
+        buildBoxPictures();
+        rebuildBoardSprites();  // the board as a level load shows it
+        G().playback.settingQuickMove = quick;
+        startPlayback("ddrrUuluullDd", false, true, 1);
+        ASSERT_TRUE(playToEnd());
+        const int box = gameAreaBox();
+        // The timed run's afterimages are the faded objects.
+        for (int i = anim::objectCount(box) - 1; i >= 0; --i)
+            if (const int id = anim::objectAt(box, i); anim::objectInfo(box, id).transparency > 0) anim::destroyObject(box, id);
+        for (int i = 0; i < anim::objectCount(box); ++i) {
+            const int id = anim::objectAt(box, i);
+            const auto info = anim::objectInfo(box, id);
+            looks[quick].push_back({anim::objectTag(box, id), info.left, info.top, anim::objectPicture(box, id).toBmpBytes()});
+        }
+        std::sort(looks[quick].begin(), looks[quick].end());
+        anim::setObjectAngle(box, G().display.playerSprite, 0);  // a timed run may have turned the player
+        grabs[quick] = anim::capture(box).toBmpBytes();
+        if (const char* out = std::getenv("TOVIK_SHOT_DIR"))
+            std::ofstream(std::string(out) + (quick ? "/after-instant.png" : "/after-timed.png"), std::ios::binary)
+                << anim::capture(box).toPngBytes();
+    }
+    const int floors = static_cast<int>(std::count_if(looks[1].begin(), looks[1].end(), [](const Object& o) { return o.tag.empty(); }));
+    EXPECT_EQ(floors, 30 + 1) << "every floor tile of the inside and the player";
+    EXPECT_EQ(looks[1], looks[0]);
+    EXPECT_TRUE(grabs[1] == grabs[0]) << "the two pictures differ";
 }
 
 TEST_F(PlaybackTest, AStartReplacesTheRunningPlayback) {
