@@ -32,7 +32,6 @@ void initGlobals() {
     d.previewIcons.redim(1);
 
     auto& p = g.play;
-    p.moveHistory.redim(1);
     p.reachMarkers.redim(1);
     p.pushTargetMarkers.redim(1);
     p.reverseObstacleGrid.redim(1, 1);

@@ -152,12 +152,7 @@ LoadResult loadLevelResult(int n) {
     applyBackgroundSource();
     refreshBackdrops();
 
-    p.moveHistory.redim(1);
-    p.moveCount = 0;
-    p.pushCount = 0;
-    p.committedMoveCount = 0;
-    p.committedPushCount = 0;
-    p.redoLimit = 0;
+    p.history() = core::History();
     a.board = std::move(level.board);
     a.goalCount = a.board.goalCount();
 

@@ -26,8 +26,7 @@ void putLargeLevel() {
     a.board.set(2, 2, kPlayer);
     a.board.numberBoxes();
     auto& p = G().play;
-    p.moveHistory.redim(1);
-    p.moveCount = p.pushCount = p.committedMoveCount = p.committedPushCount = 0;
+    p.history() = core::History();
     p.stepIsNew = 1;
 }
 

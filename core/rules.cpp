@@ -150,28 +150,28 @@ TextRun applyMoveText(Board& board, std::string_view text, int length) {
 
 void History::record(char letter, bool push) {
     const bool replay = replays(letter);
-    moveCount = committedMoves + 1;
-    pushCount = committedPushes + (push ? 1 : 0);
+    moveCount = committedMoveCount + 1;
+    pushCount = committedPushCount + (push ? 1 : 0);
     if (!replay) {
-        letters.resize(static_cast<std::size_t>(moveCount));
+        moveHistory.resize(static_cast<std::size_t>(moveCount));
         redoLimit = moveCount;
     }
-    letters[static_cast<std::size_t>(moveCount - 1)] = letter;
+    moveHistory[static_cast<std::size_t>(moveCount - 1)] = letter;
 }
 
 void History::record(const TextRun& run) {
     if (run.letters.empty()) return;
-    moveCount = committedMoves;
-    pushCount = committedPushes;
+    moveCount = committedMoveCount;
+    pushCount = committedPushCount;
     bool cut = false;
     for (char letter : run.letters) {
         const auto next = static_cast<std::size_t>(moveCount);
-        if (!cut && !(moveCount < redoLimit && next < letters.size() && letters[next] == letter)) {
+        if (!cut && !(moveCount < redoLimit && next < moveHistory.size() && moveHistory[next] == letter)) {
             cut = true;
-            letters.resize(next);
+            moveHistory.resize(next);
         }
-        if (cut) letters.push_back(letter);
-        else letters[next] = letter;
+        if (cut) moveHistory.push_back(letter);
+        else moveHistory[next] = letter;
         ++moveCount;
         if (readHistoryLetter(letter).withBox) ++pushCount;
     }

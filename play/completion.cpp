@@ -13,12 +13,7 @@
 
 namespace {
 
-std::string solutionText() {
-    const auto& p = G().play;
-    std::string s;
-    for (int i = 1; i <= p.moveCount && i <= p.moveHistory.size(); ++i) s += p.moveHistory(i);
-    return s;
-}
+std::string solutionText() { return std::string(G().play.moves()); }
 
 int boxesOffGoal() { return G().app.board.count(kBox); }
 

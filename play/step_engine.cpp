@@ -12,12 +12,6 @@ void showBoardChange(const core::Change& change) {
     if (change.movedBox && change.box != 0) g.play.lastPushedBox = change.box;
 }
 
-bool isReplayOfRedoLine(const std::string& letter) {
-    const auto& p = G().play;
-    const int next = p.committedMoveCount + 1;
-    return p.committedMoveCount < p.redoLimit && next <= p.moveHistory.size() && p.moveHistory(next) == letter;
-}
-
 bool levelWithBoxesOnBoard() {
     const auto& b = G().app.board;
     return b.playerOnBoard() && (b.count(kBox) > 0 || b.count(kBoxOnGoal) > 0);
@@ -39,29 +33,17 @@ StepResult performStep(int direction) {
     if (afterimageLeftBehind) p.afterimageSprite = makeAfterimage(from.row, from.col);
     showBoardChange(change);
 
-    // The step starts from the committed position, whatever undos left.
-    const std::string letter(1, change.letter());
-    const bool replay = isReplayOfRedoLine(letter);
-    p.moveCount = p.committedMoveCount + 1;
-    p.pushCount = p.committedPushCount + (change.movedBox ? 1 : 0);
     if (!afterimageLeftBehind) p.afterimageSprite = makeAfterimage(change.playerTo.row, change.playerTo.col);
     fadeObject(p.afterimageSprite, g.display.afterimageTransparency, a.settingTrace);
-    // A replay writes over its own entry and keeps the redo line; any other
-    // step ends the history and the redo line with itself.
-    if (!replay) {
-        p.moveHistory.resizeKeep(p.moveCount);
-        p.redoLimit = p.moveCount;
-    }
-    p.moveHistory(p.moveCount) = letter;
+    // The step starts from the committed position, whatever undos left: it
+    // replays the redo line or ends the history with itself.
+    p.record(change.letter(), change.movedBox);
     return change.movedBox ? StepResult::Push : StepResult::Walk;
 }
 
 void commitMoveCounters(bool stepped) {
     auto& p = G().play;
-    if (stepped) {
-        p.committedMoveCount = p.moveCount;
-        p.committedPushCount = p.pushCount;
-    }
+    if (stepped) p.commit();
     p.undoInProgress = 0;
     p.stepIsNew = 1;
 }

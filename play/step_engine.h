@@ -44,10 +44,6 @@ using core::StepCase;
 // box becomes `lastPushedBox`.
 void showBoardChange(const core::Change& change);
 
-// After undos, a step whose letter is the next one of the redo line replays
-// it; any other step starts a new line there.
-bool isReplayOfRedoLine(const std::string& letter);
-
 // True when a level with at least one box is on the board and the player
 // stands on it: the play keys and the completion test need nothing less.
 bool levelWithBoxesOnBoard();

@@ -74,8 +74,10 @@ void undoStep() {
     p.stepIsNew = 0;
     p.undoInProgress = 1;
 
-    const std::string& entry = p.moveHistory(p.committedMoveCount);
-    const core::Change change = core::takeBackLetter(g.app.board, entry.empty() ? '\0' : entry[0]);
+    const char letter = p.committedMoveCount <= static_cast<int>(p.moveHistory.size())
+                            ? p.moveHistory[static_cast<std::size_t>(p.committedMoveCount - 1)]
+                            : '\0';
+    const core::Change change = core::takeBackLetter(g.app.board, letter);
     if (!change.made()) {
         // An entry that does not fit the board stops the undo there, without
         // locking the wheel.
@@ -94,10 +96,10 @@ void undoStep() {
 void redoStep() {
     auto& p = G().play;
     // Only a redo line made by undos can be replayed, and never past the history.
-    if (p.committedMoveCount >= p.redoLimit || p.committedMoveCount + 1 > p.moveHistory.size()) return;
-    const std::string& entry = p.moveHistory(p.committedMoveCount + 1);
+    if (p.committedMoveCount >= p.redoLimit || p.committedMoveCount + 1 > static_cast<int>(p.moveHistory.size())) return;
+    const char letter = p.moveHistory[static_cast<std::size_t>(p.committedMoveCount)];
     p.stepIsNew = 0;
-    const int d = entry.empty() ? 0 : core::readHistoryLetter(entry[0]).direction;
+    const int d = core::readHistoryLetter(letter).direction;
     // Arrow keys do nothing on a solved level; a redo is one of them.
     if (d == 0 || p.levelSolved == 1) return;
     ui::setFocus(G().mainWindow, gbk(kGameArea));

@@ -43,29 +43,6 @@ std::vector<core::Cell> unmovedBoxesOnGoals(const core::Board& start, const core
     return cells;
 }
 
-// The history letters of a run after the committed position: a run that
-// replays the redo line keeps it, the first other letter ends it there.
-void recordRun(const core::TextRun& run) {
-    auto& pl = G().play;
-    core::History h;
-    h.letters.reserve(static_cast<std::size_t>(pl.moveHistory.size()) + run.letters.size());
-    for (const std::string& e : pl.moveHistory) h.letters += e.empty() ? '\0' : e[0];
-    h.moveCount = pl.moveCount;
-    h.pushCount = pl.pushCount;
-    h.committedMoves = pl.committedMoveCount;
-    h.committedPushes = pl.committedPushCount;
-    h.redoLimit = pl.redoLimit;
-    h.record(run);
-    pl.moveHistory.resizeKeep(static_cast<long>(h.letters.size()));
-    for (long i = h.committedMoves + 1; i <= static_cast<long>(h.letters.size()); ++i) {
-        const char letter = h.letters[static_cast<std::size_t>(i - 1)];
-        pl.moveHistory(i) = letter == '\0' ? std::string() : std::string(1, letter);
-    }
-    pl.moveCount = h.moveCount;
-    pl.pushCount = h.pushCount;
-    pl.redoLimit = h.redoLimit;
-}
-
 }  // namespace
 
 void applyMoveText(const std::string& text) {
@@ -95,7 +72,8 @@ void applyMoveText(const std::string& text) {
         return;
     }
 
-    if (!run.letters.empty()) recordRun(run);
+    // The run's letters replay the redo line as far as they match it.
+    pl.record(run);
     p.playbackActive = 0;
     commitMoveCounters(!run.letters.empty());
     writeStatusText(pl.committedMoveCount, pl.committedPushCount);

@@ -65,7 +65,7 @@ TEST_F(KeyHandling, ArrowsWalkPushAndStopAtWalls) {
     EXPECT_EQ(boardText(), "######/#@.$ #/######");
     EXPECT_EQ(p.moveCount, 2);
     EXPECT_EQ(p.pushCount, 1);
-    EXPECT_EQ(p.moveHistory(1) + p.moveHistory(2), "Rl");
+    EXPECT_EQ(p.moveHistory.substr(0, 2), "Rl");
     press(Qt::Key_Up);
     EXPECT_EQ(p.moveCount, 2);
     EXPECT_EQ(p.playerFacing, 1);

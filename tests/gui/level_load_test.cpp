@@ -259,7 +259,7 @@ TEST_F(LevelLoadTest, KeyLinesAndPlayStateBelongToTheNewLevel) {
     bootWithDefault();
     auto& p = G().play;
     p.moveCount = p.pushCount = p.committedMoveCount = p.committedPushCount = p.redoLimit = 7;
-    p.moveHistory.redim(9);
+    p.moveHistory = "rrrrrrrrr";
     p.levelSolved = 1;
     loadLevel(2);
     const auto& a = G().app;
@@ -268,7 +268,7 @@ TEST_F(LevelLoadTest, KeyLinesAndPlayStateBelongToTheNewLevel) {
     EXPECT_EQ(a.levelTime, " 1999");
     EXPECT_EQ(captionTail(), " □总2关 □当前第2关");
     EXPECT_EQ(p.moveCount + p.pushCount + p.committedMoveCount + p.committedPushCount + p.redoLimit, 0);
-    EXPECT_EQ(p.moveHistory.size(), 1);
+    EXPECT_EQ(p.moveHistory, "");
     EXPECT_EQ(p.levelSolved, 0);
     EXPECT_EQ(p.playerFacing, 1);
     EXPECT_EQ(a.pathGrid.dim1(), 4);

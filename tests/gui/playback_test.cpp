@@ -73,10 +73,8 @@ protected:
     Snapshot snap() {
         const auto& a = G().app;
         const auto& p = G().play;
-        std::string h;
-        for (int i = 1; i <= p.moveHistory.size(); ++i) h += p.moveHistory(i);  // the redo line too
         return {boardText(), a.playerRow(), a.playerCol(), p.moveCount, p.pushCount, p.committedMoveCount,
-                p.committedPushCount, p.redoLimit, h};
+                p.committedPushCount, p.redoLimit, p.moveHistory};  // the redo line too
     }
     // The failure message, GBK, with the bytes before the failing letter.
     static std::string failureText(int step, const std::string& before) {
@@ -163,9 +161,7 @@ TEST_F(PlaybackTest, AFailedFirstLetterAfterUndosLeavesTheUndonePosition) {
     setBoard(kBoxAtWall);
     auto& p = G().play;
     // Two steps taken back: the board shows the start, the history holds them.
-    p.moveHistory.redim(2);
-    p.moveHistory(1) = "r";
-    p.moveHistory(2) = "r";
+    p.moveHistory = "rr";
     p.moveCount = 2;
     startByHand("l");
     tick(2);
@@ -173,7 +169,7 @@ TEST_F(PlaybackTest, AFailedFirstLetterAfterUndosLeavesTheUndonePosition) {
     EXPECT_EQ(p.committedMoveCount, 0);
     EXPECT_EQ(p.committedPushCount, 0);
     EXPECT_EQ(p.moveCount, 2);  // the undone steps can still be redone
-    EXPECT_EQ(p.moveHistory(2), "r");
+    EXPECT_EQ(p.moveHistory[1], 'r');
 }
 
 TEST_F(PlaybackTest, KeyNPausesAndThenStepsOneLetterAtATime) {
@@ -257,9 +253,7 @@ TEST_F(PlaybackTest, InstantRunsEndWhereTimedRunsEnd) {
                     // history still holds them; on a redo line they can be
                     // replayed.
                     auto& p = G().play;
-                    p.moveHistory.redim(2);
-                    p.moveHistory(1) = "d";
-                    p.moveHistory(2) = "d";
+                    p.moveHistory = "dd";
                     p.moveCount = 2;
                     p.redoLimit = before == Before::RedoLine ? 2 : 0;
                     p.stepIsNew = 0;

@@ -24,7 +24,7 @@ protected:
     }
     static std::string history() {
         std::string h;
-        for (const auto& e : G().play.moveHistory) h += e;
+        h += G().play.moveHistory;
         return h;
     }
 };
@@ -122,7 +122,7 @@ TEST_F(StepEngine, NewStepAfterUndosDropsTheUndoneSteps) {
     a.board.set(1, 8, kPlayer);
     p.committedMoveCount = 7;
     steps({kLeft});
-    EXPECT_EQ(p.moveHistory.size(), 8);
+    EXPECT_EQ(p.moveHistory.size(), 8u);
     EXPECT_EQ(history(), "rrrrrrrl");
     EXPECT_EQ(p.moveCount, 8);
     EXPECT_EQ(p.committedMoveCount, 8);
@@ -163,7 +163,7 @@ TEST_F(StepEngine, BlockedKeyAfterUndosKeepsEverythingRedoable) {
     EXPECT_EQ(p.committedMoveCount, 7);
     EXPECT_EQ(p.moveCount, 10);
     EXPECT_EQ(p.redoLimit, 10);
-    EXPECT_EQ(p.moveHistory.size(), 10);
+    EXPECT_EQ(p.moveHistory.size(), 10u);
     EXPECT_EQ(p.playerFacing, kLeft);
 }
 

@@ -23,7 +23,7 @@ protected:
     }
     static std::string history() {
         std::string h;
-        for (const auto& e : G().play.moveHistory) h += e;
+        h += G().play.moveHistory;
         return h;
     }
 };
@@ -101,7 +101,7 @@ TEST_F(Undo, LettersThatDoNotFitTheBoardChangeNothing) {
 TEST_F(Undo, AnEntryThatCannotBeTakenBackLeavesTheWheelWorking) {
     setBoard("@   ");
     steps({kRight, kRight});
-    G().play.moveHistory(2) = "";
+    G().play.moveHistory[1] = '?';  // no step letter
     undoStep();
     EXPECT_EQ(G().play.committedMoveCount, 2);
     EXPECT_EQ(G().play.undoInProgress, 0);
@@ -207,7 +207,7 @@ TEST_F(Undo, RedoNeverReadsPastTheHistory) {
     auto& p = G().play;
     undoStep();
     p.redoLimit = 5;  // a limit left from a longer line elsewhere
-    p.moveHistory.redim(0);
+    p.moveHistory.clear();
     ASSERT_NO_THROW(redoStep());
     EXPECT_EQ(p.committedMoveCount, 0);
     EXPECT_EQ(boardText(), "@   ");

@@ -43,8 +43,7 @@ void setBoard(const std::string& text) {
     // The level load's builder; a test board need not pass its checks.
     g.app.board = core::boardFromLevelLines(splitRows(text)).board;
     auto& p = g.play;
-    p.moveHistory.redim(1);
-    p.moveCount = p.pushCount = p.committedMoveCount = p.committedPushCount = p.redoLimit = 0;
+    p.history() = core::History();
     p.levelSolved = 0;
     p.playerFacing = 1;
     p.stepIsNew = 1;
