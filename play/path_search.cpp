@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app_state.h"
+#include "core/moves.h"
 
 namespace {
 // Neighbours in search order: up, down, left, right (digits 1..4).
@@ -16,7 +17,8 @@ inline int neighbourOffset(int k, int stride) {
 }
 // Push sides s = 0..3: the player above, below, left of, right of the box;
 // the box goes the other way, digit 2 (down), 1 (up), 4 (right), 3 (left).
-constexpr int kPushDigit[4] = {2, 1, 4, 3};
+constexpr int kPushDigit[4] = {core::opposite(core::kUp), core::opposite(core::kDown), core::opposite(core::kLeft),
+                               core::opposite(core::kRight)};
 inline int sideOffset(int s, int stride) { return neighbourOffset(s, stride); }
 
 bool outside(const SearchGrid& g, int row, int col) { return row < 1 || col < 1 || row > g.rows() || col > g.cols(); }
@@ -46,20 +48,14 @@ void SearchGrid::setBlocked(int row, int col, bool blocked) {
     cells_[indexOf(row, col)] = blocked ? 1 : 0;
 }
 
-namespace {
-template <typename Cells>
-void fillFrom(SearchGrid& grid, const Cells& board, int rows, int cols) {
+void fillSearchGrid(SearchGrid& grid, const rt::Array2<int>& board, int rows, int cols) {
     grid.reset(rows, cols);
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= cols; ++c) {
             const int code = board(r, c);
-            if (code == kWall || core::hasBox(code)) grid.setBlocked(r, c, true);
+            if (code == kWall || code == kBox || code == kBoxOnGoal) grid.setBlocked(r, c, true);
         }
 }
-}  // namespace
-
-void fillSearchGrid(SearchGrid& grid, const rt::Array2<int>& board, int rows, int cols) { fillFrom(grid, board, rows, cols); }
-void fillSearchGrid(SearchGrid& grid, const core::Board& board) { fillFrom(grid, board, board.rows(), board.cols()); }
 
 void PathSearch::growTo(std::size_t cells) {
     if (stamp_.size() >= cells) return;
