@@ -114,6 +114,13 @@ Change takeBackLetter(Board& board, char letter) {
     return takeBack(board, l.direction, l.withBox);
 }
 
+bool leavesBoard(const Board& board, int direction) {
+    if (direction < 1 || direction > 4) return false;
+    const Move& m = moveOf(direction);
+    const Cell p = board.player();
+    return !board.contains(p.row + m.rowStep, p.col + m.colStep);
+}
+
 TextRun applyMoveText(Board& board, std::string_view text, int length) {
     TextRun run;
     const int end = length < 0 ? static_cast<int>(text.size()) : std::min(length, static_cast<int>(text.size()));
@@ -121,10 +128,8 @@ TextRun applyMoveText(Board& board, std::string_view text, int length) {
     for (int i = 1; i <= end;) {
         const MoveChar mc = moveCharAt(text, i);
         if (mc.direction != 0) {
-            const Move& m = moveOf(mc.direction);
-            const Cell p = board.player();
             // Off the board's edge nothing happens.
-            if (board.contains(p.row + m.rowStep, p.col + m.colStep)) {
+            if (!leavesBoard(board, mc.direction)) {
                 const Change ch = step(board, mc.direction);
                 if (!ch.made()) {
                     board = before;

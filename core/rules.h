@@ -49,6 +49,10 @@ Change takeBackLetter(Board& board, char letter);
 // Reverse mode's step: a walk, or with a box pulled along, in the player's direction.
 inline Change pull(Board& board, int direction, bool withBox) { return takeBack(board, opposite(direction), withBox); }
 
+// The step would take the player off the board's edge: a move text skips
+// such a letter, in a timed run as in an instant one.
+bool leavesBoard(const Board& board, int direction);
+
 // A move text applied at once, GBK character by character; the first
 // `length` bytes (all when negative). A step off the board's edge is skipped.
 struct TextRun {
