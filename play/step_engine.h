@@ -8,27 +8,16 @@
 
 enum class StepResult { None, Walk, Push };
 
-// The arrow keys and the player's turn for each direction; the letters and
-// steps are the core's move alphabet.
+// The arrow key and the player's turn of each direction; steps and letters
+// are the core's move alphabet (core::moveOf).
 struct Direction {
-    int key;               // arrow key, Windows virtual-key code
-    int rowStep, colStep;
-    char walkLetter, pushLetter;
-    int angle;             // degrees clockwise the player turns to with rotation on
+    int key;    // arrow key, Windows virtual-key code
+    int angle;  // degrees clockwise the player turns to with rotation on
 };
-
-constexpr Direction directionEntry(int d, int key, int angle) {
-    return {key, core::moveOf(d).rowStep, core::moveOf(d).colStep, core::moveOf(d).walk, core::moveOf(d).push, angle};
-}
 
 // Index 0 is direction 1 (up), then down, left, right: the numbers that
 // `playerFacing` holds.
-inline constexpr std::array<Direction, 4> kDirections{{
-    directionEntry(core::kUp, 38, 0),
-    directionEntry(core::kDown, 40, 180),
-    directionEntry(core::kLeft, 37, 270),
-    directionEntry(core::kRight, 39, 90),
-}};
+inline constexpr std::array<Direction, 4> kDirections{{{38, 0}, {40, 180}, {37, 270}, {39, 90}}};
 
 constexpr const Direction& directionInfo(int direction) { return kDirections.at(direction - 1); }
 // 1..4 for an arrow key, 0 for any other key.
