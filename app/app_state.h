@@ -23,16 +23,33 @@ constexpr int kMaxBoardLines = core::kMaxBoardRows;  // board lines a level may 
 constexpr int kMaxExtraLines = 1000;   // other lines kept per level
 constexpr int kMaxLevelSolutions = 10;
 
+// One number of the board under its global name: `a.boardRows` (or
+// `a.boardRows`) reads the board's row count where an int is expected.
+// A view, so it is written only through the board (board.set, a new Board).
+class BoardNumber {
+public:
+    using Reader = int (*)(const core::Board&);
+    BoardNumber(const core::Board& board, Reader read) : board_(&board), read_(read) {}
+    BoardNumber(const BoardNumber&) = delete;
+    BoardNumber& operator=(const BoardNumber&) = delete;
+    operator int() const { return read_(*board_); }
+    int operator()() const { return read_(*board_); }
+
+private:
+    const core::Board* board_;
+    Reader read_;
+};
+
 struct AppState {
     // The board of the current level: cells, player, numbered boxes and the
     // inside (interiorMap), one value of the core. The names below are views
-    // onto it.
+    // onto it: they read as numbers and cannot drift from the board.
     core::Board board;
-    int boardRows() const { return board.rows(); }
-    int boardCols() const { return board.cols(); }
-    int playerRow() const { return board.player().row; }
-    int playerCol() const { return board.player().col; }
-    int boxCount() const { return board.boxCount(); }
+    const BoardNumber boardRows{board, [](const core::Board& b) { return b.rows(); }};
+    const BoardNumber boardCols{board, [](const core::Board& b) { return b.cols(); }};
+    const BoardNumber playerRow{board, [](const core::Board& b) { return b.player().row; }};
+    const BoardNumber playerCol{board, [](const core::Board& b) { return b.player().col; }};
+    const BoardNumber boxCount{board, [](const core::Board& b) { return b.boxCount(); }};
     int goalCount = 0;
     rt::Array3<int> pathGrid;
 

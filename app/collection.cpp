@@ -70,5 +70,5 @@ void cmdOpenCollectionFile() {
 
 bool levelOnBoard() {
     const auto& a = G().app;
-    return a.boardRows() > 0 && a.boardCols() > 0;
+    return a.boardRows > 0 && a.boardCols > 0;
 }

@@ -82,7 +82,7 @@ void chooseSkinForWindow() {
 }
 
 std::string caption(const AppState& a, int n) {
-    if (a.goalCount != a.boxCount()) return a.baseCaption + gbk(" □ 关卡存在设计异常,请按F2键查看");
+    if (a.goalCount != a.boxCount) return a.baseCaption + gbk(" □ 关卡存在设计异常,请按F2键查看");
     return a.baseCaption + gbk(" □总") + std::to_string(a.levelCount) + gbk("关 □当前第") + std::to_string(n) + gbk("关");
 }
 
@@ -135,7 +135,7 @@ LoadResult loadLevelResult(int n) {
     if (memoryWritten) writeLevelMemory(n);
     // The size is known from here on; the cells follow once the window is laid out.
     a.board = core::Board(level.board.rows(), level.board.cols());
-    a.pathGrid.redim(a.boardRows(), a.boardCols(), 2);
+    a.pathGrid.redim(a.boardRows, a.boardCols, 2);
 
     if (!replay) {
         if (g.display.levelFitsWindow == 1) {
@@ -143,7 +143,7 @@ LoadResult loadLevelResult(int n) {
             if (const int s = fitCellSize(); s >= 1) {
                 scaleCellTemplates(s);
                 g.display.cellSize = s;
-                ui::setGeometry(g.mainWindow, gbk("游戏区"), {31, 31, a.boardCols() * s, a.boardRows() * s});
+                ui::setGeometry(g.mainWindow, gbk("游戏区"), {31, 31, a.boardCols * s, a.boardRows * s});
             }
         } else {
             placeWindowFitsLevel();  // ends with applyWindowMode for the modes 1, 3, 4 and 6
@@ -157,7 +157,7 @@ LoadResult loadLevelResult(int n) {
     a.goalCount = a.board.goalCount();
 
     if (!replay) {
-        if (a.boxCount() == 0) return rejectLevel(Rejection::NoBox, n, memoryWritten);
+        if (a.boxCount == 0) return rejectLevel(Rejection::NoBox, n, memoryWritten);
         buildBoxPictures();
     }
     if (!a.board.playerOnBoard()) return rejectLevel(Rejection::NoPlayer, n, memoryWritten);

@@ -103,7 +103,7 @@ void onGameAreaMouseMove(int x, int y) {
     const int s = G().display.cellSize;
     // Outside the board (the pointer dragged out with a button held) there
     // is no cell to name.
-    if (s < 1 || x < 0 || y < 0 || x >= a.boardCols() * s || y >= a.boardRows() * s) return;
+    if (s < 1 || x < 0 || y < 0 || x >= a.boardCols * s || y >= a.boardRows * s) return;
     ui::setText(mainWin(), kCoordinateLabel, columnName(x / s + 1) + std::to_string(y / s + 1));
 }
 

@@ -38,7 +38,7 @@ void destroyTaggedSprites(int row, int col) { anim::destroyTagged(gameAreaBox(),
 
 void placeBoxSprite(int box, int row, int col, bool onGoal, int n) {
     auto& d = G().display;
-    const int plainRow = G().app.boxCount() + 1;
+    const int plainRow = G().app.boxCount + 1;
     const int pictureRow = (G().play.boxNumbersOn == 1 && n >= 1 && n < plainRow) ? n : plainRow;
     const int side = onGoal ? 2 : 1;
     const std::string& name = onGoal ? tmpl::boxOnGoal() : tmpl::box();
@@ -172,7 +172,7 @@ void rebuildBoardSprites() {
 void drawCurrentBoard() {
     const auto& a = G().app;
     const int cs = G().display.cellSize;
-    anim::setBoxSize(gameAreaBox(), a.boardCols() * cs, a.boardRows() * cs);
+    anim::setBoxSize(gameAreaBox(), a.boardCols * cs, a.boardRows * cs);
     buildBoxPictures();
     rebuildBoardSprites();
 }

@@ -66,7 +66,7 @@ void cmdToggleBoxNumbers() {
 
 void redrawBoxes() {
     const auto& a = G().app;
-    for (int n = 1; n <= a.boxCount(); ++n) {
+    for (int n = 1; n <= a.boxCount; ++n) {
         const core::Cell cell = a.board.boxCell(n);
         if (cell == core::Cell{}) continue;
         const int row = cell.row, col = cell.col;

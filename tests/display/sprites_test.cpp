@@ -242,11 +242,11 @@ TEST_F(DefaultSkinTest, FirstDefaultLevelShowsWithTheDefaultSkin) {
     setBoard(level);
     drawCurrentBoard();
     const int box = gameAreaBox();
-    EXPECT_EQ(anim::boxWidth(box), G().app.boardCols() * 24);
+    EXPECT_EQ(anim::boxWidth(box), G().app.boardCols * 24);
     std::vector<std::string> tags;
     for (int i = 0; i < anim::objectCount(box); ++i)
         if (std::string t = anim::objectTag(box, anim::objectAt(box, i)); !t.empty()) tags.push_back(t);
-    for (int n = 1; n <= G().app.boxCount(); ++n)
+    for (int n = 1; n <= G().app.boxCount; ++n)
         EXPECT_NE(std::find(tags.begin(), tags.end(), cellTag(G().app.board.boxCell(n).row, G().app.board.boxCell(n).col)),
                   tags.end())
             << "box " << n;

@@ -74,7 +74,7 @@ void setBoard(const std::vector<std::string>& lines) {
     testing_support::setBoard(text);
     // The closure fill of a level load: every cell that is no wall, from the player.
     auto& a = G().app;
-    std::vector<std::pair<int, int>> todo{{a.playerRow(), a.playerCol()}};
+    std::vector<std::pair<int, int>> todo{{a.playerRow, a.playerCol}};
     while (!todo.empty()) {
         auto [r, c] = todo.back();
         todo.pop_back();

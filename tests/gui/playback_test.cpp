@@ -73,7 +73,7 @@ protected:
     Snapshot snap() {
         const auto& a = G().app;
         const auto& p = G().play;
-        return {boardText(), a.playerRow(), a.playerCol(), p.moveCount, p.pushCount, p.committedMoveCount,
+        return {boardText(), a.playerRow, a.playerCol, p.moveCount, p.pushCount, p.committedMoveCount,
                 p.committedPushCount, p.redoLimit, p.moveHistory};  // the redo line too
     }
     // The failure message, GBK, with the bytes before the failing letter.

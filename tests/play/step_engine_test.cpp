@@ -81,7 +81,7 @@ TEST_F(StepEngine, EveryCaseOfTheRulesOnTheBoard) {
         EXPECT_EQ(G().play.pushCount, r == StepResult::Push ? 1 : 0);
         EXPECT_EQ(G().play.playerFacing, c.direction) << "a blocked step still turns the player";
         const auto& a = G().app;
-        EXPECT_TRUE(a.board(a.playerRow(), a.playerCol()) == kPlayer || a.board(a.playerRow(), a.playerCol()) == kPlayerOnGoal);
+        EXPECT_TRUE(a.board(a.playerRow, a.playerCol) == kPlayer || a.board(a.playerRow, a.playerCol) == kPlayerOnGoal);
     }
 }
 
