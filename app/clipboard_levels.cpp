@@ -58,7 +58,8 @@ void showFileWriteFailure(const std::string& path) {
 
 std::string clipboardCollectionPath() { return files::runDir() + "\\" + gbk("剪辑板.xsb"); }
 
-std::string filterClipboardLevelRuns(const std::string& text, const std::function<std::string(int)>& trailer) {
+std::string filterClipboardLevelRuns(const std::string& text, const std::function<std::string(int)>& trailer,
+                                     OpenRunAtEnd openRun) {
     std::string out;
     std::vector<std::string> run;
     run.reserve(kRunBufferLines);
@@ -83,7 +84,7 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
         if (run.size() < kRunBufferLines) run.push_back(line);
         else overlong = true;
     }
-    endRun();
+    if (openRun == OpenRunAtEnd::Write) endRun();
     return out;
 }
 

@@ -7,13 +7,18 @@
 // The collection file every clipboard open rewrites.
 std::string clipboardCollectionPath();
 
+// What becomes of a run still open at the end of the text.
+enum class OpenRunAtEnd { Write, Drop };
+
 // The runs of level lines in a copied text, each followed by the trailer
 // line trailer(N) for the N-th run written; every line ends in CR LF. A line
 // takes part only when it holds "#" and two bytes other than half- and
 // full-width spaces: a level line joins the current run, any other such line
-// ends it. A run is written when it has 4 to 100 lines, both when a line ends
-// it and at the end of the text; a longer run is dropped whole.
-std::string filterClipboardLevelRuns(const std::string& text, const std::function<std::string(int)>& trailer);
+// ends it. A run is written when it has 4 to 100 lines, when a line ends it
+// and, unless openRun says Drop, at the end of the text; a longer run is
+// dropped whole.
+std::string filterClipboardLevelRuns(const std::string& text, const std::function<std::string(int)>& trailer,
+                                     OpenRunAtEnd openRun = OpenRunAtEnd::Write);
 
 void cmdOpenClipboardLevel();
 void cmdOpenFilteredClipboardLevels();

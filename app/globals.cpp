@@ -63,5 +63,6 @@ void freeGlobals() {
     // A timer outlives the state it plays on: it must not tick into the next.
     if (g_state && g_state->playback.playbackTimer) timer::destroy(g_state->playback.playbackTimer);
     if (g_state && g_state->app.splashTimer) timer::destroy(g_state->app.splashTimer);
+    if (g_state && g_state->convert.clipboardMonitorTimer) timer::destroy(g_state->convert.clipboardMonitorTimer);
     g_state.reset();
 }

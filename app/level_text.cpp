@@ -175,12 +175,12 @@ CollectionText parseCollection(std::string_view bytes, bool keepExtraLines) {
     return c;
 }
 
-LevelKeys readKeyLines(std::span<const std::string> extraLines) {
+LevelKeys readKeyLines(std::span<const std::string> extraLines, bool stopAtEmptyRun) {
     LevelKeys k;
     int emptyRun = 0;
     for (std::string_view line : extraLines) {
         if (line.empty()) {
-            if (++emptyRun >= 6) break;
+            if (++emptyRun >= 6 && stopAtEmptyRun) break;
             continue;
         }
         emptyRun = 0;

@@ -70,5 +70,6 @@ struct LevelKeys {
     int solutionCount = 0;                  // every solution line found
 };
 // Reads the key lines among a level's extra lines; the scan stops at the
-// sixth consecutive empty line.
-LevelKeys readKeyLines(std::span<const std::string> extraLines);
+// sixth consecutive empty line, or reads them all when stopAtEmptyRun is off
+// (the converters skip empty lines and scan the whole level).
+LevelKeys readKeyLines(std::span<const std::string> extraLines, bool stopAtEmptyRun = true);

@@ -114,26 +114,41 @@ void lookUpLevelRecord() {
     a.levelRecordNo = r;
 }
 
+SolutionRow newSolutionRow(const std::string& key, const std::string& boardText, int moves, int pushes,
+                           const std::string& solution, int rows, int cols, const std::string& date) {
+    SolutionRow row;
+    const std::string mp = movesPushesText(moves, pushes);
+    row[recKey] = key;
+    row[recBoard] = boardText;
+    row[recBestMoves] = mp;
+    row[recBestPushes] = mp;
+    row[recFirstLurd] = solution;
+    row[recRows] = std::to_string(rows);
+    row[recCols] = std::to_string(cols);
+    row[recDate] = date;
+    return row;
+}
+
+int findSolutionRow(const std::string& key) { return G().app.recordsDbOpen ? db().findFirstByKey(key) : 0; }
+
+bool appendSolutionRows(const std::vector<SolutionRow>& rows) {
+    if (!G().app.recordsDbOpen || !db().beginBatch()) return false;
+    // Rows reach the file whole or not at all: a half-written row would
+    // stand for its level with missing counts.
+    for (const SolutionRow& row : rows)
+        if (!db().appendRecord({row.fields.begin(), row.fields.end()})) {
+            db().rollbackBatch();
+            return false;
+        }
+    return db().commitBatch();
+}
+
 bool addLevelRecord(int moves, int pushes, const std::string& solution) {
     auto& a = G().app;
-    if (!a.recordsDbOpen || !db().beginBatch()) return false;
-    // The row reaches the file whole or not at all: a half-written row would
-    // stand for the level with missing counts.
-    bool ok = db().append();
+    const SolutionRow row = newSolutionRow(a.levelRecordKey, boardText(a.currentLevel), moves, pushes, solution,
+                                           a.boardRows, a.boardCols, recordDateText());
+    if (!appendSolutionRows({row})) return false;
     const int r = db().recordCount();
-    const std::string mp = movesPushesText(moves, pushes);
-    ok = ok && db().writeText(r, recKey, a.levelRecordKey) && db().writeBytes(r, recBoard, boardText(a.currentLevel)) &&
-         db().writeText(r, recBestMoves, mp) && db().writeText(r, recBestPushes, mp) &&
-         db().writeBytes(r, recBestMovesLurd, "") && db().writeBytes(r, recBestPushesLurd, "") &&
-         db().writeBytes(r, recFirstLurd, solution) && db().writeText(r, recAuthor, "") &&
-         db().writeText(r, recAdapter, "") && db().writeText(r, recSource, "") &&
-         db().writeText(r, recRows, std::to_string(a.boardRows)) &&
-         db().writeText(r, recCols, std::to_string(a.boardCols)) && db().writeText(r, recDate, recordDateText());
-    if (!ok) {
-        db().rollbackBatch();
-        return false;
-    }
-    if (!db().commitBatch()) return false;
     a.levelRecordFound = 1;
     a.levelRecordNo = r;
     readBackBest(r);

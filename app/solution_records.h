@@ -1,6 +1,7 @@
 #pragma once
 // The solution record store "qvtxz.edb": one row per solved level, found by
 // the digest of the level's board lines.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,23 @@ void lookUpLevelRecord();
 // moves "/" pushes, 5 and 6 empty, 7 the solution) and sets the record
 // fields, firstSolutionText included. False when the store refused the append; nothing is changed then.
 bool addLevelRecord(int moves, int pushes, const std::string& solution);
+
+// One row of the store, column c at [c] (1..13).
+struct SolutionRow {
+    std::array<std::string, 13> fields;
+    std::string& operator[](int column) { return fields.at(static_cast<std::size_t>(column - 1)); }
+    const std::string& operator[](int column) const { return fields.at(static_cast<std::size_t>(column - 1)); }
+};
+// A first solve's row: counts in 3 and 4, the solution in 7, 5 and 6 empty.
+SolutionRow newSolutionRow(const std::string& key, const std::string& boardText, int moves, int pushes,
+                           const std::string& solution, int rows, int cols, const std::string& date);
+
+// The record number of the first row with this key; 0 without one or
+// without an open store.
+int findSolutionRow(const std::string& key);
+// Appends the rows in one transaction: all of them reach the file, or none
+// (false then).
+bool appendSolutionRows(const std::vector<SolutionRow>& rows);
 
 // A later solve: replaces columns 3 and 5 when the moves are fewer, 4 and 6
 // when the pushes are fewer. Written to the row that holds the level's key

@@ -11,7 +11,10 @@
 #include "app/settings.h"
 #include "app/simulated_games.h"
 #include "app/solution_records.h"
+#include "convert/clipboard_tools.h"
 #include "convert/excel_rows.h"
+#include "convert/level_import_commands.h"
+#include "convert/lurd_rebuild.h"
 #include "display/background.h"
 #include "display/layout.h"
 #include "display/ruler.h"
@@ -25,6 +28,7 @@
 #include "playback/recording.h"
 #include "playback/screenshot.h"
 #include "playback/playback_commands.h"
+#include "records/move_analysis.h"
 #include "display/skin_commands.h"
 #include "play/undo.h"
 #include "platform/codepage.h"
@@ -32,6 +36,7 @@
 #include "platform/runtime.h"
 #include "platform/sound.h"
 #include "platform/ui.h"
+#include "records/records_commands.h"
 
 namespace {
 
@@ -42,6 +47,7 @@ void bindMainWindow(ui::WindowId w) {
     ui::bind(w, gbk("打开磁盘XSB关卡集文件"), ui::Event::Click, [](const ui::EventArgs&) { cmdOpenCollectionFile(); });
     bindGameAreaKeys(w);
     bindClipboardCommands(w);
+    bindLevelFormatCommands(w);
     bindLevelInfoCommands(w);
     bindLayoutCommands(w);
     bindSkinCommands(w);
@@ -61,6 +67,10 @@ void bindMainWindow(ui::WindowId w) {
     bindSimulatedGames(w);
     bindPlayerProfile(w);
     bindMouseControl(w);
+    bindRecordsCommands(w);
+    bindClipboardTools(w);
+    bindLurdTools(w);
+    bindMoveRecordCommands(w);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "bench_levels.h"
 #include "app/level_text.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -22,15 +23,7 @@ int g_messages = 0;  // a message box means a level was refused: no figure then
 
 // A 9 x 10 level with its key lines, about 300 bytes.
 std::string oneLevel(int n) {
-    return "  #######\r\n"
-           "###  @  #\r\n"
-           "#  $ $  #\r\n"
-           "# .#.## #\r\n"
-           "# $ * $ #\r\n"
-           "#  .#.  #\r\n"
-           "##  $  ##\r\n"
-           " #  .  #\r\n"
-           " #######\r\n"
+    return benchLevelBoard() +
            "Title: level " +
            std::to_string(n) +
            "\r\n"

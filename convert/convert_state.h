@@ -2,12 +2,34 @@
 // Globals of the format converters and clipboard tools.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/arrays.h"
+#include "platform/files.h"
 #include "platform/record_store.h"
+#include "platform/timer.h"
+#include "platform/ui.h"
 
 struct ConvertState {
     rt::Array1<std::string> excelRowTemplates;
+    // The file the last "save as" rebuild from a LURD solution chose.
+    std::string lurdRebuildPath;
     // The conversion table of the spreadsheet export, empty at every start.
     std::shared_ptr<recstore::RecordStore> convertDb = std::make_shared<recstore::RecordStore>();
+
+    // The web-level catcher: on while the timer looks at the clipboard,
+    // its file held open for writing meanwhile.
+    int catcherOn = 0;
+    files::OutputFile catcherFileHandle;
+    timer::TimerId clipboardMonitorTimer = 0;
+
+    // ClipboardTextWindow while it is open.
+    ui::WindowId clipboardTextWindow = 0;
+    // Successful spreadsheet exports of this run (one is allowed).
+    int excelExportCount = 0;
+    // A workbook was loaded into the import window's grid (kept across openings).
+    int sheetLoaded = 0;
+    // The grid of the import window: row 1 the header, columns 1 to 8 at most.
+    std::vector<std::vector<std::string>> sheetGrid;
+    int sheetImportWindow = 0;
 };

@@ -43,16 +43,19 @@ const Tiles& thumbnailTiles() {
     return t;
 }
 
-const pic::Picture& tileOf(char c) {
+// The tile of a level character; nullptr for one the tiles do not name.
+const pic::Picture* tileOf(char c) {
     const Tiles& t = thumbnailTiles();
     switch (c) {
-        case '#': return t.wall;
+        case '#': return &t.wall;
         case '@':
-        case '+': return t.player;
-        case '$': return t.box;
-        case '*': return t.boxOnGoal;
-        case '.': return t.goal;
-        default: return t.floor;
+        case '+': return &t.player;
+        case '-':
+        case ' ': return &t.floor;
+        case '$': return &t.box;
+        case '*': return &t.boxOnGoal;
+        case '.': return &t.goal;
+        default: return nullptr;
     }
 }
 
@@ -158,23 +161,38 @@ PageLayout layoutPreviewPage(const std::vector<IconSize>& icons, int areaWidth, 
     return out;
 }
 
+pic::Picture composeBoardThumbnail(std::span<const std::string> lines, UntiledCharacter untiled) {
+    std::size_t cols = 0;
+    for (const std::string& line : lines) cols = std::max(cols, line.size());
+    pic::Canvas c;
+    c.resize(std::max<int>(1, static_cast<int>(cols) * kTileEdge), std::max<int>(1, static_cast<int>(lines.size()) * kTileEdge));
+    const bool floorForOthers = untiled == UntiledCharacter::Floor;
+    const pic::Picture* previous = nullptr;
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        const std::size_t width = floorForOthers ? cols : lines[j].size();
+        for (std::size_t k = 0; k < width; ++k) {
+            const char cell = k < lines[j].size() ? lines[j][k] : ' ';
+            const pic::Picture* tile = tileOf(cell);
+            if (!tile) tile = floorForOthers ? &thumbnailTiles().floor : previous;
+            previous = tile;
+            if (tile) c.drawPicture(*tile, static_cast<int>(k) * kTileEdge, static_cast<int>(j) * kTileEdge);
+        }
+    }
+    return c.picture();
+}
+
 pic::Picture composeThumbnail(int level) {
     const auto& a = G().app;
-    std::vector<const std::string*> lines;
-    if (level >= 1 && level <= a.levelLines.rows())
-        for (const std::string& line : a.levelLines.lines(level)) {
-            if (line.empty()) break;
-            lines.push_back(&line);
-        }
-    std::size_t cols = 0;
-    for (const std::string* line : lines) cols = std::max(cols, line->size());
+    std::span<const std::string> lines;
+    if (level >= 1 && level <= a.levelLines.rows()) {
+        lines = a.levelLines.lines(level);
+        const auto end = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.empty(); });
+        lines = lines.first(static_cast<std::size_t>(end - lines.begin()));
+    }
+    const pic::Picture board = composeBoardThumbnail(lines, UntiledCharacter::Floor);
     pic::Canvas& c = G().display.previewSampleCanvas;
-    c.resize(std::max<int>(1, static_cast<int>(cols) * kTileEdge), std::max<int>(1, static_cast<int>(lines.size()) * kTileEdge));
-    for (std::size_t j = 0; j < lines.size(); ++j)
-        for (std::size_t k = 0; k < cols; ++k) {
-            const char cell = k < lines[j]->size() ? (*lines[j])[k] : ' ';
-            c.drawPicture(tileOf(cell), static_cast<int>(k) * kTileEdge, static_cast<int>(j) * kTileEdge);
-        }
+    c.resize(board.width(), board.height());
+    c.drawPicture(board, 0, 0);
     c.setFont(gbk("宋体"), 12, false);
     c.setTextColour(0xFF0000);
     c.setTextBackColour(0xFFFF00);

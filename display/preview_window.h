@@ -1,6 +1,7 @@
 #pragma once
 // PreviewWindow: the levels of the open collection as small pictures, a page
 // at a time; a click hands the level back to MainWindow's poll timer.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@ void onPreviewPollTimer();
 // The thumbnail of level L of the open collection: one 5 x 5 tile a cell,
 // its number in red on yellow at the top-left corner.
 pic::Picture composeThumbnail(int level);
+
+// How a character without a tile of its own is drawn: as floor (the
+// preview), or with the tile of the character before it (the level database
+// window, which also leaves the cells past a short line empty).
+enum class UntiledCharacter { Floor, RepeatPrevious };
+// Board lines with one 5 x 5 ThumbnailTile a character: a picture five times
+// the longest line wide and five times the lines high (where
+// nothing is drawn, black).
+pic::Picture composeBoardThumbnail(std::span<const std::string> lines, UntiledCharacter untiled);
 
 // Where the icons of a page go: rows from the top-left corner, 5 pixels
 // apart, wrapping when an icon and its gap pass the area's width.

@@ -31,6 +31,10 @@ void setText(const std::string& gbkText) {
     if (QClipboard* c = board()) c->setText(qtb::q(gbkText));
 }
 
+void clear() {
+    if (QClipboard* c = board()) c->clear();
+}
+
 bool hasPicture() {
     QClipboard* c = board();
     if (!c) return false;

@@ -13,6 +13,9 @@ std::string text();
 // Replaces the clipboard's content by the text.
 void setText(const std::string& gbkText);
 
+// Empties the clipboard: no text and no picture.
+void clear();
+
 // The clipboard holds a picture.
 bool hasPicture();
 // The clipboard's picture as the bytes of a 24-bit BMP file; "" when none.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,22 @@ namespace fs = std::filesystem;
 namespace files {
 namespace {
 std::string g_runDir;
+
+// Every byte to the descriptor, a write cut short or interrupted resumed.
+bool writeAll(int fd, const std::string& bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
 }
 
 const std::string& runDir() { return g_runDir; }
@@ -91,17 +108,10 @@ bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes) {
     std::string temp = target + ".tmp~";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+    if (!writeAll(fd, bytes)) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         ::unlink(temp.c_str());
@@ -124,6 +134,23 @@ bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes) {
 bool removeFile(const std::string& gamePath) {
     std::error_code ec;
     return fs::remove(toNative(gamePath), ec) && !ec;
+}
+
+OutputFile::~OutputFile() { close(); }
+
+bool OutputFile::create(const std::string& gamePath) {
+    close();
+    fd_ = ::open(toNative(gamePath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return fd_ >= 0;
+}
+
+bool OutputFile::write(const std::string& bytes) {
+    return fd_ >= 0 && writeAll(fd_, bytes);
+}
+
+void OutputFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 bool copyFile(const std::string& from, const std::string& to) {

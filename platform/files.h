@@ -27,6 +27,24 @@ bool writeBytes(const std::string& gamePath, const std::string& bytes);
 // the target: the file holds either its old or its new content, never half.
 bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes);
 bool removeFile(const std::string& gamePath);
+
+// A file held open for writing: created empty (or emptied) by create, each
+// write reaching the file before it returns, closed by close or with the
+// object. Writes to a file that is not open fail.
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    bool create(const std::string& gamePath);
+    bool write(const std::string& bytes);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
 bool copyFile(const std::string& from, const std::string& to);
 std::vector<std::string> listDirectory(const std::string& gamePath);
 

@@ -36,7 +36,16 @@ struct Stmt {
     void reset(sqlite3* db, const std::string& sql) {
         sqlite3_finalize(s);
         s = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+        if (db) sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+    }
+    // The statement ready for a new run: prepared once, reset and unbound.
+    sqlite3_stmt* reuse(sqlite3* db, const std::string& sql) {
+        if (!s) reset(db, sql);
+        if (s) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+        return s;
     }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
@@ -63,20 +72,24 @@ bool applyKey(sqlite3* db, const std::string& password) {
 struct RecordStore::Impl {
     sqlite3* db = nullptr;
     std::vector<std::string> columnNames;  // UTF-8, as in the table
+    std::vector<bool> blobColumns;         // declared as bytes
     // rowid of record i at [i - 1]; record numbers follow rowid order.
     std::vector<sqlite3_int64> rowids;
     bool rowidsValid = false;
     sqlite3_int64 dataVersion = -1;
     std::map<int, sqlite3_stmt*> updates;  // column -> prepared UPDATE
+    Stmt versionQuery, keyQuery, insertRow, readPage;
 
     ~Impl() { closeDb(); }
 
     void closeDb() {
         for (auto& [c, s] : updates) sqlite3_finalize(s);
         updates.clear();
+        for (Stmt* st : {&versionQuery, &keyQuery, &insertRow, &readPage}) st->reset(nullptr, "");
         if (db) sqlite3_close_v2(db);
         db = nullptr;
         columnNames.clear();
+        blobColumns.clear();
         rowids.clear();
         rowidsValid = false;
     }
@@ -84,8 +97,9 @@ struct RecordStore::Impl {
     // Another connection (the database window's own) may have changed the
     // table since we last numbered the records.
     void refreshNumbering() {
-        Stmt v(db, "PRAGMA data_version");
-        sqlite3_int64 now = (v && sqlite3_step(v.s) == SQLITE_ROW) ? sqlite3_column_int64(v.s, 0) : -2;
+        sqlite3_stmt* v = versionQuery.reuse(db, "PRAGMA data_version");
+        sqlite3_int64 now = (v && sqlite3_step(v) == SQLITE_ROW) ? sqlite3_column_int64(v, 0) : -2;
+        if (v) sqlite3_reset(v);
         if (rowidsValid && now == dataVersion) return;
         dataVersion = now;
         rowids.clear();
@@ -186,11 +200,15 @@ OpenResult RecordStore::open(const std::string& gamePath, const std::string& pas
     // Only reads until the key has proved right, so a refused file is left
     // exactly as it was.
     std::vector<std::string> names;
+    std::vector<bool> blobs;
     bool ok = applyKey(db, password);
     if (ok) {
         Stmt st(db, std::string("PRAGMA table_info(") + kTable + ")");
-        while (st && sqlite3_step(st.s) == SQLITE_ROW)
+        while (st && sqlite3_step(st.s) == SQLITE_ROW) {
             names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1)));
+            const unsigned char* type = sqlite3_column_text(st.s, 2);
+            blobs.push_back(type && std::string(reinterpret_cast<const char*>(type)) == "BLOB");
+        }
         ok = st && !names.empty();
     }
     if (ok) {
@@ -204,6 +222,7 @@ OpenResult RecordStore::open(const std::string& gamePath, const std::string& pas
     }
     d->db = db;
     d->columnNames = std::move(names);
+    d->blobColumns = std::move(blobs);
     d->rowidsValid = false;
     return OpenResult::Ok;
 }
@@ -241,6 +260,54 @@ bool RecordStore::append() {
     return true;
 }
 
+bool RecordStore::appendRecord(const std::vector<std::string>& values) {
+    if (!d->db) return false;
+    d->refreshNumbering();
+    const int n = columnCount();
+    std::string sql = std::string("INSERT INTO ") + kTable + " VALUES (";
+    for (int c = 1; c <= n; ++c) sql += (c > 1 ? ", ?" : "?") + std::to_string(c);
+    sqlite3_stmt* st = d->insertRow.reuse(d->db, sql + ")");
+    if (!st) return false;
+    for (int c = 1; c <= n; ++c) {
+        const std::string& v = c <= static_cast<int>(values.size()) ? values[static_cast<std::size_t>(c - 1)] : std::string();
+        const char* p = v.data() ? v.data() : "";
+        if (c != 1 && d->blobColumns[static_cast<std::size_t>(c - 1)])
+            sqlite3_bind_blob(st, c, p, static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_text(st, c, p, static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
+    const bool ok = sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (ok) d->rowids.push_back(sqlite3_last_insert_rowid(d->db));
+    return ok;
+}
+
+std::vector<std::vector<std::string>> RecordStore::readRecords(int first, int count) {
+    std::vector<std::vector<std::string>> out;
+    if (!d->db || count <= 0) return out;
+    const sqlite3_int64 from = d->rowidOf(first);
+    if (from == 0) return out;
+    std::string sql = "SELECT ";
+    for (int c = 1; c <= columnCount(); ++c) sql += (c > 1 ? ", " : "") + quoteIdent(d->columnNames[static_cast<std::size_t>(c - 1)]);
+    sql += std::string(" FROM ") + kTable + " WHERE rowid >= ?1 ORDER BY rowid LIMIT ?2";
+    sqlite3_stmt* st = d->readPage.reuse(d->db, sql);
+    if (!st) return out;
+    sqlite3_bind_int64(st, 1, from);
+    sqlite3_bind_int(st, 2, count);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::vector<std::string> row(static_cast<std::size_t>(columnCount()));
+        for (int c = 0; c < columnCount(); ++c) {
+            const void* p = sqlite3_column_blob(st, c);
+            const int n = sqlite3_column_bytes(st, c);
+            if (p) row[static_cast<std::size_t>(c)].assign(static_cast<const char*>(p), static_cast<std::size_t>(n));
+        }
+        out.push_back(std::move(row));
+    }
+    sqlite3_reset(st);
+    return out;
+}
+
 bool RecordStore::writeText(int record, int column, const std::string& value) { return d->write(record, column, value, false); }
 bool RecordStore::writeBytes(int record, int column, const std::string& value) { return d->write(record, column, value, true); }
 
@@ -261,12 +328,14 @@ int RecordStore::findFirstByKey(const std::string& key) {
     d->refreshNumbering();
     // Keys are written as text; the index gives the lowest rowid of a key,
     // which is the lowest record number.
-    Stmt st(d->db, std::string("SELECT rowid FROM ") + kTable + " WHERE " + quoteIdent(d->columnNames[0]) +
-                       " = ?1 ORDER BY rowid LIMIT 1");
+    sqlite3_stmt* st = d->keyQuery.reuse(d->db, std::string("SELECT rowid FROM ") + kTable + " WHERE " +
+                                                     quoteIdent(d->columnNames[0]) + " = ?1 ORDER BY rowid LIMIT 1");
     if (!st) return 0;
-    sqlite3_bind_text(st.s, 1, key.data() ? key.data() : "", static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(st.s) != SQLITE_ROW) return 0;
-    sqlite3_int64 rowid = sqlite3_column_int64(st.s, 0);
+    sqlite3_bind_text(st, 1, key.data() ? key.data() : "", static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    const sqlite3_int64 rowid = found ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_reset(st);
+    if (!found) return 0;
     auto it = std::lower_bound(d->rowids.begin(), d->rowids.end(), rowid);
     if (it == d->rowids.end() || *it != rowid) return 0;
     return static_cast<int>(it - d->rowids.begin()) + 1;

@@ -54,6 +54,14 @@ public:
     std::string readBytes(int record, int column) { return readText(record, column); }
     // Appends an empty record after the last one; false when it could not.
     bool append();
+    // Appends a record holding these values, column 1 first (columns beyond
+    // the values stay empty). A column created as bytes gets the value as
+    // bytes, every other as text. One statement: the fast way to add many
+    // records inside a batch.
+    bool appendRecord(const std::vector<std::string>& values);
+    // Reads `count` records from `first` on (fewer at the end), every column
+    // as bytes, in one pass: what a grid needs for the rows it shows.
+    std::vector<std::vector<std::string>> readRecords(int first, int count);
     bool writeText(int record, int column, const std::string& value);
     bool writeBytes(int record, int column, const std::string& value);
     bool remove(int record);

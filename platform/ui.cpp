@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QUiLoader>
 #include <QWheelEvent>
@@ -446,6 +447,12 @@ void bind(WindowId w, const std::string& control, Event e, Handler h) {
                 a.delta = i;
                 h(a);
             });
+        } else if (auto* tabs = qobject_cast<QTabWidget*>(o)) {
+            QObject::connect(tabs, &QTabWidget::currentChanged, [h](int i) {
+                EventArgs a;
+                a.delta = i;
+                h(a);
+            });
         }
         return;
     }
@@ -792,11 +799,18 @@ std::string openFileDialog(const std::string& title, const std::string& filter, 
     return f.isEmpty() ? std::string() : files::fromNative(f.toStdString());
 }
 
-std::string saveFileDialog(const std::string& title, const std::string& filter, const std::string& folder) {
+std::string saveFileDialog(const std::string& title, const std::string& filter, const std::string& folder,
+                           const std::string& defaultExtension) {
     if (g_fileDialogHook) return g_fileDialogHook(title);
     QString dir = folder.empty() ? QString() : QString::fromStdString(files::toNative(folder));
-    QString f = QFileDialog::getSaveFileName(nullptr, q(title), dir, qtFilter(filter));
-    return f.isEmpty() ? std::string() : files::fromNative(f.toStdString());
+    QFileDialog d(nullptr, q(title), dir, qtFilter(filter));
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setFileMode(QFileDialog::AnyFile);
+    // The dialog adds the extension before its overwrite question, so the
+    // question names the file that will be written.
+    if (!defaultExtension.empty()) d.setDefaultSuffix(q(defaultExtension));
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
+    return files::fromNative(d.selectedFiles().first().toStdString());
 }
 
 void setMessageBoxHook(std::function<Answer(const MessageBoxCall&)> hook) { g_messageBoxHook = std::move(hook); }

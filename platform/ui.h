@@ -23,7 +23,7 @@ enum class Event {
     MouseMove,
     Wheel,           // delta in notches (+1 away from the user), modifiers
     Click,           // buttons and menu items
-    Changed,         // edit boxes, sliders, combo boxes
+    Changed,         // edit boxes, sliders, combo boxes (delta: value or index), tab controls (delta: page index)
     ObjectClick,     // animation boxes: objectId, button, x, y
     ObjectEnter,
     ObjectLeave,
@@ -142,7 +142,10 @@ Answer messageBox(const std::string& text, const std::string& title, Icon icon =
 // The open-file dialog; the chosen file as a game path, or "" when cancelled.
 // filter is "description|*.ext;*.ext|description|*.ext".
 std::string openFileDialog(const std::string& title, const std::string& filter, const std::string& folder = "");
-std::string saveFileDialog(const std::string& title, const std::string& filter, const std::string& folder = "");
+// The save dialog asks before an existing file is replaced; a name typed
+// without an extension gets defaultExtension (no dot) when one is given.
+std::string saveFileDialog(const std::string& title, const std::string& filter, const std::string& folder = "",
+                           const std::string& defaultExtension = "");
 
 // Tests answer dialogs themselves instead of showing them.
 struct MessageBoxCall {

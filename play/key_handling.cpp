@@ -64,14 +64,13 @@ void arrowStep(int direction) {
 
 void openSolutionRecords() {
     auto& g = G();
-    if (g.app.levelRecordFound == 0) {
+    // Read now, by the level's key: a row deleted meanwhile is no record.
+    const auto first = levelRecordField(7), moves = levelRecordField(5), pushes = levelRecordField(6);
+    if (!first || !moves || !pushes) {
         ui::messageBox(gbk("未发现Pellow手记录"), gbk("这关还没人破过呢，您来试试 "), ui::Icon::Information);
         return;
     }
-    auto moves = levelRecordField(5);
-    if (!moves) return;
-    auto pushes = levelRecordField(6);
-    if (!pushes) return;
+    g.app.firstSolutionText = *first;
     g.records.bestMovesLurd = *moves;
     g.records.bestPushesLurd = *pushes;
     openSolutionRecordWindow();

@@ -41,8 +41,8 @@ void fitLevelToWindow() {
     cmdLevelFitsWindow();
     ui::maximizeWindow(G().mainWindow);
 }
-void copyQqUpgrade() { cmdCopyQqCommand(gbk("#管理升级关卡[1,")); }
-void copyQqBoss() { cmdCopyQqCommand(gbk("#管理BOSS关卡[2,")); }
+void copyQqUpgrade() { cmdCopyQqCommand(QqVariant::Upgrade); }
+void copyQqBoss() { cmdCopyQqCommand(QqVariant::Boss); }
 // The key turns instant move on, leaving the settings file, the box-number
 // lock and the menu's own refusal aside.
 void switchInstantMoveOn() {

@@ -216,7 +216,8 @@ TEST_F(KeyHandling, CtrlLettersOnANonLatinLayout) {
     EXPECT_EQ(G().app.settingTrace, 350);
     EXPECT_EQ(notices, std::vector<std::string>{"已修改移动中的动画效果/4"});
     press(0x0421, Qt::ControlModifier, kScanC, QString::fromUtf8("с"));
-    EXPECT_EQ(dialogs.boxes.size(), 1u) << "Ctrl+C reached its command";
+    EXPECT_EQ(notices, (std::vector<std::string>{"已修改移动中的动画效果/4", "还没走，哪里复制啊？汗！！/4"}))
+        << "Ctrl+C reached its command";
 }
 
 TEST_F(KeyHandling, CtrlFTwiceLeavesTheTraceSetting) {

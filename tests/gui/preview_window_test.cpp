@@ -32,12 +32,6 @@ std::string wallLevel(int rows, int cols) {
     return s;
 }
 
-void wait(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 class PreviewWindow : public GameTest {
 protected:
     void SetUp() override {
@@ -305,10 +299,10 @@ TEST_F(PreviewWindow, IconsTurnWhileTheMouseIsOverThem) {
         // The turn runs on the box's clock: give a busy machine time for a tick.
         QElapsedTimer t;
         t.start();
-        while (anim::objectInfo(G().display.previewIconArea, icon).angle == 0 && t.elapsed() < 3000) wait(10);
+        while (anim::objectInfo(G().display.previewIconArea, icon).angle == 0 && t.elapsed() < 3000) testing_support::waitMs(10);
         EXPECT_NE(anim::objectInfo(G().display.previewIconArea, icon).angle, 0);
         mouse(QEvent::MouseMove, {495, 470}, Qt::NoButton);
-        wait(30);
+        testing_support::waitMs(30);
         EXPECT_EQ(anim::objectInfo(G().display.previewIconArea, icon).angle, 0);
     });
 }

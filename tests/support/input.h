@@ -23,5 +23,7 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton bu
 void triggerMenuItem(const char* captionUtf8);
 // A wheel turn of the given notches (negative: towards the user).
 void turnWheel(QWidget* target, int notches);
+// Lets events and timers run for the given time.
+void waitMs(int ms);
 
 }  // namespace testing_support

@@ -1,0 +1,26 @@
+#pragma once
+// The BOX level-collection format: key lines, one line of cell digits per
+// level. Plain functions between its bytes and level text.
+#include <string>
+#include <string_view>
+
+#include "app/level_text.h"
+
+// The BOX file of a collection: "[Name]", "GameName=" and six lines a level,
+// GBK, every line ending in CR LF.
+std::string writeBoxFile(const std::string& collectionFileName, int levelCount, const LineTable& levelLines,
+                         const LineTable& levelExtraLines);
+
+// The cell digits of a level's board, row after row (0 floor outside the
+// walls of its row, 1 wall, 2 floor inside, 3 goal, 4 box, 5 box on goal,
+// 6 player, 7 player on goal).
+std::string boxDigitsOf(const std::vector<std::string>& board, std::size_t width);
+
+struct BoxImport {
+    std::string text;     // level text, CR LF line ends
+    int levelCount = 0;   // "MapWidth=" lines seen
+    bool rejected = false;  // a "MapData=" line that is encrypted or does not fit its sizes
+};
+// Reads a BOX file into level text. Reading stops at a rejected "MapData="
+// line; what was read before it stays in text.
+BoxImport readBoxFile(std::string_view bytes);

@@ -1,0 +1,86 @@
+// The web-level catcher: while it is on, every text copied to the clipboard
+// is searched for levels, which are appended to "qvpolice.txt".
+#include "app/clipboard_levels.h"
+#include "app/globals.h"
+#include "convert/clipboard_text_window.h"
+#include "convert/clipboard_tools.h"
+#include "platform/clipboard.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/timer.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr int kCatcherPeriod = 500;
+
+// The timer stops before the file closes: a message box or dialog shown
+// afterwards keeps ticks coming, and none may find the catcher half off.
+void switchCatcherOff() {
+    auto& c = G().convert;
+    if (c.clipboardMonitorTimer) timer::setPeriod(c.clipboardMonitorTimer, 0);
+    c.catcherOn = 0;
+    c.catcherFileHandle.close();
+}
+
+}  // namespace
+
+std::string catcherFilePath() { return files::runDir() + "\\qvpolice.txt"; }
+
+void cmdStartClipboardCatcher() {
+    auto& c = G().convert;
+    if (c.catcherOn == 1) {
+        ui::messageBox(gbk("已经开启网文捕快"), gbk("不用重复打开"));
+        return;
+    }
+    const ui::Answer a = ui::messageBox(
+        gbk("此功能适用于在浏览网页或复制关卡时专注于复制操作,粘贴操作由程序完成,\r\n程序自动保存剪辑板中的关卡数据,\r\n"
+            "如果剪辑板中有复制的文本将自动保存在QVpolice.txt文件中,保存后清空剪辑板\r\n"
+            "此功能将持续运转,只到您关闭此功能或关闭程序为止\r\n如别的程序需要剪辑板操作,请关闭此功能"),
+        gbk("是否打开网页关卡捕快?"), ui::Icon::Question, ui::Buttons::YesNo);
+    if (a != ui::Answer::Yes) return;
+    // Without its file the catcher would empty the clipboard for nothing.
+    if (!c.catcherFileHandle.create(catcherFilePath())) {
+        showFileWriteFailure(catcherFilePath());
+        return;
+    }
+    clip::clear();
+    c.catcherOn = 1;
+    timer::setPeriod(c.clipboardMonitorTimer, kCatcherPeriod);
+}
+
+void onClipboardMonitorTimer() {
+    auto& c = G().convert;
+    if (c.catcherOn != 1 || !clip::hasText()) return;
+    const std::string caught = filterClipboardLevelRuns(
+        clip::text(), [](int) { return gbk("Title:由Tovik网页关卡捕快还原"); }, OpenRunAtEnd::Drop);
+    // What could not be stored stays on the clipboard, and the catcher stops
+    // rather than go on emptying it.
+    if (!caught.empty() && !c.catcherFileHandle.write(caught)) {
+        switchCatcherOff();
+        showFileWriteFailure(catcherFilePath());
+        return;
+    }
+    clip::clear();
+}
+
+void cmdStopClipboardCatcher() {
+    if (G().convert.catcherOn != 1) {
+        ui::messageBox(gbk("网文捕快已经关闭\r\n查询上次的内容,请打开qvpolice.txt"), gbk("操作提示"));
+        return;
+    }
+    switchCatcherOff();
+    std::string copy = ui::saveFileDialog(gbk("网文捕快复制的内容保存为……"), gbk("文本文件（*.txt)|*.txt"),
+                                          files::runDir() + "\\user\\");
+    if (copy.empty()) return;
+    copy = withDefaultExtension(copy, ".txt");
+    if (copy == catcherFilePath()) return;  // the file itself: already there
+    if (!files::copyFile(catcherFilePath(), copy)) showFileWriteFailure(copy);
+}
+
+void cmdOpenCatcherFile() {
+    const std::string path = catcherFilePath();
+    if (!proc::openWithDesktop(path))
+        ui::messageBox(gbk("无法启动文本编辑程序，请手工打开文件：\r\n") + path, gbk("操作提示"), ui::Icon::Warning);
+}

@@ -1,0 +1,129 @@
+#include "convert/sheet_import_window.h"
+
+#include <ctime>
+
+#include "app/clipboard_levels.h"
+#include "app/globals.h"
+#include "convert/sheet_import.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/grid.h"
+#include "platform/ui.h"
+
+namespace {
+
+int window() { return G().convert.sheetImportWindow; }
+std::string text(const char* control) { return ui::text(window(), gbk(control)); }
+bool checked(const char* control) { return ui::isChecked(window(), gbk(control)); }
+
+void showGrid() {
+    std::vector<std::string> captions;
+    for (std::size_t c = 1; c <= kSheetColumns; ++c) captions.push_back(columnLetters(static_cast<int>(c)));
+    ui::setGridCells(window(), gbk("表格1"), captions, G().convert.sheetGrid);
+}
+
+void showLoadFailure(WorkbookStatus status, const std::string& path) {
+    std::string message;
+    switch (status) {
+    case WorkbookStatus::NoLibreOffice:
+        message = gbk("读取这种表格文件需要 LibreOffice，本机没有找到。\r\n请安装 LibreOffice 的表格组件"
+                      "（Debian 软件包 libreoffice-calc-nogui），或把表格另存为 xls 文件后再载入。");
+        break;
+    case WorkbookStatus::ConversionFailed:
+        message = gbk("LibreOffice 无法读取此表格文件：") + path;
+        break;
+    default: message = gbk("无法读取此表格文件：") + path; break;
+    }
+    ui::messageBox(message, gbk("载入失败"), ui::Icon::Error);
+}
+
+// The shared preparation of both conversions: the chosen output file, or ""
+// when the conversion ends here.
+std::string prepareConversion() {
+    const ConvertState& c = G().convert;
+    if (c.sheetLoaded == 0) {
+        ui::messageBox(gbk("请确认xls文件已经载入"), gbk("操作错误"), ui::Icon::Error);
+        return {};
+    }
+    if (!isLevelSheet(c.sheetGrid)) {
+        ui::messageBox(gbk("对不起,您加载的xls不属于推箱子关卡"), gbk("错误加载"), ui::Icon::Error);
+        return {};
+    }
+    return ui::saveFileDialog(gbk("xls表格转换为XSB关卡集,请输入要保存的文件名"), gbk("XSB关卡文件（*.xsb)|*.xsb"));
+}
+
+void writeLevelFile(const std::string& path, const std::string& text) {
+    if (!files::writeBytesAtomic(path, text)) showFileWriteFailure(path);
+}
+
+}  // namespace
+
+void cmdOpenSheetImport() {
+    ConvertState& c = G().convert;
+    c.sheetGrid.clear();  // the grid belongs to the window
+    const ui::WindowId w = ui::loadWindow("SheetImportWindow", [](ui::WindowId id) {
+        G().convert.sheetImportWindow = id;
+        ui::bind(id, gbk("按钮1"), ui::Event::Click, [](const ui::EventArgs&) { loadSheet(); });
+        ui::bind(id, gbk("按钮3"), ui::Event::Click, [](const ui::EventArgs&) { onSheetConvertAllClicked(); });
+        ui::bind(id, gbk("按钮2"), ui::Event::Click, [](const ui::EventArgs&) { onSheetConvertFilteredClicked(); });
+        onSheetImportWindowCreated();
+    });
+    if (!w) return;
+    ui::showModal(w);
+    if (ui::windowExists(w)) ui::closeWindow(w);
+    c.sheetImportWindow = 0;
+    c.sheetGrid.clear();
+}
+
+void onSheetImportWindowCreated() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    ui::setText(window(), gbk("编辑框7"),
+                std::to_string(local.tm_year + 1900) + gbk("年") + std::to_string(local.tm_mon + 1) + gbk("月") +
+                    std::to_string(local.tm_mday) + gbk("日"));
+}
+
+void loadSheet() {
+    ConvertState& c = G().convert;
+    const std::string path = ui::openFileDialog("", "");
+    if (path.empty()) {
+        c.sheetLoaded = 0;
+        return;
+    }
+    // A load replaces the grid, whatever it held.
+    WorkbookLoad load = loadWorkbook(path);
+    c.sheetGrid = load.status == WorkbookStatus::Ok ? std::move(load.grid) : SheetGrid{};
+    c.sheetLoaded = load.status == WorkbookStatus::Ok ? 1 : 0;
+    showGrid();
+    if (load.status != WorkbookStatus::Ok) showLoadFailure(load.status, path);
+}
+
+void onSheetConvertAllClicked() {
+    const std::string path = prepareConversion();
+    if (!path.empty()) writeLevelFile(path, sheetLevelFileText(G().convert.sheetGrid, nullptr, true));
+}
+
+void onSheetConvertFilteredClicked() {
+    const std::string path = prepareConversion();
+    if (path.empty()) return;
+    SheetFilters f;
+    f.authorOn = checked("选择框1");
+    f.author = text("编辑框1");
+    f.adapterOn = checked("选择框2");
+    f.adapter = text("编辑框2");
+    f.sizeOn = checked("选择框3");
+    f.width = text("编辑框3");
+    f.height = text("编辑框4");
+    f.timeOn = checked("选择框7");
+    f.time = text("编辑框7");
+    f.boxesOn = checked("选择框5");
+    f.boxes = text("编辑框5");
+    f.titleOn = checked("选择框6");
+    f.title = text("编辑框6");
+    f.cellsOn = checked("选择框9");
+    f.cellsFrom = text("编辑框8");
+    f.cellsTo = text("编辑框9");
+    const std::vector<bool> keep = rowsKept(G().convert.sheetGrid, f);
+    writeLevelFile(path, sheetLevelFileText(G().convert.sheetGrid, &keep, checked("选择框8")));
+}

@@ -1,0 +1,127 @@
+#include "platform/spreadsheet.h"
+
+#include <freexl.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/process.h"
+
+namespace sheet {
+namespace {
+
+std::string numberText(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
+}
+
+// Macros never run, and links to outside data are never updated.
+const char* kProfileSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="MacroSecurityLevel" oor:op="fuse"><value>3</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Office.Calc/Content/Update"><prop oor:name="Link" oor:op="fuse"><value>1</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="FirstRun" oor:op="fuse"><value>false</value></prop></item>
+</oor:items>
+)";
+
+// A fresh private folder under the system's temporary folder, removed with the object.
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tovik-sheet-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+}  // namespace
+
+std::optional<std::vector<std::vector<std::string>>> readXls(const std::string& gamePath, int maxColumns) {
+    const void* handle = nullptr;
+    if (freexl_open(files::toNative(gamePath).c_str(), &handle) != FREEXL_OK) {
+        if (handle) freexl_close(handle);
+        return std::nullopt;
+    }
+    std::vector<std::vector<std::string>> rows;
+    unsigned int rowCount = 0;
+    unsigned short colCount = 0;
+    bool ok = freexl_select_active_worksheet(handle, 0) == FREEXL_OK &&
+              freexl_worksheet_dimensions(handle, &rowCount, &colCount) == FREEXL_OK;
+    const unsigned short cols = static_cast<unsigned short>(std::min<int>(colCount, maxColumns));
+    for (unsigned int r = 0; ok && r < rowCount; ++r) {
+        std::vector<std::string> row;
+        for (unsigned short c = 0; c < cols; ++c) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) {
+                ok = false;
+                break;
+            }
+            switch (v.type) {
+            case FREEXL_CELL_INT: row.push_back(std::to_string(v.value.int_value)); break;
+            case FREEXL_CELL_DOUBLE: row.push_back(numberText(v.value.double_value)); break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME: row.push_back(cp::utf8ToGbk(v.value.text_value ? v.value.text_value : "")); break;
+            default: row.emplace_back(); break;
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    freexl_close(handle);
+    if (!ok) return std::nullopt;
+    return rows;
+}
+
+CsvResult convertToCsv(const std::string& gamePath) {
+    CsvResult result;
+    std::string program = proc::findProgram("soffice");
+    if (program.empty()) program = proc::findProgram("libreoffice");
+    if (program.empty()) {
+        result.status = CsvStatus::NoLibreOffice;
+        return result;
+    }
+    TempFolder temp;
+    if (temp.path.empty()) return result;
+    const std::filesystem::path profile = temp.path / "profile";
+    const std::filesystem::path out = temp.path / "out";
+    std::error_code ec;
+    std::filesystem::create_directories(profile / "user", ec);
+    std::filesystem::create_directories(out, ec);
+    std::ofstream(profile / "user" / "registrymodifications.xcu") << kProfileSettings;
+    // An absolute path: a file name can never be read as an option.
+    const std::string input = std::filesystem::absolute(files::toNative(gamePath)).string();
+    const std::vector<std::string> args = {
+        "--headless", "--norestore", "--nolockcheck", "--nodefault", "--nologo",
+        "-env:UserInstallation=file://" + profile.string(),
+        // Comma, double quote, UTF-8, from line 1, cells as shown, worksheet 1.
+        "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,1",
+        "--outdir", out.string(), input,
+    };
+    const proc::RunResult run = proc::run(program, args, files::fromNative(temp.path.string()));
+    if (!run.started || run.exitCode != 0) return result;
+    for (const auto& entry : std::filesystem::directory_iterator(out, ec)) {
+        if (entry.path().extension() != ".csv") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        result.utf8 = bytes.str();
+        result.status = CsvStatus::Ok;
+        break;
+    }
+    return result;
+}
+
+}  // namespace sheet

@@ -1,0 +1,50 @@
+#pragma once
+// XML and HTML documents from outside. Every parse loads nothing from outside
+// (no external entity, no outside DTD, no network), stops an entity bomb and
+// refuses documents above kMaxDocumentBytes. Texts come out as GBK.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace xml {
+
+constexpr std::size_t kMaxDocumentBytes = 32u * 1024 * 1024;
+
+// The encoding named by the document's XML declaration ("" when it names
+// none, or the bytes are no XML document).
+std::string declaredEncoding(std::string_view bytes);
+
+// An attribute value as a file holds it between its quotes, decoded the way
+// an XML parser reads it: character and entity references resolved, the
+// document's encoding ("" for UTF-8) turned into GBK. A value that is no
+// well-formed attribute (a bare "&" or "<") comes back converted but with its
+// references as they stand.
+std::string decodeAttributeValue(std::string_view raw, std::string_view encoding);
+
+// The document loaded and saved again in its own encoding, every element on a
+// line of its own, each line ended by lineBreak. Entities of the document's
+// own DTD are replaced by their text. nullopt when it does not load.
+std::optional<std::string> reformatDocument(std::string_view bytes, std::string_view lineBreak);
+
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+// Receives an HTML document as a stream: element names lower-case, texts and
+// attribute values decoded (entities resolved) and in GBK.
+class HtmlHandler {
+public:
+    virtual ~HtmlHandler() = default;
+    virtual void startElement(const std::string& name, const Attributes& attributes) = 0;
+    virtual void endElement(const std::string& name) = 0;
+    virtual void text(const std::string& text) = 0;
+};
+
+// Parses HTML the way a browser reads a page (unclosed elements closed, errors
+// recovered); the character set comes from the page's own declaration, and a
+// GB2312 or GBK page is read as GB18030, which holds every GBK character.
+// False when the bytes are too large or give no document at all.
+bool parseHtml(std::string_view bytes, HtmlHandler& handler);
+
+}  // namespace xml

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/level_text.h"
+#include "convert/box_format.h"
+#include "platform/codepage.h"
+
+namespace {
+
+std::string exportText(const std::string& collection, const std::string& fileName = "a.txt") {
+    const CollectionText c = parseCollection(collection, true);
+    return writeBoxFile(fileName, c.levelCount, c.levelLines, c.levelExtraLines);
+}
+
+TEST(BoxExport, WritesSixLinesALevelWithTitleAndAuthorAsTheLevelHasThem) {
+    const std::string collection =
+        "#####\r\n#@$.#\r\n#####\r\nTitle:   Abc\r\nAUTHOR: X\r\n\r\n"
+        "#####\r\n#@*.#\r\n#####\r\n";  // no keys: empty, though the level before had them
+    EXPECT_EQ(exportText(collection, "my.txt"),
+              "[Name]\r\nGameName=my.txt\r\n"
+              "[Level 1]\r\nMapWidth=5\r\nMapHeight=3\r\nMapData=111111643111111\r\nTitle=Abc\r\nAuthor= X\r\n"
+              "[Level 2]\r\nMapWidth=5\r\nMapHeight=3\r\nMapData=111111653111111\r\nTitle=\r\nAuthor=\r\n");
+}
+
+TEST(BoxExport, EmptyCollectionGivesTheTwoHeaderLines) {
+    EXPECT_EQ(exportText("no level here\r\n", "e.txt"), "[Name]\r\nGameName=e.txt\r\n");
+}
+
+TEST(BoxExport, TitleKeepsItsCaseAndLosesFullWidthSpacesAndALaterLineWins) {
+    const std::string collection = "#####\r\n#@$.#\r\n#####\r\ntitle: first\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n" +
+                                   gbk("TITLE:　 推箱子 Ab") + "\r\nauthor+:not the author\r\n";
+    const std::string out = exportText(collection);
+    EXPECT_NE(out.find("Title=" + gbk("推箱子 Ab") + "\r\n"), std::string::npos);
+    EXPECT_NE(out.find("Author=\r\n"), std::string::npos);
+}
+
+TEST(BoxExport, FloorDigitsFollowTheWallsOfTheirOwnRow) {
+    struct Case {
+        std::vector<std::string> rows;
+        std::size_t width;
+        std::string digits;
+    };
+    const std::vector<Case> cases = {
+        {{"  # #  "}, 7, "0012100"},
+        {{"#  #"}, 6, "122100"},          // filled up with "-" beyond the last wall
+        {{"# #_# -#"}, 8, "12121221"},    // notches between walls count as inside
+        {{"   "}, 3, "000"},              // no wall: nothing is inside
+        {{"#$*@+.#"}, 7, "1456731"},
+        {{"#?#"}, 3, "11"},               // a byte of no cell gives no digit
+    };
+    for (const Case& c : cases) EXPECT_EQ(boxDigitsOf(c.rows, c.width), c.digits) << c.rows[0];
+}
+
+TEST(BoxImport, ExportedFileComesBackAsTheSameRows) {
+    const std::string box = exportText("#####\r\n#@$.#\r\n#####\r\nTitle:Abc\r\nAuthor:X\r\n");
+    const BoxImport r = readBoxFile(box);
+    EXPECT_FALSE(r.rejected);
+    EXPECT_EQ(r.levelCount, 1);
+    EXPECT_EQ(r.text, "#####\r\n#@$.#\r\n#####\r\nLevel 1\r\nTitle:Abc\r\nAuthor:X\r\n");
+}
+
+TEST(BoxImport, KeysInAnyCaseAndSizesCarriedOverToTheNextLevel) {
+    const BoxImport r = readBoxFile(
+        "mapwidth=3\nMAPHEIGHT=2\nMAPDATA=111161\ntitle=t1\n"
+        "[Level 2]\nMapWidth=3\nmapdata=141111\nAUTHOR=Z\n");
+    EXPECT_EQ(r.levelCount, 2);
+    EXPECT_EQ(r.text, "###\r\n#@#\r\nLevel 1\r\ntitle:t1\r\n#$#\r\n###\r\nLevel 2\r\nAUTHOR:Z\r\n");
+}
+
+TEST(BoxImport, DataLineOfWidthTimesHeightPlusEightIsTheLongestAccepted) {
+    // 3 x 2 cells: a line of 6 + 8 bytes fits, one byte more is refused.
+    EXPECT_FALSE(readBoxFile("MapWidth=3\nMapHeight=2\nMapData=111111\n").rejected);
+    const BoxImport r = readBoxFile("MapWidth=3\nMapHeight=2\nMapData=111111\nMapWidth=3\nMapData=1111111\n");
+    EXPECT_TRUE(r.rejected);
+    EXPECT_EQ(r.text, "###\r\n###\r\nLevel 1\r\n");  // the level before stays
+}
+
+TEST(BoxImport, SizesThatCannotHoldALevelAreRefused) {
+    const std::vector<std::string> cases = {
+        "MapWidth=0\nMapHeight=2\nMapData=\n",
+        "MapWidth=-3\nMapHeight=-2\nMapData=111111\n",  // the product alone would be positive
+        "MapWidth=3\nMapHeight=0\nMapData=\n",
+        "MapWidth=1\nMapHeight=102\nMapData=1\n",
+        "MapData=1\n",                                  // no sizes at all
+        "MapWidth=99999999999999999999\nMapHeight=99999999999999999999\nMapData=1\n",
+    };
+    for (const std::string& c : cases) EXPECT_TRUE(readBoxFile(c).rejected) << c;
+    EXPECT_FALSE(readBoxFile("MapWidth=1\nMapHeight=101\nMapData=1\n").rejected);
+}
+
+TEST(BoxImport, ShortDataStopsWhereItEnds) {
+    const BoxImport r = readBoxFile("MapWidth=4\nMapHeight=100\nMapData=111116\n");
+    EXPECT_FALSE(r.rejected);
+    EXPECT_EQ(r.text, "####\r\n#@\r\nLevel 1\r\n");
+}
+
+TEST(BoxImport, AFileWithoutWidthLinesHasNoLevels) {
+    const BoxImport r = readBoxFile("[Name]\r\nGameName=x\r\n");
+    EXPECT_EQ(r.levelCount, 0);
+    EXPECT_EQ(r.text, "");
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/level_text.h"
+#include "convert/excel_rows.h"
+#include "convert/sheet_export.h"
+#include "convert/sheet_import.h"
+#include "platform/codepage.h"
+
+namespace {
+
+SheetRow rowOf(const std::string& level) {
+    const CollectionText c = parseCollection(level, true);
+    return excelRowOf(c.levelLines.lines(1), c.levelExtraLines.lines(1));
+}
+
+TEST(SheetExport, LevelRowFields) {
+    struct Case {
+        std::string level;
+        SheetRow row;
+    };
+    const std::vector<Case> cases = {
+        {"#####\n#@$.#\n#####\n", {"#####|#@$.#|#####", "5", "3", "1", "", "", "", ""}},
+        {"####\n#  #####\n", {"####----|#--#####", "8", "2", "0", "", "", "", ""}},
+        {"#####\n#@**#\n#_$.#\n####\nauthor:A+B\n", {"#####|#@**#|#-$.#|####-", "5", "4", "3", "A", "B", "", ""}},
+        {"#####\n#@$.#\n#####\nauthor:A+B\nauthor+:C\n", {"#####|#@$.#|#####", "5", "3", "1", "A+B", "C", "", ""}},
+        {"#####\n#@$.#\n#####\nTitle:   Abc\nTIME: 2024-05-01 x\n", {"#####|#@$.#|#####", "5", "3", "1", "", "", "Abc", " 2024-05-01 x"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rowOf(c.level), c.row) << c.level;
+}
+
+class SheetWorkbook : public ::testing::Test {
+protected:
+    void SetUp() override {
+        initGlobals();
+        initExcelRowTemplates();
+    }
+    void TearDown() override { freeGlobals(); }
+    std::vector<std::string> header() const {
+        std::vector<std::string> h;
+        for (const char* n : {"关卡数据", "横向宽度", "纵向高度", "箱子总数", "作者名称", "改编作者", "关卡标题", "创建时间"})
+            h.push_back(gbk(n));
+        return h;
+    }
+    std::string book(const std::vector<SheetRow>& rows) const {
+        return excelWorkbookText(G().convert.excelRowTemplates, header(), rows);
+    }
+};
+
+TEST_F(SheetWorkbook, EmptyCollectionGivesTheHeaderRowOnly) {
+    const std::string text = book({});
+    EXPECT_NE(text.find("charset=gb2312"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("</tr>\r\n</table>\r\n\r\n</body>\r\n\r\n</html>\r\n"));
+    const SheetGrid grid = readHtmlWorkbook(text);
+    ASSERT_EQ(grid.size(), 1u);
+    EXPECT_EQ(grid[0], header());
+    EXPECT_TRUE(isLevelSheet(grid));
+}
+
+TEST_F(SheetWorkbook, EveryValueComesBackByteForByte) {
+    const std::vector<SheetRow> rows = {
+        {"#####|#@$.#|#####", "5", "3", "1", "x<y & z", " X", "a</td><td>b", gbk("2024年5月1日")},
+        {"####|#..#", "4", "2", "0", gbk("张三\"李四\""), gbk("這個&amp;"), gbk("推箱子 第一关 '引号'"), "&lt;"},
+        {"#", "1", "1", "0", "", "", "<!-- x -->", "  two  spaces "},
+    };
+    const std::string text = book(rows);
+    EXPECT_NE(text.find("x&lt;y &amp; z"), std::string::npos);
+    const SheetGrid grid = readHtmlWorkbook(text);
+    ASSERT_EQ(grid.size(), 4u);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(grid[r + 1], std::vector<std::string>(rows[r].begin(), rows[r].end())) << r;
+}
+
+TEST(SheetReaders, HtmlKeepsEightColumnsOfTheFirstTable) {
+    std::string wide = "<html><body><table><tr>";
+    for (int c = 1; c <= 300; ++c) wide += "<td>" + std::to_string(c) + "</td>";
+    wide += "</tr><tr><td>&nbsp;</td><td>wrapped\r\n  text</td><td>a<table><tr><td>inner</td></tr></table>b</td>"
+            "<td><font color=red>red</font> cell</td></tr></table><table><tr><td>second</td></tr></table>";
+    const SheetGrid grid = readHtmlWorkbook(wide);
+    ASSERT_EQ(grid.size(), 2u);
+    EXPECT_EQ(grid[0], (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
+    EXPECT_EQ(grid[1], (std::vector<std::string>{"", "wrapped text", "ainnerb", "red cell"}));
+    EXPECT_TRUE(readHtmlWorkbook("").empty());
+    EXPECT_TRUE(readHtmlWorkbook("no table here").empty());
+}
+
+TEST(SheetReaders, CsvQuotesCommasAndLineBreaks) {
+    const SheetGrid grid = readCsvWorkbook(
+        "\xEF\xBB\xBF" "a,\"b,c\",\"say \"\"hi\"\"\"\r\n"
+        "\"two\nlines\",,\xE6\x8E\xA8\r\n"
+        "1,2,3,4,5,6,7,8,9,10\n");
+    ASSERT_EQ(grid.size(), 3u);
+    EXPECT_EQ(grid[0], (std::vector<std::string>{"a", "b,c", "say \"hi\""}));
+    EXPECT_EQ(grid[1], (std::vector<std::string>{"two\nlines", "", gbk("推")}));
+    EXPECT_EQ(grid[2].size(), 8u);
+    EXPECT_TRUE(readCsvWorkbook("").empty());
+}
+
+TEST(SheetImport, ColumnLetters) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {1, "A"}, {26, "Z"}, {27, "AA"}, {28, "AB"}, {52, "AZ"}, {53, "BA"}, {256, "IV"}, {702, "ZZ"}};
+    for (const auto& [n, letters] : cases) EXPECT_EQ(columnLetters(n), letters) << n;
+}
+
+TEST(SheetImport, LevelSheetIsKnownByItsFirstOrEighthHeader) {
+    const std::string map = gbk("关卡数据"), time = gbk("创建时间");
+    EXPECT_TRUE(isLevelSheet({{map}}));
+    EXPECT_TRUE(isLevelSheet({{"x", "", "", "", "", "", "", time}}));
+    EXPECT_FALSE(isLevelSheet({{"x", "", "", "", "", "", "", "y"}}));
+    EXPECT_FALSE(isLevelSheet({}));
+    EXPECT_FALSE(isLevelSheet({{}}));
+}
+
+// A workbook of mixed rows: map, width, height, boxes, author, adapter, title, time.
+SheetGrid mixedSheet() {
+    return {
+        {gbk("关卡数据"), "", "", "", "", "", "", gbk("创建时间")},
+        {"#####|#@$.#|#####", "5", "3", "1", "Ann", "", "first", gbk("2024年5月1日")},
+        {"######|#@$$.#|######", "10", "5", "2", "Bob", "Ann", "second", gbk("2024年05月01日")},
+        {"#####|#@*.#|#####", "5", "4", "1", "Cid", "Dan", "third one", gbk("2024年5月1日")},
+        {"####|#@.#", "51", "1", "1", "Dora", "", "fourth", ""},
+    };
+}
+
+std::vector<bool> keep(const SheetFilters& f) { return rowsKept(mixedSheet(), f); }
+
+TEST(SheetImport, EachFilterDropsOrKeepsAsItSays) {
+    struct Case {
+        const char* name;
+        SheetFilters f;
+        std::vector<bool> kept;
+    };
+    auto with = [](auto set) {
+        SheetFilters f;
+        set(f);
+        return f;
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, {true, true, true, true}},
+        {"author A", with([](SheetFilters& f) { f.authorOn = true; f.author = "A"; }), {false, true, true, true}},
+        {"author unchecked", with([](SheetFilters& f) { f.author = "A"; }), {true, true, true, true}},
+        {"adapter", with([](SheetFilters& f) { f.adapterOn = true; f.adapter = "Ann"; }), {true, false, true, true}},
+        {"size", with([](SheetFilters& f) { f.sizeOn = true; f.width = "5"; f.height = "3"; }), {true, false, false, false}},
+        {"size without height", with([](SheetFilters& f) { f.sizeOn = true; f.width = "10"; }), {true, true, true, true}},
+        {"time", with([](SheetFilters& f) { f.timeOn = true; f.time = gbk("2024年5月1日"); }), {true, false, true, false}},
+        {"boxes", with([](SheetFilters& f) { f.boxesOn = true; f.boxes = "1"; }), {true, false, true, true}},
+        {"title", with([](SheetFilters& f) { f.titleOn = true; f.title = "one"; }), {true, true, false, true}},
+        {"cells 20 to 50", with([](SheetFilters& f) { f.cellsOn = true; f.cellsFrom = "15"; f.cellsTo = "50"; }),
+         {true, false, false, true}},
+        {"cells 20 to 49", with([](SheetFilters& f) { f.cellsOn = true; f.cellsFrom = "20"; f.cellsTo = "49"; }),
+         {true, true, true, true}},
+        {"two filters", with([](SheetFilters& f) { f.authorOn = true; f.author = "o"; f.titleOn = true; f.title = "third"; }),
+         {true, false, false, false}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keep(c.f), c.kept) << c.name;
+}
+
+TEST(SheetImport, LevelFileWholeAndFiltered) {
+    const SheetGrid grid = mixedSheet();
+    const std::string head = gbk(";此文件由Tovik推箱子转换工具Excel表格转换为XSB文件格式") + "\r\n";
+    const std::string all = sheetLevelFileText(grid, nullptr, true);
+    EXPECT_TRUE(all.starts_with(head));
+    EXPECT_NE(all.find("\r\n#####\r\n#@$.#\r\n#####\r\ntitle:first\r\nauthor:Ann\r\nauthor+:\r\ntime:" +
+                       gbk("2024年5月1日") + "\r\n######\r\n"),
+              std::string::npos);
+    EXPECT_EQ(parseCollection(all, false).levelCount, 4);
+    const std::vector<bool> kept = {false, true, true, false};
+    const std::string compat = sheetLevelFileText(grid, &kept, false);
+    EXPECT_NE(compat.find("title:second\r\nauthor:Bob+Ann\r\ntime:" + gbk("2024年05月01日") + "\r\n" + gbk(";本集第1关") +
+                          "\r\n#####\r\n"),
+              std::string::npos);
+    EXPECT_NE(compat.find("author:Cid+Dan\r\ntime:" + gbk("2024年5月1日") + "\r\n" + gbk(";本集第2关") + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(parseCollection(compat, false).levelCount, 2);
+    const std::vector<bool> first = {true, false, false, false};
+    EXPECT_NE(sheetLevelFileText(grid, &first, false).find("author:Ann\r\ntime:"), std::string::npos);
+    EXPECT_NE(sheetLevelFileText(grid, &first, true).find("author:Ann\r\nauthor+:\r\ntime:"), std::string::npos);
+    // A sheet of the header alone gives the comment lines alone.
+    EXPECT_EQ(parseCollection(sheetLevelFileText({grid[0]}, nullptr, true), false).levelCount, 0);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/level_text.h"
+#include "convert/slc_format.h"
+#include "platform/codepage.h"
+#include "support/slc_samples.h"
+
+namespace {
+
+TEST(SlcImport, LevelsWithTitleFromIdAndAuthorFromCopyright) {
+    const SlcImport r = readSlcFile(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<SokobanLevels>\n"
+        "<LevelCollection Copyright=\"X\" MaxWidth=\"7\" MaxHeight=\"3\">\n"
+        "<Level Id=\"Level 1\" Width=\"7\" Height=\"3\">\n"
+        "<L>  #####</L>\n"
+        "<L>  #@$.#</L>\n"
+        "<L>  #####</L>\n"
+        "</Level>\n"
+        "</LevelCollection>\n</SokobanLevels>\n");
+    EXPECT_EQ(r.levelCount, 1);
+    EXPECT_EQ(r.text, "  #####\r\n  #@$.#\r\n  #####\r\nLevel 1\r\nTitle:Level 1\r\nAuthor:X\r\n");
+}
+
+TEST(SlcImport, RowCountIsReadFromTheThirdAttributeWithTheRestOfTheLine) {
+    const SlcImport r = readSlcFile("<Level Id=\"a\" Width=\"3\" Height=\"3\">\n<L>###</L>\n<L>#@#</L>\n<L>###</L>\n");
+    EXPECT_EQ(r.text, "###\r\n#@#\r\n###\r\nLevel 1\r\nTitle:a\r\nAuthor:\r\n");
+}
+
+TEST(SlcImport, AWrongRowCountNeverTakesTheNextLevel) {
+    const SlcImport r = readSlcFile(
+        "<Level Id=\"one\" Width=\"3\" Height=\"9\">\n<L>###</L>\n<L>###</L>\n</Level>\n"
+        "<Level Id=\"two\" Width=\"3\" Height=\"1\">\n<L>#.#</L>\n</Level>\n");
+    EXPECT_EQ(r.levelCount, 2);
+    EXPECT_EQ(r.text,
+              "###\r\n###\r\nLevel 1\r\nTitle:one\r\nAuthor:\r\n"
+              "#.#\r\nLevel 2\r\nTitle:two\r\nAuthor:\r\n");
+}
+
+TEST(SlcImport, IdLineWithoutARowCountSkipsItsLevel) {
+    const SlcImport r = readSlcFile(
+        "<Level Id=\"short\" Width=\"3\">\n<L>###</L>\n"
+        "<Level Id=\"ok\" Width=\"3\" Height=\"1\">\n<L>#@#</L>\n");
+    EXPECT_EQ(r.levelCount, 1);
+    EXPECT_EQ(r.text, "#@#\r\nLevel 1\r\nTitle:ok\r\nAuthor:\r\n");
+}
+
+TEST(SlcImport, RowWithoutClosingWallGivesAnEmptyLine) {
+    const SlcImport r = readSlcFile("<Level Id=\"a\" Width=\"3\" Height=\"2\">\n<L>###</L>\n<L>#@ </L>\n");
+    EXPECT_EQ(r.text, "###\r\n\r\nLevel 1\r\nTitle:a\r\nAuthor:\r\n");
+}
+
+TEST(SlcImport, AuthorChangesForTheLevelsAfterItAndOnTheSameLineFirst) {
+    const SlcImport r = readSlcFile(
+        "<Level Id=\"1\" Width=\"1\" Height=\"1\" Copyright=\"A\">\n<L>#</L>\n"
+        "<C Copyright=\"B\">\n<Level Id=\"2\" Width=\"1\" Height=\"1\">\n<L>#</L>\n");
+    EXPECT_EQ(r.text, "#\r\nLevel 1\r\nTitle:1\r\nAuthor:A\r\n#\r\nLevel 2\r\nTitle:2\r\nAuthor:B\r\n");
+}
+
+TEST(SlcImport, NamesAreDecodedFromTheDeclaredEncodingIntoGbk) {
+    struct Case {
+        std::string declaration, id, copyright, title, author;
+    };
+    const std::vector<Case> cases = {
+        {"", "推箱子 &amp; 朋友", "张三 &lt;x&gt; &#x4E2D;", "推箱子 & 朋友", "张三 <x> 中"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "&quot;Q&quot; &apos;s", "A&amp;B", "\"Q\" 's", "A&B"},
+        // A bare "&" is no reference: the text stands as written.
+        {"", "Tom & Jerry", "x", "Tom & Jerry", "x"},
+    };
+    for (const Case& c : cases) {
+        const SlcImport r = readSlcFile(c.declaration + "\n<C Copyright=\"" + c.copyright + "\">\n<Level Id=\"" + c.id +
+                                        "\" Width=\"1\" Height=\"1\">\n<L>#</L>\n");
+        EXPECT_EQ(r.text, "#\r\nLevel 1\r\nTitle:" + gbk(c.title) + "\r\nAuthor:" + gbk(c.author) + "\r\n") << c.id;
+    }
+    // Latin-1 bytes: e9 is "é", which GBK writes as A8A6.
+    const SlcImport latin = readSlcFile(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Level Id=\"Caf\xe9\" Width=\"1\" Height=\"1\">\n<L>#</L>\n");
+    EXPECT_EQ(latin.text, "#\r\nLevel 1\r\nTitle:Caf" + gbk("é") + "\r\nAuthor:\r\n");
+}
+
+TEST(SlcImport, FileWithoutIdLinesHasNoLevels) {
+    const SlcImport r = readSlcFile("<?xml version=\"1.0\"?>\n<SokobanLevels/>\n");
+    EXPECT_EQ(r.levelCount, 0);
+    EXPECT_EQ(r.text, "");
+}
+
+TEST(SlcImport, WholeCollectionConvertsToTheSameLevels) {
+    const testing_support::SlcSample sample = testing_support::publicStyleSlc(60);
+    const SlcImport r = readSlcFile(sample.bytes);
+    ASSERT_EQ(r.levelCount, 60);
+    const CollectionText c = parseCollection(r.text, true);
+    ASSERT_EQ(c.levelCount, 60);
+    for (int n = 1; n <= 60; ++n) {
+        const auto i = static_cast<std::size_t>(n - 1);
+        const auto lines = c.levelLines.lines(n);
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), sample.boards[i]) << n;
+        const LevelKeys keys = readKeyLines(c.levelExtraLines.lines(n));
+        EXPECT_EQ(keys.title, gbk(sample.titles[i]));
+        EXPECT_EQ(keys.author, gbk(sample.author));
+    }
+}
+
+std::string bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) s += static_cast<char>(v);
+    return s;
+}
+
+TEST(MapImport, CellCodesByRowWidth) {
+    const MapImport r = readMapFile(bytes({5, 1, 6, 6, 6, 6, 6, 6, 22, 1, 2, 6, 6, 6, 6, 6, 6}));
+    EXPECT_TRUE(r.valid);
+    EXPECT_EQ(r.text, "#####\r\n#@$.#\r\n#####\r\n");
+}
+
+TEST(MapImport, BlankRowsAndCellsAfterTheLastFullRowAreDropped) {
+    EXPECT_EQ(readMapFile(bytes({4, 0, 0, 0, 0, 0, 4, 0, 0, 21, 127, 127})).text, "#  #\r\n");
+}
+
+TEST(MapImport, CodesWithoutACharacterShortenTheRow) {
+    EXPECT_EQ(readMapFile(bytes({3, 0, 4, 3, 4, 4, 200, 4})).text, "##\r\n##\r\n");
+}
+
+TEST(MapImport, NoRowWidthIsRefused) {
+    EXPECT_FALSE(readMapFile("").valid);
+    EXPECT_FALSE(readMapFile(bytes({0, 0, 4, 4})).valid);
+    const MapImport oneByte = readMapFile(bytes({5}));
+    EXPECT_TRUE(oneByte.valid);
+    EXPECT_EQ(oneByte.text, "");
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/collection.h"
+#include "app/globals.h"
+#include "convert/level_import_commands.h"
+#include "platform/codepage.h"
+#include "playback/playback.h"
+#include "support/game_fixture.h"
+#include "support/input.h"
+#include "support/slc_samples.h"
+
+using testing_support::GameTest;
+using testing_support::triggerMenuItem;
+
+namespace {
+
+const std::string kCollection =
+    "#####\r\n#@$.#\r\n#####\r\nTitle:   Abc\r\nAUTHOR: X\r\n\r\n"
+    "######\r\n#@ $.#\r\n######\r\n";
+
+std::string u8(const std::string& gbkText) { return cp::gbkToUtf8(gbkText); }
+
+class LevelFormatCommands : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        dir.write("qv.txz", kCollection);
+        for (const char* folder : {"box", "xml", "slc", "map"}) std::filesystem::create_directory(dir.native() + "/" + folder);
+        boot();
+        dialogs.boxes.clear();
+    }
+    // Chooses the file in the command's dialog and runs the menu item.
+    void run(const char* item, const std::string& chosenUtf8) {
+        dialogs.fileChoices.push_back(dir.gamePath(chosenUtf8));
+        triggerMenuItem(item);
+    }
+    std::string openFile() const { return u8(G().app.collectionFileName); }
+};
+
+TEST_F(LevelFormatCommands, BoxExportWritesTheOpenCollectionWithoutAMessage) {
+    run("当前打开关卡集转为BOX格式关卡文件", "out.box");
+    EXPECT_EQ(dir.read("out.box"),
+              "[Name]\r\nGameName=qv.txz\r\n"
+              "[Level 1]\r\nMapWidth=5\r\nMapHeight=3\r\nMapData=111111643111111\r\nTitle=Abc\r\nAuthor= X\r\n"
+              "[Level 2]\r\nMapWidth=6\r\nMapHeight=3\r\nMapData=111111162431111111\r\nTitle=\r\nAuthor=\r\n");
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(openFile(), "qv.txz");
+}
+
+TEST_F(LevelFormatCommands, BoxExportThatCannotWriteSaysSo) {
+    run("当前打开关卡集转为BOX格式关卡文件", "no such folder/out.box");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.titles()[0], "写入失败");
+}
+
+TEST_F(LevelFormatCommands, BoxImportWritesBesideTheInputAndOpensItOnYes) {
+    run("当前打开关卡集转为BOX格式关卡文件", "box/a.box");
+    run("BOX文件转XSB文件", "box/a.box");
+    EXPECT_EQ(dir.read("box/a.box.xsb"),
+              "#####\r\n#@$.#\r\n#####\r\nLevel 1\r\nTitle:Abc\r\nAuthor: X\r\n"
+              "######\r\n#@-$.#\r\n######\r\nLevel 2\r\nTitle:\r\nAuthor:\r\n");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0], "转换的文件共有 2 关\r\n文件保存在BOX文件同一目录下\r\n是否打开转换后的关卡？");
+    EXPECT_EQ(dialogs.titles()[0], "恭喜 转换成功");
+    EXPECT_EQ(dialogs.boxes[0].buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(openFile(), "a.box.xsb");
+    EXPECT_EQ(G().app.levelCount, 2);
+    EXPECT_TRUE(levelOnBoard());
+}
+
+TEST_F(LevelFormatCommands, BoxImportAsksBeforeReplacingAndNoLeavesTheOldFile) {
+    dir.write("box/a.box", "MapWidth=1\r\nMapHeight=1\r\nMapData=1\r\n");
+    dir.write("box/a.box.xsb", "old");
+    dialogs.answers.push_back(ui::Answer::No);
+    run("BOX文件转XSB文件", "box/a.box");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0], "发现同名的XSB文件，是否覆盖转换？");
+    EXPECT_EQ(dialogs.titles()[0], "操作警告");
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Warning);
+    EXPECT_EQ(dir.read("box/a.box.xsb"), "old");
+}
+
+TEST_F(LevelFormatCommands, EncryptedBoxDataEndsWithItsMessageAndKeepsTheLevelsBefore) {
+    dir.write("box/e.box", "MapWidth=3\r\nMapHeight=1\r\nMapData=111\r\nMapWidth=3\r\nMapData=1111111111111\r\n");
+    run("BOX文件转XSB文件", "box/e.box");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0], "此文件是加密或错误的BOX文件，请解密后转换");
+    EXPECT_EQ(dialogs.titles()[0], "非标准的BOX推箱子文件");
+    EXPECT_EQ(dir.read("box/e.box.xsb"), "###\r\nLevel 1\r\n");
+    EXPECT_EQ(openFile(), "qv.txz");
+}
+
+TEST_F(LevelFormatCommands, FileWithoutLevelsSaysSoAndOpensNothing) {
+    dir.write("xml/none.xml", "<?xml version=\"1.0\"?>\n<SokobanLevels/>\n");
+    run("XML文件转XSB文件", "xml/none.xml");
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"文件没有关卡数据"});
+    EXPECT_EQ(dialogs.titles()[0], "无效关卡文件");
+    EXPECT_EQ(dir.read("xml/none.xml.xsb"), "");
+}
+
+const std::string kSlc =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<SokobanLevels>\n<LevelCollection Copyright=\"Ann &amp; 李\">\n"
+    "<Level Id=\"第一关\" Width=\"5\" Height=\"3\">\n<L>#####</L>\n<L>#@$.#</L>\n<L>#####</L>\n</Level>\n"
+    "</LevelCollection>\n</SokobanLevels>\n";
+
+TEST_F(LevelFormatCommands, SlcImportOpensTheConvertedCollection) {
+    dir.write("slc/c.slc", kSlc);
+    run("W3C标准SLC转XSB文件_不支持DTD", "slc/c.slc");
+    EXPECT_EQ(dir.read("slc/c.slc.xsb"),
+              "#####\r\n#@$.#\r\n#####\r\nLevel 1\r\nTitle:" + gbk("第一关") + "\r\nAuthor:" + gbk("Ann & 李") + "\r\n");
+    EXPECT_EQ(dialogs.texts(),
+              std::vector<std::string>{"转换的文件共有 1 关\r\n文件保存在XML文件同一目录下\r\n是否打开转换后的关卡？"});
+    EXPECT_EQ(openFile(), "c.slc.xsb");
+    EXPECT_EQ(u8(G().app.levelTitle), "第一关");
+}
+
+TEST_F(LevelFormatCommands, PublishedCollectionOpensInTheGameWithItsLevels) {
+    const testing_support::SlcSample sample = testing_support::publicStyleSlc(40);
+    dir.write("xml/big.xml", sample.bytes);
+    run("XML文件转XSB文件", "xml/big.xml");
+    ASSERT_EQ(openFile(), "big.xml.xsb");
+    EXPECT_EQ(G().app.levelCount, 40);
+    for (int n : {1, 7, 40}) {
+        loadLevel(n);
+        ASSERT_TRUE(levelOnBoard()) << n;
+        EXPECT_EQ(u8(G().app.levelTitle), sample.titles[static_cast<std::size_t>(n - 1)]);
+        EXPECT_EQ(u8(G().app.levelAuthor), sample.author);
+        EXPECT_EQ(G().app.boardRows, static_cast<int>(sample.boards[static_cast<std::size_t>(n - 1)].size()));
+    }
+}
+
+// The parser variant reads files with a document type of their own: the
+// levels on one line, entities declared inside.
+TEST_F(LevelFormatCommands, ParserVariantReadsDocumentsWithTheirOwnDtd) {
+    dir.write("slc/d.slc",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<!DOCTYPE SokobanLevels [<!ELEMENT SokobanLevels ANY><!ENTITY me \"Bo\">]>\n"
+              "<SokobanLevels><LevelCollection Copyright=\"&me;\"><Level Id=\"x\" Width=\"5\" Height=\"3\">"
+              "<L>#####</L><L>#@$.#</L><L>#####</L></Level></LevelCollection></SokobanLevels>");
+    run("SLC数据文件转XSB文件_支持DTD", "slc/d.slc");
+    EXPECT_EQ(dir.read("slc/d.slc.xsb"), "#####\r\n#@$.#\r\n#####\r\nLevel 1\r\nTitle:x\r\nAuthor:Bo\r\n");
+    EXPECT_TRUE(dir.exists("slc2xml.xml"));
+    EXPECT_NE(dir.read("slc2xml.xml").find("<L>#@$.#</L>\r\n"), std::string::npos);
+    EXPECT_EQ(openFile(), "d.slc.xsb");
+}
+
+TEST_F(LevelFormatCommands, ParserVariantNeverConvertsTheCopyOfAnEarlierRun) {
+    dir.write("slc2xml.xml", kSlc);
+    dir.write("slc/broken.slc", "<SokobanLevels><Level Id=\"x\" Width=\"3\" Height=\"1\"><L>###</L></SokobanLevels>");
+    run("SLC数据文件转XSB文件_支持DTD", "slc/broken.slc");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
+    EXPECT_FALSE(dir.exists("slc2xml.xml"));
+    EXPECT_FALSE(dir.exists("slc/broken.slc.xsb"));
+    EXPECT_EQ(openFile(), "qv.txz");
+}
+
+TEST_F(LevelFormatCommands, MapImportReplacesWithoutAskingAndOffersToOpen) {
+    const char cells[] = {5, 1, 6, 6, 6, 6, 6, 6, 22, 1, 2, 6, 6, 6, 6, 6, 6};
+    dir.write("map/m.map", std::string(cells, sizeof cells));
+    dir.write("map/m.map.xsb", "old");
+    run("究极MAP单关卡地图文件转XSB文件", "map/m.map");
+    EXPECT_EQ(dir.read("map/m.map.xsb"), "#####\r\n#@$.#\r\n#####\r\n");
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"转换的文件保存在AMP文件同一目录下\r\n是否打开转换后的关卡？"});
+    EXPECT_EQ(openFile(), "m.map.xsb");
+}
+
+TEST_F(LevelFormatCommands, MapWithoutRowWidthIsRefusedAndWritesNothing) {
+    dir.write("map/z.map", std::string("\0\0\6\6", 4));
+    run("究极MAP单关卡地图文件转XSB文件", "map/z.map");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.titles()[0], "无效关卡文件");
+    EXPECT_FALSE(dir.exists("map/z.map.xsb"));
+}
+
+TEST_F(LevelFormatCommands, ARunningPlaybackEndsBeforeTheResultOpens) {
+    dir.write("box/p.box", "MapWidth=5\r\nMapHeight=3\r\nMapData=111111643111111\r\n");
+    startPlayback("rrrrrrrrrr", false, false, 10000);
+    ASSERT_EQ(G().playback.playbackActive, 1);
+    run("BOX文件转XSB文件", "box/p.box");
+    EXPECT_EQ(openFile(), "p.box.xsb");
+    EXPECT_EQ(G().playback.playbackActive, 0);
+}
+
+TEST_F(LevelFormatCommands, CancelledDialogsWriteNothing) {
+    for (const char* item : {"当前打开关卡集转为BOX格式关卡文件", "BOX文件转XSB文件", "XML文件转XSB文件",
+                             "W3C标准SLC转XSB文件_不支持DTD", "SLC数据文件转XSB文件_支持DTD",
+                             "究极MAP单关卡地图文件转XSB文件"})
+        triggerMenuItem(item);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_FALSE(dir.exists("slc2xml.xml"));
+}
+
+}  // namespace

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/level_text.h"
+#include "convert/sheet_import_window.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/grid.h"
+#include "platform/process.h"
+#include "support/game_fixture.h"
+#include "support/input.h"
+
+using testing_support::GameTest;
+using testing_support::triggerMenuItem;
+
+namespace {
+
+// Chinese titles and authors, quotes, "&" and markup in the values.
+const std::string kCollection =
+    "#####\r\n#@$.#\r\n#####\r\nTitle:" + gbk("第一关 \"引号\" & 'x'") + "\r\nAuthor:" + gbk("张三") +
+    "\r\nAuthor+:x<y & z\r\nTime:" + gbk("2024年5月1日") + "\r\n\r\n"
+    "######\r\n#@ $.#\r\n# $. #\r\n######\r\nTitle:a</td><td>b\r\nAuthor:A+B\r\n\r\n"
+    "#####\r\n#+*$#\r\n#####\r\n";
+
+std::string u8(const std::string& gbkText) { return cp::gbkToUtf8(gbkText); }
+
+struct LevelValues {
+    std::vector<std::string> board;
+    std::string title, author, adapter, time;
+    bool operator==(const LevelValues&) const = default;
+};
+std::vector<LevelValues> levelsOf(const std::string& bytes) {
+    const CollectionText c = parseCollection(bytes, true);
+    std::vector<LevelValues> out;
+    for (int n = 1; n <= c.levelCount; ++n) {
+        const auto lines = c.levelLines.lines(n);
+        const LevelKeys k = readKeyLines(c.levelExtraLines.lines(n));
+        out.push_back({{lines.begin(), lines.end()}, k.title, k.author, k.adapter, k.time});
+    }
+    return out;
+}
+
+class SheetCommands : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        dir.write("qv.txz", kCollection);
+        boot();
+        dialogs.boxes.clear();
+    }
+    void exportTo(const std::string& nameUtf8) {
+        dialogs.fileChoices.push_back(dir.gamePath(nameUtf8));
+        triggerMenuItem("当前打开关卡集转为推箱子关卡专用Excel数据表文件");
+    }
+    // Runs body while the import window is open, then closes it.
+    void withImportWindow(const std::function<void()>& body) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ran = true;
+            body();
+            if (int w = G().convert.sheetImportWindow) ui::closeWindow(w);
+        });
+        triggerMenuItem("专用推箱子关卡Excel数据库文件转换XSB关卡文件");
+        EXPECT_TRUE(ran);
+    }
+    int w() const { return G().convert.sheetImportWindow; }
+    void click(const char* button) { testing_support::clickMouse(control(button), Qt::LeftButton); }
+    // A control of the import window by its name.
+    static QWidget* control(const char* name) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "SheetImportWindow" && top->isVisible())
+                if (auto* c = top->findChild<QWidget*>(QString::fromUtf8(name))) return c;
+        ADD_FAILURE() << "no control " << name;
+        return nullptr;
+    }
+    void load(const std::string& nameUtf8) {
+        dialogs.fileChoices.push_back(dir.gamePath(nameUtf8));
+        click("按钮1");
+    }
+    void convertAll(const std::string& outUtf8) {
+        dialogs.fileChoices.push_back(dir.gamePath(outUtf8));
+        click("按钮3");
+    }
+    void convertFiltered(const std::string& outUtf8) {
+        dialogs.fileChoices.push_back(dir.gamePath(outUtf8));
+        click("按钮2");
+    }
+    void set(const char* control, const std::string& utf8) { ui::setText(w(), gbk(control), gbk(utf8)); }
+    void check(const char* control) { ui::setChecked(w(), gbk(control), true); }
+};
+
+TEST_F(SheetCommands, ExportThenImportRoundTripsEveryValue) {
+    exportTo("book.xls");
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"转换完毕"});
+    EXPECT_EQ(dialogs.titles()[0], "操作成功");
+    withImportWindow([&] {
+        load("book.xls");
+        EXPECT_EQ(G().convert.sheetLoaded, 1);
+        EXPECT_EQ(ui::gridCells(w(), gbk("表格1")).size(), 4u);
+        convertAll("back.xsb");
+    });
+    const std::vector<LevelValues> back = levelsOf(dir.read("back.xsb"));
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0], (LevelValues{{"#####", "#@$.#", "#####"}, gbk("第一关 \"引号\" & 'x'"), gbk("张三"), "x<y & z",
+                                    gbk("2024年5月1日")}));
+    EXPECT_EQ(back[1], (LevelValues{{"######", "#@-$.#", "#-$.-#", "######"}, "a</td><td>b", "A", "B", ""}));
+    EXPECT_EQ(back[2].board, (std::vector<std::string>{"#####", "#+*$#", "#####"}));
+}
+
+TEST_F(SheetCommands, OneExportARunAndAFailureDoesNotUseItUp) {
+    exportTo("no such folder/book.xls");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.titles()[0], "写入失败");
+    exportTo("book.xls");
+    EXPECT_EQ(dialogs.texts().back(), "转换完毕");
+    EXPECT_EQ(levelsOf(dir.read("book.xls")).size(), 0u);  // the workbook is no level file
+    const std::string first = dir.read("book.xls");
+    EXPECT_EQ(std::count(first.begin(), first.end(), '|'), 2 + 3 + 2);  // the failed attempt left no rows behind
+    exportTo("again.xls");
+    EXPECT_EQ(dialogs.texts().back(), "每次启动程序只能转一次");
+    EXPECT_EQ(dialogs.titles().back(), "对不起,结构原因");
+    EXPECT_FALSE(dir.exists("again.xls"));
+}
+
+TEST_F(SheetCommands, CancelledExportDialogDoesNotCount) {
+    triggerMenuItem("当前打开关卡集转为推箱子关卡专用Excel数据表文件");
+    triggerMenuItem("当前打开关卡集转为推箱子关卡专用Excel数据表文件");
+    exportTo("book.xls");
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"转换完毕"});
+}
+
+// The workbook the export wrote, saved again by LibreOffice as .xls and .xlsx,
+// reads back to the same levels.
+TEST_F(SheetCommands, WorkbookResavedAsXlsAndXlsxImportsToTheSameLevels) {
+    exportTo("book.xls");
+    const std::string soffice = proc::findProgram("soffice");
+    ASSERT_FALSE(soffice.empty()) << "LibreOffice (libreoffice-calc-nogui) is part of the test setup";
+    std::filesystem::create_directory(dir.native() + "/out");
+    for (const char* format : {"xls:MS Excel 97", "xlsx:Calc MS Excel 2007 XML"}) {
+        const proc::RunResult r = proc::run(soffice,
+                                            {"--headless", "--norestore", "-env:UserInstallation=file://" + dir.native() + "/lo",
+                                             "--infilter=HTML (StarCalc)", "--convert-to", format, "--outdir",
+                                             dir.native() + "/out", dir.native() + "/book.xls"},
+                                            files::runDir());
+        ASSERT_TRUE(r.started);
+        ASSERT_EQ(r.exitCode, 0) << format;
+    }
+    ASSERT_TRUE(dir.exists("out/book.xls"));
+    ASSERT_TRUE(dir.exists("out/book.xlsx"));
+    EXPECT_EQ(dir.read("out/book.xls").substr(0, 4), std::string("\xD0\xCF\x11\xE0"));
+    withImportWindow([&] {
+        load("book.xls");
+        convertAll("from_html.xsb");
+        load("out/book.xls");
+        convertAll("from_xls.xsb");
+        load("out/book.xlsx");
+        convertAll("from_xlsx.xsb");
+    });
+    EXPECT_TRUE(dialogs.boxes.size() == 1u) << testing::PrintToString(dialogs.texts());
+    const std::vector<LevelValues> html = levelsOf(dir.read("from_html.xsb"));
+    ASSERT_EQ(html.size(), 3u);
+    EXPECT_EQ(levelsOf(dir.read("from_xls.xsb")), html);
+    EXPECT_EQ(levelsOf(dir.read("from_xlsx.xsb")), html);
+}
+
+
+const std::string kMixed =
+    "#####\r\n#@$.#\r\n#####\r\nTitle:T1\r\nAuthor:Ann\r\nTime:" + gbk("2024年5月1日") + "\r\n\r\n"
+    "######\r\n#@$$.#\r\n#   .#\r\n######\r\nTitle:T2\r\nAuthor:Bob\r\nAuthor+:Ann\r\nTime:" + gbk("2024年05月01日") +
+    "\r\n\r\n"
+    "#####\r\n#.$@#\r\n#####\r\nTitle:T3 third\r\nAuthor:Cid+Dan\r\nTime:" + gbk("2024年5月1日") + "\r\n\r\n"
+    "##########\r\n#@$.     #\r\n#        #\r\n#        #\r\n##########\r\nTitle:T4\r\nAuthor:Dora\r\n\r\n"
+    "#######\r\n#@ $ .#\r\n#######\r\nTitle:T5\r\nAuthor:Eve\r\n";
+
+std::vector<std::string> titlesOf(const std::string& bytes) {
+    std::vector<std::string> titles;
+    for (const LevelValues& v : levelsOf(bytes)) titles.push_back(v.title);
+    return titles;
+}
+
+TEST_F(SheetCommands, TheSevenFiltersWorkOnAMixedWorkbook) {
+    dir.write("mixed.txt", kMixed);
+    dialogs.fileChoices.push_back(dir.gamePath("mixed.txt"));
+    triggerMenuItem("打开磁盘XSB关卡集文件");
+    ASSERT_EQ(G().app.levelCount, 5);
+    exportTo("mixed.xls");
+    struct Case {
+        const char* box;
+        std::vector<std::pair<const char*, std::string>> edits;
+        std::vector<std::string> titles;
+    };
+    const std::vector<Case> cases = {
+        {"选择框1", {{"编辑框1", "A"}}, {"T2", "T3 third", "T4", "T5"}},
+        {"选择框2", {{"编辑框2", "Ann"}}, {"T1", "T3 third", "T4", "T5"}},
+        {"选择框3", {{"编辑框3", "5"}, {"编辑框4", "3"}}, {"T1", "T3 third"}},
+        {"选择框7", {{"编辑框7", "2024年5月1日"}}, {"T1", "T3 third"}},
+        {"选择框5", {{"编辑框5", "2"}}, {"T2"}},
+        {"选择框6", {{"编辑框6", "third"}}, {"T1", "T2", "T4", "T5"}},
+        {"选择框9", {{"编辑框8", "20"}, {"编辑框9", "50"}}, {"T1", "T3 third"}},
+    };
+    withImportWindow([&] {
+        // Today's date stands in the time box when the window opens.
+        EXPECT_NE(u8(ui::text(w(), gbk("编辑框7"))).find("年"), std::string::npos);
+        load("mixed.xls");
+        convertFiltered("none.xsb");
+        EXPECT_EQ(titlesOf(dir.read("none.xsb")), (std::vector<std::string>{"T1", "T2", "T3 third", "T4", "T5"}));
+        int n = 0;
+        for (const Case& c : cases) {
+            for (const char* e : {"编辑框1", "编辑框2", "编辑框3", "编辑框4", "编辑框5", "编辑框6", "编辑框7", "编辑框8", "编辑框9"})
+                set(e, "");
+            for (const auto& [edit, value] : c.edits) set(edit, value);
+            click(c.box);
+            ASSERT_TRUE(ui::isChecked(w(), gbk(c.box)));
+            const std::string out = "f" + std::to_string(++n) + ".xsb";
+            convertFiltered(out);
+            EXPECT_EQ(titlesOf(dir.read(out)), c.titles) << c.box;
+            click(c.box);  // off again for the next case
+        }
+    });
+    // Without the standard check box the adapter joins the author line.
+    const std::string none = dir.read("none.xsb");
+    EXPECT_NE(none.find("author:Bob+Ann\r\ntime:" + gbk("2024年05月01日") + "\r\n" + gbk(";本集第2关")), std::string::npos);
+    EXPECT_NE(none.find("author:Cid+Dan\r\n"), std::string::npos);
+    EXPECT_TRUE(dialogs.boxes.size() == 1u) << testing::PrintToString(dialogs.texts());
+}
+
+TEST_F(SheetCommands, ConversionsAreRefusedWithoutALevelSheet) {
+    dir.write("other.htm", "<table><tr><td>name</td><td>score</td></tr><tr><td>x</td><td>1</td></tr></table>");
+    exportTo("book.xls");
+    dialogs.boxes.clear();
+    withImportWindow([&] {
+        click("按钮3");
+        load("other.htm");
+        EXPECT_EQ(G().convert.sheetLoaded, 1);
+        click("按钮2");
+        load("book.xls");
+    });
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"请确认xls文件已经载入", "对不起,您加载的xls不属于推箱子关卡"}));
+    EXPECT_EQ(dialogs.titles(), (std::vector<std::string>{"操作错误", "错误加载"}));
+    // Opened again without a load: the grid is empty, so the sheet is refused.
+    dialogs.boxes.clear();
+    withImportWindow([&] { click("按钮3"); });
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"对不起,您加载的xls不属于推箱子关卡"});
+}
+
+TEST_F(SheetCommands, ASecondLoadReplacesTheGridAndACancelledOneUnloads) {
+    exportTo("book.xls");
+    dir.write("small.htm", "<table><tr><td>" + gbk("关卡数据") + "</td></tr><tr><td>#####|#@$.#|#####</td></tr></table>");
+    withImportWindow([&] {
+        load("book.xls");
+        EXPECT_EQ(ui::gridCells(w(), gbk("表格1")).size(), 4u);
+        load("small.htm");
+        EXPECT_EQ(ui::gridCells(w(), gbk("表格1")).size(), 2u);
+        EXPECT_EQ(G().convert.sheetGrid.size(), 2u);
+        click("按钮1");  // no file chosen
+        EXPECT_EQ(G().convert.sheetLoaded, 0);
+    });
+}
+
+TEST_F(SheetCommands, FailedLoadsSaySoAndLeaveNothingLoaded) {
+    dir.write("broken.xlsx", std::string("PK\x03\x04 not really a workbook", 32));
+    dir.write("broken.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 broken", 15));
+    withImportWindow([&] {
+        load("broken.xls");
+        EXPECT_EQ(G().convert.sheetLoaded, 0);
+        load("broken.xlsx");
+        EXPECT_EQ(G().convert.sheetLoaded, 0);
+        load("missing.xlsx");
+        EXPECT_EQ(G().convert.sheetLoaded, 0);
+        const std::string path = std::getenv("PATH");
+        setenv("PATH", "/nonexistent", 1);
+        load("broken.xlsx");
+        setenv("PATH", path.c_str(), 1);
+        EXPECT_EQ(G().convert.sheetLoaded, 0);
+    });
+    const std::vector<std::string> texts = dialogs.texts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_NE(texts[0].find("无法读取此表格文件"), std::string::npos);
+    EXPECT_NE(texts[1].find("LibreOffice 无法读取此表格文件"), std::string::npos);
+    EXPECT_NE(texts[2].find("无法读取此表格文件"), std::string::npos);
+    EXPECT_NE(texts[3].find("libreoffice-calc-nogui"), std::string::npos);
+    EXPECT_EQ(dialogs.titles(), std::vector<std::string>(4, "载入失败"));
+}
+
+TEST_F(SheetCommands, WindowLooksAsDesigned) {
+    exportTo("book.xls");
+    withImportWindow([&] {
+        load("book.xls");
+        QWidget* top = control("表格1")->window();
+        EXPECT_EQ(top->width(), 944);
+        EXPECT_EQ(top->height(), 600);
+        EXPECT_EQ(u8(ui::caption(w())), "专用xls转xsb格式文件_需Excel2000以上支持_需自行安装");
+        if (const char* out = std::getenv("TOVIK_SCREENSHOTS")) top->grab().save(QString::fromUtf8(out) + "/sheet_import.png");
+    });
+}
+
+}  // namespace

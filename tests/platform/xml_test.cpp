@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/xml.h"
+
+namespace {
+
+// A file with a secret the parser must never read.
+struct SecretFile {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / "tovik_xml_secret.txt";
+    SecretFile() { std::ofstream(path) << "TOP-SECRET"; }
+    ~SecretFile() { std::filesystem::remove(path); }
+    std::string url() const { return "file://" + path.string(); }
+};
+
+TEST(Xml, DeclaredEncoding) {
+    EXPECT_EQ(xml::declaredEncoding("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>"), "ISO-8859-1");
+    EXPECT_EQ(xml::declaredEncoding("<?xml version='1.0' encoding='gbk'?>\n<a>"), "gbk");
+    EXPECT_EQ(xml::declaredEncoding("<a/>"), "");
+    EXPECT_EQ(xml::declaredEncoding("not xml at all"), "");
+}
+
+TEST(Xml, AttributeValuesAreDecodedIntoGbk) {
+    EXPECT_EQ(xml::decodeAttributeValue("a &amp; b &lt;&#x4E2D;&#25991;&gt;", ""), gbk("a & b <中文>"));
+    EXPECT_EQ(xml::decodeAttributeValue("\xb2\xe2", "GB2312"), gbk("测"));
+    // A hostile encoding name is read as UTF-8, where these bytes stand as they are.
+    EXPECT_EQ(xml::decodeAttributeValue("\xb2\xe2", "\"/><x y=\""), "\xb2\xe2");
+    EXPECT_EQ(xml::decodeAttributeValue("fish & chips", "UTF-8"), "fish & chips");
+    EXPECT_EQ(xml::decodeAttributeValue("&undefined;", "UTF-8"), "&undefined;");
+}
+
+TEST(Xml, ReformatPutsEveryElementOnItsOwnLine) {
+    const auto out = xml::reformatDocument(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a><b x=\"1\" y=\"2\"><L>#</L><L>#@#</L></b></a>", "\r\n");
+    ASSERT_TRUE(out);
+    EXPECT_NE(out->find("\r\n<a>\r\n"), std::string::npos) << *out;
+    EXPECT_NE(out->find("<b x=\"1\" y=\"2\">\r\n"), std::string::npos) << *out;
+    EXPECT_NE(out->find("<L>#@#</L>\r\n"), std::string::npos) << *out;
+    EXPECT_FALSE(xml::reformatDocument("<a><b></a>", "\r\n"));
+    EXPECT_FALSE(xml::reformatDocument("", "\r\n"));
+}
+
+TEST(Xml, ReformatKeepsTheDocumentsEncodingAndReplacesItsOwnEntities) {
+    const auto out = xml::reformatDocument(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+        "<!DOCTYPE a [<!ENTITY who \"Jos\xe9\">]>\n<a c=\"&who;\"/>",
+        "\n");
+    ASSERT_TRUE(out);
+    EXPECT_NE(out->find("c=\"Jos\xe9\""), std::string::npos) << *out;
+}
+
+TEST(Xml, NothingOutsideTheDocumentIsRead) {
+    SecretFile secret;
+    const std::vector<std::string> documents = {
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY s SYSTEM \"" + secret.url() + "\">]>\n<a c=\"x\">&s;</a>",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY % p SYSTEM \"" + secret.url() + "\"> %p;]>\n<a/>",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE a SYSTEM \"" + secret.url() + "\">\n<a/>",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE a SYSTEM \"http://127.0.0.1:9/x.dtd\">\n<a/>",
+    };
+    for (const std::string& d : documents) {
+        const auto out = xml::reformatDocument(d, "\n");
+        if (out) EXPECT_EQ(out->find("TOP-SECRET"), std::string::npos) << *out;
+    }
+}
+
+TEST(Xml, EntityBombIsRefusedQuickly) {
+    std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n<!ENTITY e0 \"lollollollollol\">\n";
+    for (int i = 1; i <= 12; ++i) {
+        bomb += "<!ENTITY e" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) bomb += "&e" + std::to_string(i - 1) + ";";
+        bomb += "\">\n";
+    }
+    bomb += "]>\n<a c=\"&e12;\">&e12;</a>";
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(xml::reformatDocument(bomb, "\n"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+TEST(Xml, DocumentsAboveTheCapAreRefused) {
+    std::string big = "<a>" + std::string(xml::kMaxDocumentBytes, ' ') + "</a>";
+    EXPECT_FALSE(xml::reformatDocument(big, "\n"));
+    struct Count : xml::HtmlHandler {
+        void startElement(const std::string&, const xml::Attributes&) override {}
+        void endElement(const std::string&) override {}
+        void text(const std::string&) override {}
+    } h;
+    EXPECT_FALSE(xml::parseHtml(big, h));
+}
+
+// Collects an HTML document as "<name a=v>", "text", "</name>" items.
+struct Recorder : xml::HtmlHandler {
+    std::vector<std::string> items;
+    void startElement(const std::string& name, const xml::Attributes& attributes) override {
+        std::string s = "<" + name;
+        for (const auto& [k, v] : attributes) s += " " + k + "=" + v;
+        items.push_back(s + ">");
+    }
+    void endElement(const std::string& name) override { items.push_back("</" + name + ">"); }
+    void text(const std::string& text) override {
+        if (text.find_first_not_of(" \r\n") != std::string::npos) items.push_back(text);
+    }
+};
+
+TEST(Xml, HtmlStreamDecodesEntitiesAndTheGbkCharacterSet) {
+    const std::string page =
+        "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=gb2312\"></head>\n"
+        "<body><table><tr><TD class=x>" +
+        gbk("推箱子") + " &amp; &lt;b&gt;<td>" + gbk("這") + "</table></body></html>";
+    Recorder r;
+    ASSERT_TRUE(xml::parseHtml(page, r));
+    const std::vector<std::string> want = {"<td class=x>", gbk("推箱子") + " & <b>", "</td>", "<td>", gbk("這"), "</td>"};
+    const auto first = std::find(r.items.begin(), r.items.end(), "<td class=x>");
+    ASSERT_NE(first, r.items.end());
+    EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(want.size())), want);
+}
+
+TEST(Xml, AnOddByteInAGbkPageCostsThatByteOnly) {
+    const std::string page = "<html><head><meta charset=gbk></head><body><table><tr><td>" + gbk("推") +
+                             "\xff\x20<td>" + gbk("箱") + "</tr><tr><td>" + gbk("子") + "</table></body></html>";
+    Recorder r;
+    ASSERT_TRUE(xml::parseHtml(page, r));
+    std::vector<std::string> texts;
+    for (const std::string& item : r.items)
+        if (item[0] != '<') texts.push_back(item);
+    EXPECT_EQ(texts, (std::vector<std::string>{gbk("推") + "? ", gbk("箱"), gbk("子")}));
+}
+
+TEST(Xml, DeepHtmlNestingIsWalkedWithoutRecursion) {
+    std::string page = "<html><body>";
+    for (int i = 0; i < 100000; ++i) page += "<div>";
+    page += "x</body></html>";
+    Recorder r;
+    EXPECT_TRUE(xml::parseHtml(page, r));
+}
+
+}  // namespace

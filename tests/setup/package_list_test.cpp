@@ -1,0 +1,80 @@
+// The install list is complete: tools/check-packages passes on it and fails,
+// naming the package, as soon as one the build or the game needs is taken out.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CheckRun {
+    int exitCode;
+    std::string output;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The list without the lines that are exactly `drop`.
+fs::path listWithout(const fs::path& list, const std::string& drop, const std::string& name) {
+    const fs::path out = fs::temp_directory_path() / ("tovik-" + name + "-" + std::to_string(::getpid()));
+    std::ifstream in(list);
+    std::ofstream o(out);
+    for (std::string line; std::getline(in, line);)
+        if (line != drop) o << line << "\n";
+    return out;
+}
+
+CheckRun runCheck(const std::string& env) {
+    const std::string cmd = env + " '" TOVIK_SOURCE_DIR "/tools/check-packages' '" TOVIK_BUILD_DIR "' 2>&1";
+    CheckRun r{-1, {}};
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
+    const int status = ::pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+const fs::path kList = fs::path(TOVIK_SOURCE_DIR) / "tools" / "debian-packages.txt";
+const fs::path kNeeds = fs::path(TOVIK_SOURCE_DIR) / "tools" / "runtime-needs.txt";
+
+}  // namespace
+
+TEST(PackageList, TheListBringsEverythingTheBuildAndTheGameUse) {
+    const CheckRun r = runCheck("");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST(PackageList, APackageTakenOutOfTheListIsNamed) {
+    // One of each kind of need: CMake package files, a pkg-config module, a
+    // program the game starts, a file it reads, the desktop opener.
+    for (const char* pkg : {"libqt6opengl6-dev", "libsqlcipher-dev", "gifsicle", "fonts-wqy-microhei", "xdg-utils"}) {
+        SCOPED_TRACE(pkg);
+        ASSERT_NE(readFile(kList).find(std::string("\n") + pkg + "\n"), std::string::npos) << "not in the list";
+        const fs::path list = listWithout(kList, pkg, pkg);
+        const CheckRun r = runCheck("TOVIK_PACKAGE_LIST='" + list.string() + "'");
+        fs::remove(list);
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find(std::string("package ") + pkg + " is not brought"), std::string::npos) << r.output;
+    }
+}
+
+TEST(PackageList, AProgramTheCodeStartsMustBeInTheRunTimeList) {
+    const fs::path needs = listWithout(kNeeds, "program gifsicle", "needs");
+    const CheckRun r = runCheck("TOVIK_RUNTIME_NEEDS='" + needs.string() + "'");
+    fs::remove(needs);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("the code asks for program gifsicle"), std::string::npos) << r.output;
+}
