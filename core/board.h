@@ -138,7 +138,8 @@ LevelBoard boardFromLevelLines(std::span<const std::string> lines);
 LevelBoard boardFromLevelLines(std::span<const std::string_view> lines);
 
 // The board as level lines again ("@" "+" "$" "*" "." "#", floor " "), the
-// floor at a line's end dropped unless keepTrailingFloor.
+// floor at a line's end dropped unless keepTrailingFloor (a row of floor alone
+// then becomes an empty line, which ends a board when read back).
 std::vector<std::string> levelLinesOf(const Board& board, bool keepTrailingFloor = false);
 
 }  // namespace core
