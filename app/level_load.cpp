@@ -128,8 +128,10 @@ LoadResult loadLevelResult(int n) {
     // The board and the load's checks, from the level's lines.
     core::LevelBoard level = core::boardFromLevelLines(a.levelLines.lines(n));
     if (level.problem == core::LevelProblem::NoBoardLines) return LoadResult::NoLevel;
-    // A level longer than the tables hold was cut when it was read.
-    if (a.levelLines.overflowed(n) || a.levelExtraLines.overflowed(n)) return rejectLevel(Rejection::BadData, n, n > 1);
+    // A level taller than the table was cut when it was read; one wider than
+    // the board may be is refused the same way.
+    if (a.levelLines.overflowed(n) || level.problem == core::LevelProblem::TooWide)
+        return rejectLevel(Rejection::BadData, n, n > 1);
 
     const bool memoryWritten = n > 1;
     if (memoryWritten) writeLevelMemory(n);

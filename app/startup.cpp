@@ -31,6 +31,8 @@
 #include "records/move_analysis.h"
 #include "display/skin_commands.h"
 #include "play/undo.h"
+#include "online/competition.h"
+#include "online/external.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -71,6 +73,8 @@ void bindMainWindow(ui::WindowId w) {
     bindClipboardTools(w);
     bindLurdTools(w);
     bindMoveRecordCommands(w);
+    bindCompetitionCommands(w);
+    bindExternalCommands(w);
 }
 
 }  // namespace

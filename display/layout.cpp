@@ -302,4 +302,16 @@ void bindLayoutCommands(ui::WindowId w) {
     });
 }
 
-void centreMainWindow() {}
+WindowPosition centredWindowPosition(int screenWidth, int screenHeight, int windowWidth, int windowHeight) {
+    WindowPosition p{(screenWidth - windowWidth) / 2, (screenHeight - windowHeight) / 2 - 20};
+    if (p.top < 0) p.top = 0;
+    if (p.left < 0) p.left = 0;
+    return p;
+}
+
+void centreMainWindow() {
+    const ui::WindowId w = mainWin();
+    const WindowPosition p =
+        centredWindowPosition(ui::screenWidth(), ui::screenHeight(), ui::windowWidth(w), ui::windowHeight(w));
+    ui::moveWindow(w, p.left, p.top);
+}

@@ -86,8 +86,19 @@ void startMovement(BoxId box, ObjectId id, int stepPixels, int intervalMs);
 void startRotation(BoxId box, ObjectId id, int degreesPerStep, int intervalMs);
 void stopRotation(BoxId box, ObjectId id);
 
-// The box itself.
-void setBackgroundPicture(BoxId box, const pic::Picture& p);  // drawn at (0, 0), unscaled
+// The box itself. Its backdrop is one picture drawn at (0, 0), unscaled, or
+// a tile repeated over the whole box from (originX, originY) (black where
+// the tile is empty): a board's backdrop costs its tile, not its pixels.
+struct Backdrop {
+    pic::Picture picture;
+    bool tiled = false;
+    int originX = 0, originY = 0;
+};
+void setBackgroundPicture(BoxId box, const pic::Picture& p);
+void setBackgroundTiles(BoxId box, const pic::Picture& tile, int originX, int originY);
+Backdrop backdrop(BoxId box);
+void setBackdrop(BoxId box, const Backdrop& b);
+// The backdrop as the box paints it, at the box's size when tiled.
 pic::Picture backgroundPicture(BoxId box);
 void setBackgroundColour(BoxId box, int rgb);
 int boxWidth(BoxId box);

@@ -12,6 +12,7 @@
 
 #include "platform/anim_box.h"
 
+class QPainter;
 class QTimer;
 
 namespace qtb {
@@ -42,15 +43,24 @@ public:
     const std::vector<Object>& objects() const { return objects_; }
     // Bounds as drawn (position, zoomed size or text extent).
     QRect bounds(const Object& o) const;
-    // The topmost object under a point, 0 when none.
+    // The pixels painting the object can touch: its bounds, turned about
+    // their centre when it is turned, with a pixel of margin for smoothing.
+    QRect paintBounds(const Object& o) const;
+    // Repaints only what the object covers (before or after a change).
+    void updateObject(const Object& o) { update(paintBounds(o)); }
+    // The topmost object that shows something at a point (not a wholly
+    // transparent object, not a clear pixel of its picture), 0 when none.
     anim::ObjectId hitTest(int x, int y) const;
+    bool showsSomethingAt(const Object& o, int x, int y) const;
     void setLifetime(anim::ObjectId id, int ms);
     void startMovement(anim::ObjectId id, int step, int intervalMs);
     void startRotation(anim::ObjectId id, int degrees, int intervalMs);
     void stopRotation(anim::ObjectId id);
 
-    pic::Picture background;
+    anim::Backdrop backdrop;
     QColor backColour = QColor(0, 0, 0);
+    // The back colour and the backdrop over a rectangle of the box.
+    void paintBackdrop(QPainter& p, const QRect& area) const;
     anim::ObjectId hovered = 0;  // for object enter and leave
 
 protected:

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -193,6 +194,39 @@ Picture Picture::fromBytes(const std::string& bytes) {
 
 std::string Picture::toBmpBytes() const { return empty() ? std::string() : encode(d_->image, "BMP"); }
 std::string Picture::toPngBytes() const { return empty() ? std::string() : encode(d_->image, "PNG"); }
+
+std::string Picture::toWindowBitmapBytes() const {
+    if (empty()) return {};
+    const QImage img = d_->image.convertToFormat(QImage::Format_RGB32);
+    const int w = img.width(), h = img.height();
+    const std::uint32_t imageSize = static_cast<std::uint32_t>(w) * 4u * static_cast<std::uint32_t>(h);
+    constexpr std::uint32_t kInfoSize = 44, kPixels = 14 + kInfoSize;
+    std::string out(kPixels + imageSize, '\0');
+    auto put = [&out](std::size_t at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put(2, kPixels + imageSize, 4);
+    put(10, kPixels, 4);
+    put(14, kInfoSize, 4);
+    put(18, static_cast<std::uint32_t>(w), 4);
+    put(22, static_cast<std::uint32_t>(h), 4);
+    put(26, 1, 2);   // planes
+    put(28, 32, 2);  // bits per pixel
+    put(34, imageSize, 4);
+    // Resolution, colours used and important, and the colour slot stay 0.
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(h - 1 - y));
+        char* dst = out.data() + kPixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
+        for (int x = 0; x < w; ++x) {
+            dst[4 * x] = static_cast<char>(qBlue(row[x]));
+            dst[4 * x + 1] = static_cast<char>(qGreen(row[x]));
+            dst[4 * x + 2] = static_cast<char>(qRed(row[x]));
+        }
+    }
+    return out;
+}
 
 PictureSize declaredSize(const std::string& bytes) {
     if (isPng(bytes)) {

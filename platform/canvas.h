@@ -29,6 +29,11 @@ public:
     static Picture fromBytes(const std::string& bytes);
     std::string toBmpBytes() const;
     std::string toPngBytes() const;
+    // The BMP layout of a window capture: a 14-byte file header, a 44-byte
+    // information block (the 40 bytes of the usual one and one colour slot
+    // of 0), then 32-bit pixels (blue, green, red, 0) from byte 58, bottom
+    // row first.
+    std::string toWindowBitmapBytes() const;
 
     struct Data;  // private to platform/
     explicit Picture(std::shared_ptr<const Data> d);

@@ -1,6 +1,8 @@
 #include "platform/canvas_control.h"
 
+#include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 
 #include "platform/canvas_widget.h"
 #include "platform/picture_data.h"
@@ -37,6 +39,20 @@ pic::Picture canvasPicture(WindowId w, const std::string& control) {
     c->paintContent(p, img.width(), img.height());
     p.end();
     return pic::wrap(img);
+}
+
+void setPictureBox(WindowId w, const std::string& control, const pic::Picture& p) {
+    auto* label = qobject_cast<QLabel*>(qtb::findControl(w, control));
+    if (!label) return;
+    const QImage* image = pic::imageOf(p);
+    label->setAlignment(Qt::AlignCenter);
+    label->setPixmap(image ? QPixmap::fromImage(*image) : QPixmap());
+}
+
+pic::Picture pictureBoxPicture(WindowId w, const std::string& control) {
+    auto* label = qobject_cast<QLabel*>(qtb::findControl(w, control));
+    if (!label || label->pixmap().isNull()) return {};
+    return pic::wrap(label->pixmap().toImage());
 }
 
 }  // namespace ui

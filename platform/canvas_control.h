@@ -18,4 +18,8 @@ void clearCanvas(WindowId w, const std::string& control);
 // What the control shows at its current size.
 pic::Picture canvasPicture(WindowId w, const std::string& control);
 
+// Picture boxes (a label in a window definition): the picture shown, centred.
+void setPictureBox(WindowId w, const std::string& control, const pic::Picture& p);
+pic::Picture pictureBoxPicture(WindowId w, const std::string& control);
+
 }  // namespace ui

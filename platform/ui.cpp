@@ -39,6 +39,7 @@
 
 #include "platform/anim_box_widget.h"
 #include "platform/canvas_widget.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/qt_bridge.h"
 #include "platform/resources.h"
@@ -662,6 +663,21 @@ bool hasResizableFrame(WindowId w) {
     return it != windows().end() && !it->second.fixedFrame;
 }
 
+int windowLeft(WindowId w) {
+    QWidget* wd = windowWidget(w);
+    return wd ? wd->frameGeometry().left() : 0;
+}
+
+int windowTop(WindowId w) {
+    QWidget* wd = windowWidget(w);
+    return wd ? wd->frameGeometry().top() : 0;
+}
+
+void moveWindow(WindowId w, int left, int top) {
+    // QWidget::move places the frame's top-left corner for a window.
+    if (QWidget* wd = windowWidget(w)) wd->move(left, top);
+}
+
 int screenWidth() {
     QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->size().width() : 0;
@@ -792,11 +808,19 @@ QString qtFilter(const std::string& filter) {
 }
 }  // namespace
 
+std::string gamePathFromOutside(const std::string& nativeUtf8) {
+    if (nativeUtf8.find('\\') != std::string::npos) {
+        messageBox(gbk("文件名中含有“\\”，无法使用此文件：\r\n") + cp::utf8ToGbk(nativeUtf8), gbk("文件名错误"), Icon::Error);
+        return {};
+    }
+    return files::fromNative(nativeUtf8);
+}
+
 std::string openFileDialog(const std::string& title, const std::string& filter, const std::string& folder) {
     if (g_fileDialogHook) return g_fileDialogHook(title);
     QString dir = folder.empty() ? QString() : QString::fromStdString(files::toNative(folder));
     QString f = QFileDialog::getOpenFileName(nullptr, q(title), dir, qtFilter(filter));
-    return f.isEmpty() ? std::string() : files::fromNative(f.toStdString());
+    return f.isEmpty() ? std::string() : gamePathFromOutside(f.toStdString());
 }
 
 std::string saveFileDialog(const std::string& title, const std::string& filter, const std::string& folder,
@@ -810,7 +834,7 @@ std::string saveFileDialog(const std::string& title, const std::string& filter, 
     // question names the file that will be written.
     if (!defaultExtension.empty()) d.setDefaultSuffix(q(defaultExtension));
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
-    return files::fromNative(d.selectedFiles().first().toStdString());
+    return gamePathFromOutside(d.selectedFiles().first().toStdString());
 }
 
 void setMessageBoxHook(std::function<Answer(const MessageBoxCall&)> hook) { g_messageBoxHook = std::move(hook); }

@@ -49,15 +49,18 @@ ClipboardMoveText cleanMoveText(const std::string& gbkText, bool instantMode) {
 
 ClipboardMoveText readClipboardMoveText() { return cleanMoveText(clip::text(), G().playback.settingQuickMove == 1); }
 
-void cmdPlayClipboardMoves() {
-    if (refusedInReverseMode()) return;
+void cmdPlayClipboardMoves() { playClipboardMoves(); }
+
+bool playClipboardMoves() {
+    if (refusedInReverseMode()) return false;
     const ClipboardMoveText moves = readClipboardMoveText();
     if (!moves.accepted) {
         ui::messageBox(gbk("剪辑板中的LURD格式答案不合规则"), gbk("无法播放"), ui::Icon::Error);
-        return;
+        return false;
     }
     clip::setText(moves.text);
     startPlayback(moves.text, false, true, G().app.settingMoveSpeed);
+    return true;
 }
 
 void cmdPopupPlayClipboardMoves() {
