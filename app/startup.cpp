@@ -5,6 +5,7 @@
 #include "app/collection.h"
 #include "app/default_files.h"
 #include "app/globals.h"
+#include "editor/shot_to_level_window.h"
 #include "app/level_info.h"
 #include "app/player_profile.h"
 #include "app/progress.h"
@@ -71,6 +72,7 @@ void bindMainWindow(ui::WindowId w) {
     bindClipboardTools(w);
     bindLurdTools(w);
     bindMoveRecordCommands(w);
+    bindShotToLevelTool(w);
 }
 
 }  // namespace
