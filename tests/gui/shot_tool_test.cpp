@@ -378,3 +378,194 @@ TEST_F(ShotTool, TurnsScreenshotsOfOurOwnBoardBackIntoTheLevelAtTwoSkinsAndTwoCe
         }
     }
 }
+
+TEST_F(ShotTool, TheSplitFollowsTheBoxesTheArrowsAndTheLocatorBars) {
+    pic::Canvas mark(100, 60);
+    mark.setBackColour(0x808080);
+    mark.clear();
+    capture::setGrabHook([&] { return screenWith(mark.picture(), 0, 0); });
+    withTool([&](QWidget* tool) {
+        click(tool, "按钮3");
+        EXPECT_TRUE(dialogs.boxes.empty()) << "nothing captured: the split does nothing";
+        click(tool, "按钮1");
+        EXPECT_TRUE(dialogs.boxes.empty()) << "no capture in this opening: no locator bars";
+        captureWith(tool, "按钮2", [&](QWidget* canvas) { drag(canvas, QPoint(0, 0), QPoint(100, 60)); });
+
+        type(tool, "宽数字", "2");
+        click(tool, "按钮3");
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(u8(dialogs.boxes[0].text), "地图规格必须大于等于3×3");
+        EXPECT_EQ(u8(dialogs.boxes[0].title), "重新调整规格");
+        EXPECT_EQ(ui::text(G().editor.shotWindow, gbk("宽数字")), "3");
+        EXPECT_EQ(ui::text(G().editor.shotWindow, gbk("高数字")), "3");
+        EXPECT_EQ(G().editor.shotState, 1);
+
+        click(tool, "按钮3");
+        EXPECT_EQ(G().editor.shotState, 3);
+        EXPECT_EQ(G().editor.shotCellWidth, 33);
+        EXPECT_EQ(G().editor.shotCellHeight, 20);
+        // The cells of later rows and columns carry the grid line. (Row and
+        // column 0 show the rubber band the capture took with the picture.)
+        const pic::Picture lined = G().editor.shotGridPicture;
+        EXPECT_EQ(lined.pixel(33, 5), 0xFF0000);
+        EXPECT_EQ(lined.pixel(5, 20), 0xFF0000);
+        EXPECT_EQ(lined.pixel(1, 5), 0x808080);
+        EXPECT_EQ(lined.pixel(34, 21), 0x808080);
+
+        click(tool, "按钮7");  // "↓" at "3" stays and splits again
+        EXPECT_EQ(ui::text(G().editor.shotWindow, gbk("宽数字")), "3");
+        EXPECT_EQ(G().editor.shotState, 3);
+        type(tool, "宽数字", "99");
+        click(tool, "按钮5");  // "↑" at "99" stays; 100 / 99 rounds to a cell of 1
+        EXPECT_EQ(ui::text(G().editor.shotWindow, gbk("宽数字")), "99");
+        EXPECT_EQ(G().editor.shotCols, 99);
+        EXPECT_EQ(G().editor.shotCellWidth, 1);
+        type(tool, "宽数字", "100");
+        dialogs.boxes.clear();
+        click(tool, "按钮3");
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(u8(dialogs.boxes[0].title), "重新调整规格");
+        EXPECT_EQ(G().editor.shotCols, 99) << "past 99 is refused";
+        EXPECT_EQ(ui::text(G().editor.shotWindow, gbk("宽数字")), "99");
+        type(tool, "宽数字", "3");
+        type(tool, "高数字", "3");
+        click(tool, "按钮3");
+
+        // The locator bars: the help once, counts from the canvas, a drag.
+        dialogs.boxes.clear();
+        click(tool, "按钮1");
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(u8(dialogs.boxes[0].title), "操作提示信息");
+        QWidget* colBar = child(tool, "纵分隔");
+        ASSERT_TRUE(colBar->isVisible());
+        EXPECT_EQ(ui::text(G().editor.shotWindow, gbk("宽数字")), "3");  // 100 / 30
+        EXPECT_EQ(ui::text(G().editor.shotWindow, gbk("高数字")), "2");  // 60 / 30
+        EXPECT_EQ(G().editor.shotState, 2);
+        mouse(colBar, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+        mouse(colBar, QEvent::MouseMove, QPoint(-5, 5), Qt::NoButton, Qt::LeftButton);  // to 20
+        EXPECT_EQ(colBar->x(), 20);
+        EXPECT_EQ(ui::text(G().editor.shotWindow, gbk("宽数字")), "5");
+        mouse(colBar, QEvent::MouseMove, QPoint(-25, 5), Qt::NoButton, Qt::LeftButton);  // to 0: refused
+        EXPECT_EQ(colBar->x(), 20);
+        EXPECT_EQ(ui::text(G().editor.shotWindow, gbk("宽数字")), "5");
+        mouse(colBar, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
+        click(tool, "按钮1");
+        EXPECT_EQ(dialogs.boxes.size(), 1u) << "bars shown: nothing, not even the help";
+        type(tool, "高数字", "3");
+        click(tool, "按钮3");
+        EXPECT_FALSE(colBar->isVisible());
+        EXPECT_EQ(G().editor.shotCols, 5);
+    });
+}
+
+TEST_F(ShotTool, ConfirmsDragsTakesBackUndoesAndCopiesTheMap) {
+    // Four kinds of 20-pixel cell: grey, red, and blue with or without a dot.
+    pic::Canvas picture(80, 60);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) picture.fillRect(c * 20, r * 20, 20, 20, r == 1 ? 0x2040C0 : 0x808080);
+    picture.fillRect(20, 0, 20, 20, 0xC02020);
+    picture.fillRect(68, 28, 4, 4, 0xFFFFFF);  // a goal-like mark in cell (2, 4): 4 % of it
+    capture::setGrabHook([&] { return screenWith(picture.picture(), 0, 0); });
+    withTool([&](QWidget* tool) {
+        captureWith(tool, "按钮2", [&](QWidget* canvas) { drag(canvas, QPoint(0, 0), QPoint(80, 60)); });
+        type(tool, "宽数字", "4");
+        type(tool, "高数字", "3");
+        click(tool, "按钮3");
+        ASSERT_EQ(G().editor.shotCellWidth, 20);
+        QWidget* grid = child(tool, "分割画板");
+        auto press = [&](int r, int c, Qt::MouseButton b = Qt::LeftButton) {
+            const QPoint at((c - 1) * 20 + 10, (r - 1) * 20 + 10);
+            mouse(grid, QEvent::MouseButtonPress, at, b, b);
+            mouse(grid, QEvent::MouseButtonRelease, at, b, Qt::NoButton);
+        };
+        const ui::WindowId w = G().editor.shotWindow;
+        auto map = [&] {
+            click(tool, "按钮4");
+            return clip::text();
+        };
+        press(1, 1);
+        EXPECT_EQ(map(), "    \r\n    \r\n    \r\n") << "no symbol chosen: nothing";
+
+        // Walls by smart recognition: every grey cell but the red one.
+        click(tool, "单选框1");
+        press(1, 1);
+        EXPECT_EQ(map(), "# ##\r\n    \r\n####\r\n");
+        EXPECT_EQ(u8(ui::text(w, gbk("分组框1"))), " 截取屏幕关卡源图显示  目前箱子数=0 目标数=0 主角数=0");
+        // Goals need 96 %: the cell with the mark (96 % alike) is not taken.
+        click(tool, "单选框6");
+        press(2, 1);
+        EXPECT_EQ(map(), "# ##\r\n... \r\n####\r\n");
+        // Undo takes the whole click back, once.
+        EXPECT_TRUE(ui::isEnabled(w, gbk("按钮12")));
+        click(tool, "按钮12");
+        EXPECT_EQ(map(), "# ##\r\n    \r\n####\r\n");
+        EXPECT_EQ(u8(ui::text(w, gbk("分组框1"))), " 截取屏幕关卡源图显示  目前箱子数:0目标数=0");
+        EXPECT_FALSE(ui::isEnabled(w, gbk("按钮12")));
+
+        // Without the smart recognition a drag confirms cell after cell.
+        click(tool, "智能识别选择");
+        EXPECT_FALSE(ui::isEnabled(w, gbk("编辑框4")));
+        click(tool, "单选框4");
+        mouse(grid, QEvent::MouseButtonPress, QPoint(5, 25), Qt::LeftButton, Qt::LeftButton);
+        mouse(grid, QEvent::MouseMove, QPoint(25, 25), Qt::NoButton, Qt::LeftButton);
+        mouse(grid, QEvent::MouseMove, QPoint(45, 25), Qt::NoButton, Qt::LeftButton);
+        mouse(grid, QEvent::MouseButtonRelease, QPoint(45, 25), Qt::LeftButton, Qt::NoButton);
+        mouse(grid, QEvent::MouseMove, QPoint(65, 25), Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(map(), "# ##\r\n$$$ \r\n####\r\n") << "the release ends the drag";
+        // Two players: the message, and both stay.
+        click(tool, "单选框2");
+        press(2, 4);
+        click(tool, "单选框3");
+        press(1, 2);
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(u8(dialogs.boxes[0].text), "主角数目大于一个,不符合推箱子设计");
+        EXPECT_EQ(u8(dialogs.boxes[0].title), "查看原因");
+        EXPECT_EQ(u8(ui::text(w, gbk("分组框1"))), " 截取屏幕关卡源图显示  目前箱子数=3 目标数=1 主角数=2");
+        // A right click takes a cell back, without a message.
+        press(2, 4, Qt::RightButton);
+        EXPECT_EQ(map(), "#+##\r\n$$$ \r\n####\r\n");
+        EXPECT_EQ(ui::text(w, gbk("编辑框1")), "#+##\n$$$ \n####\n");
+        click(tool, "按钮9");
+        EXPECT_EQ(clip::text(), "######\r\n##+###\r\n#$$$ #\r\n######\r\n######\r\n");
+
+        // The precision boxes keep to their ranges as typed.
+        click(tool, "智能识别选择");
+        type(tool, "编辑框4", "0");
+        EXPECT_EQ(ui::text(w, gbk("编辑框4")), "1");
+        type(tool, "编辑框4", "120");
+        EXPECT_EQ(ui::text(w, gbk("编辑框4")), "99");
+        type(tool, "编辑框4", "95");
+        type(tool, "编辑框5", "6");
+        EXPECT_EQ(ui::text(w, gbk("编辑框5")), "4");
+    });
+}
+
+TEST_F(ShotTool, WithoutAScreenGrabAPictureFileCanBeCutInstead) {
+    capture::setGrabHook([] { return pic::Picture(); });
+    pic::Canvas file(120, 90);
+    file.setBackColour(0x4080C0);
+    file.clear();
+    dir.write("level.png", file.picture().toPngBytes());
+    withTool([&](QWidget* tool) {
+        dialogs.answers.push_back(ui::Answer::No);
+        click(tool, "按钮2");
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].buttons, ui::Buttons::YesNo);
+        EXPECT_EQ(G().editor.shotState, 1) << "the tool goes on without a picture";
+        EXPECT_TRUE(G().editor.shotSourceImage.empty());
+
+        dialogs.answers.push_back(ui::Answer::Yes);
+        dialogs.fileChoices.push_back(dir.gamePath("level.png"));
+        bool cut = false;
+        whenShown("ScreenCaptureWindow", [&](QWidget* w) {
+            cut = true;
+            drag(child(w, "画板1"), QPoint(10, 10), QPoint(60, 40));
+        });
+        click(tool, "按钮2");
+        EXPECT_TRUE(cut);
+        const bmp::Bitmap b = bmp::loadBitmapBytes(G().editor.shotSourceImage);
+        EXPECT_EQ(b.width, 49);
+        EXPECT_EQ(b.height, 29);
+        EXPECT_EQ(b.pixel(20, 20), 0x4080C0);
+    });
+}
