@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -567,5 +568,43 @@ TEST_F(ShotTool, WithoutAScreenGrabAPictureFileCanBeCutInstead) {
         EXPECT_EQ(b.width, 49);
         EXPECT_EQ(b.height, 29);
         EXPECT_EQ(b.pixel(20, 20), 0x4080C0);
+    });
+}
+
+// Under an X server (the CTest entry shot_capture_under_xvfb runs this suite
+// with xvfb-run and the xcb platform) the capture window grabs the real
+// screen: a window of ours in a known colour shows in the picture.
+TEST_F(ShotTool, UnderXTheCaptureWindowGrabsTheRealScreen) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server (xvfb-run)";
+    QWidget marker;
+    marker.setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    marker.setStyleSheet("background-color: #20C040;");
+    marker.setAutoFillBackground(true);
+    marker.setGeometry(100, 100, 200, 150);
+    marker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&marker));
+    waitMs(300);
+    withTool([&](QWidget* tool) {
+        captureWith(tool, "按钮2", [&](QWidget* canvas) {
+            const pic::Picture screen = G().editor.captureScreenPicture;
+            ASSERT_FALSE(screen.empty()) << "the screen was grabbed";
+            EXPECT_EQ(screen.width(), ui::screenWidth());
+            EXPECT_EQ(screen.pixel(200, 170), 0x20C040) << "our window is in the grab";
+            drag(canvas, QPoint(120, 110), QPoint(220, 190));
+        });
+        EXPECT_EQ(G().editor.captureWidth, 100);
+        EXPECT_EQ(G().editor.captureHeight, 80);
+        const bmp::Bitmap b = bmp::loadBitmapBytes(clip::pictureBmp());
+        EXPECT_EQ(b.width, 99);
+        EXPECT_EQ(b.height, 79);
+        EXPECT_EQ(b.pixel(50, 40), 0x20C040);
+        const std::string before = clip::pictureBmp();
+        captureWith(tool, "按钮10", [&](QWidget* canvas) {
+            mouse(canvas, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton, Qt::LeftButton);
+            mouse(canvas, QEvent::MouseMove, QPoint(50, 50), Qt::NoButton, Qt::LeftButton);
+            mouse(canvas, QEvent::MouseButtonPress, QPoint(50, 50), Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+        });
+        EXPECT_EQ(clip::pictureBmp(), before) << "the right click cancelled";
+        EXPECT_EQ(G().editor.captureWidth, 100);
     });
 }
