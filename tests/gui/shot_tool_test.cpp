@@ -608,3 +608,31 @@ TEST_F(ShotTool, UnderXTheCaptureWindowGrabsTheRealScreen) {
         EXPECT_EQ(G().editor.captureWidth, 100);
     });
 }
+
+TEST_F(ShotTool, AGridSplitInAnEarlierOpeningStillAnswersClicks) {
+    pic::Canvas picture(60, 60);
+    picture.setBackColour(0x808080);
+    picture.clear();
+    capture::setGrabHook([&] { return screenWith(picture.picture(), 0, 0); });
+    withTool([&](QWidget* tool) {
+        captureWith(tool, "按钮2", [&](QWidget* canvas) { drag(canvas, QPoint(0, 0), QPoint(60, 60)); });
+        type(tool, "宽数字", "3");
+        type(tool, "高数字", "3");
+        click(tool, "按钮3");
+        ASSERT_EQ(G().editor.shotState, 3);
+    });
+    withTool([&](QWidget* tool) {
+        EXPECT_EQ(G().editor.shotState, 3);
+        EXPECT_EQ(G().editor.shotHasCapture, 0);
+        EXPECT_TRUE(G().editor.shotCurrentSymbol.empty()) << "no symbol chosen at opening";
+        click(tool, "按钮1");
+        EXPECT_TRUE(dialogs.boxes.empty()) << "no capture in this opening: no locator bars";
+        click(tool, "智能识别选择");  // off: one cell at a time
+        click(tool, "单选框1");
+        QWidget* grid = child(tool, "分割画板");
+        mouse(grid, QEvent::MouseButtonPress, QPoint(30, 30), Qt::LeftButton, Qt::LeftButton);
+        mouse(grid, QEvent::MouseButtonRelease, QPoint(30, 30), Qt::LeftButton, Qt::NoButton);
+        click(tool, "按钮4");
+        EXPECT_EQ(clip::text(), "   \r\n # \r\n   \r\n");
+    });
+}
