@@ -5,6 +5,7 @@
 #include "app/collection.h"
 #include "app/default_files.h"
 #include "app/globals.h"
+#include "editor/shot_to_level_window.h"
 #include "app/level_info.h"
 #include "app/player_profile.h"
 #include "app/progress.h"
@@ -75,6 +76,7 @@ void bindMainWindow(ui::WindowId w) {
     bindMoveRecordCommands(w);
     bindCompetitionCommands(w);
     bindExternalCommands(w);
+    bindShotToLevelTool(w);
 }
 
 }  // namespace
