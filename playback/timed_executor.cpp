@@ -96,8 +96,14 @@ constexpr long long kMaxLagUs = 20'000;
 // each step is its own frame.
 void onPlaybackTimer() {
     auto& p = G().playback;
+    const int periodMs = p.playbackTimer ? timer::period(p.playbackTimer) : 0;
+    if (periodMs <= 0) {
+        // No running timer, no pace to hold: a tick given by hand is one move.
+        if (!playOneMove()) p.playbackDueAtUs = 0;
+        return;
+    }
     const long long now = steadyMicros();
-    const long long period = 1000LL * std::max(1, p.playbackTimer ? timer::period(p.playbackTimer) : 1);
+    const long long period = 1000LL * periodMs;
     if (p.playbackPos <= 1 || p.playbackDueAtUs == 0) p.playbackDueAtUs = now;
     p.playbackDueAtUs = std::max(p.playbackDueAtUs, now - kMaxLagUs);
     for (;;) {
