@@ -5,21 +5,21 @@
 #include <string>
 
 #include "app/level_text.h"
+#include "core/board.h"
 #include "platform/arrays.h"
 #include "platform/record_store.h"
 
-// Integer codes of the board cells.
-enum CellCode : int {
-    kFloor = 0,
-    kPlayer = 1,
-    kBox = 2,
-    kGoal = 3,
-    kPlayerOnGoal = 4,
-    kBoxOnGoal = 5,
-    kWall = 6,
-};
+// Integer codes of the board cells: the core's.
+using core::CellCode;
+using core::kFloor;
+using core::kPlayer;
+using core::kBox;
+using core::kGoal;
+using core::kPlayerOnGoal;
+using core::kBoxOnGoal;
+using core::kWall;
 
-constexpr int kMaxBoardLines = 101;    // board lines a level may have
+constexpr int kMaxBoardLines = core::kMaxBoardRows;  // board lines a level may have
 constexpr int kMaxExtraLines = 1000;   // other lines kept per level
 constexpr int kMaxLevelSolutions = 10;
 

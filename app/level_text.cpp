@@ -4,24 +4,11 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "core/board.h"
 #include "platform/arrays.h"
 
 namespace {
 
-// Per byte: its CellCode + 1 when it is a level character, else 0.
-constexpr std::array<signed char, 256> kLevelChar = [] {
-    std::array<signed char, 256> t{};
-    t[' '] = kFloor + 1;
-    t['-'] = kFloor + 1;
-    t['_'] = kFloor + 1;
-    t['@'] = kPlayer + 1;
-    t['$'] = kBox + 1;
-    t['.'] = kGoal + 1;
-    t['+'] = kPlayerOnGoal + 1;
-    t['*'] = kBoxOnGoal + 1;
-    t['#'] = kWall + 1;
-    return t;
-}();
 
 // Calls f(line) for each line of the bytes: a line ends at LF, a CR right
 // before the LF is not part of it, the last line needs no LF.
@@ -117,24 +104,20 @@ bool LineTable::overflowed(long n) const {
 
 bool isLevelLine(std::string_view line) {
     for (char c : line)
-        if (!kLevelChar[static_cast<unsigned char>(c)]) return false;
+        if (!core::isLevelChar(c)) return false;
     return true;
 }
 
 bool isBoardLine(std::string_view line) {
     bool wall = false;
     for (char c : line) {
-        signed char k = kLevelChar[static_cast<unsigned char>(c)];
-        if (!k) return false;
+        if (!core::isLevelChar(c)) return false;
         wall |= (c == '#');
     }
     return wall;
 }
 
-int cellCodeOf(char c) {
-    signed char k = kLevelChar[static_cast<unsigned char>(c)];
-    return k ? k - 1 : kFloor;
-}
+int cellCodeOf(char c) { return core::cellCodeOf(c); }
 
 namespace {
 

@@ -1,0 +1,95 @@
+#pragma once
+// The move alphabet: the four directions and every way the game writes a
+// step. History letters "udlr" walk and "UDLR" push; the searches write the
+// digits "1" up, "2" down, "3" left, "4" right; a move text (a solution, a
+// playback) may use any of the twelve; reverse mode writes "udlr" for its
+// walks and "s" "x" "z" "y" for its pulls up, down, left, right.
+#include <array>
+#include <string_view>
+
+namespace core {
+
+enum Direction : int { kNoDirection = 0, kUp = 1, kDown = 2, kLeft = 3, kRight = 4 };
+
+struct Move {
+    int rowStep, colStep;
+    char walk, push, pull, digit;
+};
+
+// Index 0 is direction 1 (up), then down, left, right.
+inline constexpr std::array<Move, 4> kMoves{{
+    {-1, 0, 'u', 'U', 's', '1'},
+    {+1, 0, 'd', 'D', 'x', '2'},
+    {0, -1, 'l', 'L', 'z', '3'},
+    {0, +1, 'r', 'R', 'y', '4'},
+}};
+
+constexpr const Move& moveOf(int direction) { return kMoves.at(static_cast<std::size_t>(direction - 1)); }
+constexpr int opposite(int direction) {
+    constexpr int kOpposite[] = {0, kDown, kUp, kRight, kLeft};
+    return direction >= 1 && direction <= 4 ? kOpposite[direction] : 0;
+}
+
+// The history letter of a step: "udlr" a walk, "UDLR" a push.
+constexpr char historyLetter(int direction, bool push) { return push ? moveOf(direction).push : moveOf(direction).walk; }
+
+// A letter read back: its direction (0 when the letter is none of the kind)
+// and whether it moves a box.
+struct Letter {
+    int direction = 0;
+    bool withBox = false;
+};
+
+// "udlr" and "UDLR".
+constexpr Letter readHistoryLetter(char c) {
+    for (int d = 1; d <= 4; ++d) {
+        if (c == moveOf(d).walk) return {d, false};
+        if (c == moveOf(d).push) return {d, true};
+    }
+    return {};
+}
+
+// Reverse mode: "udlr" walks and "sxzy" pulls, by the player's direction.
+constexpr char reverseLetter(int direction, bool pull) { return pull ? moveOf(direction).pull : moveOf(direction).walk; }
+constexpr Letter readReverseLetter(char c) {
+    for (int d = 1; d <= 4; ++d) {
+        if (c == moveOf(d).walk) return {d, false};
+        if (c == moveOf(d).pull) return {d, true};
+    }
+    return {};
+}
+
+// Direction of a move-text byte: "u" "U" "1", "d" "D" "2", "l" "L" "3",
+// "r" "R" "4"; 0 for every other byte.
+constexpr int directionOfMoveChar(char c) {
+    switch (c) {
+    case 'u': case 'U': case '1': return kUp;
+    case 'd': case 'D': case '2': return kDown;
+    case 'l': case 'L': case '3': return kLeft;
+    case 'r': case 'R': case '4': return kRight;
+    default: return kNoDirection;
+    }
+}
+
+// Length in bytes of the GBK character that starts at byte i (1 or 2): a
+// lead byte 0x81..0xFE with a byte after it starts a double-byte character.
+constexpr int gbkCharLength(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    return c >= 0x81 && c <= 0xFE && i + 1 < text.size() ? 2 : 1;
+}
+
+// The character of a move text at the 1-based byte position `pos`: its
+// direction (0 for a double-byte character, so that a trail byte is never
+// taken for a letter, or any other byte) and its length in bytes.
+struct MoveChar {
+    int direction;
+    int length;
+};
+constexpr MoveChar moveCharAt(std::string_view text, int pos) {
+    if (pos < 1 || pos > static_cast<int>(text.size())) return {0, 1};
+    const auto i = static_cast<std::size_t>(pos - 1);
+    const int len = gbkCharLength(text, i);
+    return {len == 1 ? directionOfMoveChar(text[i]) : 0, len};
+}
+
+}  // namespace core

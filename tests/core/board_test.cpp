@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "core/board.h"
+#include "core_test_boards.h"
+
+using namespace core;
+using core_test::rowsOf;
+
+namespace {
+
+LevelBoard load(const std::string& text) { return boardFromLevelLines(rowsOf(text)); }
+
+TEST(CoreBoard, LevelLinesBecomeABoardWithNumberedBoxesAndTheInside) {
+    const LevelBoard lb = load("#####/#@$.#/# * #/#####");
+    ASSERT_EQ(lb.problem, LevelProblem::None);
+    const Board& b = lb.board;
+    EXPECT_EQ(b.rows(), 4);
+    EXPECT_EQ(b.cols(), 5);
+    EXPECT_EQ(b.player(), (Cell{2, 2}));
+    EXPECT_EQ(b(2, 3), kBox);
+    EXPECT_EQ(b(3, 3), kBoxOnGoal);
+    ASSERT_EQ(b.boxCount(), 2);
+    EXPECT_EQ(b.boxCell(1), (Cell{2, 3}));
+    EXPECT_EQ(b.boxCell(2), (Cell{3, 3}));
+    EXPECT_EQ(b.boxNumberAt(3, 3), 2);
+    EXPECT_EQ(b.boxNumberAt(2, 4), 0);
+    EXPECT_EQ(b.goalCount(), 2);
+    EXPECT_TRUE(b.inside(3, 2));
+    EXPECT_FALSE(b.inside(1, 1));
+    EXPECT_FALSE(b.solved());
+}
+
+TEST(CoreBoard, TheLoadChecksComeInTheLoadsOrder) {
+    struct Row {
+        const char* level;
+        LevelProblem problem;
+    };
+    const Row rows[] = {
+        {"", LevelProblem::NoBoardLines},
+        {"#####/#@ .#/#####", LevelProblem::NoBox},
+        {"####/#  #/####", LevelProblem::NoBox},  // no box wins over no player
+        {"#####/# $.#/#####", LevelProblem::NoPlayer},
+        {"#####/#@$. /#####", LevelProblem::NotClosed},
+        {"@$.", LevelProblem::NotClosed},
+        {"#####/#@$.#/#####//###", LevelProblem::None},  // the board ends at the empty line
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.level);
+        EXPECT_EQ(load(r.level).problem, r.problem);
+    }
+    EXPECT_EQ(load("#####/#@$.#/#####//###").board.rows(), 3);
+}
+
+TEST(CoreBoard, TheLastPlayerInReadingOrderIsThePlayerAndFloorSpellingsAreFloor) {
+    const LevelBoard lb = load("#######/#@-_$+#/#######");
+    EXPECT_EQ(lb.board.player(), (Cell{2, 6}));
+    EXPECT_EQ(lb.board(2, 2), kPlayer);  // the other keeps its code
+    EXPECT_EQ(lb.board(2, 3), kFloor);
+    EXPECT_EQ(lb.board(2, 4), kFloor);
+}
+
+TEST(CoreBoard, AtMost101BoardLinesAreRead) {
+    std::vector<std::string> lines(150, "#");
+    EXPECT_EQ(boardFromLevelLines(lines).board.rows(), kMaxBoardRows);
+}
+
+TEST(CoreBoard, WrittenBackItReadsTheSame) {
+    const std::string level = "  ####/###  #/#@$. #/#  * #/######";
+    const LevelBoard lb = load(level);
+    const auto lines = levelLinesOf(lb.board);
+    EXPECT_EQ(lines, rowsOf("  ####/###  #/#@$. #/#  * #/######"));
+    EXPECT_EQ(boardFromLevelLines(lines).board, lb.board);
+    EXPECT_EQ(levelLinesOf(load("#  /#@$.#").board)[0], "#");
+    EXPECT_EQ(levelLinesOf(load("#  /#@$.#").board, true)[0], "#    ");
+}
+
+TEST(CoreBoard, CellsOffTheBoardThrowOrReadAsTheDefault) {
+    Board b(2, 3);
+    EXPECT_THROW((void)b(0, 1), std::out_of_range);
+    EXPECT_THROW((void)b(2, 4), std::out_of_range);
+    EXPECT_THROW(b.set(3, 1, kWall), std::out_of_range);
+    EXPECT_THROW(b.set(1, 1, 7), std::out_of_range);
+    EXPECT_EQ(b.at(0, 0, kWall), kWall);
+    EXPECT_EQ(b.at(2, 3, kWall), kFloor);
+    EXPECT_TRUE(Board().empty());
+    EXPECT_FALSE(b.playerOnBoard());
+}
+
+TEST(CoreBoard, WritingACellKeepsThePlayerAndTheNumbersHonest) {
+    Board b = core_test::board("@$$.");
+    b.set(1, 4, kPlayerOnGoal);
+    EXPECT_EQ(b.player(), (Cell{1, 4}));
+    b.set(1, 2, kFloor);  // box 1 removed: it is nowhere
+    EXPECT_EQ(b.boxCell(1), Cell{});
+    EXPECT_EQ(b.boxNumberAt(1, 2), 0);
+    b.set(1, 2, kBox);  // a new box has no number
+    EXPECT_EQ(b.boxNumberAt(1, 2), 0);
+    b.set(1, 3, kBoxOnGoal);  // still a box: box 2 keeps its number
+    EXPECT_EQ(b.boxNumberAt(1, 3), 2);
+    EXPECT_EQ(b.boxCount(), 2);
+}
+
+TEST(CoreBoard, SolvedWhenEveryBoxStandsOnAGoal) {
+    EXPECT_TRUE(core_test::board("@*").solved());
+    EXPECT_FALSE(core_test::board("@*$.").solved());
+    EXPECT_FALSE(core_test::board("@.").solved());
+}
+
+}  // namespace
