@@ -42,7 +42,6 @@ void initGlobals() {
     p.reachQueue.redim(1, 2);
 
     auto& r = g.records;
-    r.reverseBoard.redim(1, 1);
     r.pullTargetMarkers.redim(0);
     r.pullSearchNodes.redim(1, 5);
     r.pullSearchNodeTexts.redim(1);
@@ -66,5 +65,7 @@ void freeGlobals() {
     // A timer outlives the state it plays on: it must not tick into the next.
     if (g_state && g_state->playback.playbackTimer) timer::destroy(g_state->playback.playbackTimer);
     if (g_state && g_state->app.splashTimer) timer::destroy(g_state->app.splashTimer);
+    if (g_state && g_state->records.reverseWalkTimer) timer::destroy(g_state->records.reverseWalkTimer);
+    if (g_state && g_state->records.reverseReplayTimer) timer::destroy(g_state->records.reverseReplayTimer);
     g_state.reset();
 }

@@ -32,6 +32,7 @@
 #include "platform/runtime.h"
 #include "platform/sound.h"
 #include "platform/ui.h"
+#include "records/reverse_mode.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ void bindMainWindow(ui::WindowId w) {
     bindSimulatedGames(w);
     bindPlayerProfile(w);
     bindMouseControl(w);
+    bindReverseMode(w);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // carry the cell's tag "row#col", the player sprite is untagged.
 #include <string>
 
+#include "display/cell_tags.h"
+
 // Names of the template objects of MainWindow (GBK).
 namespace tmpl {
 const std::string& player();          // "主角"
@@ -39,3 +41,11 @@ void drawCurrentBoard();
 void drawJoinedWall(int topLeft, int topRight, int bottomLeft, int bottomRight, int row, int col, int cell);
 // Destroys every object of gameArea.
 void clearGameArea();
+
+// An untagged sprite of a cell, or one tagged in either convention; its id.
+int placeSprite(const std::string& templateName, int row, int col);
+int placeSprite(const std::string& templateName, int row, int col, const CellTag& tag);
+int placeSprite(const std::string& templateName, int row, int col, const ReverseCellTag& tag);
+// Destroys every object of gameArea whose tag is this one.
+void destroySpritesTagged(const CellTag& tag);
+void destroySpritesTagged(const ReverseCellTag& tag);

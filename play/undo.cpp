@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/ui.h"
 #include "records/reverse_mode.h"
+#include "records/reverse_refusals.h"
 
 namespace {
 
@@ -32,33 +33,6 @@ int directionOfLetter(char letter, bool& push) {
 }
 
 bool onBoard(int rows, int cols, int r, int c) { return r >= 1 && r <= rows && c >= 1 && c <= cols; }
-
-// The pull step that takes back a pull-game letter (undoReverseStep's types).
-int reverseUndoType(char letter) {
-    static constexpr char kLetters[] = "udlrsxzy";
-    static constexpr int kTypes[] = {2, 1, 4, 3, 6, 5, 8, 7};
-    for (int i = 0; i < 8; ++i)
-        if (kLetters[i] == letter) return kTypes[i];
-    return 0;
-}
-
-void undoReverseLetter() {
-    auto& text = G().records.reversePullText;
-    if (text.empty()) return;
-    if (int type = reverseUndoType(text.back())) undoReverseStep(type);
-    text.pop_back();
-}
-
-void destroyPullTargetMarkers() {
-    auto& markers = G().records.pullTargetMarkers;
-    for (int id : markers)
-        if (id != 0) destroyGameAreaObject(id);
-    markers.redim(0);
-}
-
-void refuseInReverseMode() {
-    ui::messageBox(gbk("此功能不能在逆推状态下运行"), gbk("功能限制"), ui::Icon::Error);
-}
 
 }  // namespace
 
@@ -96,10 +70,9 @@ void onGameAreaWheel(int distance, int) {
         cmdToggleInstantMode();
     }
     clearClickMarkers();
-    destroyPullTargetMarkers();
+    clearPullTargetMarkers();
     if (g.records.reverseMode == 1) {
-        // The pull game takes back its last step; it has no redo.
-        if (distance < 0) undoReverseLetter();
+        undoLastReverseStep(distance);  // the pull game has no redo
         return;
     }
     if (distance < 0) undoStep();
@@ -170,10 +143,7 @@ void redoStep() {
 
 void cmdShowUndoSlider() {
     auto& g = G();
-    if (g.records.reverseMode == 1) {
-        refuseInReverseMode();
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::UndoSlider)) return;
     if (g.play.moveCount < 10) {
         ui::messageBox(gbk("步数小于10步,不可使用此功能"), gbk("步数太少,请用中键"), ui::Icon::Error);
         return;
@@ -206,10 +176,7 @@ void onUndoSliderReleased() {
 
 void cmdUndoToStart() {
     auto& g = G();
-    if (g.records.reverseMode == 1) {
-        refuseInReverseMode();
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::UndoToStart)) return;
     ui::setFocus(g.mainWindow, gbk(kGameArea));
     const int times = g.play.moveCount;
     for (int i = 0; i < times; ++i) onGameAreaWheel(-1, 0);

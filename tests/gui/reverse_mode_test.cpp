@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "app/collection.h"
+#include "app/globals.h"
+#include "display/sprites.h"
+#include "playback/playback.h"
+#include "platform/anim_box.h"
+#include "platform/codepage.h"
+#include "platform/timer.h"
+#include "platform/ui.h"
+#include "records/reverse_mode.h"
+#include "support/board_setup.h"
+#include "support/game_fixture.h"
+#include "support/input.h"
+
+using testing_support::GameTest;
+using testing_support::pressKey;
+using testing_support::triggerMenuItem;
+
+namespace {
+
+// Level 1: the player, a box and a goal in a row (the pull game: goal at
+// column 4, box at column 6). Level 2: the forward player on a goal.
+const char* const kLevels =
+    "#######\r\n"
+    "#@ $ .#\r\n"
+    "#######\r\n"
+    "\r\n"
+    "######\r\n"
+    "#+$  #\r\n"
+    "#  .$#\r\n"
+    "######\r\n";
+
+const char* const kNoEndCell =
+    "1 您还没在关卡内确定主角结束位置\r\n2 你设置的地方不是关卡的空位\r\n3 此空位没有在关卡的围墙内\r\n"
+    "4 设置完成别忘记再点我一下 哦";
+
+class ReverseMode : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        dir.write("r.txt", kLevels);
+        area = bootToGameArea();
+        ASSERT_NE(area, nullptr);
+        openCollection(dir.gamePath("r.txt"));
+        ASSERT_EQ(G().app.currentLevel, 1);
+        dialogs.boxes.clear();
+    }
+    void TearDown() override {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        GameTest::TearDown();
+    }
+    void click(int row, int col) {
+        const int s = G().display.cellSize;
+        testing_support::clickMouse(area, Qt::LeftButton, (col - 1) * s + s / 2, (row - 1) * s + s / 2);
+    }
+    std::string caption() const { return ui::caption(G().mainWindow); }
+    std::string base() const { return G().app.baseCaption; }
+    // The tags of gameArea's objects standing on a cell.
+    std::multiset<std::string> tagsAt(int row, int col) const {
+        std::multiset<std::string> out;
+        const int s = G().display.cellSize, box = gameAreaBox();
+        for (int i = 0; i < anim::objectCount(box); ++i) {
+            const int id = anim::objectAt(box, i);
+            const auto info = anim::objectInfo(box, id);
+            if (info.left == (col - 1) * s && info.top == (row - 1) * s) out.insert(anim::objectTag(box, id));
+        }
+        return out;
+    }
+    int objectsAt(int row, int col) const { return static_cast<int>(tagsAt(row, col).size()); }
+    bool cellShows(int id, int row, int col) const {
+        const int s = G().display.cellSize;
+        if (!anim::objectExists(gameAreaBox(), id)) return false;
+        const auto info = anim::objectInfo(gameAreaBox(), id);
+        return info.left == (col - 1) * s && info.top == (row - 1) * s;
+    }
+    // Reverse mode started, the puller placed on (row, col) and confirmed.
+    void startAndConfirm(int row, int col) {
+        triggerMenuItem("启动逆推");
+        ASSERT_EQ(G().records.reverseMode, 1);
+        click(row, col);
+        ASSERT_EQ(G().records.reverseEndChosen, 1);
+        triggerMenuItem("主角位置完成设置");
+        ASSERT_EQ(G().records.reverseEndConfirmed, 1);
+        dialogs.boxes.clear();
+    }
+    // Exactly one message box since the last clear, with this text and title.
+    void expectOneBox(const char* text, const char* title, ui::Icon icon) {
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << text;
+        EXPECT_EQ(dialogs.boxes[0].text, gbk(text));
+        EXPECT_EQ(dialogs.boxes[0].title, gbk(title));
+        EXPECT_EQ(dialogs.boxes[0].icon, icon);
+        dialogs.boxes.clear();
+    }
+    bool popupShows(const char* item) const { return ui::isVisible(G().mainWindow, gbk(item)); }
+    void expectForwardPopup() const {
+        EXPECT_TRUE(popupShows("启动逆推功能"));
+        EXPECT_FALSE(popupShows("逆推设置_主角结束位置设置完成"));
+        EXPECT_FALSE(popupShows("结束逆推回到正推"));
+    }
+    QWidget* area = nullptr;
+};
+
+TEST_F(ReverseMode, StartSwapsBoxesAndGoalsShowsTheGhostAndAsksForTheEndCell) {
+    expectForwardPopup();
+    triggerMenuItem("启动逆推");
+    auto& r = G().records;
+    ASSERT_EQ(r.reverseMode, 1);
+    EXPECT_EQ(caption(), base() + gbk(" -- -> R 逆推状态 设置主角位置"));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].title, gbk("启动逆推 现在设置主角结束位置"));
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::None);
+    // The forward box at column 4 is a goal now (untagged), the forward goal at
+    // column 6 a box tagged column first: "6#2".
+    EXPECT_EQ(tagsAt(2, 4), std::multiset<std::string>{""});
+    EXPECT_EQ(tagsAt(2, 6), std::multiset<std::string>{"6#2"});
+    EXPECT_EQ(objectsAt(2, 3), 0);  // no floor sprite
+    EXPECT_TRUE(cellShows(r.reverseGhostSprite, 2, 2));
+    EXPECT_EQ(objectsAt(2, 2), 1);  // the ghost alone: no puller until a placement
+    EXPECT_EQ(r.reverseBoard(2, 4), 3);
+    EXPECT_EQ(r.reverseBoard(2, 6), 2);
+    EXPECT_EQ(r.reverseBoard(2, 2), 1);
+    // The forward game stands still.
+    EXPECT_EQ(G().app.board(2, 4), 2);
+    EXPECT_EQ(G().app.board(2, 6), 3);
+    EXPECT_FALSE(popupShows("启动逆推功能"));
+    EXPECT_TRUE(popupShows("逆推设置_主角结束位置设置完成"));
+    EXPECT_TRUE(popupShows("结束逆推回到正推"));
+}
+
+TEST_F(ReverseMode, StartIsRefusedDuringAPlaybackTwiceAndOutsideWindowFitsLevel) {
+    startPlayback("rrrrrr", false, false, 1000);
+    triggerMenuItem("启动逆推");
+    expectOneBox("此功能在逆推状态下被限制", "操作冲突", ui::Icon::Error);
+    EXPECT_EQ(G().records.reverseMode, 0);
+    stopPlayback();
+
+    triggerMenuItem("启动逆推");
+    dialogs.boxes.clear();
+    triggerMenuItem("启动逆推功能");
+    expectOneBox("注意:逆推功能已经开启", "错误的操作", ui::Icon::Error);
+
+    loadLevel(1);
+    triggerMenuItem("关卡自动适应窗口-支持全方位皮肤");
+    dialogs.boxes.clear();
+    triggerMenuItem("启动逆推");
+    expectOneBox("1 请在 窗口自动适应关卡模式下开启逆推功能\r\n2 关闭箱子号功能(为了显示)", "操作提醒", ui::Icon::Error);
+    EXPECT_EQ(G().records.reverseMode, 0);
+}
+
+TEST_F(ReverseMode, PlacementClicksCountInTheCaptionAndConfirmationNeedsAValidCell) {
+    triggerMenuItem("启动逆推");
+    auto& r = G().records;
+    dialogs.boxes.clear();
+    triggerMenuItem("主角位置完成设置");  // nothing placed yet
+    expectOneBox(kNoEndCell, "亲 ,设置出错了,原因可能是:", ui::Icon::Error);
+    EXPECT_EQ(r.reverseEndConfirmed, 0);
+
+    click(2, 3);
+    EXPECT_EQ(caption(), gbk("1  此地方可以放置逆推主角"));
+    EXPECT_TRUE(cellShows(r.reversePlayerSprite, 2, 3));
+    click(2, 6);  // a box of the pull game
+    EXPECT_EQ(caption(), gbk("2  逆推主角不允许放置在这地方"));
+    EXPECT_FALSE(anim::objectExists(gameAreaBox(), r.reversePlayerSprite));
+    click(1, 3);  // a wall
+    EXPECT_EQ(caption(), gbk("3  逆推主角不允许放置在这地方"));
+    dialogs.boxes.clear();
+    triggerMenuItem("逆推设置_主角结束位置设置完成");
+    expectOneBox(kNoEndCell, "亲 ,设置出错了,原因可能是:", ui::Icon::Error);
+    EXPECT_EQ(r.reverseEndConfirmed, 0);
+    EXPECT_EQ(r.reverseBoard(2, 2), 1);  // nothing written while choosing
+
+    click(2, 4);  // a goal of the pull game: the plain player picture
+    EXPECT_EQ(caption(), gbk("4  此地方可以放置逆推主角"));
+    dialogs.boxes.clear();
+    triggerMenuItem("逆推设置_主角结束位置设置完成");
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(r.reverseEndConfirmed, 1);
+    EXPECT_EQ(caption(), base() + gbk(" -- -> R 逆推状态"));
+    EXPECT_EQ(r.reverseBoard(2, 4), 4);
+    EXPECT_EQ(r.reverseBoard(2, 2), 0);
+    EXPECT_TRUE(cellShows(r.reverseGhostSprite, 2, 2));  // the ghost stays
+    EXPECT_FALSE(popupShows("逆推设置_主角结束位置设置完成"));
+}
+
+TEST_F(ReverseMode, KeysAreRefusedAndStepsAndTheSolvedTestFollowThePullRules) {
+    startAndConfirm(2, 5);
+    auto& r = G().records;
+    pressKey(area, Qt::Key_Left);
+    expectOneBox("对不起,逆推状态,某些按键被禁止", "操作限制", ui::Icon::None);
+    EXPECT_EQ(r.reverseBoard(2, 5), 1);
+
+    reverseStep(7);  // pull left: the puller onto the goal, the box follows
+    EXPECT_EQ(r.reverseBoard(2, 4), 4);
+    EXPECT_EQ(r.reverseBoard(2, 5), 2);
+    EXPECT_EQ(tagsAt(2, 5), std::multiset<std::string>{"5#2"});
+    EXPECT_EQ(tagsAt(2, 6), std::multiset<std::string>{});
+    EXPECT_TRUE(cellShows(r.reversePlayerSprite, 2, 4));
+    EXPECT_FALSE(isReverseSolved());
+    reverseStep(5);  // pull up into a wall: nothing
+    reverseStep(7);  // the box onto the goal
+    EXPECT_EQ(r.reverseBoard(2, 4), 5);
+    EXPECT_EQ(tagsAt(2, 4), (std::multiset<std::string>{"", "4#2"}));  // the goal stays under the box
+    EXPECT_FALSE(isReverseSolved());  // the puller is not home yet
+    reverseStep(3);
+    EXPECT_TRUE(isReverseSolved());
+    EXPECT_EQ(r.reversePullText, "zzl");
+    // The forward board never moved.
+    EXPECT_EQ(testing_support::boardText(), "#######/#@ $ .#/#######");
+}
+
+TEST_F(ReverseMode, ASecondConfirmationMidGameIsIgnored) {
+    startAndConfirm(2, 5);
+    auto& r = G().records;
+    reverseStep(7);
+    const auto before = r.reverseBoard;
+    click(2, 3);  // a click after the confirmation places nothing
+    triggerMenuItem("主角位置完成设置");
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(r.reversePullText, "z");
+    EXPECT_TRUE(r.reverseBoard == before);
+    EXPECT_EQ(caption(), base() + gbk(" -- -> R 逆推状态"));
+}
+
+TEST_F(ReverseMode, AForwardPlayerOnAGoalLeavesABoxUnderTheGhost) {
+    loadLevel(2);
+    triggerMenuItem("启动逆推");
+    auto& r = G().records;
+    EXPECT_EQ(r.reverseBoard(2, 2), 2);
+    EXPECT_EQ(tagsAt(2, 2), (std::multiset<std::string>{"", "2#2"}));  // the box and the ghost over it
+    EXPECT_TRUE(cellShows(r.reverseGhostSprite, 2, 2));
+    click(2, 2);
+    EXPECT_EQ(r.reverseEndChosen, 0);
+    click(2, 4);
+    triggerMenuItem("主角位置完成设置");
+    EXPECT_EQ(r.reverseEndConfirmed, 1);
+    EXPECT_EQ(r.reverseBoard(2, 4), 1);
+    EXPECT_EQ(r.reverseBoard(2, 2), 2);
+    // Pull the box off the ghost's cell: the puller walks onto the goal
+    // beside it and pulls right.
+    reverseStep(3);
+    EXPECT_EQ(r.reverseBoard(2, 3), 4);
+    reverseStep(8);
+    EXPECT_EQ(r.reverseBoard(2, 3), 5);
+    EXPECT_EQ(r.reverseBoard(2, 2), 0);
+    EXPECT_EQ(r.reverseBoard(2, 4), 1);
+}
+
+TEST_F(ReverseMode, EscPageDownAndAnyLoadLeaveReverseModeCleanly) {
+    struct Case {
+        const char* name;
+        void (*leave)(QWidget*);
+        int level;
+    } cases[] = {
+        {"Esc", [](QWidget* a) { pressKey(a, Qt::Key_Escape); }, 1},
+        {"PageDown", [](QWidget* a) { pressKey(a, Qt::Key_PageDown); }, 2},
+        {"a level load", [](QWidget*) { loadLevel(1); }, 1},
+    };
+    for (const auto& c : cases) {
+        loadLevel(1);
+        startAndConfirm(2, 5);
+        reverseStep(7);
+        G().records.pullTargetMarkers.redim(1);
+        G().records.pullTargetMarkers(1) = anim::copyTemplate(gameAreaBox(), tmpl::goal(), 0, 0);
+        c.leave(area);
+        EXPECT_EQ(G().records.reverseMode, 0) << c.name;
+        EXPECT_EQ(G().app.currentLevel, c.level) << c.name;
+        EXPECT_EQ(G().records.pullTargetMarkers.size(), 0) << c.name;
+        EXPECT_EQ(caption().find(gbk("逆推")), std::string::npos) << c.name;
+        expectForwardPopup();
+        // Only forward sprites: the reverse tag of the pulled box is gone.
+        const int box = gameAreaBox();
+        for (int i = 0; i < anim::objectCount(box); ++i) {
+            const int id = anim::objectAt(box, i);
+            EXPECT_NE(anim::objectTag(box, id), "5#2") << c.name;
+            EXPECT_NE(id, G().records.reverseGhostSprite) << c.name;
+            EXPECT_NE(id, G().records.reversePlayerSprite) << c.name;
+        }
+        EXPECT_TRUE(dialogs.boxes.empty()) << c.name;
+    }
+}
+
+TEST_F(ReverseMode, ThePullBoardAsThePlayerSeesIt) {
+    loadLevel(2);
+    triggerMenuItem("启动逆推");
+    click(2, 4);
+    const QImage shot = QImage::fromData(QByteArray::fromStdString(anim::captureBmp(gameAreaBox())), "BMP");
+    ASSERT_FALSE(shot.isNull());
+    if (const char* out = std::getenv("TOVIK_SHOTS")) shot.save(QString::fromUtf8(out) + "/reverse_board.png");
+    const int s = G().display.cellSize;
+    // The ghost's frame, blended over the box beneath: blue.
+    const QColor frame = shot.pixelColor(s, s);
+    EXPECT_GT(frame.blue(), frame.red() + 60);
+}
+
+}  // namespace
