@@ -8,6 +8,7 @@
 #include "platform/ui.h"
 #include "records/reverse_rules.h"
 #include "records/reverse_view.h"
+#include "records/reverse_playback.h"
 
 namespace {
 
@@ -16,15 +17,6 @@ const std::string& confirmItem() { return gbk("逆推设置_主角结束位置�
 const std::string& finishItem() { return gbk("结束逆推回到正推"); }
 
 const std::string& windowFitsLevelItem() { return gbk("窗口自动适应关卡-支持关卡模拟不支持全方位皮肤"); }
-
-// The pop-up items of reverse mode: those of the pull game or those of the
-// forward game.
-void showReversePopupItems(bool reverse) {
-    const ui::WindowId w = G().mainWindow;
-    ui::setVisible(w, startItem(), !reverse);
-    ui::setVisible(w, confirmItem(), reverse);
-    ui::setVisible(w, finishItem(), reverse);
-}
 
 void setReverseCaption(const char* suffix) {
     auto& g = G();
@@ -42,6 +34,13 @@ core::Board forwardBoard() {
 }
 
 }  // namespace
+
+void showReversePopupItems(bool reverse) {
+    const ui::WindowId w = G().mainWindow;
+    ui::setVisible(w, startItem(), !reverse);
+    ui::setVisible(w, confirmItem(), reverse);
+    ui::setVisible(w, finishItem(), reverse);
+}
 
 void cmdShowReverseHelp() {
     ui::messageBox(gbk("注意:在逆推状态下,有关正推的相关操作将被限制\r\n\r\n1 本功能适用于对推箱子具有一定基础技能的玩家\r\n"
@@ -124,9 +123,7 @@ void cmdConfirmReverseEnd() {
     // throw away the pulls made and could write the puller over a box.
     if (r.reverseMode != 1 || r.reverseEndConfirmed == 1) return;
     if (r.reverseEndChosen == 0) {
-        ui::messageBox(gbk("1 您还没在关卡内确定主角结束位置\r\n2 你设置的地方不是关卡的空位\r\n3 此空位没有在关卡的围墙内\r\n"
-                           "4 设置完成别忘记再点我一下 哦"),
-                       gbk("亲 ,设置出错了,原因可能是:"), ui::Icon::Error);
+        refuseUnconfirmedEnd();
         return;
     }
     reverse::placePullerOnBoard(r.reverseBoard, {g.app.playerRow, g.app.playerCol},
@@ -135,6 +132,12 @@ void cmdConfirmReverseEnd() {
     ui::setVisible(g.mainWindow, confirmItem(), false);
     r.reversePullText.clear();
     setReverseCaption(" -- -> R 逆推状态");
+}
+
+void refuseUnconfirmedEnd() {
+    ui::messageBox(gbk("1 您还没在关卡内确定主角结束位置\r\n2 你设置的地方不是关卡的空位\r\n3 此空位没有在关卡的围墙内\r\n"
+                       "4 设置完成别忘记再点我一下 哦"),
+                   gbk("亲 ,设置出错了,原因可能是:"), ui::Icon::Error);
 }
 
 void reverseStep(int type) {
@@ -180,6 +183,7 @@ void leaveReverseModeForLevelLoad() {
     auto& g = G();
     auto& r = g.records;
     r.pullTargetMarkers.redim(0);  // the load destroys every object of gameArea
+    stopReversePlayback();  // a reverse replay must never step on the next level
     if (r.reverseMode != 1) return;
     r.reverseMode = 0;
     ui::setCaption(g.mainWindow, g.app.baseCaption);
@@ -197,9 +201,15 @@ void bindReverseMode(int mainWindow) {
         {"启动逆推功能", cmdStartReverseMode},
         {"主角位置完成设置", cmdConfirmReverseEnd},
         {"逆推设置_主角结束位置设置完成", cmdConfirmReverseEnd},
+        {"当前逆推答案保存到剪辑板", cmdCopyPullText},
+        {"当前逆推答案转为LURD答案复制到剪辑板", cmdCopyPullTextAsLurd},
+        {"在当前状态下按剪辑板逆推答案拉箱移动", cmdReplayClipboardPulls},
+        {"关闭逆推", cmdCloseReverseMode},
+        {"结束逆推回到正推", finishReverseMode},
     };
     for (const Item& item : kItems)
         ui::bind(mainWindow, gbk(item.caption), ui::Event::Click, [command = item.command](const ui::EventArgs&) {
             command();
         });
+    createReverseTimers();
 }

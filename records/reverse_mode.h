@@ -11,6 +11,8 @@ void cmdStartReverseMode();
 void placePuller(int row, int col);
 // "主角位置完成设置" and the pop-up "逆推设置_主角结束位置设置完成".
 void cmdConfirmReverseEnd();
+// The message that no valid end cell has been confirmed.
+void refuseUnconfirmedEnd();
 
 // One step of the puller (types of reverse::reverseStep) with its sprites and
 // its letter appended to reversePullText; a forbidden step changes nothing.
@@ -31,9 +33,12 @@ void undoReverseStep(int type);
 // Destroys the pull-target markers and empties their list.
 void clearPullTargetMarkers();
 
+// The pop-up items of the pull game (true) or of the forward game.
+void showReversePopupItems(bool reverse);
+
 // A level load ends reverse mode: the flag, the caption, the pop-up items,
 // the markers and any reverse playback; the pull answer stays.
 void leaveReverseModeForLevelLoad();
 
-// The menu items, the ghost template and the two reverse timers.
+// The menu items of reverse mode and the two reverse timers.
 void bindReverseMode(int mainWindow);

@@ -10,14 +10,18 @@
 #include <utility>
 
 #include "app/collection.h"
+#include "app/solution_records.h"
 #include "app/globals.h"
 #include "display/sprites.h"
 #include "playback/playback.h"
 #include "platform/anim_box.h"
+#include "platform/clipboard.h"
 #include "platform/codepage.h"
+#include "platform/runtime.h"
 #include "platform/timer.h"
 #include "platform/ui.h"
 #include "records/reverse_mode.h"
+#include "records/reverse_playback.h"
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
@@ -300,6 +304,166 @@ TEST_F(ReverseMode, ThePullBoardAsThePlayerSeesIt) {
     // The ghost's frame, blended over the box beneath: blue.
     const QColor frame = shot.pixelColor(s, s);
     EXPECT_GT(frame.blue(), frame.red() + 60);
+}
+
+// The reverse timers, the replay of pulls from the clipboard and the ways out.
+
+TEST_F(ReverseMode, PullsReplayedFromTheClipboardSolveAndTheForwardPlaybackRecordsTheSolve) {
+    ASSERT_EQ(G().app.recordsDbOpen, 1);
+    startAndConfirm(2, 5);
+    auto& r = G().records;
+    clip::setText("zz");
+    triggerMenuItem("在当前状态下按剪辑板逆推答案拉箱移动");
+    ASSERT_EQ(G().playback.playbackActive, 1);
+    EXPECT_EQ(timer::period(r.reverseReplayTimer), G().app.settingMoveSpeed);
+    ASSERT_TRUE(playToEnd());
+    EXPECT_EQ(r.reversePullText, "zz");
+    EXPECT_EQ(r.reverseMode, 1);  // the puller is not home yet
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    clip::setText("l");
+    triggerMenuItem("在当前状态下按剪辑板逆推答案拉箱移动");
+    ASSERT_TRUE(playToEnd());
+    ASSERT_TRUE(playToEnd());  // the forward playback the solved pull game started
+    ASSERT_FALSE(dialogs.boxes.empty());
+    EXPECT_EQ(dialogs.boxes[0].text, gbk("lurd答案已经保存在剪辑板\r\n回到正推状态"));
+    EXPECT_EQ(dialogs.boxes[0].title, gbk("结束逆推"));
+    EXPECT_EQ(clip::text(), "rRR");
+    EXPECT_EQ(r.reverseMode, 0);
+    EXPECT_EQ(caption().find(gbk("逆推")), std::string::npos);
+    expectForwardPopup();
+    // The forward game made the moves and recorded them.
+    auto& db = *G().app.recordsDb;
+    ASSERT_EQ(db.recordCount(), 1);
+    EXPECT_EQ(db.readBytes(1, recFirstLurd), "rRR");
+    EXPECT_EQ(db.readText(1, recBestMoves), "3/2");
+}
+
+TEST_F(ReverseMode, TheCopyCommandsGiveThePullTextAndItsPushes) {
+    startAndConfirm(2, 5);
+    triggerMenuItem("当前逆推答案转为LURD答案复制到剪辑板");
+    expectOneBox("对不起,由于逆退操作,没有答案产生", "无法复制答案", ui::Icon::Error);
+    for (int type : {7, 7, 3}) reverseStep(type);
+    triggerMenuItem("当前逆推答案保存到剪辑板");
+    EXPECT_EQ(clip::text(), "zzl");
+    triggerMenuItem("当前逆推答案转为LURD答案复制到剪辑板");
+    EXPECT_EQ(clip::text(), "rRR");
+    // Esc reloads the level silently; the clipboard and the pull answer stay,
+    // and the copy commands still work on it.
+    clip::setText("keep");
+    pressKey(area, Qt::Key_Escape);
+    EXPECT_EQ(G().records.reverseMode, 0);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(clip::text(), "keep");
+    expectForwardPopup();
+    triggerMenuItem("当前逆推答案转为LURD答案复制到剪辑板");
+    EXPECT_EQ(clip::text(), "rRR");
+}
+
+TEST_F(ReverseMode, ClosingAndFinishingBeforeAnyStepAndOutsideReverseMode) {
+    clip::setText("keep");
+    triggerMenuItem("关闭逆推");  // outside reverse mode: nothing
+    triggerMenuItem("结束逆推回到正推");
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(clip::text(), "keep");
+
+    startAndConfirm(2, 5);
+    triggerMenuItem("关闭逆推");
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(clip::text(), "keep");
+    EXPECT_EQ(G().records.reverseMode, 0);
+    EXPECT_EQ(caption(), base());
+    EXPECT_TRUE(anim::objectExists(gameAreaBox(), G().display.playerSprite));
+    EXPECT_EQ(tagsAt(2, 4).count("2#4"), 1u);  // the forward box again, tagged row first
+    expectForwardPopup();
+
+    startAndConfirm(2, 5);
+    triggerMenuItem("结束逆推回到正推");
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(clip::text(), "");  // the empty answer empties the clipboard
+    EXPECT_EQ(G().records.reverseMode, 0);
+    // The forward game goes on from the forward board.
+    pressKey(area, Qt::Key_Right);
+    EXPECT_EQ(G().play.moveCount, 1);
+}
+
+TEST_F(ReverseMode, TheReplayIsRefusedOutsideReverseModeBeforeTheConfirmationAndDuringAPlayback) {
+    clip::setText("zz");
+    triggerMenuItem("在当前状态下按剪辑板逆推答案拉箱移动");
+    expectOneBox("不在逆推状态或剪辑板无内容", "错误操作", ui::Icon::Error);
+
+    triggerMenuItem("启动逆推");
+    click(2, 5);
+    dialogs.boxes.clear();
+    triggerMenuItem("在当前状态下按剪辑板逆推答案拉箱移动");
+    expectOneBox(kNoEndCell, "亲 ,设置出错了,原因可能是:", ui::Icon::Error);
+    EXPECT_EQ(G().playback.playbackActive, 0);
+    triggerMenuItem("主角位置完成设置");
+
+    clip::setText("");
+    triggerMenuItem("在当前状态下按剪辑板逆推答案拉箱移动");
+    expectOneBox("不在逆推状态或剪辑板无内容", "错误操作", ui::Icon::Error);
+
+    G().app.settingMoveSpeed = 500;
+    clip::setText("zz");
+    triggerMenuItem("在当前状态下按剪辑板逆推答案拉箱移动");
+    ASSERT_EQ(G().playback.playbackActive, 1);
+    clip::setText("l");
+    triggerMenuItem("在当前状态下按剪辑板逆推答案拉箱移动");  // the running text stays
+    EXPECT_EQ(G().records.reversePlaybackText, "zz");
+    ASSERT_TRUE(playToEnd());
+    EXPECT_EQ(G().records.reversePullText, "zz");
+}
+
+TEST_F(ReverseMode, AChineseCharacterInThePullTextIsReadWhole) {
+    startAndConfirm(2, 5);
+    // "硈" is GBK B3 73: its trail byte is the letter "s".
+    clip::setText(gbk("z硈"));
+    triggerMenuItem("在当前状态下按剪辑板逆推答案拉箱移动");
+    ASSERT_TRUE(playToEnd());
+    EXPECT_EQ(G().records.reversePullText, "z");
+}
+
+TEST_F(ReverseMode, AReplayRunningWhenALevelLoadsOrOnARightClickStopsAtOnce) {
+    G().app.settingMoveSpeed = 100;
+    struct Case {
+        const char* name;
+        void (*interrupt)(QWidget*);
+    } cases[] = {
+        {"a level load", [](QWidget*) { loadLevel(2); }},
+        {"a right click", [](QWidget* a) { testing_support::clickMouse(a, Qt::RightButton, 5, 5); }},
+    };
+    for (const auto& c : cases) {
+        loadLevel(1);
+        startAndConfirm(2, 5);
+        clip::setText("zzrrrrllll");
+        triggerMenuItem("在当前状态下按剪辑板逆推答案拉箱移动");
+        ASSERT_EQ(G().playback.playbackActive, 1) << c.name;
+        c.interrupt(area);
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        EXPECT_EQ(G().playback.playbackActive, 0) << c.name;
+        EXPECT_EQ(timer::period(G().records.reverseReplayTimer), 0) << c.name;
+        EXPECT_EQ(timer::period(G().records.reverseWalkTimer), 0) << c.name;
+        const std::string pulls = G().records.reversePullText;
+        const std::string board = testing_support::boardText();
+        rt::pumpFor(400);
+        EXPECT_EQ(G().records.reversePullText, pulls) << c.name;
+        EXPECT_EQ(testing_support::boardText(), board) << c.name;
+    }
+    // The level loaded under the replay shows no reverse sprite.
+    loadLevel(1);
+    startAndConfirm(2, 5);
+    triggerMenuItem("在当前状态下按剪辑板逆推答案拉箱移动");
+    loadLevel(2);
+    rt::pumpFor(300);
+    const int box = gameAreaBox();
+    for (int i = 0; i < anim::objectCount(box); ++i) {
+        const int id = anim::objectAt(box, i);
+        EXPECT_NE(id, G().records.reverseGhostSprite);
+        EXPECT_NE(id, G().records.reversePlayerSprite);
+        EXPECT_NE(anim::objectTag(box, id), "5#2");
+    }
+    EXPECT_EQ(testing_support::boardText(), "######/#+$  #/#  .$#/######");
 }
 
 }  // namespace

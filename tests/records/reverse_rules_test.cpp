@@ -158,3 +158,50 @@ TEST(ReverseSolved, AllGoalsCoveredAndThePullerOnTheGhostCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PullToPush, ThePullAnswerReadBackwardsAsPushes) {
+    struct Case {
+        const char* name;
+        std::string pulls;
+        std::string pushes;
+    } cases[] = {
+        {"walks only", "uulrd", "ulrdd"},
+        {"pulls in all four directions", "sxzy", "LRUD"},
+        {"walks and pulls", "usl", "rDd"},
+        {"the fixture's answer", "zzl", "rRR"},
+        {"other characters dropped", "u s\r\nX?1", "Dd"},
+        {"a Chinese character whose trail byte reads as a letter", "s\xB5" "d" "x", "UD"},  // GBK 0xB5 0x64
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(reverse::convertPullTextToMoveText(c.pulls), c.pushes) << c.name;
+}
+
+TEST(PullToPush, AnAnswerThatDoesNotSolveThePullGameStillConvertsLetterByLetter) {
+    // "lz" leaves a goal of "#####/#@$.#" uncovered backwards; the conversion
+    // does not judge it.
+    core::Board pull = board("######/#.$@ #/######");
+    ASSERT_FALSE(reverse::reverseStep(pull, reverse::pullStepType('l')).made());
+    EXPECT_EQ(reverse::convertPullTextToMoveText("lz"), "Rr");
+}
+
+TEST(PullToPush, APullGameSolvedIsAForwardSolutionFromTheStartPosition) {
+    // The pull answer, converted, played forward from the position reverse
+    // mode started on, leaves every box on a goal.
+    const core::Board forward = board("#######/#@ $ .#/#######");
+    core::Board pull = reverse::pullBoardOf(forward);
+    reverse::placePullerOnBoard(pull, {2, 2}, {2, 5});
+    std::string pulls;
+    for (char c : std::string("zzl")) {
+        ASSERT_TRUE(reverse::reverseStep(pull, reverse::pullStepType(c)).made()) << c;
+        pulls += c;
+    }
+    ASSERT_TRUE(reverse::isReverseSolved(pull, pull.player(), {2, 2}));
+    core::Board played = forward;
+    const core::TextRun run = core::applyMoveText(played, reverse::convertPullTextToMoveText(pulls));
+    EXPECT_EQ(run.failingPosition, 0);
+    EXPECT_TRUE(played.solved());
+}
+
+}  // namespace
