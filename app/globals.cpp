@@ -37,14 +37,10 @@ void initGlobals() {
     p.moveHistory.redim(1);
     p.reachMarkers.redim(1);
     p.pushTargetMarkers.redim(1);
-    p.reverseObstacleGrid.redim(1, 1);
-    p.pullSearchCells.redim(1, 1, 5);
     p.reachQueue.redim(1, 2);
 
     auto& r = g.records;
     r.pullTargetMarkers.redim(0);
-    r.pullSearchNodes.redim(1, 5);
-    r.pullSearchNodeTexts.redim(1);
     r.firstSolutionChars.redim(1);
     r.bestMovesChars.redim(1);
     r.bestPushesChars.redim(1);

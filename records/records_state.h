@@ -6,6 +6,7 @@
 #include "platform/arrays.h"
 #include "platform/canvas.h"
 #include "platform/timer.h"
+#include "play/path_search.h"
 
 struct RecordsState {
     // Reverse mode: the pull game (boxes and goals of the forward position
@@ -32,9 +33,12 @@ struct RecordsState {
     timer::TimerId reverseWalkTimer = 0;
     timer::TimerId reverseReplayTimer = 0;
 
+    // The searches of clicks: the obstacles of the pull board as the last
+    // search saw them, the last pull search's nodes (node 1 first; the walk
+    // texts are made when a marker is clicked) and the marker sprites shown.
+    SearchGrid reverseObstacleGrid;
+    std::vector<PullSearchNode> pullSearchNodes;
     rt::Array1<int> pullTargetMarkers;
-    rt::Array2<int> pullSearchNodes;
-    rt::Array1<std::string> pullSearchNodeTexts;
     rt::Array1<std::string> firstSolutionChars, bestMovesChars, bestPushesChars;
     std::string bestMovesLurd, bestPushesLurd;
 };

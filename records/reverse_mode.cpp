@@ -4,6 +4,7 @@
 #include "display/sprites.h"
 #include "play/mouse_control.h"
 #include "platform/anim_box.h"
+#include "platform/resources.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
 #include "records/reverse_rules.h"
@@ -21,6 +22,25 @@ const std::string& windowFitsLevelItem() { return gbk("窗口自动适应关卡-
 void setReverseCaption(const char* suffix) {
     auto& g = G();
     ui::setCaption(g.mainWindow, g.app.baseCaption + gbk(suffix));
+}
+
+const std::string& pullMarkerTemplate() { return gbk("箱子标示1"); }
+
+// Walks chosen by a click play at this pace, whatever the move speed.
+constexpr int kReverseWalkPeriod = 50;
+
+// The obstacles of the pull board for the searches: walls and boxes; the
+// puller's own cell is free.
+void fillReverseObstacleGrid() {
+    auto& r = G().records;
+    const core::Board& b = r.reverseBoard;
+    r.reverseObstacleGrid.reset(b.rows(), b.cols());
+    for (int row = 1; row <= b.rows(); ++row)
+        for (int col = 1; col <= b.cols(); ++col) {
+            const int code = b(row, col);
+            if (code == core::kWall || core::hasBox(code)) r.reverseObstacleGrid.setBlocked(row, col, true);
+        }
+    r.reverseObstacleGrid.setBlocked(r.reversePlayerRow, r.reversePlayerCol, false);
 }
 
 // The forward position as a board value.
@@ -140,14 +160,26 @@ void refuseUnconfirmedEnd() {
                    gbk("亲 ,设置出错了,原因可能是:"), ui::Icon::Error);
 }
 
-void reverseStep(int type) {
+namespace {
+
+// The sprites and the puller's cell follow a step or take-back made on the
+// pull board; false when nothing was made.
+bool followPullChange(const core::Change& ch, bool takenBack) {
     auto& r = G().records;
-    const core::Change ch = reverse::reverseStep(r.reverseBoard, type);
-    if (!ch.made()) return;
-    showPullStep(r.reverseBoard, ch);
+    if (!ch.made()) return false;
+    if (takenBack) showPullUndo(r.reverseBoard, ch);
+    else showPullStep(r.reverseBoard, ch);
     r.reversePlayerRow = ch.playerTo.row;
     r.reversePlayerCol = ch.playerTo.col;
-    r.reversePullText += reverse::pullTextLetter(type);
+    return true;
+}
+
+}  // namespace
+
+void reverseStep(int type) {
+    auto& r = G().records;
+    if (followPullChange(reverse::reverseStep(r.reverseBoard, type), false))
+        r.reversePullText += reverse::pullTextLetter(type);
 }
 
 bool isReverseSolved() {
@@ -158,7 +190,67 @@ bool isReverseSolved() {
 }
 
 void onReverseModeClick(int row, int col) {
-    if (G().records.reverseEndConfirmed == 0) placePuller(row, col);
+    auto& r = G().records;
+    if (r.reverseEndConfirmed == 0) {
+        placePuller(row, col);
+        return;
+    }
+    const bool markersShown = r.pullTargetMarkers.size() > 0;
+    switch (r.reverseBoard.at(row, col, core::kWall)) {
+        case core::kBox:
+        case core::kBoxOnGoal:
+            clearPullTargetMarkers();
+            showPullTargets(row, col);
+            break;
+        case core::kFloor:
+        case core::kGoal:
+            if (markersShown) playPullToCell(row, col);
+            else walkPullerTo(row, col);
+            break;
+        case core::kPlayer:
+        case core::kPlayerOnGoal:
+            if (markersShown) playPullToCell(row, col);
+            break;
+        default:
+            break;  // a wall: the markers stay
+    }
+}
+
+void walkPullerTo(int row, int col) {
+    auto& r = G().records;
+    fillReverseObstacleGrid();
+    const std::string walk =
+        G().play.pathSearch.findReverseWalkPath(r.reverseObstacleGrid, r.reversePlayerRow, r.reversePlayerCol, row, col);
+    startReverseWalk(walk, kReverseWalkPeriod);
+}
+
+void showPullTargets(int boxRow, int boxCol) {
+    auto& g = G();
+    auto& r = g.records;
+    fillReverseObstacleGrid();
+    g.play.pathSearch.findPullTargets(r.reverseObstacleGrid, r.reversePlayerRow, r.reversePlayerCol, boxRow, boxCol,
+                                      r.pullSearchNodes);
+    std::vector<GridCell> cells;
+    pullTargetCells(r.pullSearchNodes, r.reverseBoard.rows(), r.reverseBoard.cols(), cells);
+    r.pullTargetMarkers.redim(static_cast<long>(cells.size()));
+    const int size = g.display.cellSize, d = (size - 20) / 2;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        r.pullTargetMarkers(static_cast<long>(i) + 1) = anim::copyTemplate(
+            gameAreaBox(), pullMarkerTemplate(), (cells[i].col - 1) * size + d, (cells[i].row - 1) * size + d);
+}
+
+void playPullToCell(int row, int col) {
+    auto& g = G();
+    auto& r = g.records;
+    clearPullTargetMarkers();
+    const auto& nodes = r.pullSearchNodes;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].boxRow != row || nodes[i].boxCol != col) continue;
+        // The grid of the search: the board has not changed since its click.
+        startReverseWalk(g.play.pathSearch.pullChainText(r.reverseObstacleGrid, nodes, static_cast<int>(i) + 1),
+                         g.app.settingMoveSpeed);
+        return;
+    }
 }
 
 void undoLastReverseStep(int distance) {
@@ -169,13 +261,13 @@ void undoLastReverseStep(int distance) {
     text.pop_back();
 }
 
-// The pull game has no take-back yet.
-void undoReverseStep(int) {}
+void undoReverseStep(int type) {
+    followPullChange(reverse::undoReverseStep(G().records.reverseBoard, type), true);
+}
 
 void clearPullTargetMarkers() {
     auto& markers = G().records.pullTargetMarkers;
-    for (int id : markers)
-        if (id != 0) anim::destroyObject(gameAreaBox(), id);
+    anim::destroyObjects(gameAreaBox(), std::vector<int>(markers.begin(), markers.end()));
     markers.redim(0);
 }
 
@@ -212,4 +304,9 @@ void bindReverseMode(int mainWindow) {
             command();
         });
     createReverseTimers();
+    // The pull-target marker: a 20-pixel picture centred in its cell.
+    anim::Template t;
+    t.picture = pic::Picture::fromBytes(res::bytes("markers/push_target.png").value_or(std::string()));
+    t.width = t.height = 20;
+    anim::setTemplate(mainWindow, pullMarkerTemplate(), t);
 }

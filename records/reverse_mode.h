@@ -21,8 +21,17 @@ void reverseStep(int type);
 bool isReverseSolved();
 
 // A left click on gameArea in reverse mode, after the click handler's common
-// tests, with the clicked cell.
+// tests, with the clicked cell: a placement before the confirmation, then by
+// the pull board's code there a pull search (a box), a walk or the pull chain
+// to a marked cell.
 void onReverseModeClick(int row, int col);
+// The puller's shortest walk to the cell, played at 50 ms a step.
+void walkPullerTo(int row, int col);
+// The pull search of the box on the cell and its markers.
+void showPullTargets(int boxRow, int boxCol);
+// The walks and pulls that bring the searched box to the marked cell, at the
+// move speed; nothing when no node has the cell.
+void playPullToCell(int row, int col);
 
 // The wheel in reverse mode: towards the user takes back the last step.
 void undoLastReverseStep(int distance);

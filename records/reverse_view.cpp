@@ -83,6 +83,20 @@ void showPullStep(const core::Board& board, const core::Change& ch) {
     placePuller(board, ch.playerTo);
 }
 
+void showPullUndo(const core::Board& board, const core::Change& ch) {
+    if (!ch.made()) return;
+    if (!ch.movedBox) {
+        removePullerSprite();
+        G().records.reversePlayerSprite = placeSprite(tmpl::player(), ch.playerTo.row, ch.playerTo.col);
+        return;
+    }
+    const bool onGoal = board(ch.boxTo.row, ch.boxTo.col) == core::kBoxOnGoal;
+    placeSprite(onGoal ? tmpl::boxOnGoal() : tmpl::box(), ch.boxTo.row, ch.boxTo.col,
+                ReverseCellTag(ch.boxTo.row, ch.boxTo.col));
+    destroySpritesTagged(ReverseCellTag(ch.boxFrom.row, ch.boxFrom.col));
+    placePuller(board, ch.playerTo);
+}
+
 void removePullerSprite() {
     auto& r = G().records;
     if (r.reversePlayerSprite != 0) anim::destroyObject(gameAreaBox(), r.reversePlayerSprite);

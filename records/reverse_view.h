@@ -12,5 +12,8 @@ void composeGhostTemplate();
 int drawPullBoard(const core::Board& pullBoard, core::Cell ghost);
 // The sprites of a step or take-back already made on the board.
 void showPullStep(const core::Board& pullBoard, const core::Change& change);
+// The sprites of a step taken back: the box pushed back keeps its tag; a
+// puller walked back shows the plain player picture, also on a goal.
+void showPullUndo(const core::Board& pullBoard, const core::Change& change);
 // The puller's sprite goes (reversePlayerSprite := 0).
 void removePullerSprite();

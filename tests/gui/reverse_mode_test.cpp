@@ -95,6 +95,7 @@ protected:
         ASSERT_EQ(G().records.reverseEndChosen, 1);
         triggerMenuItem("主角位置完成设置");
         ASSERT_EQ(G().records.reverseEndConfirmed, 1);
+        objectsAfterConfirm = anim::objectCount(gameAreaBox());
         dialogs.boxes.clear();
     }
     // Exactly one message box since the last clear, with this text and title.
@@ -105,6 +106,8 @@ protected:
         EXPECT_EQ(dialogs.boxes[0].icon, icon);
         dialogs.boxes.clear();
     }
+    void turnWheelTowardsPlayer() { testing_support::turnWheel(area, -1); }
+    int objectsAfterConfirm = 0;
     bool popupShows(const char* item) const { return ui::isVisible(G().mainWindow, gbk(item)); }
     void expectForwardPopup() const {
         EXPECT_TRUE(popupShows("启动逆推功能"));
@@ -464,6 +467,122 @@ TEST_F(ReverseMode, AReplayRunningWhenALevelLoadsOrOnARightClickStopsAtOnce) {
         EXPECT_NE(anim::objectTag(box, id), "5#2");
     }
     EXPECT_EQ(testing_support::boardText(), "######/#+$  #/#  .$#/######");
+}
+
+// Clicks in the pull game: walks, the pull search with its markers, the
+// chains, and the wheel.
+
+// A 9 x 9 room, free cells rows and columns 2 to 8; the forward goal at (4,4)
+// is the pull game's box, the forward player at (3,4) the ghost's cell.
+const char* const kOpenRoom =
+    "#########\r\n"
+    "#       #\r\n"
+    "#  @    #\r\n"
+    "#  .    #\r\n"
+    "#       #\r\n"
+    "#     $ #\r\n"
+    "#       #\r\n"
+    "#       #\r\n"
+    "#########\r\n";
+
+class PullClicks : public ReverseMode {
+protected:
+    void SetUp() override {
+        ReverseMode::SetUp();
+        dir.write("room.txt", kOpenRoom);
+        openCollection(dir.gamePath("room.txt"));
+        G().app.settingMoveSpeed = 1;
+        startAndConfirm(3, 4);  // the puller on the ghost's cell
+    }
+    std::vector<std::pair<int, int>> markerCorners() const {
+        std::vector<std::pair<int, int>> out;
+        for (int id : G().records.pullTargetMarkers) {
+            if (!anim::objectExists(gameAreaBox(), id)) continue;
+            const auto info = anim::objectInfo(gameAreaBox(), id);
+            out.push_back({info.left, info.top});
+        }
+        return out;
+    }
+};
+
+TEST_F(PullClicks, ABoxClickMarksEveryCellItCanBePulledTo) {
+    click(4, 4);
+    auto& r = G().records;
+    ASSERT_EQ(r.pullTargetMarkers.size(), 25);
+    const int s = G().display.cellSize, d = (s - 20) / 2;
+    const auto corners = markerCorners();
+    ASSERT_EQ(corners.size(), 25u);
+    EXPECT_EQ(corners.front(), std::make_pair(2 * s + d, 2 * s + d));  // (3,3), the first row by row
+    EXPECT_EQ(corners.back(), std::make_pair(6 * s + d, 6 * s + d));   // (7,7)
+    const char* texts[] = {"s", "lddrx", "ldz", "rdy"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(G().play.pathSearch.pullNodeText(r.reverseObstacleGrid, r.pullSearchNodes, i + 2), texts[i]);
+    const std::string shot = anim::captureBmp(gameAreaBox());
+    if (const char* out = std::getenv("TOVIK_SHOTS"))
+        QImage::fromData(QByteArray::fromStdString(shot), "BMP").save(QString::fromUtf8(out) + "/pull_markers.png");
+
+    click(4, 4);  // the same box again: the same markers afresh
+    EXPECT_EQ(markerCorners().size(), 25u);
+    click(1, 1);  // a wall: the markers stay
+    EXPECT_EQ(r.pullTargetMarkers.size(), 25);
+    click(8, 8);  // an unmarked floor cell: the markers go, nothing walks
+    EXPECT_EQ(r.pullTargetMarkers.size(), 0);
+    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(anim::objectCount(gameAreaBox()), objectsAfterConfirm);
+}
+
+TEST_F(PullClicks, AFloorClickWalksAtFiftyMillisecondsAStep) {
+    click(5, 4);
+    ASSERT_EQ(G().playback.playbackActive, 1);
+    EXPECT_EQ(G().records.reversePlaybackText, "lddr");
+    EXPECT_EQ(timer::period(G().records.reverseWalkTimer), 50);
+    click(8, 8);  // during the walk a click only toggles the pause
+    EXPECT_EQ(G().records.reversePlaybackText, "lddr");
+    ASSERT_TRUE(playToEnd());
+    EXPECT_EQ(G().records.reversePullText, "lddr");
+    EXPECT_EQ(G().records.reversePlayerRow, 5);
+    EXPECT_EQ(G().records.reversePlayerCol, 4);
+    click(5, 4);  // the puller's own cell without markers: nothing
+    EXPECT_EQ(G().playback.playbackActive, 0);
+}
+
+TEST_F(PullClicks, AMarkerClickPlaysTheChainAndTheWheelTakesItBackPullByPull) {
+    auto& r = G().records;
+    turnWheelTowardsPlayer();  // an empty pull text: nothing
+    EXPECT_EQ(r.reverseBoard(4, 4), 2);
+    click(4, 4);
+    click(3, 4);  // the marker under the puller: the single pull up
+    EXPECT_EQ(r.reversePlaybackText, "s");
+    ASSERT_TRUE(playToEnd());
+    EXPECT_EQ(r.reversePullText, "s");
+    EXPECT_EQ(r.reverseBoard(3, 4), 2);
+    EXPECT_EQ(r.reverseBoard(2, 4), 1);
+    turnWheelTowardsPlayer();
+    EXPECT_EQ(r.reversePullText, "");
+    EXPECT_EQ(r.reverseBoard(4, 4), 2);
+    EXPECT_EQ(r.reverseBoard(3, 4), 1);
+
+    click(4, 4);
+    click(4, 3);  // pull left: walk round, then "z"
+    EXPECT_EQ(r.reversePlaybackText, "ldz");
+    EXPECT_EQ(timer::period(r.reverseWalkTimer), G().app.settingMoveSpeed);
+    ASSERT_TRUE(playToEnd());
+    EXPECT_EQ(r.reversePullText, "ldz");
+    EXPECT_EQ(r.reverseBoard(4, 3), 2);
+    EXPECT_EQ(tagsAt(4, 3), std::multiset<std::string>{"3#4"});
+    turnWheelTowardsPlayer();  // one notch: one "z" back
+    EXPECT_EQ(r.reversePullText, "ld");
+    EXPECT_EQ(r.reverseBoard(4, 4), 2);
+    EXPECT_EQ(r.reverseBoard(4, 3), 1);
+    EXPECT_EQ(tagsAt(4, 4), std::multiset<std::string>{"4#4"});
+    EXPECT_TRUE(cellShows(r.reversePlayerSprite, 4, 3));
+    testing_support::turnWheel(area, +1);  // away from the player: nothing
+    EXPECT_EQ(r.reversePullText, "ld");
+    turnWheelTowardsPlayer();
+    turnWheelTowardsPlayer();
+    EXPECT_EQ(r.reversePullText, "");
+    EXPECT_EQ(r.reversePlayerRow, 3);
+    EXPECT_EQ(r.reversePlayerCol, 4);
 }
 
 }  // namespace
