@@ -24,14 +24,16 @@ constexpr int kMaxExtraLines = 1000;   // other lines kept per level
 constexpr int kMaxLevelSolutions = 10;
 
 struct AppState {
-    // The board of the current level.
-    int boardRows = 0;
-    int boardCols = 0;
-    rt::Array2<int> board;
-    int playerRow = 0, playerCol = 0;
-    int boxCount = 0;
+    // The board of the current level: cells, player, numbered boxes and the
+    // inside (interiorMap), one value of the core. The names below are views
+    // onto it.
+    core::Board board;
+    int boardRows() const { return board.rows(); }
+    int boardCols() const { return board.cols(); }
+    int playerRow() const { return board.player().row; }
+    int playerCol() const { return board.player().col; }
+    int boxCount() const { return board.boxCount(); }
     int goalCount = 0;
-    rt::Array2<int> interiorMap;
     rt::Array3<int> pathGrid;
 
     // The open collection.

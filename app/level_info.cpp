@@ -46,9 +46,9 @@ std::string levelInfoText() {
     t += gbk("\r\n改编者：") + a.levelAdapter;
     t += gbk("\r\n来源地： ") + a.levelTitle;
     t += gbk("\r\n发表日：") + a.levelTime;
-    t += gbk("\r\n规    格：") + std::to_string(a.boardRows) + gbk("×") + std::to_string(a.boardCols);
-    t += gbk("\r\n箱子数：") + std::to_string(a.boxCount);
-    if (a.goalCount != a.boxCount)
+    t += gbk("\r\n规    格：") + std::to_string(a.boardRows()) + gbk("×") + std::to_string(a.boardCols());
+    t += gbk("\r\n箱子数：") + std::to_string(a.boxCount());
+    if (a.goalCount != a.boxCount())
         t += gbk("\r\n目标数：") + std::to_string(a.goalCount) + gbk("\r\n☆☆☆：目标数和箱子数不相等，存在设计异常");
     t += gbk("\r\n当前关：第") + std::to_string(a.currentLevel) + gbk("关");
     t += gbk("\r\n移动数：") + std::to_string(p.moveCount) + gbk("手");

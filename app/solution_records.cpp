@@ -127,8 +127,8 @@ bool addLevelRecord(int moves, int pushes, const std::string& solution) {
          db().writeBytes(r, recBestMovesLurd, "") && db().writeBytes(r, recBestPushesLurd, "") &&
          db().writeBytes(r, recFirstLurd, solution) && db().writeText(r, recAuthor, "") &&
          db().writeText(r, recAdapter, "") && db().writeText(r, recSource, "") &&
-         db().writeText(r, recRows, std::to_string(a.boardRows)) &&
-         db().writeText(r, recCols, std::to_string(a.boardCols)) && db().writeText(r, recDate, recordDateText());
+         db().writeText(r, recRows, std::to_string(a.boardRows())) &&
+         db().writeText(r, recCols, std::to_string(a.boardCols())) && db().writeText(r, recDate, recordDateText());
     if (!ok) {
         db().rollbackBatch();
         return false;

@@ -108,7 +108,7 @@ BENCHMARK(BM_OpenCollection)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLevel101x101(benchmark::State& state) {
     openCollection(g_widePath);
-    if (G().app.boardRows != 101 || G().app.boardCols != 101 || g_messages) state.SkipWithError("level not loaded");
+    if (G().app.boardRows() != 101 || G().app.boardCols() != 101 || g_messages) state.SkipWithError("level not loaded");
     for (auto _ : state) loadLevel(1);
     if (g_messages) state.SkipWithError("level refused");
 }

@@ -141,9 +141,10 @@ TextRun applyMoveText(Board& board, std::string_view text, int length) {
     }
     const auto& a = before.cells();
     const auto& b = board.cells();
-    for (std::size_t k = 0; k < b.size(); ++k)
-        if (a[k] != b[k])
-            run.changed.push_back({static_cast<int>(k) / board.cols() + 1, static_cast<int>(k) % board.cols() + 1});
+    for (std::size_t k = 0; k < b.size(); ++k) {
+        const Cell c{static_cast<int>(k) / board.cols() + 1, static_cast<int>(k) % board.cols() + 1};
+        if (a[k] != b[k] || before.boxNumberAt(c.row, c.col) != board.boxNumberAt(c.row, c.col)) run.changed.push_back(c);
+    }
     return run;
 }
 

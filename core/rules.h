@@ -54,7 +54,7 @@ struct TextRun {
     int failingPosition = 0;  // byte position of the first letter that could not be made; 0 none
     std::string letters;      // history letters of the steps made, in order
     int pushes = 0;
-    std::vector<Cell> changed;  // cells whose code differs from before, in reading order
+    std::vector<Cell> changed;  // cells whose code or box number differs from before, in reading order
 };
 // On a failure the board is left as it was.
 TextRun applyMoveText(Board& board, std::string_view text, int length = -1);

@@ -92,7 +92,7 @@ void refreshBackdrops() {
     const int s = G().display.cellSize;
     sizeBackgroundCanvas();
     const pic::Picture whole = ui::canvasPicture(mainWin(), kBackgroundCanvas);
-    anim::setBackgroundPicture(gameAreaBox(), cutBackdrop(whole, {31, 31, a.boardCols * s, a.boardRows * s}));
+    anim::setBackgroundPicture(gameAreaBox(), cutBackdrop(whole, {31, 31, a.boardCols() * s, a.boardRows() * s}));
     cutSideMenuBackdrop(whole);
 }
 

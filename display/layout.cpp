@@ -33,7 +33,7 @@ constexpr int kRoomForSideMenu = 305;
 
 ui::WindowId mainWin() { return G().mainWindow; }
 
-bool levelLoaded() { return G().app.boardRows >= 1 && G().app.boardCols >= 1; }
+bool levelLoaded() { return G().app.boardRows() >= 1 && G().app.boardCols() >= 1; }
 
 void setMenuBarShown(bool shown) {
     for (const char* m : {"窗口", "游戏", "进度", "功能", "分享"}) ui::setVisible(mainWin(), gbk(m), shown);
@@ -63,7 +63,7 @@ int gameAreaWidth() { return ui::geometry(mainWin(), gameAreaName()).width; }
 void sizeGameArea() {
     const auto& a = G().app;
     const int s = G().display.cellSize;
-    ui::setGeometry(mainWin(), gameAreaName(), {31, 31, a.boardCols * s, a.boardRows * s});
+    ui::setGeometry(mainWin(), gameAreaName(), {31, 31, a.boardCols() * s, a.boardRows() * s});
 }
 
 void setWindowSize(int height, int width) {
@@ -124,8 +124,8 @@ void applyWindowMode(int mode) {
     }
     if (mode != 1 && mode != 3 && mode != 4 && mode != 6) return;
     const int s = g.display.cellSize;
-    const int h = g.app.boardRows * s + kRowsMargin;
-    const int w = g.app.boardCols * s + kColsMargin;
+    const int h = g.app.boardRows() * s + kRowsMargin;
+    const int w = g.app.boardCols() * s + kColsMargin;
     const int sideWidth = ui::geometry(mainWin(), sideMenuName()).width;
     // Without a level or a skin there is no board to size the window for.
     const bool sizeKnown = levelLoaded() && s >= 1;
@@ -150,7 +150,7 @@ int fitCellSize() {
     const int rowsRoom = ui::windowHeight(mainWin()) - (menuBarShown() ? kRowsMargin + kMenuBarHeight : kRowsMargin);
     const int colsRoom =
         ui::windowWidth(mainWin()) - kColsMargin - (g.display.sideMenuShown == 1 ? kSideMenuWidth : 0);
-    return std::min(rowsRoom / g.app.boardRows, colsRoom / g.app.boardCols);
+    return std::min(rowsRoom / g.app.boardRows(), colsRoom / g.app.boardCols());
 }
 
 void onMainWindowSizeChanged() {
@@ -169,7 +169,7 @@ void placeWindowFitsLevel() {
     sizeGameArea();
     ui::Rect m = ui::geometry(mainWin(), sideMenuName());
     ui::setGeometry(mainWin(), sideMenuName(),
-                    {g.app.boardCols * g.display.cellSize + 61, 12, kSideMenuWidth, m.height});
+                    {g.app.boardCols() * g.display.cellSize + 61, 12, kSideMenuWidth, m.height});
     const int mode = g.app.windowMode;
     if (mode == 1 || mode == 3 || mode == 4 || mode == 6) applyWindowMode(mode);
 }

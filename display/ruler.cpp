@@ -38,12 +38,12 @@ void showLabelSet(int k) {
     const auto& d = G().display;
     const auto& a = G().app;
     const int s = d.cellSize;
-    for (int r = 1; r <= std::min(a.boardRows, kLabelsPerAxis); ++r) {
+    for (int r = 1; r <= std::min(a.boardRows(), kLabelsPerAxis); ++r) {
         const int id = labelAt(d.rulerRowLabels, r, k);
         ui::setLabelVisible(id, true);
         ui::moveLabel(id, ui::labelGeometry(id).left, (r - 1) * s + 30);
     }
-    for (int c = 1; c <= std::min(a.boardCols, kLabelsPerAxis); ++c) {
+    for (int c = 1; c <= std::min(a.boardCols(), kLabelsPerAxis); ++c) {
         const int id = labelAt(d.rulerColumnLabels, c, k);
         ui::setLabelVisible(id, true);
         ui::moveLabel(id, (c - 1) * s + 30, ui::labelGeometry(id).top);
@@ -103,7 +103,7 @@ void onGameAreaMouseMove(int x, int y) {
     const int s = G().display.cellSize;
     // Outside the board (the pointer dragged out with a button held) there
     // is no cell to name.
-    if (s < 1 || x < 0 || y < 0 || x >= a.boardCols * s || y >= a.boardRows * s) return;
+    if (s < 1 || x < 0 || y < 0 || x >= a.boardCols() * s || y >= a.boardRows() * s) return;
     ui::setText(mainWin(), kCoordinateLabel, columnName(x / s + 1) + std::to_string(y / s + 1));
 }
 

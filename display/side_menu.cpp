@@ -133,8 +133,8 @@ std::string collectionInfoText() {
     const std::string nl = "\r\n";
     return std::string(11, ' ') + a.collectionFileName + nl + gbk("总关卡：") + std::to_string(a.levelCount) +
            gbk("关") + nl + gbk("原作者：") + a.levelAuthor + nl + gbk("改编者：") + a.levelAdapter + nl +
-           gbk("来源地：") + a.levelTitle + nl + gbk("规  格：") + std::to_string(a.boardRows) + gbk("×") +
-           std::to_string(a.boardCols) + nl + gbk("箱子数：") + std::to_string(a.boxCount);
+           gbk("来源地：") + a.levelTitle + nl + gbk("规  格：") + std::to_string(a.boardRows()) + gbk("×") +
+           std::to_string(a.boardCols()) + nl + gbk("箱子数：") + std::to_string(a.boxCount());
 }
 
 std::string statusText(int level, int moves, int pushes) {

@@ -99,7 +99,7 @@ void cutSkin(const pic::Picture& picture) {
 
 void setGameAreaSize(int cell) {
     const auto& a = G().app;
-    anim::setBoxSize(gameAreaBox(), a.boardCols * cell, a.boardRows * cell);
+    anim::setBoxSize(gameAreaBox(), a.boardCols() * cell, a.boardRows() * cell);
 }
 
 }  // namespace

@@ -20,14 +20,7 @@ std::string solutionText() {
     return s;
 }
 
-int boxesOffGoal() {
-    const auto& a = G().app;
-    int n = 0;
-    for (int r = 1; r <= a.boardRows; ++r)
-        for (int c = 1; c <= a.boardCols; ++c)
-            if (a.board(r, c) == kBox) ++n;
-    return n;
-}
+int boxesOffGoal() { return G().app.board.count(kBox); }
 
 void playSolvedSound() {
     static const std::string wav = res::bytes("sounds/solved.wav").value_or(std::string());

@@ -50,7 +50,7 @@ void clickSound(void (*play)()) {
 const SearchGrid& boardGrid() {
     auto& a = G().app;
     auto& p = G().play;
-    fillSearchGrid(p.pathSearchGrid, a.board, a.boardRows, a.boardCols);
+    fillSearchGrid(p.pathSearchGrid, a.board);
     return p.pathSearchGrid;
 }
 
@@ -59,7 +59,7 @@ void showReachMarkers(int row, int col) {
     auto& p = G().play;
     std::vector<GridCell> cells;
     p.pathSearch.findReachableCells(boardGrid(), row, col, cells);
-    const long size = static_cast<long>(a.boardRows) * a.boardCols;
+    const long size = static_cast<long>(a.boardRows()) * a.boardCols();
     p.reachQueue.redim(size + 1, 2);  // an empty entry always follows the last
     for (std::size_t i = 0; i < cells.size(); ++i) {
         p.reachQueue(static_cast<long>(i) + 1, 1) = cells[i].row;
@@ -74,7 +74,7 @@ void showReachMarkers(int row, int col) {
 void selectBox(int row, int col) {
     auto& a = G().app;
     auto& p = G().play;
-    p.pathSearch.findPushTargets(boardGrid(), a.playerRow, a.playerCol, row, col, p.pushSearchNodes);
+    p.pathSearch.findPushTargets(boardGrid(), a.playerRow(), a.playerCol(), row, col, p.pushSearchNodes);
     p.pushTargetMarkers.redim(static_cast<long>(p.pushSearchNodes.size()) + 1);
     if (a.settingBoxIcon == 1) {
         // One marker per node: a cell reached from two sides gets two.
@@ -96,7 +96,7 @@ void clickOnFreeCell() {
         return;
     }
     if (p.reachMarkersShown == 1) removeReachMarkers();
-    const std::string path = findWalkPath(a.playerRow, a.playerCol, p.clickRow, p.clickCol);
+    const std::string path = findWalkPath(a.playerRow(), a.playerCol(), p.clickRow, p.clickCol);
     if (!path.empty()) startPlayback(path, false, true, 1);
     clickSound(playClickCellSound);
 }
@@ -162,7 +162,7 @@ void onGameAreaLeftMouseDown(int x, int y, int) {
     // Only cells of the board: a click beside it (or with no board) means nothing.
     if (size <= 0 || x < 0 || y < 0) return;
     const int row = y / size + 1, col = x / size + 1;
-    if (row > a.boardRows || col > a.boardCols) return;
+    if (row > a.boardRows() || col > a.boardCols()) return;
     p.clickRow = row;
     p.clickCol = col;
     if (g.records.reverseMode == 1) {

@@ -46,14 +46,20 @@ void SearchGrid::setBlocked(int row, int col, bool blocked) {
     cells_[indexOf(row, col)] = blocked ? 1 : 0;
 }
 
-void fillSearchGrid(SearchGrid& grid, const rt::Array2<int>& board, int rows, int cols) {
+namespace {
+template <typename Cells>
+void fillFrom(SearchGrid& grid, const Cells& board, int rows, int cols) {
     grid.reset(rows, cols);
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= cols; ++c) {
             const int code = board(r, c);
-            if (code == kWall || code == kBox || code == kBoxOnGoal) grid.setBlocked(r, c, true);
+            if (code == kWall || core::hasBox(code)) grid.setBlocked(r, c, true);
         }
 }
+}  // namespace
+
+void fillSearchGrid(SearchGrid& grid, const rt::Array2<int>& board, int rows, int cols) { fillFrom(grid, board, rows, cols); }
+void fillSearchGrid(SearchGrid& grid, const core::Board& board) { fillFrom(grid, board, board.rows(), board.cols()); }
 
 void PathSearch::growTo(std::size_t cells) {
     if (stamp_.size() >= cells) return;

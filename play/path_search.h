@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/board.h"
 #include "platform/arrays.h"
 
 struct GridCell {
@@ -67,6 +68,7 @@ private:
 
 // Walls, boxes and boxes on goals of a board of CellCodes are obstacles.
 void fillSearchGrid(SearchGrid& grid, const rt::Array2<int>& board, int rows, int cols);
+void fillSearchGrid(SearchGrid& grid, const core::Board& board);
 
 // The cells a pull search can bring its box to (the box cells of every node
 // but the root), each once, row by row.

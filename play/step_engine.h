@@ -4,10 +4,12 @@
 #include <array>
 #include <string>
 
-#include "platform/arrays.h"
+#include "core/rules.h"
 
 enum class StepResult { None, Walk, Push };
 
+// The arrow keys and the player's turn for each direction; the letters and
+// steps are the core's move alphabet.
 struct Direction {
     int key;               // arrow key, Windows virtual-key code
     int rowStep, colStep;
@@ -15,13 +17,17 @@ struct Direction {
     int angle;             // degrees clockwise the player turns to with rotation on
 };
 
+constexpr Direction directionEntry(int d, int key, int angle) {
+    return {key, core::moveOf(d).rowStep, core::moveOf(d).colStep, core::moveOf(d).walk, core::moveOf(d).push, angle};
+}
+
 // Index 0 is direction 1 (up), then down, left, right: the numbers that
 // `playerFacing` holds.
 inline constexpr std::array<Direction, 4> kDirections{{
-    {38, -1, 0, 'u', 'U', 0},
-    {40, +1, 0, 'd', 'D', 180},
-    {37, 0, -1, 'l', 'L', 270},
-    {39, 0, +1, 'r', 'R', 90},
+    directionEntry(core::kUp, 38, 0),
+    directionEntry(core::kDown, 40, 180),
+    directionEntry(core::kLeft, 37, 270),
+    directionEntry(core::kRight, 39, 90),
 }};
 
 constexpr const Direction& directionInfo(int direction) { return kDirections.at(direction - 1); }
@@ -32,20 +38,11 @@ constexpr int directionOfKey(int key) {
     return 0;
 }
 
-// The six ways a step can go, and its refusal.
-enum class StepCase { Blocked, WalkOntoFloor, WalkOntoGoal, PushOntoFloor, PushOntoGoal, PushOffGoalOntoFloor, PushGoalToGoal };
+using core::StepCase;
 
-// The step rules over the board alone: which case a step from (row, col) in
-// direction takes. Reads no cell outside rows x cols.
-StepCase classifyStep(const rt::Array2<int>& board, int rows, int cols, int row, int col, int direction);
-// The board writes of a case (not Blocked); the player's new cell is returned
-// through row and col.
-void applyStepToBoard(rt::Array2<int>& board, int& row, int& col, int direction, StepCase c);
-
-// The box standing on (fromRow, fromCol) moves to (toRow, toCol): its tag
-// entry follows it and it becomes `lastPushedBox`. Returns its number, 0 when
-// no box is known there (the bookkeeping then stays as it was).
-int followPushedBox(int fromRow, int fromCol, int toRow, int toCol);
+// The game's view of a change of its board: gameArea follows it, and a moved
+// box becomes `lastPushedBox`.
+void showBoardChange(const core::Change& change);
 
 // After undos, a step whose letter is the next one of the redo line replays
 // it; any other step starts a new line there.
@@ -55,8 +52,8 @@ bool isReplayOfRedoLine(const std::string& letter);
 // stands on it: the play keys and the completion test need nothing less.
 bool levelWithBoxesOnBoard();
 
-// One step of the player on the current board, with its sprites, its box
-// bookkeeping, its afterimage and its history letter. Tests no mode.
+// One step of the player on the current board by the core's step rule, with
+// its sprites, its afterimage and its history letter. Tests no mode.
 StepResult performStep(int direction);
 // The counter commit of a step's tail: the committed counters follow a step
 // made, and the next step is a new one.

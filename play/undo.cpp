@@ -20,45 +20,7 @@ namespace {
 const char* const kGameArea = "游戏区";
 const char* const kSlider = "悔步滑块条";
 
-// 1..4 for a letter of the history, 0 for anything else; push tells which case.
-int directionOfLetter(char letter, bool& push) {
-    for (int d = 1; d <= 4; ++d) {
-        const Direction& info = directionInfo(d);
-        if (letter == info.walkLetter || letter == info.pushLetter) {
-            push = letter == info.pushLetter;
-            return d;
-        }
-    }
-    return 0;
-}
-
-bool onBoard(int rows, int cols, int r, int c) { return r >= 1 && r <= rows && c >= 1 && c <= cols; }
-
 }  // namespace
-
-bool takeBackStepOnBoard(rt::Array2<int>& board, int rows, int cols, int& row, int& col, char letter) {
-    bool push = false;
-    const int d = directionOfLetter(letter, push);
-    if (d == 0 || !onBoard(rows, cols, row, col)) return false;
-    const Direction& info = directionInfo(d);
-    const int pr = row - info.rowStep, pc = col - info.colStep;
-    const int tr = row + info.rowStep, tc = col + info.colStep;
-    const int here = board(row, col);
-    if (here != kPlayer && here != kPlayerOnGoal) return false;
-    if (!onBoard(rows, cols, pr, pc) || (board(pr, pc) != kFloor && board(pr, pc) != kGoal)) return false;
-    if (push && (!onBoard(rows, cols, tr, tc) || (board(tr, tc) != kBox && board(tr, tc) != kBoxOnGoal))) return false;
-
-    if (push) {
-        board(tr, tc) = board(tr, tc) == kBoxOnGoal ? kGoal : kFloor;
-        board(row, col) = here == kPlayerOnGoal ? kBoxOnGoal : kBox;
-    } else {
-        board(row, col) = here == kPlayerOnGoal ? kGoal : kFloor;
-    }
-    board(pr, pc) = board(pr, pc) == kGoal ? kPlayerOnGoal : kPlayer;
-    row = pr;
-    col = pc;
-    return true;
-}
 
 void onGameAreaWheel(int distance, int) {
     auto& g = G();
@@ -81,7 +43,6 @@ void onGameAreaWheel(int distance, int) {
 
 void undoStep() {
     auto& g = G();
-    auto& a = g.app;
     auto& p = g.play;
     p.levelSolved = 0;
     if (p.committedMoveCount == 0) return;
@@ -89,41 +50,19 @@ void undoStep() {
     p.undoInProgress = 1;
 
     const std::string& entry = p.moveHistory(p.committedMoveCount);
-    const char letter = entry.empty() ? '\0' : entry[0];
-    const int cr = a.playerRow, cc = a.playerCol;
-    const bool playerOnGoal = a.board.at(cr, cc, kFloor) == kPlayerOnGoal;
-    bool push = false;
-    const int d = directionOfLetter(letter, push);
-    const Direction& info = directionInfo(d == 0 ? 1 : d);
-    const int tr = cr + info.rowStep, tc = cc + info.colStep;
-    // The board is written first; the sprites follow what it held before.
-    const bool boxWasOnGoal = a.board.at(tr, tc, kFloor) == kBoxOnGoal;
-    int pr = cr, pc = cc;
-    if (!takeBackStepOnBoard(a.board, a.boardRows, a.boardCols, pr, pc, letter)) {
+    const core::Change change = core::takeBackLetter(g.app.board, entry.empty() ? '\0' : entry[0]);
+    if (!change.made()) {
         // An entry that does not fit the board stops the undo there, without
         // locking the wheel.
         p.undoInProgress = 0;
         return;
     }
-
-    if (push) {
-        destroyTaggedSprites(tr, tc);
-        if (boxWasOnGoal) placeGoalSprite(tr, tc);
-        const int n = followPushedBox(tr, tc, cr, cc);
-        placeBoxSprite(cr, cc, playerOnGoal, n);
-        p.committedPushCount -= 1;
-    } else if (playerOnGoal) {
-        placeGoalSprite(cr, cc);
-    }
-    const bool backOnGoal = a.board(pr, pc) == kPlayerOnGoal;
-    if (backOnGoal) destroyTaggedSprites(pr, pc);
-    placePlayerSprite(pr, pc, backOnGoal);
-    a.playerRow = pr;
-    a.playerCol = pc;
+    showBoardChange(change);
+    if (change.movedBox) p.committedPushCount -= 1;
     p.committedMoveCount -= 1;
     p.undoInProgress = 0;
     // Every undo turns the player to the step's direction, rotation on or off.
-    turnObject(g.display.playerSprite, info.angle);
+    turnObject(g.display.playerSprite, directionInfo(change.direction).angle);
     writeStatusText(p.committedMoveCount, p.committedPushCount);
 }
 
@@ -133,8 +72,7 @@ void redoStep() {
     if (p.committedMoveCount >= p.redoLimit || p.committedMoveCount + 1 > p.moveHistory.size()) return;
     const std::string& entry = p.moveHistory(p.committedMoveCount + 1);
     p.stepIsNew = 0;
-    bool push = false;
-    const int d = entry.empty() ? 0 : directionOfLetter(entry[0], push);
+    const int d = entry.empty() ? 0 : core::readHistoryLetter(entry[0]).direction;
     // Arrow keys do nothing on a solved level; a redo is one of them.
     if (d == 0 || p.levelSolved == 1) return;
     ui::setFocus(G().mainWindow, gbk(kGameArea));

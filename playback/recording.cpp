@@ -124,7 +124,7 @@ std::string recordingPage() {
     const std::string credit = gbk("<BR>程序官网：") + htmlEscaped(g.app.homepageAddress) + " (" + gbk(kMakerSiteName) +
                                gbk("）<BR>程序名称：Tovik推箱子<BR>程序作者：") + gbk(kMakerName) +
                                "<BR></FONT></DIV></BODY></HTML>";
-    return resultPage(g.app.boardRows * cell, " src=\"bmp/jietu.gif\" width=", g.app.boardCols * cell, credit);
+    return resultPage(g.app.boardRows() * cell, " src=\"bmp/jietu.gif\" width=", g.app.boardCols() * cell, credit);
 }
 
 void recordFrame() {

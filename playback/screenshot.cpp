@@ -42,7 +42,7 @@ std::string screenshotPage(int bandHeight) {
     const std::string credit = gbk("<BR>程序官网：") + htmlEscaped(g.app.homepageAddress) + gbk(" (Tovik网）<BR>程序名称：") +
                                htmlEscaped(g.app.baseCaption) + gbk("<BR>程序作者：") + gbk(kMakerName) +
                                "<BR></FONT></DIV></BODY></HTML>";
-    return resultPage(g.app.boardRows * cell + bandHeight, " src=\"jietu.bmp\" width=", g.app.boardCols * cell, credit);
+    return resultPage(g.app.boardRows() * cell + bandHeight, " src=\"jietu.bmp\" width=", g.app.boardCols() * cell, credit);
 }
 
 void cmdSaveScreenshot() {

@@ -43,15 +43,6 @@ void fillReverseObstacleGrid() {
     r.reverseObstacleGrid.setBlocked(r.reversePlayerRow, r.reversePlayerCol, false);
 }
 
-// The forward position as a board value.
-core::Board forwardBoard() {
-    const auto& a = G().app;
-    core::Board b(a.boardRows, a.boardCols);
-    for (int r = 1; r <= a.boardRows; ++r)
-        for (int c = 1; c <= a.boardCols; ++c)
-            if (const int code = a.board(r, c); code != core::kFloor) b.set(r, c, code);
-    return b;
-}
 
 }  // namespace
 
@@ -90,22 +81,22 @@ void cmdStartReverseMode() {
         return;
     }
     // Without a level on the board there is nothing to play backwards.
-    if (a.boardRows < 1 || a.boardCols < 1 || g.display.cellSize < 1) return;
+    if (a.board.empty() || g.display.cellSize < 1) return;
     r.reverseMode = 1;
     dropClickSelection();
 
-    r.reverseStartBoard = forwardBoard();
+    r.reverseStartBoard = a.board;
     r.reverseStartBoard.fillInside();
     r.reverseBoard = reverse::pullBoardOf(r.reverseStartBoard);
     clearGameArea();
     r.pullTargetMarkers.redim(0);
     g.display.playerSprite = 0;
     r.reversePlayerSprite = 0;
-    r.reversePlayerRow = a.playerRow;
-    r.reversePlayerCol = a.playerCol;
+    r.reversePlayerRow = a.playerRow();
+    r.reversePlayerCol = a.playerCol();
     r.reversePullText.clear();
     composeGhostTemplate();
-    r.reverseGhostSprite = drawPullBoard(r.reverseBoard, {a.playerRow, a.playerCol});
+    r.reverseGhostSprite = drawPullBoard(r.reverseBoard, {a.playerRow(), a.playerCol()});
     r.reverseEndConfirmed = 0;
     r.reverseEndChosen = 0;
 
@@ -146,7 +137,7 @@ void cmdConfirmReverseEnd() {
         refuseUnconfirmedEnd();
         return;
     }
-    reverse::placePullerOnBoard(r.reverseBoard, {g.app.playerRow, g.app.playerCol},
+    reverse::placePullerOnBoard(r.reverseBoard, {g.app.playerRow(), g.app.playerCol()},
                                 {r.reversePlayerRow, r.reversePlayerCol});
     r.reverseEndConfirmed = 1;
     ui::setVisible(g.mainWindow, confirmItem(), false);
@@ -186,7 +177,7 @@ bool isReverseSolved() {
     const auto& g = G();
     const auto& r = g.records;
     return reverse::isReverseSolved(r.reverseBoard, {r.reversePlayerRow, r.reversePlayerCol},
-                                    {g.app.playerRow, g.app.playerCol});
+                                    {g.app.playerRow(), g.app.playerCol()});
 }
 
 void onReverseModeClick(int row, int col) {

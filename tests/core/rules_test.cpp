@@ -206,7 +206,8 @@ TEST(CoreRules, AnInstantRunEndsWhereSingleStepsEnd) {
         std::vector<Cell> differ;
         for (int r = 1; r <= start.rows(); ++r)
             for (int c = 1; c <= start.cols(); ++c)
-                if (start(r, c) != instant(r, c)) differ.push_back({r, c});
+                if (start(r, c) != instant(r, c) || start.boxNumberAt(r, c) != instant.boxNumberAt(r, c))
+                    differ.push_back({r, c});
         EXPECT_EQ(run.changed, differ);
         // Taken back letter by letter, the run gives the start again.
         for (auto it = run.letters.rbegin(); it != run.letters.rend(); ++it) ASSERT_TRUE(takeBackLetter(instant, *it).made());

@@ -31,8 +31,7 @@ int main(int argc, char** argv) {
     a.currentLevel = 1;
     a.levelLines.redim(1, 101);
     for (const auto& line : crash_writes::kBoard) a.levelLines.append(1, line);
-    a.boardRows = 3;
-    a.boardCols = 5;
+    a.board = core::Board(3, 5);
     a.collectionPath = crash_writes::kCollectionPath;
     if (!openRecordsDb(files::runDir() + "\\qvtxz.edb")) return 4;
     a.recordsDbOpen = 1;

@@ -114,7 +114,9 @@ TEST_F(SpritesTest, BoxPicturesFollowTheNumberRule) {
     EXPECT_EQ(shownBmp("2#3"), d.boxPictures(1, 1).toBmpBytes());
     EXPECT_EQ(shownBmp("2#4"), d.boxPictures(2, 2).toBmpBytes());
 
-    d.boxTags(2, 2) = "9#9";  // a box cell no boxTags entry names: plain picture
+    G().app.board.set(2, 4, kBoxOnGoal);  // a box written anew: no number, the plain picture
+    G().app.board.set(2, 4, kFloor);
+    G().app.board.set(2, 4, kBoxOnGoal);
     G().play.boxNumbersOn = 0;
     drawCurrentBoard();
     EXPECT_EQ(shownBmp("2#3"), d.boxPictures(3, 1).toBmpBytes());
@@ -183,10 +185,10 @@ TEST_F(SpritesTest, JoinedWallsComposeQuartersOfTheirKinds) {
 TEST_F(SpritesTest, SkinChangeKeepsTheGameAndRedrawsAtTheNewSize) {
     setBoard(kLevel);
     drawCurrentBoard();
-    const auto boardBefore = G().app.board.raw();
+    const core::Board boardBefore = G().app.board;
     anim::setObjectAngle(gameAreaBox(), G().display.playerSprite, 90);  // turned by a step
     loadSkin(writeSkin("small.bmp", {64, 64}));
-    EXPECT_EQ(G().app.board.raw(), boardBefore);
+    EXPECT_EQ(G().app.board, boardBefore);
     EXPECT_EQ(G().display.cellSize, 16);
     EXPECT_EQ(anim::boxWidth(gameAreaBox()), 9 * 16);
     EXPECT_EQ(cellObjects(3, 5), (std::vector<Shown>{{kFloorC, ""}, {kBoxGoalC, "3#5"}}));
@@ -240,12 +242,14 @@ TEST_F(DefaultSkinTest, FirstDefaultLevelShowsWithTheDefaultSkin) {
     setBoard(level);
     drawCurrentBoard();
     const int box = gameAreaBox();
-    EXPECT_EQ(anim::boxWidth(box), G().app.boardCols * 24);
+    EXPECT_EQ(anim::boxWidth(box), G().app.boardCols() * 24);
     std::vector<std::string> tags;
     for (int i = 0; i < anim::objectCount(box); ++i)
         if (std::string t = anim::objectTag(box, anim::objectAt(box, i)); !t.empty()) tags.push_back(t);
-    for (int n = 1; n <= G().app.boxCount; ++n)
-        EXPECT_NE(std::find(tags.begin(), tags.end(), G().display.boxTags(n, 2)), tags.end()) << "box " << n;
+    for (int n = 1; n <= G().app.boxCount(); ++n)
+        EXPECT_NE(std::find(tags.begin(), tags.end(), cellTag(G().app.board.boxCell(n).row, G().app.board.boxCell(n).col)),
+                  tags.end())
+            << "box " << n;
     EXPECT_NE(std::find(tags.begin(), tags.end(), "1#1"), tags.end()) << "the corner wall";
     if (const char* out = std::getenv("TOVIK_SHOT_DIR")) {
         std::ofstream(std::string(out) + "/default-level.png", std::ios::binary) << anim::capture(box).toPngBytes();

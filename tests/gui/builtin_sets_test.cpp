@@ -148,7 +148,7 @@ TEST_F(BuiltinCollectionsTest, AbsentFileIsReportedAndNothingChanges) {
     const BuiltinCollectionRow& row = builtinCollectionTable()[7];
     const Place place = placeOf(row);
     const std::string path = a.collectionPath, caption = ui::caption(G().mainWindow);
-    const int level = a.currentLevel, boxes = a.boxCount;
+    const int level = a.currentLevel, boxes = a.boxCount();
     ui::chooseMenuEntry(G().mainWindow, place.menu, place.index);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, gbk("很抱歉，我找不到关卡\r\n请更新程序，或与作者联系"));
@@ -156,7 +156,7 @@ TEST_F(BuiltinCollectionsTest, AbsentFileIsReportedAndNothingChanges) {
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
     EXPECT_EQ(a.collectionPath, path);
     EXPECT_EQ(a.currentLevel, level);
-    EXPECT_EQ(a.boxCount, boxes);
+    EXPECT_EQ(a.boxCount(), boxes);
     EXPECT_EQ(ui::caption(G().mainWindow), caption);
 
     // With its file beside the program the same entry opens it.
@@ -164,7 +164,7 @@ TEST_F(BuiltinCollectionsTest, AbsentFileIsReportedAndNothingChanges) {
     ui::chooseMenuEntry(G().mainWindow, place.menu, place.index);
     EXPECT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(a.collectionPath, files::runDir() + row.path);
-    EXPECT_EQ(a.boxCount, 1);
+    EXPECT_EQ(a.boxCount(), 1);
 }
 
 class OriginalCollectionsTest : public GameTest {};

@@ -152,7 +152,7 @@ TEST_F(ClipboardTest, PasteOpensLinuxTextWithProseAsItStands) {
     ctrl(Qt::Key_V);
     const auto& a = G().app;
     EXPECT_EQ(a.levelCount, 2);
-    EXPECT_EQ(a.boardCols, 5);
+    EXPECT_EQ(a.boardCols(), 5);
     EXPECT_EQ(dir.read("剪辑板.xsb"), cp::utf8ToGbk(text));
     EXPECT_EQ(notices.back(), "如打开正常将显示剪辑板关卡/4");
 }

@@ -80,8 +80,8 @@ TEST_F(CompletionTest, ImprovementsFollowTheirOwnCounts) {
         p.moveCount = c.moves;
         p.pushCount = c.pushes;
         p.moveHistory.redim(c.moves);
-        G().app.board(2, 3) = kFloor;
-        G().app.board(2, 4) = kBoxOnGoal;
+        G().app.board.set(2, 3, kFloor);
+        G().app.board.set(2, 4, kBoxOnGoal);
         dialogs.boxes.clear();
         dialogs.answers = {ui::Answer::No, ui::Answer::No};
         checkCompletion();

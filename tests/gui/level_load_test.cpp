@@ -68,20 +68,20 @@ TEST_F(LevelLoadTest, StartShowsTheDefaultCollectionsFirstLevel) {
     EXPECT_EQ(a.collectionFileName, "qv.txz");
     EXPECT_EQ(a.levelCount, 2);
     EXPECT_EQ(a.currentLevel, 1);
-    ASSERT_EQ(a.boardRows, 3);
-    ASSERT_EQ(a.boardCols, 5);
+    ASSERT_EQ(a.boardRows(), 3);
+    ASSERT_EQ(a.boardCols(), 5);
     const int row2[] = {6, 1, 2, 3, 6};
     for (int c = 1; c <= 5; ++c) EXPECT_EQ(a.board(2, c), row2[c - 1]) << c;
-    EXPECT_EQ(a.playerRow, 2);
-    EXPECT_EQ(a.playerCol, 2);
-    EXPECT_EQ(a.boxCount, 1);
+    EXPECT_EQ(a.playerRow(), 2);
+    EXPECT_EQ(a.playerCol(), 2);
+    EXPECT_EQ(a.boxCount(), 1);
     EXPECT_EQ(a.goalCount, 1);
     EXPECT_EQ(a.levelTitle, "first");
     EXPECT_EQ(a.levelAuthor, " me");
     EXPECT_EQ(boardText(1), "#####\r\n#@$.#\r\n#####\r\n");
     EXPECT_EQ(u8(a.recordStatusText).find("★箱子文件无解") != std::string::npos, true);
-    EXPECT_EQ(G().display.boxTags(1, 1), "1");
-    EXPECT_EQ(G().display.boxTags(1, 2), "2#3");
+    EXPECT_EQ(G().app.board.boxNumberAt(2, 3), 1);
+    EXPECT_EQ(G().app.board.boxCell(1), (core::Cell{2, 3}));
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -169,7 +169,7 @@ TEST_F(LevelLoadTest, ABadDefaultCollectionEndsWithAnEmptyBoard) {
     EXPECT_EQ(dialogs.texts()[0], "关卡未发现主角");
     EXPECT_EQ(dialogs.texts()[1], "关卡未发现主角");
     EXPECT_FALSE(levelOnBoard());
-    EXPECT_EQ(G().app.boardRows, 0);
+    EXPECT_EQ(G().app.boardRows(), 0);
     EXPECT_EQ(G().app.collectionPath, "");
 }
 
@@ -200,11 +200,11 @@ TEST_F(LevelLoadTest, PlayerIsTheLastPlayerCharacter) {
     dir.write("two.txt", "######\n#@$.+#\n#$. @#\n######\n");
     openCollection(path("two.txt"));
     const auto& a = G().app;
-    EXPECT_EQ(a.playerRow, 3);
-    EXPECT_EQ(a.playerCol, 5);
+    EXPECT_EQ(a.playerRow(), 3);
+    EXPECT_EQ(a.playerCol(), 5);
     EXPECT_EQ(a.board(2, 2), 1);  // the other keeps its code
     EXPECT_EQ(a.board(2, 5), 4);
-    EXPECT_EQ(a.boxCount, 2);
+    EXPECT_EQ(a.boxCount(), 2);
     EXPECT_EQ(a.goalCount, 3);
     EXPECT_EQ(captionTail(), " □ 关卡存在设计异常,请按F2键查看");
 }
@@ -222,15 +222,15 @@ TEST_F(LevelLoadTest, ClosureFollowsWhatThePlayerReaches) {
     openCollection(path("c.txt"));
     ASSERT_TRUE(dialogs.boxes.empty());
     const auto& a = G().app;
-    EXPECT_EQ(a.boardCols, 7);
+    EXPECT_EQ(a.boardCols(), 7);
     EXPECT_EQ(a.board(1, 1), 0);
-    EXPECT_EQ(a.interiorMap(1, 1), 0);
-    EXPECT_EQ(a.interiorMap(2, 4), 1);
-    EXPECT_EQ(a.interiorMap(2, 5), 1);
-    EXPECT_EQ(a.interiorMap(4, 2), 0);  // the box in the closed chamber
+    EXPECT_FALSE(a.board.inside(1, 1));
+    EXPECT_TRUE(a.board.inside(2, 4));
+    EXPECT_TRUE(a.board.inside(2, 5));
+    EXPECT_FALSE(a.board.inside(4, 2));  // the box in the closed chamber
     EXPECT_EQ(a.board(4, 2), 2);
-    EXPECT_EQ(a.boxCount, 2);
-    EXPECT_EQ(G().display.boxTags(2, 2), "4#2");
+    EXPECT_EQ(a.boxCount(), 2);
+    EXPECT_EQ(a.board.boxCell(2), (core::Cell{4, 2}));
 }
 
 TEST_F(LevelLoadTest, LevelNumbersOutsideTheCollectionLoadLevelOne) {
@@ -252,7 +252,7 @@ TEST_F(LevelLoadTest, LevelZeroOnlyLeavesReverseMode) {
     EXPECT_EQ(G().records.reverseMode, 0);
     EXPECT_EQ(ui::caption(G().mainWindow), G().app.baseCaption);
     EXPECT_EQ(G().app.currentLevel, 2);
-    EXPECT_EQ(G().app.boardRows, 4);
+    EXPECT_EQ(G().app.boardRows(), 4);
 }
 
 TEST_F(LevelLoadTest, KeyLinesAndPlayStateBelongToTheNewLevel) {

@@ -54,7 +54,7 @@ protected:
         dialogs.boxes.clear();
     }
     // The level on the board, read from the board itself.
-    int levelShown() const { return G().app.boardCols - 5; }
+    int levelShown() const { return G().app.boardCols() - 5; }
     QWidget* area = nullptr;
 };
 

@@ -48,7 +48,7 @@ protected:
         ASSERT_NE(area, nullptr);
         dir.write("boxes.xsb", kCollection);
         openCollection(dir.gamePath("boxes.xsb"));
-        ASSERT_EQ(G().app.boxCount, 3);
+        ASSERT_EQ(G().app.boxCount(), 3);
         dialogs.boxes.clear();
     }
     void press(int key) { testing_support::pressKey(area, key); }
@@ -56,7 +56,7 @@ protected:
     // written on it, 0 for the plain picture. A tag with two box objects fails.
     Shown shownBoxes() {
         const auto& d = G().display;
-        const int plain = G().app.boxCount + 1;
+        const int plain = G().app.boxCount() + 1;
         const int box = gameAreaBox();
         Shown shown;
         for (int i = 0; i < anim::objectCount(box); ++i) {

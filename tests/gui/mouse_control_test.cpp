@@ -84,8 +84,8 @@ TEST_F(MouseControl, AClickOnAFreeCellWalksThereByTheShortestPathAtOneMillisecon
     std::string expected = G().playback.playbackText;
     EXPECT_EQ(expected.size(), 7u);
     ASSERT_TRUE(playToEnd());
-    EXPECT_EQ(G().app.playerRow, 5);
-    EXPECT_EQ(G().app.playerCol, 6);
+    EXPECT_EQ(G().app.playerRow(), 5);
+    EXPECT_EQ(G().app.playerCol(), 6);
     for (char& ch : expected) ch = "udlr"[ch - '1'];
     EXPECT_EQ(history(), expected);
     EXPECT_EQ(G().play.committedMoveCount, 7);
@@ -257,7 +257,7 @@ TEST_F(MouseControl, InInstantModeAClickWalkIsAppliedAtOnce) {
     G().playback.settingQuickMove = 1;
     click(2, 5);
     EXPECT_EQ(G().playback.playbackActive, 0);
-    EXPECT_EQ(G().app.playerCol, 5);
+    EXPECT_EQ(G().app.playerCol(), 5);
     EXPECT_EQ(history(), "rrr");
 }
 

@@ -72,7 +72,7 @@ protected:
         const auto& p = G().play;
         std::string h;
         for (int i = 1; i <= p.moveHistory.size(); ++i) h += p.moveHistory(i);  // the redo line too
-        return {boardText(), a.playerRow, a.playerCol, p.moveCount, p.pushCount, p.committedMoveCount,
+        return {boardText(), a.playerRow(), a.playerCol(), p.moveCount, p.pushCount, p.committedMoveCount,
                 p.committedPushCount, p.redoLimit, h};
     }
     // The failure message, GBK, with the bytes before the failing letter.
@@ -401,6 +401,7 @@ TEST_F(PlaybackTest, TheAnalysisCountsBoxesThatNeverMoved) {
         G().display.levelFitsWindow = joinedWalls;
         // Two boxes start on goals; one of them is pushed out and back in.
         putLevel("########/#@*  ..#/#*    $#/########");
+        rebuildBoardSprites();  // the board as a level load shows it
         pb.markUnmovedBoxes = 1;
         startPlayback("RRdrruLL", false, true, 1);
         EXPECT_EQ(pb.playbackActive, 0);
@@ -409,9 +410,9 @@ TEST_F(PlaybackTest, TheAnalysisCountsBoxesThatNeverMoved) {
         EXPECT_EQ(cp::gbkToUtf8(ui::caption(G().mainWindow)),
                   cp::gbkToUtf8(G().app.baseCaption) + "   关卡分析:发现未移动的箱子数1个");
         if (!joinedWalls) {
-            // One object per wall (20), box (3), goal left free (2) and the
-            // player: no floor objects.
-            EXPECT_EQ(anim::objectCount(gameAreaBox()), 20 + 3 + 2 + 1);
+            // One object per floor tile of the inside (12), wall (20), box
+            // (3), goal left free (2) and the player.
+            EXPECT_EQ(anim::objectCount(gameAreaBox()), 12 + 20 + 3 + 2 + 1);
         }
         // The request served, the next run analyses nothing.
         ui::setCaption(G().mainWindow, G().app.baseCaption);

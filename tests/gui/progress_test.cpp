@@ -103,7 +103,7 @@ TEST_F(ProgressTest, ARestartReopensTheLevelAndReplaysTheMovesAtTheMoveSpeed) {
     EXPECT_EQ(timerPeriod(), 100);  // "movespeed=2"
     ASSERT_TRUE(playToEnd());
     EXPECT_EQ(G().play.moveCount, 3);
-    EXPECT_EQ(a.playerCol, 5);
+    EXPECT_EQ(a.playerCol(), 5);
     // The end of the replay runs the completion test, which writes it again.
     EXPECT_EQ(dir.read("ing.sav"), saved);
     EXPECT_TRUE(dialogs.boxes.empty());

@@ -81,7 +81,7 @@ TEST_F(StepEngine, EveryCaseOfTheRulesOnTheBoard) {
         EXPECT_EQ(G().play.pushCount, r == StepResult::Push ? 1 : 0);
         EXPECT_EQ(G().play.playerFacing, c.direction) << "a blocked step still turns the player";
         const auto& a = G().app;
-        EXPECT_TRUE(a.board(a.playerRow, a.playerCol) == kPlayer || a.board(a.playerRow, a.playerCol) == kPlayerOnGoal);
+        EXPECT_TRUE(a.board(a.playerRow(), a.playerCol()) == kPlayer || a.board(a.playerRow(), a.playerCol()) == kPlayerOnGoal);
     }
 }
 
@@ -98,17 +98,18 @@ TEST_F(StepEngine, DirectionTableMatchesTheArrowKeys) {
 TEST_F(StepEngine, PushedBoxCarriesItsTagAndNumber) {
     setBoard("@$  $/     ");
     steps({kRight});
-    const auto& tags = G().display.boxTags;
-    EXPECT_EQ(tags(1, 2), "1#3");
-    EXPECT_EQ(tags(2, 2), "1#5");
+    const auto& b = G().app.board;
+    EXPECT_EQ(b.boxCell(1), (core::Cell{1, 3}));
+    EXPECT_EQ(b.boxCell(2), (core::Cell{1, 5}));
     EXPECT_EQ(G().play.lastPushedBox, 1);
-    // A box without a tag entry still moves; the bookkeeping stays.
-    G().display.boxTags(1, 2) = "9#9";
+    // A box without a number still moves; the bookkeeping stays.
+    G().app.board.set(1, 3, kFloor);
+    G().app.board.set(1, 3, kBox);
     EXPECT_EQ(performStep(kRight), StepResult::Push);
     EXPECT_EQ(boardText(), "  @$$/     ");
     EXPECT_EQ(G().play.lastPushedBox, 1);
-    EXPECT_EQ(tags(1, 2), "9#9");
-    EXPECT_EQ(tags(2, 2), "1#5") << "box 2 is not the pushed one";
+    EXPECT_EQ(b.boxCell(1), core::Cell{});
+    EXPECT_EQ(b.boxCell(2), (core::Cell{1, 5})) << "box 2 is not the pushed one";
 }
 
 TEST_F(StepEngine, NewStepAfterUndosDropsTheUndoneSteps) {
@@ -117,9 +118,8 @@ TEST_F(StepEngine, NewStepAfterUndosDropsTheUndoneSteps) {
     auto& p = G().play;
     auto& a = G().app;
     // Three undos as the wheel leaves them: the board and the committed counts go back.
-    a.board(1, 11) = kFloor;
-    a.board(1, 8) = kPlayer;
-    a.playerCol = 8;
+    a.board.set(1, 11, kFloor);
+    a.board.set(1, 8, kPlayer);
     p.committedMoveCount = 7;
     steps({kLeft});
     EXPECT_EQ(p.moveHistory.size(), 8);
@@ -136,11 +136,10 @@ TEST_F(StepEngine, ReplayedStepKeepsTheHistoryAndTheRedoLimit) {
     auto& a = G().app;
     ASSERT_EQ(history(), "RRRRRRRRRR");
     // Three undos of pushes.
-    a.board(1, 11) = kFloor;
-    a.board(1, 12) = kFloor;
-    a.board(1, 8) = kPlayer;
-    a.board(1, 9) = kBox;
-    a.playerCol = 8;
+    a.board.set(1, 11, kFloor);
+    a.board.set(1, 12, kFloor);
+    a.board.set(1, 8, kPlayer);
+    a.board.set(1, 9, kBox);
     p.committedMoveCount = 7;
     p.committedPushCount = 7;
     p.stepIsNew = 0;  // redo presses the arrow of entry 8
@@ -158,9 +157,8 @@ TEST_F(StepEngine, BlockedKeyAfterUndosKeepsEverythingRedoable) {
     auto& p = G().play;
     p.committedMoveCount = 7;  // three undos (the board does not matter here)
     auto& a = G().app;
-    a.board(1, 12) = kFloor;
-    a.board(1, 2) = kPlayer;
-    a.playerCol = 2;
+    a.board.set(1, 12, kFloor);
+    a.board.set(1, 2, kPlayer);
     steps({kLeft});  // into the wall
     EXPECT_EQ(p.committedMoveCount, 7);
     EXPECT_EQ(p.moveCount, 10);
@@ -176,7 +174,7 @@ TEST_F(StepEngine, NoLevelOnTheBoardIsNoPlayableLevel) {
     EXPECT_FALSE(levelWithBoxesOnBoard()) << "no box";
     setBoard("@$.");
     EXPECT_TRUE(levelWithBoxesOnBoard());
-    G().app.playerCol = 3;  // the player's cell holds no player
+    G().app.board.set(1, 1, kFloor);  // the player's cell holds no player
     EXPECT_FALSE(levelWithBoxesOnBoard());
 }
 

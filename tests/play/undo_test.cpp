@@ -57,14 +57,14 @@ TEST_F(Undo, TakingBackEveryStepCaseRestoresTheBoard) {
         SCOPED_TRACE(c.name);
         setBoard(c.before);
         auto& a = G().app;
-        const int row = a.playerRow, col = a.playerCol;
+        const int row = a.playerRow(), col = a.playerCol();
         steps({c.direction});
         ASSERT_EQ(G().play.moveCount, 1);
         ASSERT_NE(boardText(), c.before);
         undoStep();
         EXPECT_EQ(boardText(), c.before);
-        EXPECT_EQ(a.playerRow, row);
-        EXPECT_EQ(a.playerCol, col);
+        EXPECT_EQ(a.playerRow(), row);
+        EXPECT_EQ(a.playerCol(), col);
         EXPECT_EQ(G().play.committedMoveCount, 0);
         EXPECT_EQ(G().play.committedPushCount, 0);
         EXPECT_EQ(G().play.moveCount, 1) << "the history stays";
@@ -91,10 +91,10 @@ TEST_F(Undo, LettersThatDoNotFitTheBoardChangeNothing) {
         SCOPED_TRACE(std::string(r.board) + " " + r.letter);
         setBoard(r.board);
         auto& a = G().app;
-        int row = a.playerRow, col = a.playerCol;
-        ASSERT_NO_THROW(EXPECT_FALSE(takeBackStepOnBoard(a.board, a.boardRows, a.boardCols, row, col, r.letter)));
+        const int col = a.playerCol();
+        ASSERT_NO_THROW(EXPECT_FALSE(core::takeBackLetter(a.board, r.letter).made()));
         EXPECT_EQ(boardText(), r.board);
-        EXPECT_EQ(col, a.playerCol);
+        EXPECT_EQ(col, a.playerCol());
     }
 }
 
@@ -111,13 +111,13 @@ TEST_F(Undo, AnEntryThatCannotBeTakenBackLeavesTheWheelWorking) {
 TEST_F(Undo, PushUndoMovesTheBoxTagBack) {
     setBoard("+$. $");
     steps({kRight});
-    auto& tags = G().display.boxTags;
-    ASSERT_EQ(tags(1, 2), "1#3");
+    const auto& b = G().app.board;
+    ASSERT_EQ(b.boxCell(1), (core::Cell{1, 3}));
     G().play.lastPushedBox = 2;
     undoStep();
     EXPECT_EQ(boardText(), "+$. $");
-    EXPECT_EQ(tags(1, 2), "1#2");
-    EXPECT_EQ(tags(2, 2), "1#5");
+    EXPECT_EQ(b.boxCell(1), (core::Cell{1, 2}));
+    EXPECT_EQ(b.boxCell(2), (core::Cell{1, 5}));
     EXPECT_EQ(G().play.lastPushedBox, 1);
 }
 

@@ -243,7 +243,7 @@ TEST_F(RecordingTest, TheOriginalSolutionIsRecordedFromTheLevelStart) {
     cmdRecordOriginalSolution();
     ASSERT_EQ(pb.recordingActive, 1);
     EXPECT_EQ(timer::period(pb.playbackTimer), 1000);
-    EXPECT_EQ(a.playerCol, 2);
+    EXPECT_EQ(a.playerCol(), 2);
     EXPECT_EQ(G().play.moveCount, 0);
     timer::setPeriod(pb.playbackTimer, 1000000);
     for (int i = 0; i < 4; ++i) onPlaybackTimer();
