@@ -83,6 +83,7 @@ void cmdReplayClipboardPulls() {
         refuseUnconfirmedEnd();
         return;
     }
+    clearPullTargetMarkers();  // the board is about to change under them
     startOn(r.reverseReplayTimer, text, g.app.settingMoveSpeed);
 }
 

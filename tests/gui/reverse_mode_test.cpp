@@ -585,4 +585,15 @@ TEST_F(PullClicks, AMarkerClickPlaysTheChainAndTheWheelTakesItBackPullByPull) {
     EXPECT_EQ(r.reversePlayerCol, 4);
 }
 
+TEST_F(PullClicks, AReplayFromTheClipboardRemovesTheMarkersOfTheBoardItChanges) {
+    click(4, 4);
+    ASSERT_EQ(G().records.pullTargetMarkers.size(), 25);
+    clip::setText("s");
+    triggerMenuItem("在当前状态下按剪辑板逆推答案拉箱移动");
+    EXPECT_EQ(G().records.pullTargetMarkers.size(), 0);
+    ASSERT_TRUE(playToEnd());
+    EXPECT_EQ(G().records.reversePullText, "s");
+    EXPECT_EQ(anim::objectCount(gameAreaBox()), objectsAfterConfirm);
+}
+
 }  // namespace
