@@ -4,12 +4,12 @@
 #include "display/sprites.h"
 #include "play/mouse_control.h"
 #include "platform/anim_box.h"
-#include "platform/resources.h"
 #include "platform/codepage.h"
+#include "platform/resources.h"
 #include "platform/ui.h"
+#include "records/reverse_playback.h"
 #include "records/reverse_rules.h"
 #include "records/reverse_view.h"
-#include "records/reverse_playback.h"
 
 namespace {
 
@@ -42,7 +42,6 @@ void fillReverseObstacleGrid() {
         }
     r.reverseObstacleGrid.setBlocked(r.reversePlayerRow, r.reversePlayerCol, false);
 }
-
 
 }  // namespace
 
