@@ -1,8 +1,11 @@
 #include "records/reverse_rules.h"
 
+#include "display/cell_tags.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,18 @@ std::string text(const core::Board& b) {
     std::string out;
     for (const auto& line : core::levelLinesOf(b, true)) out += (out.empty() ? "" : "/") + line;
     return out;
+}
+
+// The pull game's tags name the column first; the two kinds cannot stand in
+// for each other.
+static_assert(!std::is_convertible_v<CellTag, ReverseCellTag>);
+static_assert(!std::is_convertible_v<ReverseCellTag, CellTag>);
+static_assert(!std::is_convertible_v<ReverseCellTag, std::string>);
+
+TEST(CellTags, ReverseTagsAreColumnFirst) {
+    EXPECT_EQ(ReverseCellTag(4, 12).text, "12#4");
+    EXPECT_EQ(ReverseCellTag(3, 5).text, "5#3");
+    EXPECT_EQ(CellTag(4, 12).text, "4#12");
 }
 
 TEST(PullBoard, BoxesAndGoalsChangePlacesAndTheForwardPlayerCellKeepsThePlayer) {
