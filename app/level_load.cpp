@@ -24,6 +24,7 @@
 #include "platform/ui.h"
 #include "play/mouse_control.h"
 #include "playback/playback.h"
+#include "records/reverse_mode.h"
 
 namespace {
 
@@ -93,10 +94,7 @@ LoadResult loadLevelResult(int n) {
     auto& a = g.app;
     auto& p = g.play;
 
-    if (g.records.reverseMode) {
-        g.records.reverseMode = 0;
-        ui::setCaption(g.mainWindow, a.baseCaption);
-    }
+    leaveReverseModeForLevelLoad();
     if (n == 0) return LoadResult::NoLevel;
     // Numbers from files may be stale: outside the collection means level 1.
     if (n < 0 || n > a.levelCount) n = 1;

@@ -40,6 +40,7 @@
 #include "platform/sound.h"
 #include "platform/ui.h"
 #include "records/records_commands.h"
+#include "records/reverse_mode.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ void bindMainWindow(ui::WindowId w) {
     bindCompetitionCommands(w);
     bindExternalCommands(w);
     bindShotToLevelTool(w);
+    bindReverseMode(w);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
+#include "records/reverse_refusals.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ const char* const kNumerals[] = {"一", "二", "三", "四", "五", "六", "七"
 
 }  // namespace
 
-// Reverse mode refuses every command here; true when it did.
-bool refusedInReverseMode() {
-    if (G().records.reverseMode != 1) return false;
-    ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error);
-    return true;
-}
+bool refusedInReverseMode() { return refusedInReverseMode(RefusedInReverse::PlaybackCommand); }
 
 ClipboardMoveText cleanMoveText(const std::string& gbkText, bool instantMode) {
     ClipboardMoveText r{{}, true};
