@@ -18,15 +18,13 @@ void initGlobals() {
     g_state = std::make_unique<Globals>();
     Globals& g = *g_state;
     auto& a = g.app;
-    a.board.redim(1, 1);
+    a.board = core::Board(1, 1);
     a.pathGrid.redim(1, 1, 1);
-    a.interiorMap.redim(1, 1);
     a.levelSolutions.redim(kMaxLevelSolutions);
     a.musicPlaylist.redim(8);
 
     auto& d = g.display;
     d.boxPictures.redim(1, 2);
-    d.boxTags.redim(1, 2);
     d.wallPieceCanvases.redim(5, 4);
     d.wallMap.redim(1, 1);
     d.rulerColumnLabels.redim(100, 3);
@@ -34,18 +32,12 @@ void initGlobals() {
     d.previewIcons.redim(1);
 
     auto& p = g.play;
-    p.moveHistory.redim(1);
     p.reachMarkers.redim(1);
     p.pushTargetMarkers.redim(1);
-    p.reverseObstacleGrid.redim(1, 1);
-    p.pullSearchCells.redim(1, 1, 5);
     p.reachQueue.redim(1, 2);
 
     auto& r = g.records;
-    r.reverseBoard.redim(1, 1);
     r.pullTargetMarkers.redim(0);
-    r.pullSearchNodes.redim(1, 5);
-    r.pullSearchNodeTexts.redim(1);
     r.firstSolutionChars.redim(1);
     r.bestMovesChars.redim(1);
     r.bestPushesChars.redim(1);
@@ -67,5 +59,7 @@ void freeGlobals() {
     if (g_state && g_state->playback.playbackTimer) timer::destroy(g_state->playback.playbackTimer);
     if (g_state && g_state->app.splashTimer) timer::destroy(g_state->app.splashTimer);
     if (g_state && g_state->convert.clipboardMonitorTimer) timer::destroy(g_state->convert.clipboardMonitorTimer);
+    if (g_state && g_state->records.reverseWalkTimer) timer::destroy(g_state->records.reverseWalkTimer);
+    if (g_state && g_state->records.reverseReplayTimer) timer::destroy(g_state->records.reverseReplayTimer);
     g_state.reset();
 }

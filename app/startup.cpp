@@ -5,6 +5,7 @@
 #include "app/collection.h"
 #include "app/default_files.h"
 #include "app/globals.h"
+#include "editor/shot_to_level_window.h"
 #include "app/level_info.h"
 #include "app/player_profile.h"
 #include "app/progress.h"
@@ -39,6 +40,7 @@
 #include "platform/sound.h"
 #include "platform/ui.h"
 #include "records/records_commands.h"
+#include "records/reverse_mode.h"
 
 namespace {
 
@@ -75,6 +77,8 @@ void bindMainWindow(ui::WindowId w) {
     bindMoveRecordCommands(w);
     bindCompetitionCommands(w);
     bindExternalCommands(w);
+    bindShotToLevelTool(w);
+    bindReverseMode(w);
 }
 
 }  // namespace

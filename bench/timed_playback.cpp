@@ -101,8 +101,7 @@ void BM_TimedPlaybackAtOneMillisecond(benchmark::State& state) {
         while (G().playback.playbackActive == 1) rt::processEvents();
         state.PauseTiming();
         const auto& p = G().play;
-        std::string history;
-        for (int i = 1; i <= p.moveCount; ++i) history += p.moveHistory(i);
+        const std::string history(p.moves());
         if (p.moveCount != static_cast<int>(moves.size()) || p.pushCount != 2 * kCycles || boardRows() != before ||
             history != moves)
             state.SkipWithError("the playback did not end on the board and history its moves give");

@@ -23,6 +23,7 @@ enum CellCode : int {
 };
 
 constexpr int kMaxBoardRows = 101;  // board lines a level may have
+constexpr int kMaxBoardCols = 101;  // cells a board line may have
 
 constexpr bool hasBox(int code) { return code == kBox || code == kBoxOnGoal; }
 constexpr bool hasPlayer(int code) { return code == kPlayer || code == kPlayerOnGoal; }
@@ -85,6 +86,8 @@ public:
     // the player could walk off the board.
     bool fillInside();
     bool inside(int row, int col) const { return contains(row, col) && inside_[index(row, col)] != 0; }
+    // Marks one cell as inside or not (an editor's grid, a drawing test).
+    void setInside(int row, int col, bool in);
 
     // Row-major codes, (row, col) at (row - 1) * cols + col - 1.
     const std::vector<std::uint8_t>& cells() const { return cells_; }
@@ -117,6 +120,7 @@ char levelCharOf(int code);
 enum class LevelProblem {
     None,
     NoBoardLines,  // the first line is empty
+    TooWide,       // a line longer than kMaxBoardCols
     NoBox,         // no "$" or "*"
     NoPlayer,      // no "@" or "+"
     NotClosed,     // the player could walk off the board
@@ -124,7 +128,8 @@ enum class LevelProblem {
 
 struct LevelBoard {
     Board board;  // as far as the lines go, even when there is a problem
-    LevelProblem problem = LevelProblem::None;
+    LevelProblem problem = LevelProblem::None;  // the first check that failed
+    bool closed = false;  // a player stands on the board and cannot walk off it
 };
 
 // The board of a level's lines: the lines up to the first empty one (at most
@@ -135,7 +140,8 @@ LevelBoard boardFromLevelLines(std::span<const std::string> lines);
 LevelBoard boardFromLevelLines(std::span<const std::string_view> lines);
 
 // The board as level lines again ("@" "+" "$" "*" "." "#", floor " "), the
-// floor at a line's end dropped unless keepTrailingFloor.
+// floor at a line's end dropped unless keepTrailingFloor (a row of floor alone
+// then becomes an empty line, which ends a board when read back).
 std::vector<std::string> levelLinesOf(const Board& board, bool keepTrailingFloor = false);
 
 }  // namespace core

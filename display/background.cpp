@@ -8,6 +8,7 @@
 #include "platform/canvas_control.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "records/reverse_refusals.h"
 
 namespace {
 
@@ -143,10 +144,7 @@ void cmdChangeBackgroundFile() {
 }
 
 void cmdPopupChangeBackgroundFile() {
-    if (G().records.reverseMode == 1) {
-        ui::messageBox(gbk("逆推状态下,此功能被限制"), gbk("操作提示"), ui::Icon::Error);
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::PopupBackground)) return;
     cmdChangeBackgroundFile();
 }
 

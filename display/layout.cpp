@@ -10,6 +10,7 @@
 #include "display/skin.h"
 #include "display/sprites.h"
 #include "platform/codepage.h"
+#include "records/reverse_refusals.h"
 
 namespace {
 
@@ -176,10 +177,7 @@ void placeWindowFitsLevel() {
 void cmdLevelFitsWindow() {
     auto& g = G();
     const ui::WindowId w = mainWin();
-    if (g.records.reverseMode == 1) {
-        ui::messageBox(gbk("逆推状态下,功能限制"), gbk("操作提醒"));
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::LevelFitsWindow)) return;
     if (ui::isChecked(w, levelFitsItem())) return;
     updateSettingsKey("adaptwindows", "1");
     g.display.levelFitsWindow = 1;
@@ -212,10 +210,7 @@ void cmdWindowFitsLevel() {
 }
 
 void cmdFullScreen() {
-    if (G().records.reverseMode == 1) {
-        ui::messageBox(gbk("逆推状态,功能限制"), gbk("操作提醒"));
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::FullScreen)) return;
     cmdLevelFitsWindow();
     ui::maximizeWindow(mainWin());
 }

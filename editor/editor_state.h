@@ -2,9 +2,10 @@
 // Globals of the level editor and the screenshot-to-level tool.
 #include <string>
 
+#include "editor/shot_state.h"
 #include "platform/arrays.h"
 
-struct EditorState {
+struct EditorState : ShotToolState {
     rt::Array2<int> editorGrid;
     rt::Array2<int> editorBlock;
     rt::Array2<std::string> shotCellSymbols;

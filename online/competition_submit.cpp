@@ -36,10 +36,7 @@ void onCountrySelected(ui::WindowId w, int index) {
 }
 
 void onPasteMovesClicked(ui::WindowId w) {
-    const auto& p = G().play;
-    std::string moves;
-    for (int i = 1; i <= p.moveCount; ++i) moves += p.moveHistory[i];
-    ui::setText(w, gbk(kAnswerBox), ui::text(w, gbk(kAnswerBox)) + moves);
+    ui::setText(w, gbk(kAnswerBox), ui::text(w, gbk(kAnswerBox)) + std::string(G().play.moves()));
 }
 
 void onSubmitAnswerClicked(ui::WindowId w) {

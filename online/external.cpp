@@ -43,7 +43,7 @@ void runSolverOnLevel() {
     const std::string program = findSolver("BoxSearch6.exe");
     if (program.empty()) return;
     const std::string input = files::runDir() + "\\" + solverInputFileName(a.currentLevel);
-    if (!files::writeBytesAtomic(input, solverInputText(a.board, a.boardRows, a.boardCols))) {
+    if (!files::writeBytesAtomic(input, solverInputText(a.board))) {
         ui::messageBox(gbk("求解文件写入失败：") + input, gbk(kSolverTitle), ui::Icon::Error);
         return;
     }
@@ -65,15 +65,11 @@ void runSolverAlone() {
 
 }  // namespace
 
-std::string solverInputText(const rt::Array2<int>& board, int rows, int cols) {
-    static const char kChars[] = "-@$.+*#";
+std::string solverInputText(const core::Board& board) {
     std::string text;
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= cols; ++c) {
-            const int code = board(r, c);
-            text += code >= 0 && code <= 6 ? kChars[code] : '-';
-        }
-        text += "\r\n";
+    for (std::string line : core::levelLinesOf(board, true)) {
+        std::replace(line.begin(), line.end(), ' ', '-');
+        text += line + "\r\n";
     }
     return text;
 }

@@ -3,12 +3,12 @@
 // the help page and the homepage, and the two announced features.
 #include <string>
 
-#include "platform/arrays.h"
+#include "core/board.h"
 #include "platform/ui.h"
 
 // The solver's input: one line per board row, one character per cell
 // ("-@$.+*#" for codes 0 to 6), each line ending in CR LF.
-std::string solverInputText(const rt::Array2<int>& board, int rows, int cols);
+std::string solverInputText(const core::Board& board);
 // "第<level>关求解.xsb"
 std::string solverInputFileName(int level);
 // True for an address the browser may be handed: http:// or https://.

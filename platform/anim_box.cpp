@@ -84,6 +84,10 @@ void destroyObject(BoxId b, ObjectId id) {
     if (AnimBoxWidget* w = box(b)) w->remove(id);
 }
 
+void destroyObjects(BoxId b, const std::vector<ObjectId>& ids) {
+    if (AnimBoxWidget* w = box(b)) w->removeMany(ids);
+}
+
 void destroyAll(BoxId b) {
     if (AnimBoxWidget* w = box(b)) w->removeAll();
 }

@@ -6,6 +6,7 @@
 // wheel, mouse move, object enter, object leave, object click) are bound with
 // ui::bind on the box's control name.
 #include <string>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/ui.h"
@@ -49,6 +50,9 @@ ObjectId copyTemplate(BoxId box, const std::string& templateName, int x, int y, 
 // Destroying an id that no longer exists does nothing.
 void destroyObject(BoxId box, ObjectId id);
 void destroyAll(BoxId box);
+// Destroys every listed object in one pass over the box's objects (ids that
+// no longer exist are ignored): thousands of markers at once.
+void destroyObjects(BoxId box, const std::vector<ObjectId>& ids);
 // Destroys every object whose tag equals the text; how many there were.
 int destroyTagged(BoxId box, const std::string& tag);
 int objectCount(BoxId box);

@@ -102,6 +102,18 @@ void AnimBoxWidget::remove(anim::ObjectId id) {
     }
 }
 
+void AnimBoxWidget::removeMany(const std::vector<anim::ObjectId>& ids) {
+    if (ids.empty()) return;
+    std::vector<anim::ObjectId> sorted(ids);
+    std::sort(sorted.begin(), sorted.end());
+    const auto listed = [&](const Object& o) { return std::binary_search(sorted.begin(), sorted.end(), o.id); };
+    for (auto& o : objects_)
+        if (listed(o)) stopTimers(o);
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), listed), objects_.end());
+    if (std::binary_search(sorted.begin(), sorted.end(), hovered)) hovered = 0;
+    update();
+}
+
 void AnimBoxWidget::removeAll() {
     for (auto& o : objects_) stopTimers(o);
     objects_.clear();

@@ -39,6 +39,8 @@ public:
     anim::ObjectId add(const anim::Template& t, int x, int y, const std::string& tag);
     void remove(anim::ObjectId id);
     void removeAll();
+    // Removes every object whose id is listed, in one pass over the objects.
+    void removeMany(const std::vector<anim::ObjectId>& ids);
     Object* find(anim::ObjectId id);
     const std::vector<Object>& objects() const { return objects_; }
     // Bounds as drawn (position, zoomed size or text extent).

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -534,6 +535,7 @@ void setText(WindowId w, const std::string& name, const std::string& textGbk) {
     else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(t);
     else if (auto* a = qobject_cast<QAction*>(o)) a->setText(t);
     else if (auto* c = qobject_cast<QComboBox*>(o)) c->setEditText(t);
+    else if (auto* gb = qobject_cast<QGroupBox*>(o)) gb->setTitle(t);
 }
 
 std::string text(WindowId w, const std::string& name) {
@@ -545,6 +547,7 @@ std::string text(WindowId w, const std::string& name) {
     if (auto* b = qobject_cast<QAbstractButton*>(o)) return g(b->text());
     if (auto* a = qobject_cast<QAction*>(o)) return g(plainText(a));
     if (auto* c = qobject_cast<QComboBox*>(o)) return g(c->currentText());
+    if (auto* gb = qobject_cast<QGroupBox*>(o)) return g(gb->title());
     return {};
 }
 

@@ -13,78 +13,14 @@
 #include "platform/codepage.h"
 #include "platform/ui.h"
 #include "records/reverse_mode.h"
+#include "records/reverse_refusals.h"
 
 namespace {
 
 const char* const kGameArea = "游戏区";
 const char* const kSlider = "悔步滑块条";
 
-// 1..4 for a letter of the history, 0 for anything else; push tells which case.
-int directionOfLetter(char letter, bool& push) {
-    for (int d = 1; d <= 4; ++d) {
-        const Direction& info = directionInfo(d);
-        if (letter == info.walkLetter || letter == info.pushLetter) {
-            push = letter == info.pushLetter;
-            return d;
-        }
-    }
-    return 0;
-}
-
-bool onBoard(int rows, int cols, int r, int c) { return r >= 1 && r <= rows && c >= 1 && c <= cols; }
-
-// The pull step that takes back a pull-game letter (undoReverseStep's types).
-int reverseUndoType(char letter) {
-    static constexpr char kLetters[] = "udlrsxzy";
-    static constexpr int kTypes[] = {2, 1, 4, 3, 6, 5, 8, 7};
-    for (int i = 0; i < 8; ++i)
-        if (kLetters[i] == letter) return kTypes[i];
-    return 0;
-}
-
-void undoReverseLetter() {
-    auto& text = G().records.reversePullText;
-    if (text.empty()) return;
-    if (int type = reverseUndoType(text.back())) undoReverseStep(type);
-    text.pop_back();
-}
-
-void destroyPullTargetMarkers() {
-    auto& markers = G().records.pullTargetMarkers;
-    for (int id : markers)
-        if (id != 0) destroyGameAreaObject(id);
-    markers.redim(0);
-}
-
-void refuseInReverseMode() {
-    ui::messageBox(gbk("此功能不能在逆推状态下运行"), gbk("功能限制"), ui::Icon::Error);
-}
-
 }  // namespace
-
-bool takeBackStepOnBoard(rt::Array2<int>& board, int rows, int cols, int& row, int& col, char letter) {
-    bool push = false;
-    const int d = directionOfLetter(letter, push);
-    if (d == 0 || !onBoard(rows, cols, row, col)) return false;
-    const Direction& info = directionInfo(d);
-    const int pr = row - info.rowStep, pc = col - info.colStep;
-    const int tr = row + info.rowStep, tc = col + info.colStep;
-    const int here = board(row, col);
-    if (here != kPlayer && here != kPlayerOnGoal) return false;
-    if (!onBoard(rows, cols, pr, pc) || (board(pr, pc) != kFloor && board(pr, pc) != kGoal)) return false;
-    if (push && (!onBoard(rows, cols, tr, tc) || (board(tr, tc) != kBox && board(tr, tc) != kBoxOnGoal))) return false;
-
-    if (push) {
-        board(tr, tc) = board(tr, tc) == kBoxOnGoal ? kGoal : kFloor;
-        board(row, col) = here == kPlayerOnGoal ? kBoxOnGoal : kBox;
-    } else {
-        board(row, col) = here == kPlayerOnGoal ? kGoal : kFloor;
-    }
-    board(pr, pc) = board(pr, pc) == kGoal ? kPlayerOnGoal : kPlayer;
-    row = pr;
-    col = pc;
-    return true;
-}
 
 void onGameAreaWheel(int distance, int) {
     auto& g = G();
@@ -96,10 +32,9 @@ void onGameAreaWheel(int distance, int) {
         cmdToggleInstantMode();
     }
     clearClickMarkers();
-    destroyPullTargetMarkers();
+    clearPullTargetMarkers();
     if (g.records.reverseMode == 1) {
-        // The pull game takes back its last step; it has no redo.
-        if (distance < 0) undoReverseLetter();
+        undoLastReverseStep(distance);  // the pull game has no redo
         return;
     }
     if (distance < 0) undoStep();
@@ -108,60 +43,38 @@ void onGameAreaWheel(int distance, int) {
 
 void undoStep() {
     auto& g = G();
-    auto& a = g.app;
     auto& p = g.play;
     p.levelSolved = 0;
     if (p.committedMoveCount == 0) return;
     p.stepIsNew = 0;
     p.undoInProgress = 1;
 
-    const std::string& entry = p.moveHistory(p.committedMoveCount);
-    const char letter = entry.empty() ? '\0' : entry[0];
-    const int cr = a.playerRow, cc = a.playerCol;
-    const bool playerOnGoal = a.board.at(cr, cc, kFloor) == kPlayerOnGoal;
-    bool push = false;
-    const int d = directionOfLetter(letter, push);
-    const Direction& info = directionInfo(d == 0 ? 1 : d);
-    const int tr = cr + info.rowStep, tc = cc + info.colStep;
-    // The board is written first; the sprites follow what it held before.
-    const bool boxWasOnGoal = a.board.at(tr, tc, kFloor) == kBoxOnGoal;
-    int pr = cr, pc = cc;
-    if (!takeBackStepOnBoard(a.board, a.boardRows, a.boardCols, pr, pc, letter)) {
+    const char letter = p.committedMoveCount <= static_cast<int>(p.moveHistory.size())
+                            ? p.moveHistory[static_cast<std::size_t>(p.committedMoveCount - 1)]
+                            : '\0';
+    const core::Change change = core::takeBackLetter(g.app.board, letter);
+    if (!change.made()) {
         // An entry that does not fit the board stops the undo there, without
         // locking the wheel.
         p.undoInProgress = 0;
         return;
     }
-
-    if (push) {
-        destroyTaggedSprites(tr, tc);
-        if (boxWasOnGoal) placeGoalSprite(tr, tc);
-        const int n = followPushedBox(tr, tc, cr, cc);
-        placeBoxSprite(cr, cc, playerOnGoal, n);
-        p.committedPushCount -= 1;
-    } else if (playerOnGoal) {
-        placeGoalSprite(cr, cc);
-    }
-    const bool backOnGoal = a.board(pr, pc) == kPlayerOnGoal;
-    if (backOnGoal) destroyTaggedSprites(pr, pc);
-    placePlayerSprite(pr, pc, backOnGoal);
-    a.playerRow = pr;
-    a.playerCol = pc;
+    showBoardChange(change);
+    if (change.movedBox) p.committedPushCount -= 1;
     p.committedMoveCount -= 1;
     p.undoInProgress = 0;
     // Every undo turns the player to the step's direction, rotation on or off.
-    turnObject(g.display.playerSprite, info.angle);
+    turnObject(g.display.playerSprite, directionInfo(change.direction).angle);
     writeStatusText(p.committedMoveCount, p.committedPushCount);
 }
 
 void redoStep() {
     auto& p = G().play;
     // Only a redo line made by undos can be replayed, and never past the history.
-    if (p.committedMoveCount >= p.redoLimit || p.committedMoveCount + 1 > p.moveHistory.size()) return;
-    const std::string& entry = p.moveHistory(p.committedMoveCount + 1);
+    if (p.committedMoveCount >= p.redoLimit || p.committedMoveCount + 1 > static_cast<int>(p.moveHistory.size())) return;
+    const char letter = p.moveHistory[static_cast<std::size_t>(p.committedMoveCount)];
     p.stepIsNew = 0;
-    bool push = false;
-    const int d = entry.empty() ? 0 : directionOfLetter(entry[0], push);
+    const int d = core::readHistoryLetter(letter).direction;
     // Arrow keys do nothing on a solved level; a redo is one of them.
     if (d == 0 || p.levelSolved == 1) return;
     ui::setFocus(G().mainWindow, gbk(kGameArea));
@@ -170,10 +83,7 @@ void redoStep() {
 
 void cmdShowUndoSlider() {
     auto& g = G();
-    if (g.records.reverseMode == 1) {
-        refuseInReverseMode();
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::UndoSlider)) return;
     if (g.play.moveCount < 10) {
         ui::messageBox(gbk("步数小于10步,不可使用此功能"), gbk("步数太少,请用中键"), ui::Icon::Error);
         return;
@@ -206,10 +116,7 @@ void onUndoSliderReleased() {
 
 void cmdUndoToStart() {
     auto& g = G();
-    if (g.records.reverseMode == 1) {
-        refuseInReverseMode();
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::UndoToStart)) return;
     ui::setFocus(g.mainWindow, gbk(kGameArea));
     const int times = g.play.moveCount;
     for (int i = 0; i < times; ++i) onGameAreaWheel(-1, 0);

@@ -5,32 +5,24 @@
 #include "app/collection.h"
 #include "app/globals.h"
 #include "app/solution_records.h"
+#include "core/moves.h"
 #include "playback/macros.h"
 #include "playback/playback.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
+#include "records/reverse_refusals.h"
 
 namespace {
 
-bool isMoveLetter(char c) {
-    switch (c) {
-    case 'L': case 'R': case 'U': case 'D': case 'l': case 'r': case 'u': case 'd': return true;
-    default: return false;
-    }
-}
+bool isMoveLetter(char c) { return core::readHistoryLetter(c).direction != 0; }
 
 
 const char* const kNumerals[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
 
 }  // namespace
 
-// Reverse mode refuses every command here; true when it did.
-bool refusedInReverseMode() {
-    if (G().records.reverseMode != 1) return false;
-    ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error);
-    return true;
-}
+bool refusedInReverseMode() { return refusedInReverseMode(RefusedInReverse::PlaybackCommand); }
 
 ClipboardMoveText cleanMoveText(const std::string& gbkText, bool instantMode) {
     ClipboardMoveText r{{}, true};

@@ -22,10 +22,8 @@ StepResult stepOfLetter(int direction) {
     auto& g = G();
     const auto& a = g.app;
     g.play.playerFacing = direction;
-    const Direction& d = directionInfo(direction);
-    const int tr = a.playerRow + d.rowStep, tc = a.playerCol + d.colStep;
-    if (tr < 1 || tr > a.boardRows || tc < 1 || tc > a.boardCols) return StepResult::None;
-    if (classifyStep(a.board, a.boardRows, a.boardCols, a.playerRow, a.playerCol, direction) == StepCase::Blocked) {
+    if (core::leavesBoard(a.board, direction)) return StepResult::None;
+    if (core::classifyStep(a.board, direction) == StepCase::Blocked) {
         g.playback.playbackError = 1;
         return StepResult::None;
     }
@@ -98,8 +96,14 @@ constexpr long long kMaxLagUs = 20'000;
 // each step is its own frame.
 void onPlaybackTimer() {
     auto& p = G().playback;
+    const int periodMs = p.playbackTimer ? timer::period(p.playbackTimer) : 0;
+    if (periodMs <= 0) {
+        // No running timer, no pace to hold: a tick given by hand is one move.
+        if (!playOneMove()) p.playbackDueAtUs = 0;
+        return;
+    }
     const long long now = steadyMicros();
-    const long long period = 1000LL * std::max(1, p.playbackTimer ? timer::period(p.playbackTimer) : 1);
+    const long long period = 1000LL * periodMs;
     if (p.playbackPos <= 1 || p.playbackDueAtUs == 0) p.playbackDueAtUs = now;
     p.playbackDueAtUs = std::max(p.playbackDueAtUs, now - kMaxLagUs);
     for (;;) {

@@ -31,12 +31,7 @@ void analyseWith(void (*starter)()) {
 
 }  // namespace
 
-std::string movesMadeText() {
-    const auto& p = G().play;
-    std::string moves;
-    for (int i = 1; i <= p.moveCount; ++i) moves += p.moveHistory(i);
-    return moves;
-}
+std::string movesMadeText() { return std::string(G().play.moves()); }
 
 void cmdCopyMovesToClipboard() {
     const std::string moves = movesMadeText();

@@ -60,7 +60,7 @@ protected:
     }
     std::string history() const {
         std::string h;
-        for (int i = 1; i <= G().play.moveCount; ++i) h += G().play.moveHistory(i);
+        h += G().play.moves();
         return h;
     }
     // The marker objects of a list that still exist, with their top-left corners.
@@ -265,8 +265,11 @@ TEST_F(MouseControl, InInstantModeAClickWalkIsAppliedAtOnce) {
 
 TEST_F(MouseControl, ThePopUpMenuGroupsTheLevelItems) {
     const auto items = ui::menuItems(G().mainWindow, gbk("右键"));
+    // The level items, from the first of them on (the reverse-mode items stand above).
     std::vector<std::string> head;
-    for (std::size_t i = 0; i < items.size() && i < 8; ++i) head.push_back(cp::gbkToUtf8(items[i]));
+    std::size_t first = 0;
+    while (first < items.size() && cp::gbkToUtf8(items[first]) != "重新开始玩本关_Esc键") ++first;
+    for (std::size_t i = first; i < items.size() && i < first + 8; ++i) head.push_back(cp::gbkToUtf8(items[i]));
     EXPECT_EQ(head, (std::vector<std::string>{"重新开始玩本关_Esc键", "上一关_PageUp键", "下一关_PageDown键", "-",
                                               "第一关_HOME键", "最后一关_END键", "-", "悔步到开始第一步"}));
 }

@@ -26,12 +26,11 @@ using testing_support::GameTest;
 namespace {
 
 TEST(ExternalTools, SolverInputAndWebAddresses) {
-    rt::Array2<int> board;
-    board.redim(2, 4);
+    core::Board board(2, 4);
     const int cells[2][4] = {{6, 1, 2, 3}, {4, 5, 0, 6}};
     for (int r = 1; r <= 2; ++r)
-        for (int c = 1; c <= 4; ++c) board(r, c) = cells[r - 1][c - 1];
-    EXPECT_EQ(solverInputText(board, 2, 4), "#@$.\r\n+*-#\r\n");
+        for (int c = 1; c <= 4; ++c) board.set(r, c, cells[r - 1][c - 1]);
+    EXPECT_EQ(solverInputText(board), "#@$.\r\n+*-#\r\n");
     EXPECT_EQ(cp::gbkToUtf8(solverInputFileName(12)), "第12关求解.xsb");
     for (const char* ok : {"http://tovik.sokoban.cn/", "HTTPS://example.test/a?b=1"}) EXPECT_TRUE(isWebAddress(ok)) << ok;
     for (const char* bad : {"", "file:///etc/passwd", "javascript:alert(1)", "/usr/bin/xterm", "ftp://x", "http://a b"})

@@ -83,6 +83,19 @@ TEST_F(AnimBoxTest, ObjectsAreCountedFoundTaggedAndDestroyedById) {
     EXPECT_EQ(anim::objectCount(box), 0);
 }
 
+TEST_F(AnimBoxTest, ListedObjectsAreDestroyedTogetherAndTheRestKeepTheirOrder) {
+    std::vector<anim::ObjectId> ids;
+    for (int i = 0; i < 6; ++i) ids.push_back(anim::copyTemplate(box, "red", i, 0));
+    anim::destroyObject(box, ids[4]);
+    anim::destroyObjects(box, {ids[3], ids[0], ids[4], 999999});  // a stale and an unknown id are ignored
+    ASSERT_EQ(anim::objectCount(box), 3);
+    EXPECT_EQ(anim::objectAt(box, 0), ids[1]);
+    EXPECT_EQ(anim::objectAt(box, 1), ids[2]);
+    EXPECT_EQ(anim::objectAt(box, 2), ids[5]);
+    anim::destroyObjects(box, {});
+    EXPECT_EQ(anim::objectCount(box), 3);
+}
+
 TEST_F(AnimBoxTest, LaterObjectsLieAboveAndLooksFollowTheirSettings) {
     anim::setBackgroundColour(box, 0x000000);
     anim::ObjectId under = anim::copyTemplate(box, "red", 0, 0);
