@@ -23,15 +23,34 @@ constexpr int kMaxBoardLines = core::kMaxBoardRows;  // board lines a level may 
 constexpr int kMaxExtraLines = 1000;   // other lines kept per level
 constexpr int kMaxLevelSolutions = 10;
 
+// One number of the board under its global name: `a.boardRows` (or
+// `a.boardRows`) reads the board's row count where an int is expected.
+// A view, so it is written only through the board (board.set, a new Board).
+class BoardNumber {
+public:
+    using Reader = int (*)(const core::Board&);
+    BoardNumber(const core::Board& board, Reader read) : board_(&board), read_(read) {}
+    BoardNumber(const BoardNumber&) = delete;
+    BoardNumber& operator=(const BoardNumber&) = delete;
+    operator int() const { return read_(*board_); }
+    int operator()() const { return read_(*board_); }
+
+private:
+    const core::Board* board_;
+    Reader read_;
+};
+
 struct AppState {
-    // The board of the current level.
-    int boardRows = 0;
-    int boardCols = 0;
-    rt::Array2<int> board;
-    int playerRow = 0, playerCol = 0;
-    int boxCount = 0;
+    // The board of the current level: cells, player, numbered boxes and the
+    // inside (interiorMap), one value of the core. The names below are views
+    // onto it: they read as numbers and cannot drift from the board.
+    core::Board board;
+    const BoardNumber boardRows{board, [](const core::Board& b) { return b.rows(); }};
+    const BoardNumber boardCols{board, [](const core::Board& b) { return b.cols(); }};
+    const BoardNumber playerRow{board, [](const core::Board& b) { return b.player().row; }};
+    const BoardNumber playerCol{board, [](const core::Board& b) { return b.player().col; }};
+    const BoardNumber boxCount{board, [](const core::Board& b) { return b.boxCount(); }};
     int goalCount = 0;
-    rt::Array2<int> interiorMap;
     rt::Array3<int> pathGrid;
 
     // The open collection.

@@ -31,11 +31,8 @@ bool openCollection(const std::string& path) {
     // would be taken for a replay reload.
     if (g.playback.playbackActive) stopPlayback();
 
-    a.board.redim(0, 0);
-    a.boardRows = 0;
-    a.boardCols = 0;
+    a.board = core::Board();
     g.play.committedMoveCount = 0;
-    a.boxCount = 0;
     a.levelCount = text.levelCount;
     a.levelLines = std::move(text.levelLines);
     a.levelExtraLines = std::move(text.levelExtraLines);

@@ -18,15 +18,13 @@ void initGlobals() {
     g_state = std::make_unique<Globals>();
     Globals& g = *g_state;
     auto& a = g.app;
-    a.board.redim(1, 1);
+    a.board = core::Board(1, 1);
     a.pathGrid.redim(1, 1, 1);
-    a.interiorMap.redim(1, 1);
     a.levelSolutions.redim(kMaxLevelSolutions);
     a.musicPlaylist.redim(8);
 
     auto& d = g.display;
     d.boxPictures.redim(1, 2);
-    d.boxTags.redim(1, 2);
     d.wallPieceCanvases.redim(5, 4);
     d.wallMap.redim(1, 1);
     d.rulerColumnLabels.redim(100, 3);
@@ -34,7 +32,6 @@ void initGlobals() {
     d.previewIcons.redim(1);
 
     auto& p = g.play;
-    p.moveHistory.redim(1);
     p.reachMarkers.redim(1);
     p.pushTargetMarkers.redim(1);
     p.reverseObstacleGrid.redim(1, 1);

@@ -25,12 +25,7 @@ std::string boardLinesOf(int n) {
     return out;
 }
 
-std::string movesMade() {
-    const auto& p = G().play;
-    std::string s;
-    for (int i = 1; i <= p.moveCount && i <= p.moveHistory.size(); ++i) s += p.moveHistory(i);
-    return s;
-}
+std::string movesMade() { return std::string(G().play.moves()); }
 
 std::string maker() { return gbk("Tovik推箱子制作组"); }
 

@@ -36,10 +36,7 @@ enum class Rejection { NoBox, NoPlayer, NotClosed, BadData };
 LoadResult rejectLevel(Rejection why, int n, bool memoryWritten) {
     auto& g = G();
     auto& a = g.app;
-    a.board.redim(0, 0);
-    a.boardRows = 0;
-    a.boardCols = 0;
-    a.boxCount = 0;
+    a.board = core::Board();
     a.goalCount = 0;
     clearGameArea();
     switch (why) {
@@ -63,62 +60,6 @@ LoadResult rejectLevel(Rejection why, int n, bool memoryWritten) {
         a.levelFallbackRunning = 0;
     }
     return LoadResult::Rejected;
-}
-
-// Breadth-first fill from the player over every cell that is not a wall.
-// False when it reaches the board's rim: the player could walk off it.
-bool fillInterior(AppState& a) {
-    const int rows = a.boardRows, cols = a.boardCols;
-    a.interiorMap.redim(rows, cols);
-    std::vector<int> queue;
-    queue.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
-    auto visit = [&](int r, int c) {
-        a.interiorMap(r, c) = 1;
-        queue.push_back((r - 1) * cols + (c - 1));
-    };
-    visit(a.playerRow, a.playerCol);
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        const int r = queue[head] / cols + 1, c = queue[head] % cols + 1;
-        if (r == 1 || r == rows || c == 1 || c == cols) return false;
-        const int next[4][2] = {{r, c - 1}, {r, c + 1}, {r - 1, c}, {r + 1, c}};
-        for (const auto& rc : next)
-            if (a.board(rc[0], rc[1]) != kWall && a.interiorMap(rc[0], rc[1]) == 0) visit(rc[0], rc[1]);
-    }
-    return true;
-}
-
-void placeSprites(Globals& g) {
-    auto& a = g.app;
-    auto& d = g.display;
-    for (int r = 1; r <= a.boardRows; ++r)
-        for (int c = 1; c <= a.boardCols; ++c)
-            if (a.interiorMap(r, c) == 1) placeCellSprite(tmpl::floor(), r, c, false);
-    int box = 0;
-    auto player = [&](int r, int c, const std::string& templ) {
-        d.playerSprite = placeCellSprite(templ, r, c, false);
-        a.playerRow = r;
-        a.playerCol = c;
-        g.play.playerFacing = 1;
-    };
-    auto placeBox = [&](int r, int c, bool onGoal) {
-        ++box;
-        placeBoxSprite(r, c, onGoal, box);
-        d.boxTags(box, 1) = std::to_string(box);
-        d.boxTags(box, 2) = cellTag(r, c);
-    };
-    for (int r = 1; r <= a.boardRows; ++r) {
-        for (int c = 1; c <= a.boardCols; ++c) {
-            switch (a.board(r, c)) {
-                case kWall: placeCellSprite(tmpl::wall(), r, c, false); break;
-                case kPlayer: player(r, c, tmpl::player()); break;
-                case kBox: placeBox(r, c, false); break;
-                case kBoxOnGoal: placeBox(r, c, true); ++a.goalCount; break;
-                case kGoal: placeGoalSprite(r, c); ++a.goalCount; break;
-                case kPlayerOnGoal: player(r, c, tmpl::playerOnGoal()); ++a.goalCount; break;
-                default: break;
-            }
-        }
-    }
 }
 
 // A skin that suits the window: a smaller one while the window does not fit
@@ -172,8 +113,7 @@ LoadResult loadLevelResult(int n) {
     dropClickSelection();  // a selection of the old board must not push on the new one
     rt::processEvents();
 
-    a.boardRows = 0;
-    a.boardCols = 0;
+    a.board = core::Board();
     a.recordStatusText.clear();
     a.levelAuthor.clear();
     a.levelAdapter.clear();
@@ -185,17 +125,16 @@ LoadResult loadLevelResult(int n) {
     g.records.reverseMode = 0;
 
     if (a.levelCount < 1) return LoadResult::NoLevel;  // no collection opened yet
-    for (std::string_view line : a.levelLines.lines(n)) {
-        if (line.empty()) break;
-        a.boardCols = std::max(a.boardCols, static_cast<int>(line.size()));
-        ++a.boardRows;
-    }
-    if (a.boardRows == 0 || a.boardCols == 0) return LoadResult::NoLevel;
+    // The board and the load's checks, from the level's lines.
+    core::LevelBoard level = core::boardFromLevelLines(a.levelLines.lines(n));
+    if (level.problem == core::LevelProblem::NoBoardLines) return LoadResult::NoLevel;
     // A level longer than the tables hold was cut when it was read.
     if (a.levelLines.overflowed(n) || a.levelExtraLines.overflowed(n)) return rejectLevel(Rejection::BadData, n, n > 1);
 
     const bool memoryWritten = n > 1;
     if (memoryWritten) writeLevelMemory(n);
+    // The size is known from here on; the cells follow once the window is laid out.
+    a.board = core::Board(level.board.rows(), level.board.cols());
     a.pathGrid.redim(a.boardRows, a.boardCols, 2);
 
     if (!replay) {
@@ -213,44 +152,19 @@ LoadResult loadLevelResult(int n) {
     applyBackgroundSource();
     refreshBackdrops();
 
-    a.board.redim(a.boardRows, a.boardCols);
-    p.moveHistory.redim(1);
-    p.moveCount = 0;
-    p.pushCount = 0;
-    p.committedMoveCount = 0;
-    p.committedPushCount = 0;
-    p.redoLimit = 0;
-    a.boxCount = 0;
-    for (int r = 1; r <= a.boardRows; ++r)
-        for (char ch : a.levelLines(n, r))
-            if (ch == '$' || ch == '*') ++a.boxCount;
+    p.history() = core::History();
+    a.board = std::move(level.board);
+    a.goalCount = a.board.goalCount();
 
     if (!replay) {
         if (a.boxCount == 0) return rejectLevel(Rejection::NoBox, n, memoryWritten);
-        g.display.boxTags.redim(a.boxCount, 2);
         buildBoxPictures();
-    } else if (g.display.boxTags.rows() != a.boxCount) {
-        g.display.boxTags.redim(a.boxCount, 2);
     }
+    if (!a.board.playerOnBoard()) return rejectLevel(Rejection::NoPlayer, n, memoryWritten);
+    if (!level.closed) return rejectLevel(Rejection::NotClosed, n, memoryWritten);
 
-    a.goalCount = 0;
-    a.playerRow = -1;
-    a.playerCol = -1;
-    for (int r = 1; r <= a.boardRows; ++r) {
-        const std::string_view line = a.levelLines(n, r);
-        for (int c = 1; c <= static_cast<int>(line.size()); ++c) {
-            const int code = cellCodeOf(line[static_cast<std::size_t>(c - 1)]);
-            a.board(r, c) = code;
-            if (code == kPlayer || code == kPlayerOnGoal) {
-                a.playerRow = r;
-                a.playerCol = c;
-            }
-        }
-    }
-    if (a.playerRow < 0 || a.playerCol < 0) return rejectLevel(Rejection::NoPlayer, n, memoryWritten);
-    if (!fillInterior(a)) return rejectLevel(Rejection::NotClosed, n, memoryWritten);
-
-    placeSprites(g);
+    drawBoard(gameAreaBox(), a.board, g.display.playerSprite);
+    p.playerFacing = 1;
 
     const LevelKeys keys = readKeyLines(a.levelExtraLines.lines(n));
     a.levelTitle = keys.title;

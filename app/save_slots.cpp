@@ -54,7 +54,7 @@ std::string slotText() {
         text += line + "\r\n";
     }
     text += "move=";
-    for (int i = 1; i <= p.moveCount && i <= p.moveHistory.size(); ++i) text += p.moveHistory(i);
+    text += p.moves();
     return text + "\r\n";
 }
 

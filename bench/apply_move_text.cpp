@@ -19,16 +19,14 @@ constexpr int kSide = 101;
 // the inside and one box on a goal in the middle, out of the walk's way.
 void putLargeLevel() {
     auto& a = G().app;
-    a.boardRows = a.boardCols = kSide;
-    a.board.redim(kSide, kSide);
+    a.board = core::Board(kSide, kSide);
     for (int r = 1; r <= kSide; ++r)
-        for (int c = 1; c <= kSide; ++c) a.board(r, c) = (r == 1 || c == 1 || r == kSide || c == kSide) ? kWall : kFloor;
-    a.board(51, 51) = kBoxOnGoal;
-    a.playerRow = a.playerCol = 2;
-    a.board(2, 2) = kPlayer;
+        for (int c = 1; c <= kSide; ++c) a.board.set(r, c, (r == 1 || c == 1 || r == kSide || c == kSide) ? kWall : kFloor);
+    a.board.set(51, 51, kBoxOnGoal);
+    a.board.set(2, 2, kPlayer);
+    a.board.numberBoxes();
     auto& p = G().play;
-    p.moveHistory.redim(1);
-    p.moveCount = p.pushCount = p.committedMoveCount = p.committedPushCount = 0;
+    p.history() = core::History();
     p.stepIsNew = 1;
 }
 

@@ -33,19 +33,16 @@ void bootWithBoard(int rows, int cols) {
     ui::showWindow(G().mainWindow);
     ui::activateWindow(G().mainWindow);
     auto& a = G().app;
-    a.boardRows = rows;
-    a.boardCols = cols;
-    a.board.redim(rows, cols);
-    a.interiorMap.redim(rows, cols);
+    a.board = core::Board(rows, cols);
     // Walls on the rim and on every third cell inside, boxes and goals between.
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= cols; ++c) {
             bool rim = r == 1 || c == 1 || r == rows || c == cols;
-            a.board(r, c) = rim || (r * c) % 3 == 0 ? kWall : (r + c) % 4 == 0 ? kBox : (r + c) % 4 == 1 ? kGoal : kFloor;
-            a.interiorMap(r, c) = a.board(r, c) == kWall ? 0 : 1;
+            a.board.set(r, c, rim || (r * c) % 3 == 0 ? kWall : (r + c) % 4 == 0 ? kBox : (r + c) % 4 == 1 ? kGoal : kFloor);
+            a.board.setInside(r, c, a.board(r, c) != kWall);
         }
     }
-    a.board(2, 2) = kPlayer;
+    a.board.set(2, 2, kPlayer);
     loadSkin(files::runDir() + "\\bench.bmp");
 }
 

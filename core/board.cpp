@@ -45,9 +45,11 @@ LevelBoard build(std::span<const Line> lines) {
         for (int c = 1; c <= static_cast<int>(line.size()); ++c) b.set(r, c, cellCodeOf(line[static_cast<std::size_t>(c - 1)]));
     }
     b.numberBoxes();
+    const bool player = b.playerOnBoard();
+    out.closed = player && b.fillInside();
     if (b.boxCount() == 0) out.problem = LevelProblem::NoBox;
-    else if (!b.playerOnBoard()) out.problem = LevelProblem::NoPlayer;
-    else if (!b.fillInside()) out.problem = LevelProblem::NotClosed;
+    else if (!player) out.problem = LevelProblem::NoPlayer;
+    else if (!out.closed) out.problem = LevelProblem::NotClosed;
     return out;
 }
 
@@ -132,6 +134,11 @@ bool Board::fillInside() {
             if (cells_[index(n.row, n.col)] != kWall && inside_[index(n.row, n.col)] == 0) visit(n.row, n.col);
     }
     return true;
+}
+
+void Board::setInside(int row, int col, bool in) {
+    (void)(*this)(row, col);  // the range check
+    inside_[index(row, col)] = in ? 1 : 0;
 }
 
 bool isLevelChar(char c) { return kLevelChar[static_cast<unsigned char>(c)] != 0; }

@@ -85,6 +85,8 @@ public:
     // the player could walk off the board.
     bool fillInside();
     bool inside(int row, int col) const { return contains(row, col) && inside_[index(row, col)] != 0; }
+    // Marks one cell as inside or not (an editor's grid, a drawing test).
+    void setInside(int row, int col, bool in);
 
     // Row-major codes, (row, col) at (row - 1) * cols + col - 1.
     const std::vector<std::uint8_t>& cells() const { return cells_; }
@@ -124,7 +126,8 @@ enum class LevelProblem {
 
 struct LevelBoard {
     Board board;  // as far as the lines go, even when there is a problem
-    LevelProblem problem = LevelProblem::None;
+    LevelProblem problem = LevelProblem::None;  // the first check that failed
+    bool closed = false;  // a player stands on the board and cannot walk off it
 };
 
 // The board of a level's lines: the lines up to the first empty one (at most

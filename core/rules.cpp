@@ -114,6 +114,13 @@ Change takeBackLetter(Board& board, char letter) {
     return takeBack(board, l.direction, l.withBox);
 }
 
+bool leavesBoard(const Board& board, int direction) {
+    if (direction < 1 || direction > 4) return false;
+    const Move& m = moveOf(direction);
+    const Cell p = board.player();
+    return !board.contains(p.row + m.rowStep, p.col + m.colStep);
+}
+
 TextRun applyMoveText(Board& board, std::string_view text, int length) {
     TextRun run;
     const int end = length < 0 ? static_cast<int>(text.size()) : std::min(length, static_cast<int>(text.size()));
@@ -121,10 +128,8 @@ TextRun applyMoveText(Board& board, std::string_view text, int length) {
     for (int i = 1; i <= end;) {
         const MoveChar mc = moveCharAt(text, i);
         if (mc.direction != 0) {
-            const Move& m = moveOf(mc.direction);
-            const Cell p = board.player();
             // Off the board's edge nothing happens.
-            if (board.contains(p.row + m.rowStep, p.col + m.colStep)) {
+            if (!leavesBoard(board, mc.direction)) {
                 const Change ch = step(board, mc.direction);
                 if (!ch.made()) {
                     board = before;
@@ -141,36 +146,37 @@ TextRun applyMoveText(Board& board, std::string_view text, int length) {
     }
     const auto& a = before.cells();
     const auto& b = board.cells();
-    for (std::size_t k = 0; k < b.size(); ++k)
-        if (a[k] != b[k])
-            run.changed.push_back({static_cast<int>(k) / board.cols() + 1, static_cast<int>(k) % board.cols() + 1});
+    for (std::size_t k = 0; k < b.size(); ++k) {
+        const Cell c{static_cast<int>(k) / board.cols() + 1, static_cast<int>(k) % board.cols() + 1};
+        if (a[k] != b[k] || before.boxNumberAt(c.row, c.col) != board.boxNumberAt(c.row, c.col)) run.changed.push_back(c);
+    }
     return run;
 }
 
 void History::record(char letter, bool push) {
     const bool replay = replays(letter);
-    moveCount = committedMoves + 1;
-    pushCount = committedPushes + (push ? 1 : 0);
+    moveCount = committedMoveCount + 1;
+    pushCount = committedPushCount + (push ? 1 : 0);
     if (!replay) {
-        letters.resize(static_cast<std::size_t>(moveCount));
+        moveHistory.resize(static_cast<std::size_t>(moveCount));
         redoLimit = moveCount;
     }
-    letters[static_cast<std::size_t>(moveCount - 1)] = letter;
+    moveHistory[static_cast<std::size_t>(moveCount - 1)] = letter;
 }
 
 void History::record(const TextRun& run) {
     if (run.letters.empty()) return;
-    moveCount = committedMoves;
-    pushCount = committedPushes;
+    moveCount = committedMoveCount;
+    pushCount = committedPushCount;
     bool cut = false;
     for (char letter : run.letters) {
         const auto next = static_cast<std::size_t>(moveCount);
-        if (!cut && !(moveCount < redoLimit && next < letters.size() && letters[next] == letter)) {
+        if (!cut && !(moveCount < redoLimit && next < moveHistory.size() && moveHistory[next] == letter)) {
             cut = true;
-            letters.resize(next);
+            moveHistory.resize(next);
         }
-        if (cut) letters.push_back(letter);
-        else letters[next] = letter;
+        if (cut) moveHistory.push_back(letter);
+        else moveHistory[next] = letter;
         ++moveCount;
         if (readHistoryLetter(letter).withBox) ++pushCount;
     }

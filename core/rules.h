@@ -3,6 +3,7 @@
 // walk or a push), its take-back (which is also the pull of reverse mode),
 // a whole move text, and the redo line of a history. Each returns what
 // changed, for the view to follow.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,30 +49,36 @@ Change takeBackLetter(Board& board, char letter);
 // Reverse mode's step: a walk, or with a box pulled along, in the player's direction.
 inline Change pull(Board& board, int direction, bool withBox) { return takeBack(board, opposite(direction), withBox); }
 
+// The step would take the player off the board's edge: a move text skips
+// such a letter, in a timed run as in an instant one.
+bool leavesBoard(const Board& board, int direction);
+
 // A move text applied at once, GBK character by character; the first
 // `length` bytes (all when negative). A step off the board's edge is skipped.
 struct TextRun {
     int failingPosition = 0;  // byte position of the first letter that could not be made; 0 none
     std::string letters;      // history letters of the steps made, in order
     int pushes = 0;
-    std::vector<Cell> changed;  // cells whose code differs from before, in reading order
+    std::vector<Cell> changed;  // cells whose code or box number differs from before, in reading order
 };
 // On a failure the board is left as it was.
 TextRun applyMoveText(Board& board, std::string_view text, int length = -1);
 
-// The move state of a game: the history letters and the counters. After
-// undos the letters past committedMoves up to redoLimit are the redo line.
+// The move state of a game: the history letters and the counters, one value
+// that the completion test, the resume file, the save slots and the copy
+// commands read. After undos the letters past committedMoveCount up to
+// redoLimit are the redo line.
 struct History {
-    std::string letters;      // one per step; past moveCount: undone steps
+    std::string moveHistory;  // one letter per step; past moveCount: undone steps
     int moveCount = 0, pushCount = 0;
-    int committedMoves = 0, committedPushes = 0;
+    int committedMoveCount = 0, committedPushCount = 0;
     int redoLimit = 0;
 
     // The redo-line test: a step with this letter from the committed position
     // replays the next step of the redo line.
     bool replays(char letter) const {
-        return committedMoves < redoLimit && committedMoves < static_cast<int>(letters.size()) &&
-               letters[static_cast<std::size_t>(committedMoves)] == letter;
+        return committedMoveCount < redoLimit && committedMoveCount < static_cast<int>(moveHistory.size()) &&
+               moveHistory[static_cast<std::size_t>(committedMoveCount)] == letter;
     }
     // A step made from the committed position: a replay writes over its own
     // letter and keeps the redo line; any other step ends the history with itself.
@@ -81,11 +88,13 @@ struct History {
     void record(const TextRun& run);
     // moveCount and pushCount become the committed position.
     void commit() {
-        committedMoves = moveCount;
-        committedPushes = pushCount;
+        committedMoveCount = moveCount;
+        committedPushCount = pushCount;
     }
     // The letters of the game so far (1 to moveCount).
-    std::string_view moves() const { return std::string_view(letters).substr(0, static_cast<std::size_t>(moveCount)); }
+    std::string_view moves() const {
+        return std::string_view(moveHistory).substr(0, static_cast<std::size_t>(std::max(0, moveCount)));
+    }
 };
 
 }  // namespace core

@@ -9,7 +9,6 @@
 struct DisplayState {
     int cellSize = 0;
     rt::Array2<pic::Picture> boxPictures;  // [box][1] box, [box][2] box on goal, numbered; last row plain
-    rt::Array2<std::string> boxTags;       // [box][1] its number, [box][2] the tag of its cell
     int playerSprite = 0;
     int windowFitsLevel = 0;
     int levelFitsWindow = 0;

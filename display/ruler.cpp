@@ -38,12 +38,12 @@ void showLabelSet(int k) {
     const auto& d = G().display;
     const auto& a = G().app;
     const int s = d.cellSize;
-    for (int r = 1; r <= std::min(a.boardRows, kLabelsPerAxis); ++r) {
+    for (int r = 1; r <= std::min(a.boardRows(), kLabelsPerAxis); ++r) {
         const int id = labelAt(d.rulerRowLabels, r, k);
         ui::setLabelVisible(id, true);
         ui::moveLabel(id, ui::labelGeometry(id).left, (r - 1) * s + 30);
     }
-    for (int c = 1; c <= std::min(a.boardCols, kLabelsPerAxis); ++c) {
+    for (int c = 1; c <= std::min(a.boardCols(), kLabelsPerAxis); ++c) {
         const int id = labelAt(d.rulerColumnLabels, c, k);
         ui::setLabelVisible(id, true);
         ui::moveLabel(id, (c - 1) * s + 30, ui::labelGeometry(id).top);

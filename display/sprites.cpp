@@ -25,15 +25,18 @@ int gameAreaBox() {
     return d.gameAreaBox;
 }
 
-int placeCellSprite(const std::string& templateName, int row, int col, bool tagged) {
+int placeCellSprite(int box, const std::string& templateName, int row, int col, bool tagged) {
     const int cs = G().display.cellSize;
-    return anim::copyTemplate(gameAreaBox(), templateName, (col - 1) * cs, (row - 1) * cs,
-                              tagged ? cellTag(row, col) : std::string());
+    return anim::copyTemplate(box, templateName, (col - 1) * cs, (row - 1) * cs, tagged ? cellTag(row, col) : std::string());
+}
+
+int placeCellSprite(const std::string& templateName, int row, int col, bool tagged) {
+    return placeCellSprite(gameAreaBox(), templateName, row, col, tagged);
 }
 
 void destroyTaggedSprites(int row, int col) { anim::destroyTagged(gameAreaBox(), cellTag(row, col)); }
 
-void placeBoxSprite(int row, int col, bool onGoal, int n) {
+void placeBoxSprite(int box, int row, int col, bool onGoal, int n) {
     auto& d = G().display;
     const int plainRow = G().app.boxCount + 1;
     const int pictureRow = (G().play.boxNumbersOn == 1 && n >= 1 && n < plainRow) ? n : plainRow;
@@ -42,8 +45,10 @@ void placeBoxSprite(int row, int col, bool onGoal, int n) {
     // Before the first buildBoxPictures of a level the template keeps its picture.
     if (d.boxPictures.inRange(pictureRow, side) && !d.boxPictures(pictureRow, side).empty())
         anim::setTemplatePicture(G().mainWindow, name, d.boxPictures(pictureRow, side));
-    placeCellSprite(name, row, col, true);
+    placeCellSprite(box, name, row, col, true);
 }
+
+void placeBoxSprite(int row, int col, bool onGoal, int n) { placeBoxSprite(gameAreaBox(), row, col, onGoal, n); }
 
 void placePlayerSprite(int row, int col, bool onGoal) {
     auto& d = G().display;
@@ -53,10 +58,49 @@ void placePlayerSprite(int row, int col, bool onGoal) {
 
 void placeGoalSprite(int row, int col) { placeCellSprite(tmpl::goal(), row, col, true); }
 
+namespace {
+
+// The sprite of a cell's code; walls and floor are drawn by drawBoard only.
+void placeCodeSprite(int box, const core::Board& board, int r, int c, int& playerSprite) {
+    switch (board(r, c)) {
+        case kPlayer:
+        case kPlayerOnGoal:
+            if (playerSprite != 0) anim::destroyObject(box, playerSprite);
+            playerSprite = placeCellSprite(box, board(r, c) == kPlayer ? tmpl::player() : tmpl::playerOnGoal(), r, c, false);
+            break;
+        case kBox:
+        case kBoxOnGoal:
+            placeBoxSprite(box, r, c, board(r, c) == kBoxOnGoal, board.boxNumberAt(r, c));
+            break;
+        case kGoal:
+            placeCellSprite(box, tmpl::goal(), r, c, true);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void redrawCell(int box, const core::Board& board, core::Cell cell, int& playerSprite) {
+    if (!board.contains(cell.row, cell.col)) return;
+    anim::destroyTagged(box, cellTag(cell.row, cell.col));
+    placeCodeSprite(box, board, cell.row, cell.col, playerSprite);
+}
+
+void redrawCells(int box, const core::Board& board, std::span<const core::Cell> cells, int& playerSprite) {
+    for (const core::Cell c : cells) redrawCell(box, board, c, playerSprite);
+}
+
+void applyChange(int box, const core::Board& board, const core::Change& change, int& playerSprite) {
+    const auto cells = change.cells();
+    redrawCells(box, board, cells, playerSprite);
+}
+
 void buildBoxPictures() {
     auto& d = G().display;
     const int cs = d.cellSize;
-    const int n = std::max(0, G().app.boxCount);
+    const int n = std::max(0, G().app.boxCount());
     d.boxNumberCanvas.resize(cs, cs);
     d.boxPictures.redim(n + 1, 2);
     d.boxPictures(n + 1, 1) = d.boxNumberBase;
@@ -76,16 +120,6 @@ void buildBoxPictures() {
 
 namespace {
 
-// The number of the box standing on a cell by boxTags, 0 when none.
-int boxNumberAt(int row, int col) {
-    const auto& tags = G().display.boxTags;
-    const std::string tag = cellTag(row, col);
-    const int count = std::min<long>(G().app.boxCount, tags.rows());
-    for (int i = 1; i <= count; ++i)
-        if (tags.cols() >= 2 && tags(i, 2) == tag) return i;
-    return 0;
-}
-
 // The wall template shows the plain wall tile at the cell size: a joined
 // rebuild before may have left the last composed wall in it.
 void restorePlainWall() {
@@ -97,56 +131,42 @@ void restorePlainWall() {
 
 }  // namespace
 
-void rebuildBoardSprites() {
-    auto& a = G().app;
+void drawBoard(int box, const core::Board& board, int& playerSprite, bool joinedWalls) {
     auto& d = G().display;
-    anim::destroyAll(gameAreaBox());
-    d.playerSprite = 0;
+    anim::destroyAll(box);
+    playerSprite = 0;
     if (d.cellSize <= 0) return;
-    const int rows = a.boardRows, cols = a.boardCols;
-    const bool joined = d.levelFitsWindow == 1;
-    if (joined) {
+    const int rows = board.rows(), cols = board.cols();
+    if (joinedWalls) {
         d.wallMap.redim(rows + 2, cols + 2);
         for (int r = 1; r <= rows; ++r)
             for (int c = 1; c <= cols; ++c)
-                if (a.board.at(r, c, kFloor) == kWall) d.wallMap(r + 1, c + 1) = 1;
+                if (board(r, c) == kWall) d.wallMap(r + 1, c + 1) = 1;
     } else if (!d.skinWallTile.empty()) {
         restorePlainWall();
     }
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= cols; ++c)
-            if (a.interiorMap.at(r, c, 0) == 1) placeCellSprite(tmpl::floor(), r, c, false);
+            if (board.inside(r, c)) placeCellSprite(box, tmpl::floor(), r, c, false);
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= cols; ++c) {
-            switch (a.board.at(r, c, kFloor)) {
-                case kWall:
-                    if (joined) {
-                        auto q = skin::joinedWallCodes(d.wallMap, r, c);
-                        drawJoinedWall(q[0], q[1], q[2], q[3], r, c, d.cellSize);
-                    } else {
-                        placeCellSprite(tmpl::wall(), r, c, true);
-                    }
-                    break;
-                case kPlayer:
-                    d.playerSprite = placeCellSprite(tmpl::player(), r, c, false);
-                    break;
-                case kBox:
-                    placeBoxSprite(r, c, false, boxNumberAt(r, c));
-                    break;
-                case kBoxOnGoal:
-                    placeBoxSprite(r, c, true, boxNumberAt(r, c));
-                    break;
-                case kGoal:
-                    placeGoalSprite(r, c);
-                    break;
-                case kPlayerOnGoal:
-                    d.playerSprite = placeCellSprite(tmpl::playerOnGoal(), r, c, false);
-                    break;
-                default:
-                    break;
+            if (board(r, c) != kWall) {
+                // Every player code gets its sprite; the last is the player's.
+                if (core::hasPlayer(board(r, c))) playerSprite = 0;
+                placeCodeSprite(box, board, r, c, playerSprite);
+            } else if (joinedWalls) {
+                auto q = skin::joinedWallCodes(d.wallMap, r, c);
+                drawJoinedWall(box, q[0], q[1], q[2], q[3], r, c, d.cellSize);
+            } else {
+                placeCellSprite(box, tmpl::wall(), r, c, true);
             }
         }
     }
+}
+
+void rebuildBoardSprites() {
+    auto& d = G().display;
+    drawBoard(gameAreaBox(), G().app.board, d.playerSprite, d.levelFitsWindow == 1);
 }
 
 void drawCurrentBoard() {
@@ -158,6 +178,10 @@ void drawCurrentBoard() {
 }
 
 void drawJoinedWall(int topLeft, int topRight, int bottomLeft, int bottomRight, int row, int col, int cell) {
+    drawJoinedWall(gameAreaBox(), topLeft, topRight, bottomLeft, bottomRight, row, col, cell);
+}
+
+void drawJoinedWall(int box, int topLeft, int topRight, int bottomLeft, int bottomRight, int row, int col, int cell) {
     auto& d = G().display;
     const int s = d.skinTileEdge;
     if (s <= 0 || cell <= 0) return;
@@ -174,7 +198,7 @@ void drawJoinedWall(int topLeft, int topRight, int bottomLeft, int bottomRight, 
     d.tileCanvas.clear();
     d.tileCanvas.drawScaled(d.wallAssemblyCanvas.picture(), 0, 0, cell, cell);
     anim::setTemplatePicture(G().mainWindow, tmpl::wall(), d.tileCanvas.picture());
-    placeCellSprite(tmpl::wall(), row, col, true);
+    placeCellSprite(box, tmpl::wall(), row, col, true);
 }
 
 void clearGameArea() { anim::destroyAll(gameAreaBox()); }

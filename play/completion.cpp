@@ -13,21 +13,9 @@
 
 namespace {
 
-std::string solutionText() {
-    const auto& p = G().play;
-    std::string s;
-    for (int i = 1; i <= p.moveCount && i <= p.moveHistory.size(); ++i) s += p.moveHistory(i);
-    return s;
-}
+std::string solutionText() { return std::string(G().play.moves()); }
 
-int boxesOffGoal() {
-    const auto& a = G().app;
-    int n = 0;
-    for (int r = 1; r <= a.boardRows; ++r)
-        for (int c = 1; c <= a.boardCols; ++c)
-            if (a.board(r, c) == kBox) ++n;
-    return n;
-}
+int boxesOffGoal() { return G().app.board.count(kBox); }
 
 void playSolvedSound() {
     static const std::string wav = res::bytes("sounds/solved.wav").value_or(std::string());

@@ -66,13 +66,10 @@ void cmdToggleBoxNumbers() {
 
 void redrawBoxes() {
     const auto& a = G().app;
-    const auto& tags = G().display.boxTags;
-    const int count = std::min<long>(a.boxCount, tags.rows());
-    for (int n = 1; n <= count; ++n) {
-        const std::string& tag = tags(n, 2);
-        const auto hash = tag.find('#');
-        if (hash == std::string::npos) continue;
-        const int row = std::atoi(tag.c_str()), col = std::atoi(tag.c_str() + hash + 1);
+    for (int n = 1; n <= a.boxCount; ++n) {
+        const core::Cell cell = a.board.boxCell(n);
+        if (cell == core::Cell{}) continue;
+        const int row = cell.row, col = cell.col;
         const int code = a.board.at(row, col, kFloor);
         // The box's present object goes first: one object per tag.
         destroyTaggedSprites(row, col);

@@ -7,7 +7,7 @@ void cmdDisableMarkers();
 // keeps them locked); every box is drawn again by the new state.
 void cmdToggleBoxNumbers();
 // Replaces the object of every box by one drawn by boxNumbersOn: box n with
-// its own number, wherever boxTags says it stands.
+// its own number, wherever the board says it stands.
 void redrawBoxes();
 // Menu and pop-up items of the marker options and the box numbers.
 void bindMarkerOptions(int mainWindow);

@@ -49,7 +49,7 @@ void clickSound(void (*play)()) {
 const SearchGrid& boardGrid() {
     auto& a = G().app;
     auto& p = G().play;
-    fillSearchGrid(p.pathSearchGrid, a.board, a.boardRows, a.boardCols);
+    fillSearchGrid(p.pathSearchGrid, a.board);
     return p.pathSearchGrid;
 }
 

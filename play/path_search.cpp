@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app_state.h"
+#include "core/moves.h"
 
 namespace {
 // Neighbours in search order: up, down, left, right (digits 1..4).
@@ -16,7 +17,8 @@ inline int neighbourOffset(int k, int stride) {
 }
 // Push sides s = 0..3: the player above, below, left of, right of the box;
 // the box goes the other way, digit 2 (down), 1 (up), 4 (right), 3 (left).
-constexpr int kPushDigit[4] = {2, 1, 4, 3};
+constexpr int kPushDigit[4] = {core::opposite(core::kUp), core::opposite(core::kDown), core::opposite(core::kLeft),
+                               core::opposite(core::kRight)};
 inline int sideOffset(int s, int stride) { return neighbourOffset(s, stride); }
 
 bool outside(const SearchGrid& g, int row, int col) { return row < 1 || col < 1 || row > g.rows() || col > g.cols(); }

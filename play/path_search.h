@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/board.h"
 #include "platform/arrays.h"
 
 struct GridCell {
@@ -55,6 +56,7 @@ private:
 
 // Walls, boxes and boxes on goals of a board of CellCodes are obstacles.
 void fillSearchGrid(SearchGrid& grid, const rt::Array2<int>& board, int rows, int cols);
+void fillSearchGrid(SearchGrid& grid, const core::Board& board);
 
 // The searches with their work buffers, kept between calls so that a click
 // allocates nothing once the buffers have grown to the board.

@@ -3,15 +3,17 @@
 #include <cstdint>
 #include <string>
 
+#include "core/rules.h"
 #include "platform/arrays.h"
 #include "play/path_search.h"
 
-struct PlayState {
-    rt::Array1<std::string> moveHistory;
-    int moveCount = 0, pushCount = 0;
-    int committedMoveCount = 0, committedPushCount = 0;
+// The move state (moveHistory, moveCount, pushCount, committedMoveCount,
+// committedPushCount, redoLimit) is the core's History value, its fields
+// under their own names.
+struct PlayState : core::History {
+    core::History& history() { return *this; }
+    const core::History& history() const { return *this; }
     int stepIsNew = 0;
-    int redoLimit = 0;
     int undoInProgress = 0;
     int levelSolved = 0;
     int undoTargetStep = 0;  // the step the undo slider names

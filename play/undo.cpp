@@ -19,27 +19,11 @@ namespace {
 const char* const kGameArea = "游戏区";
 const char* const kSlider = "悔步滑块条";
 
-// 1..4 for a letter of the history, 0 for anything else; push tells which case.
-int directionOfLetter(char letter, bool& push) {
-    for (int d = 1; d <= 4; ++d) {
-        const Direction& info = directionInfo(d);
-        if (letter == info.walkLetter || letter == info.pushLetter) {
-            push = letter == info.pushLetter;
-            return d;
-        }
-    }
-    return 0;
-}
-
-bool onBoard(int rows, int cols, int r, int c) { return r >= 1 && r <= rows && c >= 1 && c <= cols; }
-
-// The pull step that takes back a pull-game letter (undoReverseStep's types).
+// The pull step that takes back a pull-game letter (undoReverseStep's types:
+// the way back, 4 more when the box comes along).
 int reverseUndoType(char letter) {
-    static constexpr char kLetters[] = "udlrsxzy";
-    static constexpr int kTypes[] = {2, 1, 4, 3, 6, 5, 8, 7};
-    for (int i = 0; i < 8; ++i)
-        if (kLetters[i] == letter) return kTypes[i];
-    return 0;
+    const core::Letter l = core::readReverseLetter(letter);
+    return l.direction == 0 ? 0 : core::opposite(l.direction) + (l.withBox ? 4 : 0);
 }
 
 void undoReverseLetter() {
@@ -61,30 +45,6 @@ void refuseInReverseMode() {
 }
 
 }  // namespace
-
-bool takeBackStepOnBoard(rt::Array2<int>& board, int rows, int cols, int& row, int& col, char letter) {
-    bool push = false;
-    const int d = directionOfLetter(letter, push);
-    if (d == 0 || !onBoard(rows, cols, row, col)) return false;
-    const Direction& info = directionInfo(d);
-    const int pr = row - info.rowStep, pc = col - info.colStep;
-    const int tr = row + info.rowStep, tc = col + info.colStep;
-    const int here = board(row, col);
-    if (here != kPlayer && here != kPlayerOnGoal) return false;
-    if (!onBoard(rows, cols, pr, pc) || (board(pr, pc) != kFloor && board(pr, pc) != kGoal)) return false;
-    if (push && (!onBoard(rows, cols, tr, tc) || (board(tr, tc) != kBox && board(tr, tc) != kBoxOnGoal))) return false;
-
-    if (push) {
-        board(tr, tc) = board(tr, tc) == kBoxOnGoal ? kGoal : kFloor;
-        board(row, col) = here == kPlayerOnGoal ? kBoxOnGoal : kBox;
-    } else {
-        board(row, col) = here == kPlayerOnGoal ? kGoal : kFloor;
-    }
-    board(pr, pc) = board(pr, pc) == kGoal ? kPlayerOnGoal : kPlayer;
-    row = pr;
-    col = pc;
-    return true;
-}
 
 void onGameAreaWheel(int distance, int) {
     auto& g = G();
@@ -108,60 +68,38 @@ void onGameAreaWheel(int distance, int) {
 
 void undoStep() {
     auto& g = G();
-    auto& a = g.app;
     auto& p = g.play;
     p.levelSolved = 0;
     if (p.committedMoveCount == 0) return;
     p.stepIsNew = 0;
     p.undoInProgress = 1;
 
-    const std::string& entry = p.moveHistory(p.committedMoveCount);
-    const char letter = entry.empty() ? '\0' : entry[0];
-    const int cr = a.playerRow, cc = a.playerCol;
-    const bool playerOnGoal = a.board.at(cr, cc, kFloor) == kPlayerOnGoal;
-    bool push = false;
-    const int d = directionOfLetter(letter, push);
-    const Direction& info = directionInfo(d == 0 ? 1 : d);
-    const int tr = cr + info.rowStep, tc = cc + info.colStep;
-    // The board is written first; the sprites follow what it held before.
-    const bool boxWasOnGoal = a.board.at(tr, tc, kFloor) == kBoxOnGoal;
-    int pr = cr, pc = cc;
-    if (!takeBackStepOnBoard(a.board, a.boardRows, a.boardCols, pr, pc, letter)) {
+    const char letter = p.committedMoveCount <= static_cast<int>(p.moveHistory.size())
+                            ? p.moveHistory[static_cast<std::size_t>(p.committedMoveCount - 1)]
+                            : '\0';
+    const core::Change change = core::takeBackLetter(g.app.board, letter);
+    if (!change.made()) {
         // An entry that does not fit the board stops the undo there, without
         // locking the wheel.
         p.undoInProgress = 0;
         return;
     }
-
-    if (push) {
-        destroyTaggedSprites(tr, tc);
-        if (boxWasOnGoal) placeGoalSprite(tr, tc);
-        const int n = followPushedBox(tr, tc, cr, cc);
-        placeBoxSprite(cr, cc, playerOnGoal, n);
-        p.committedPushCount -= 1;
-    } else if (playerOnGoal) {
-        placeGoalSprite(cr, cc);
-    }
-    const bool backOnGoal = a.board(pr, pc) == kPlayerOnGoal;
-    if (backOnGoal) destroyTaggedSprites(pr, pc);
-    placePlayerSprite(pr, pc, backOnGoal);
-    a.playerRow = pr;
-    a.playerCol = pc;
+    showBoardChange(change);
+    if (change.movedBox) p.committedPushCount -= 1;
     p.committedMoveCount -= 1;
     p.undoInProgress = 0;
     // Every undo turns the player to the step's direction, rotation on or off.
-    turnObject(g.display.playerSprite, info.angle);
+    turnObject(g.display.playerSprite, directionInfo(change.direction).angle);
     writeStatusText(p.committedMoveCount, p.committedPushCount);
 }
 
 void redoStep() {
     auto& p = G().play;
     // Only a redo line made by undos can be replayed, and never past the history.
-    if (p.committedMoveCount >= p.redoLimit || p.committedMoveCount + 1 > p.moveHistory.size()) return;
-    const std::string& entry = p.moveHistory(p.committedMoveCount + 1);
+    if (p.committedMoveCount >= p.redoLimit || p.committedMoveCount + 1 > static_cast<int>(p.moveHistory.size())) return;
+    const char letter = p.moveHistory[static_cast<std::size_t>(p.committedMoveCount)];
     p.stepIsNew = 0;
-    bool push = false;
-    const int d = entry.empty() ? 0 : directionOfLetter(entry[0], push);
+    const int d = core::readHistoryLetter(letter).direction;
     // Arrow keys do nothing on a solved level; a redo is one of them.
     if (d == 0 || p.levelSolved == 1) return;
     ui::setFocus(G().mainWindow, gbk(kGameArea));

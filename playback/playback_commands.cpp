@@ -5,6 +5,7 @@
 #include "app/collection.h"
 #include "app/globals.h"
 #include "app/solution_records.h"
+#include "core/moves.h"
 #include "playback/macros.h"
 #include "playback/playback.h"
 #include "platform/clipboard.h"
@@ -13,12 +14,7 @@
 
 namespace {
 
-bool isMoveLetter(char c) {
-    switch (c) {
-    case 'L': case 'R': case 'U': case 'D': case 'l': case 'r': case 'u': case 'd': return true;
-    default: return false;
-    }
-}
+bool isMoveLetter(char c) { return core::readHistoryLetter(c).direction != 0; }
 
 
 const char* const kNumerals[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};

@@ -6,6 +6,7 @@
 
 #include "app/globals.h"
 #include "app/solution_records.h"
+#include "core/moves.h"
 #include "display/menu_commands.h"
 #include "display/sprites.h"
 #include "playback/playback.h"
@@ -134,7 +135,7 @@ void recordFrame() {
     const char ch = p.playbackPos >= 1 && p.playbackPos <= static_cast<int>(p.playbackCopy.size())
                         ? p.playbackCopy[static_cast<size_t>(p.playbackPos - 1)]
                         : '\0';
-    const bool push = ch == 'U' || ch == 'D' || ch == 'L' || ch == 'R';
+    const bool push = core::readHistoryLetter(ch).withBox;
     anim::repaintNow(box);
     if (g.play.afterimageSprite != 0) {
         anim::destroyObject(box, g.play.afterimageSprite);

@@ -19,10 +19,8 @@ StepResult stepOfLetter(int direction) {
     auto& g = G();
     const auto& a = g.app;
     g.play.playerFacing = direction;
-    const Direction& d = directionInfo(direction);
-    const int tr = a.playerRow + d.rowStep, tc = a.playerCol + d.colStep;
-    if (tr < 1 || tr > a.boardRows || tc < 1 || tc > a.boardCols) return StepResult::None;
-    if (classifyStep(a.board, a.boardRows, a.boardCols, a.playerRow, a.playerCol, direction) == StepCase::Blocked) {
+    if (core::leavesBoard(a.board, direction)) return StepResult::None;
+    if (core::classifyStep(a.board, direction) == StepCase::Blocked) {
         g.playback.playbackError = 1;
         return StepResult::None;
     }

@@ -32,10 +32,7 @@ void analyseWith(void (*starter)()) {
 }  // namespace
 
 std::string movesMadeText() {
-    const auto& p = G().play;
-    std::string moves;
-    for (int i = 1; i <= p.moveCount; ++i) moves += p.moveHistory(i);
-    return moves;
+    return std::string(G().play.moves());
 }
 
 void cmdCopyMovesToClipboard() {

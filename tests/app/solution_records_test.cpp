@@ -30,9 +30,9 @@ protected:
         for (std::size_t i = 0; i < lines.size(); ++i) a.levelLines(1, int(i) + 1) = lines[i];
         a.levelCount = 1;
         a.currentLevel = 1;
-        a.boardRows = int(lines.size());
-        a.boardCols = 0;
-        for (const auto& l : lines) a.boardCols = std::max<int>(a.boardCols, int(l.size()));
+        int cols = 0;
+        for (const auto& l : lines) cols = std::max<int>(cols, int(l.size()));
+        a.board = core::Board(int(lines.size()), cols);
         lookUpLevelRecord();
     }
     recstore::RecordStore& db() { return *G().app.recordsDb; }

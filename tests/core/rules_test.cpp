@@ -206,7 +206,8 @@ TEST(CoreRules, AnInstantRunEndsWhereSingleStepsEnd) {
         std::vector<Cell> differ;
         for (int r = 1; r <= start.rows(); ++r)
             for (int c = 1; c <= start.cols(); ++c)
-                if (start(r, c) != instant(r, c)) differ.push_back({r, c});
+                if (start(r, c) != instant(r, c) || start.boxNumberAt(r, c) != instant.boxNumberAt(r, c))
+                    differ.push_back({r, c});
         EXPECT_EQ(run.changed, differ);
         // Taken back letter by letter, the run gives the start again.
         for (auto it = run.letters.rbegin(); it != run.letters.rend(); ++it) ASSERT_TRUE(takeBackLetter(instant, *it).made());
@@ -220,17 +221,17 @@ TEST(CoreRules, AStepAfterUndosReplaysTheRedoLineOrCutsIt) {
     EXPECT_EQ(h.moves(), "rrU");
     EXPECT_EQ(h.pushCount, 1);
     // Two undos: the committed position goes back, the letters stay.
-    h.committedMoves = 1;
-    h.committedPushes = 0;
+    h.committedMoveCount = 1;
+    h.committedPushCount = 0;
     EXPECT_TRUE(h.replays('r'));
     EXPECT_FALSE(h.replays('U'));
     h.record('r', false);
     h.commit();
-    EXPECT_EQ(h.letters, "rrU");
+    EXPECT_EQ(h.moveHistory, "rrU");
     EXPECT_EQ(h.redoLimit, 3);
     EXPECT_TRUE(h.replays('U'));
     h.record('l', false);  // another step ends the line
-    EXPECT_EQ(h.letters, "rrl");
+    EXPECT_EQ(h.moveHistory, "rrl");
     EXPECT_EQ(h.redoLimit, 3);
     EXPECT_EQ(h.moveCount, 3);
     h.commit();
@@ -254,8 +255,8 @@ TEST(CoreRules, ARunRecordsAsItsStepsWould) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.run);
         History stepped;
-        stepped.letters = r.history;
-        stepped.committedMoves = stepped.moveCount = r.committed;
+        stepped.moveHistory = r.history;
+        stepped.committedMoveCount = stepped.moveCount = r.committed;
         stepped.redoLimit = r.redoLimit;
         History run = stepped;
         for (char c : std::string(r.run)) {
@@ -266,7 +267,7 @@ TEST(CoreRules, ARunRecordsAsItsStepsWould) {
         tr.letters = r.run;
         run.record(tr);
         run.commit();
-        EXPECT_EQ(run.letters, stepped.letters);
+        EXPECT_EQ(run.moveHistory, stepped.moveHistory);
         EXPECT_EQ(run.moveCount, stepped.moveCount);
         EXPECT_EQ(run.pushCount, stepped.pushCount);
         EXPECT_EQ(run.redoLimit, stepped.redoLimit);

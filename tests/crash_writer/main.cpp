@@ -31,8 +31,7 @@ int main(int argc, char** argv) {
     a.currentLevel = 1;
     a.levelLines.redim(1, 101);
     for (const auto& line : crash_writes::kBoard) a.levelLines.append(1, line);
-    a.boardRows = 3;
-    a.boardCols = 5;
+    a.board = core::Board(3, 5);
     a.collectionPath = crash_writes::kCollectionPath;
     if (!openRecordsDb(files::runDir() + "\\qvtxz.edb")) return 4;
     a.recordsDbOpen = 1;
@@ -46,8 +45,7 @@ int main(int argc, char** argv) {
         report('R', v);
         const std::string moves = crash_writes::movesOf(v);
         auto& p = G().play;
-        p.moveHistory.redim(static_cast<long>(moves.size()));
-        for (std::size_t i = 0; i < moves.size(); ++i) p.moveHistory(static_cast<long>(i) + 1) = std::string(1, moves[i]);
+        p.moveHistory = moves;
         p.moveCount = static_cast<int>(moves.size());
         if (!files::writeBytesAtomic(saveSlotFilePath(1), slotText())) return 6;
         report('P', v);

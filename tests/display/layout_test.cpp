@@ -35,8 +35,7 @@ protected:
     // A board of the given size at the given cell size, as a level load leaves it.
     void board(int rows, int cols, int cell) {
         auto& g = G();
-        g.app.boardRows = rows;
-        g.app.boardCols = cols;
+        g.app.board = core::Board(rows, cols);
         g.display.cellSize = cell;
     }
     void resize(int width, int height) {

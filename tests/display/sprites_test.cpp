@@ -114,7 +114,9 @@ TEST_F(SpritesTest, BoxPicturesFollowTheNumberRule) {
     EXPECT_EQ(shownBmp("2#3"), d.boxPictures(1, 1).toBmpBytes());
     EXPECT_EQ(shownBmp("2#4"), d.boxPictures(2, 2).toBmpBytes());
 
-    d.boxTags(2, 2) = "9#9";  // a box cell no boxTags entry names: plain picture
+    G().app.board.set(2, 4, kBoxOnGoal);  // a box written anew: no number, the plain picture
+    G().app.board.set(2, 4, kFloor);
+    G().app.board.set(2, 4, kBoxOnGoal);
     G().play.boxNumbersOn = 0;
     drawCurrentBoard();
     EXPECT_EQ(shownBmp("2#3"), d.boxPictures(3, 1).toBmpBytes());
@@ -183,10 +185,10 @@ TEST_F(SpritesTest, JoinedWallsComposeQuartersOfTheirKinds) {
 TEST_F(SpritesTest, SkinChangeKeepsTheGameAndRedrawsAtTheNewSize) {
     setBoard(kLevel);
     drawCurrentBoard();
-    const auto boardBefore = G().app.board.raw();
+    const core::Board boardBefore = G().app.board;
     anim::setObjectAngle(gameAreaBox(), G().display.playerSprite, 90);  // turned by a step
     loadSkin(writeSkin("small.bmp", {64, 64}));
-    EXPECT_EQ(G().app.board.raw(), boardBefore);
+    EXPECT_EQ(G().app.board, boardBefore);
     EXPECT_EQ(G().display.cellSize, 16);
     EXPECT_EQ(anim::boxWidth(gameAreaBox()), 9 * 16);
     EXPECT_EQ(cellObjects(3, 5), (std::vector<Shown>{{kFloorC, ""}, {kBoxGoalC, "3#5"}}));
@@ -245,7 +247,9 @@ TEST_F(DefaultSkinTest, FirstDefaultLevelShowsWithTheDefaultSkin) {
     for (int i = 0; i < anim::objectCount(box); ++i)
         if (std::string t = anim::objectTag(box, anim::objectAt(box, i)); !t.empty()) tags.push_back(t);
     for (int n = 1; n <= G().app.boxCount; ++n)
-        EXPECT_NE(std::find(tags.begin(), tags.end(), G().display.boxTags(n, 2)), tags.end()) << "box " << n;
+        EXPECT_NE(std::find(tags.begin(), tags.end(), cellTag(G().app.board.boxCell(n).row, G().app.board.boxCell(n).col)),
+                  tags.end())
+            << "box " << n;
     EXPECT_NE(std::find(tags.begin(), tags.end(), "1#1"), tags.end()) << "the corner wall";
     if (const char* out = std::getenv("TOVIK_SHOT_DIR")) {
         std::ofstream(std::string(out) + "/default-level.png", std::ios::binary) << anim::capture(box).toPngBytes();
@@ -275,4 +279,74 @@ TEST_F(SpritesTest, StepsLeaveAFadingTurnedAfterimage) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !anim::objectExists(box, ghost); }, 3000)) << "gone after its lifetime";
     finishStep(performStep(1));  // up into the wall: turns, the old afterimage id is left alone
     EXPECT_EQ(anim::objectInfo(box, G().display.playerSprite).angle, 0);
+}
+
+// Reverse mode and the editor draw boards of their own: a second board, drawn
+// into a second animation box and stepped there, leaves the game's board and
+// its box as they were, and the game's steps leave the second box alone.
+TEST_F(SpritesTest, ASecondBoardIsDrawnIntoASecondBoxAndSteppedThere) {
+    setBoard({"######", "#@ $.#", "######"});
+    drawCurrentBoard();
+    const int game = gameAreaBox();
+    const int second = anim::findBox(G().mainWindow, gbk("关卡编辑区"));
+    ASSERT_NE(second, 0);
+    ASSERT_NE(second, game);
+    anim::setBoxSize(second, 7 * 24, 3 * 24);
+    struct Object {
+        std::string tag;
+        int left, top, colour;
+        bool operator==(const Object&) const = default;
+    };
+    auto objectsOf = [](int box) {
+        std::vector<Object> out;
+        for (int i = 0; i < anim::objectCount(box); ++i) {
+            const int id = anim::objectAt(box, i);
+            const auto info = anim::objectInfo(box, id);
+            out.push_back({anim::objectTag(box, id), info.left, info.top, anim::objectPicture(box, id).pixel(12, 12)});
+        }
+        return out;
+    };
+    auto objectAtCell = [&](int box, int row, int col, int colour) {
+        const auto all = objectsOf(box);
+        return std::count_if(all.begin(), all.end(), [&](const Object& o) {
+            return o.left == (col - 1) * 24 && o.top == (row - 1) * 24 && o.colour == colour;
+        });
+    };
+    const core::Board gameBoard = G().app.board;
+    const auto gameObjects = objectsOf(game);
+    const int gamePlayer = G().display.playerSprite;
+
+    // A pull game's board: the player pulls the box left, off its goal.
+    core::LevelBoard level = core::boardFromLevelLines(std::vector<std::string>{"#######", "#   @*#", "#######"});
+    ASSERT_EQ(level.problem, core::LevelProblem::None);
+    core::Board pulled = level.board;
+    int pulledPlayer = 0;
+    drawBoard(second, pulled, pulledPlayer);
+    EXPECT_EQ(objectAtCell(second, 2, 6, kBoxGoalC), 1);
+    EXPECT_EQ(objectAtCell(second, 2, 5, kPlayerC), 1);
+    EXPECT_EQ(objectAtCell(second, 2, 3, kFloorC), 1);
+    EXPECT_TRUE(anim::objectExists(second, pulledPlayer));
+
+    const core::Change change = core::pull(pulled, core::kLeft, true);
+    ASSERT_TRUE(change.made());
+    applyChange(second, pulled, change, pulledPlayer);
+    EXPECT_EQ(objectAtCell(second, 2, 4, kPlayerC), 1);
+    EXPECT_EQ(objectAtCell(second, 2, 5, kBoxC), 1);
+    EXPECT_EQ(objectAtCell(second, 2, 6, kGoalC), 1);
+    EXPECT_EQ(objectAtCell(second, 2, 6, kBoxGoalC), 0);
+    EXPECT_EQ(objectAtCell(second, 2, 5, kPlayerC), 0);
+    EXPECT_EQ(anim::objectInfo(second, pulledPlayer).left, 3 * 24);
+
+    // The game's board and box are untouched.
+    EXPECT_EQ(G().app.board, gameBoard);
+    EXPECT_EQ(objectsOf(game), gameObjects);
+    EXPECT_EQ(G().display.playerSprite, gamePlayer);
+
+    // A game step changes its own box only.
+    const auto secondObjects = objectsOf(second);
+    EXPECT_EQ(performStep(4), StepResult::Walk);
+    EXPECT_EQ(objectsOf(second), secondObjects);
+    EXPECT_NE(objectsOf(game), gameObjects);
+    if (const char* out = std::getenv("TOVIK_SHOT_DIR"))
+        std::ofstream(std::string(out) + "/second-board.png", std::ios::binary) << anim::capture(second).toPngBytes();
 }

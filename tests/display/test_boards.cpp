@@ -74,13 +74,12 @@ void setBoard(const std::vector<std::string>& lines) {
     testing_support::setBoard(text);
     // The closure fill of a level load: every cell that is no wall, from the player.
     auto& a = G().app;
-    a.interiorMap.redim(a.boardRows, a.boardCols);
     std::vector<std::pair<int, int>> todo{{a.playerRow, a.playerCol}};
     while (!todo.empty()) {
         auto [r, c] = todo.back();
         todo.pop_back();
-        if (!a.board.inRange(r, c) || a.board(r, c) == kWall || a.interiorMap(r, c) == 1) continue;
-        a.interiorMap(r, c) = 1;
+        if (!a.board.contains(r, c) || a.board(r, c) == kWall || a.board.inside(r, c)) continue;
+        a.board.setInside(r, c, true);
         todo.insert(todo.end(), {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}});
     }
 }

@@ -22,7 +22,7 @@ std::string skinBmp(const SkinLayout& layout);
 std::string drawnSkinBmp();
 
 // The board of testing_support::setBoard from one text per row, with the
-// interiorMap a level load fills from the player.
+// inside a level load fills from the player.
 void setBoard(const std::vector<std::string>& lines);
 
 }  // namespace test_boards

@@ -79,9 +79,9 @@ TEST_F(CompletionTest, ImprovementsFollowTheirOwnCounts) {
         // A solution of the case's counts: one real push, the rest walks on the spot.
         p.moveCount = c.moves;
         p.pushCount = c.pushes;
-        p.moveHistory.redim(c.moves);
-        G().app.board(2, 3) = kFloor;
-        G().app.board(2, 4) = kBoxOnGoal;
+        p.moveHistory.clear();
+        G().app.board.set(2, 3, kFloor);
+        G().app.board.set(2, 4, kBoxOnGoal);
         dialogs.boxes.clear();
         dialogs.answers = {ui::Answer::No, ui::Answer::No};
         checkCompletion();

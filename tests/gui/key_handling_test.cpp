@@ -65,7 +65,7 @@ TEST_F(KeyHandling, ArrowsWalkPushAndStopAtWalls) {
     EXPECT_EQ(boardText(), "######/#@.$ #/######");
     EXPECT_EQ(p.moveCount, 2);
     EXPECT_EQ(p.pushCount, 1);
-    EXPECT_EQ(p.moveHistory(1) + p.moveHistory(2), "Rl");
+    EXPECT_EQ(p.moveHistory.substr(0, 2), "Rl");
     press(Qt::Key_Up);
     EXPECT_EQ(p.moveCount, 2);
     EXPECT_EQ(p.playerFacing, 1);
@@ -93,7 +93,7 @@ TEST_F(KeyHandling, StepsMoveTheSpritesWithTheirCells) {
     EXPECT_EQ(tagged("2#3"), 1);  // now the bare goal
     EXPECT_EQ(tagged("2#4"), 1);  // the box moved on
     EXPECT_EQ(anim::objectInfo(box, G().display.playerSprite).left, G().display.cellSize);  // column 2
-    EXPECT_EQ(G().display.boxTags(1, 2), "2#4");
+    EXPECT_EQ(G().app.board.boxCell(1), (core::Cell{2, 4}));
     EXPECT_EQ(G().play.pushCount, 1);
 }
 
@@ -104,7 +104,7 @@ TEST_F(KeyHandling, PlayKeysDoNothingWithoutALevelWithBoxes) {
             setBoard(level);
         } else {
             auto& a = G().app;  // the board before any level: size 0, no player
-            a.boardRows = a.boardCols = a.playerRow = a.playerCol = 0;
+            a.board = core::Board();
         }
         for (int k : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Down, Qt::Key_Right, Qt::Key_Backspace, Qt::Key_U})
             ASSERT_NO_THROW(press(k));

@@ -80,8 +80,8 @@ TEST_F(LevelLoadTest, StartShowsTheDefaultCollectionsFirstLevel) {
     EXPECT_EQ(a.levelAuthor, " me");
     EXPECT_EQ(boardText(1), "#####\r\n#@$.#\r\n#####\r\n");
     EXPECT_EQ(u8(a.recordStatusText).find("★箱子文件无解") != std::string::npos, true);
-    EXPECT_EQ(G().display.boxTags(1, 1), "1");
-    EXPECT_EQ(G().display.boxTags(1, 2), "2#3");
+    EXPECT_EQ(G().app.board.boxNumberAt(2, 3), 1);
+    EXPECT_EQ(G().app.board.boxCell(1), (core::Cell{2, 3}));
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -224,13 +224,13 @@ TEST_F(LevelLoadTest, ClosureFollowsWhatThePlayerReaches) {
     const auto& a = G().app;
     EXPECT_EQ(a.boardCols, 7);
     EXPECT_EQ(a.board(1, 1), 0);
-    EXPECT_EQ(a.interiorMap(1, 1), 0);
-    EXPECT_EQ(a.interiorMap(2, 4), 1);
-    EXPECT_EQ(a.interiorMap(2, 5), 1);
-    EXPECT_EQ(a.interiorMap(4, 2), 0);  // the box in the closed chamber
+    EXPECT_FALSE(a.board.inside(1, 1));
+    EXPECT_TRUE(a.board.inside(2, 4));
+    EXPECT_TRUE(a.board.inside(2, 5));
+    EXPECT_FALSE(a.board.inside(4, 2));  // the box in the closed chamber
     EXPECT_EQ(a.board(4, 2), 2);
     EXPECT_EQ(a.boxCount, 2);
-    EXPECT_EQ(G().display.boxTags(2, 2), "4#2");
+    EXPECT_EQ(a.board.boxCell(2), (core::Cell{4, 2}));
 }
 
 TEST_F(LevelLoadTest, LevelNumbersOutsideTheCollectionLoadLevelOne) {
@@ -259,7 +259,7 @@ TEST_F(LevelLoadTest, KeyLinesAndPlayStateBelongToTheNewLevel) {
     bootWithDefault();
     auto& p = G().play;
     p.moveCount = p.pushCount = p.committedMoveCount = p.committedPushCount = p.redoLimit = 7;
-    p.moveHistory.redim(9);
+    p.moveHistory = "rrrrrrrrr";
     p.levelSolved = 1;
     loadLevel(2);
     const auto& a = G().app;
@@ -268,7 +268,7 @@ TEST_F(LevelLoadTest, KeyLinesAndPlayStateBelongToTheNewLevel) {
     EXPECT_EQ(a.levelTime, " 1999");
     EXPECT_EQ(captionTail(), " □总2关 □当前第2关");
     EXPECT_EQ(p.moveCount + p.pushCount + p.committedMoveCount + p.committedPushCount + p.redoLimit, 0);
-    EXPECT_EQ(p.moveHistory.size(), 1);
+    EXPECT_EQ(p.moveHistory, "");
     EXPECT_EQ(p.levelSolved, 0);
     EXPECT_EQ(p.playerFacing, 1);
     EXPECT_EQ(a.pathGrid.dim1(), 4);

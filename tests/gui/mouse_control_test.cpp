@@ -60,7 +60,7 @@ protected:
     }
     std::string history() const {
         std::string h;
-        for (int i = 1; i <= G().play.moveCount; ++i) h += G().play.moveHistory(i);
+        h += G().play.moves();
         return h;
     }
     // The marker objects of a list that still exist, with their top-left corners.

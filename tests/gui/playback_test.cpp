@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <tuple>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -70,10 +73,8 @@ protected:
     Snapshot snap() {
         const auto& a = G().app;
         const auto& p = G().play;
-        std::string h;
-        for (int i = 1; i <= p.moveHistory.size(); ++i) h += p.moveHistory(i);  // the redo line too
         return {boardText(), a.playerRow, a.playerCol, p.moveCount, p.pushCount, p.committedMoveCount,
-                p.committedPushCount, p.redoLimit, h};
+                p.committedPushCount, p.redoLimit, p.moveHistory};  // the redo line too
     }
     // The failure message, GBK, with the bytes before the failing letter.
     static std::string failureText(int step, const std::string& before) {
@@ -160,9 +161,7 @@ TEST_F(PlaybackTest, AFailedFirstLetterAfterUndosLeavesTheUndonePosition) {
     setBoard(kBoxAtWall);
     auto& p = G().play;
     // Two steps taken back: the board shows the start, the history holds them.
-    p.moveHistory.redim(2);
-    p.moveHistory(1) = "r";
-    p.moveHistory(2) = "r";
+    p.moveHistory = "rr";
     p.moveCount = 2;
     startByHand("l");
     tick(2);
@@ -170,7 +169,7 @@ TEST_F(PlaybackTest, AFailedFirstLetterAfterUndosLeavesTheUndonePosition) {
     EXPECT_EQ(p.committedMoveCount, 0);
     EXPECT_EQ(p.committedPushCount, 0);
     EXPECT_EQ(p.moveCount, 2);  // the undone steps can still be redone
-    EXPECT_EQ(p.moveHistory(2), "r");
+    EXPECT_EQ(p.moveHistory[1], 'r');
 }
 
 TEST_F(PlaybackTest, KeyNPausesAndThenStepsOneLetterAtATime) {
@@ -254,9 +253,7 @@ TEST_F(PlaybackTest, InstantRunsEndWhereTimedRunsEnd) {
                     // history still holds them; on a redo line they can be
                     // replayed.
                     auto& p = G().play;
-                    p.moveHistory.redim(2);
-                    p.moveHistory(1) = "d";
-                    p.moveHistory(2) = "d";
+                    p.moveHistory = "dd";
                     p.moveCount = 2;
                     p.redoLimit = before == Before::RedoLine ? 2 : 0;
                     p.stepIsNew = 0;
@@ -271,6 +268,51 @@ TEST_F(PlaybackTest, InstantRunsEndWhereTimedRunsEnd) {
             if (before == Before::Fresh) EXPECT_EQ(results[1].history, c.history);
         }
     }
+}
+
+// After an instant run the board looks as it does after the same timed run:
+// floor tiles, walls, goals, numbered boxes and the player (the timed run's
+// fading afterimages aside), in the objects of gameArea and in its picture.
+TEST_F(PlaybackTest, AnInstantRunLeavesTheBoardLookingAsATimedRunDoes) {
+    struct Object {
+        std::string tag;
+        int left, top;
+        std::string picture;
+        bool operator<(const Object& o) const { return std::tie(top, left, tag, picture) < std::tie(o.top, o.left, o.tag, o.picture); }
+        bool operator==(const Object&) const = default;
+    };
+    G().play.boxNumbersOn = 1;
+    G().app.settingTrace = 0;
+    std::vector<Object> looks[2];
+    std::string grabs[2];
+    for (int quick : {0, 1}) {
+        SCOPED_TRACE(quick ? "instant" : "timed");
+        putLevel(kRoom);
+        buildBoxPictures();
+        rebuildBoardSprites();  // the board as a level load shows it
+        G().playback.settingQuickMove = quick;
+        startPlayback("ddrrUuluullDd", false, true, 1);
+        ASSERT_TRUE(playToEnd());
+        const int box = gameAreaBox();
+        // The timed run's afterimages are the faded objects.
+        for (int i = anim::objectCount(box) - 1; i >= 0; --i)
+            if (const int id = anim::objectAt(box, i); anim::objectInfo(box, id).transparency > 0) anim::destroyObject(box, id);
+        for (int i = 0; i < anim::objectCount(box); ++i) {
+            const int id = anim::objectAt(box, i);
+            const auto info = anim::objectInfo(box, id);
+            looks[quick].push_back({anim::objectTag(box, id), info.left, info.top, anim::objectPicture(box, id).toBmpBytes()});
+        }
+        std::sort(looks[quick].begin(), looks[quick].end());
+        anim::setObjectAngle(box, G().display.playerSprite, 0);  // a timed run may have turned the player
+        grabs[quick] = anim::capture(box).toBmpBytes();
+        if (const char* out = std::getenv("TOVIK_SHOT_DIR"))
+            std::ofstream(std::string(out) + (quick ? "/after-instant.png" : "/after-timed.png"), std::ios::binary)
+                << anim::capture(box).toPngBytes();
+    }
+    const int floors = static_cast<int>(std::count_if(looks[1].begin(), looks[1].end(), [](const Object& o) { return o.tag.empty(); }));
+    EXPECT_EQ(floors, 30 + 1) << "every floor tile of the inside and the player";
+    EXPECT_EQ(looks[1], looks[0]);
+    EXPECT_TRUE(grabs[1] == grabs[0]) << "the two pictures differ";
 }
 
 TEST_F(PlaybackTest, AStartReplacesTheRunningPlayback) {
@@ -401,6 +443,7 @@ TEST_F(PlaybackTest, TheAnalysisCountsBoxesThatNeverMoved) {
         G().display.levelFitsWindow = joinedWalls;
         // Two boxes start on goals; one of them is pushed out and back in.
         putLevel("########/#@*  ..#/#*    $#/########");
+        rebuildBoardSprites();  // the board as a level load shows it
         pb.markUnmovedBoxes = 1;
         startPlayback("RRdrruLL", false, true, 1);
         EXPECT_EQ(pb.playbackActive, 0);
@@ -409,9 +452,9 @@ TEST_F(PlaybackTest, TheAnalysisCountsBoxesThatNeverMoved) {
         EXPECT_EQ(cp::gbkToUtf8(ui::caption(G().mainWindow)),
                   cp::gbkToUtf8(G().app.baseCaption) + "   关卡分析:发现未移动的箱子数1个");
         if (!joinedWalls) {
-            // One object per wall (20), box (3), goal left free (2) and the
-            // player: no floor objects.
-            EXPECT_EQ(anim::objectCount(gameAreaBox()), 20 + 3 + 2 + 1);
+            // One object per floor tile of the inside (12), wall (20), box
+            // (3), goal left free (2) and the player.
+            EXPECT_EQ(anim::objectCount(gameAreaBox()), 12 + 20 + 3 + 2 + 1);
         }
         // The request served, the next run analyses nothing.
         ui::setCaption(G().mainWindow, G().app.baseCaption);

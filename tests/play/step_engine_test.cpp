@@ -24,7 +24,7 @@ protected:
     }
     static std::string history() {
         std::string h;
-        for (const auto& e : G().play.moveHistory) h += e;
+        h += G().play.moveHistory;
         return h;
     }
 };
@@ -98,17 +98,18 @@ TEST_F(StepEngine, DirectionTableMatchesTheArrowKeys) {
 TEST_F(StepEngine, PushedBoxCarriesItsTagAndNumber) {
     setBoard("@$  $/     ");
     steps({kRight});
-    const auto& tags = G().display.boxTags;
-    EXPECT_EQ(tags(1, 2), "1#3");
-    EXPECT_EQ(tags(2, 2), "1#5");
+    const auto& b = G().app.board;
+    EXPECT_EQ(b.boxCell(1), (core::Cell{1, 3}));
+    EXPECT_EQ(b.boxCell(2), (core::Cell{1, 5}));
     EXPECT_EQ(G().play.lastPushedBox, 1);
-    // A box without a tag entry still moves; the bookkeeping stays.
-    G().display.boxTags(1, 2) = "9#9";
+    // A box without a number still moves; the bookkeeping stays.
+    G().app.board.set(1, 3, kFloor);
+    G().app.board.set(1, 3, kBox);
     EXPECT_EQ(performStep(kRight), StepResult::Push);
     EXPECT_EQ(boardText(), "  @$$/     ");
     EXPECT_EQ(G().play.lastPushedBox, 1);
-    EXPECT_EQ(tags(1, 2), "9#9");
-    EXPECT_EQ(tags(2, 2), "1#5") << "box 2 is not the pushed one";
+    EXPECT_EQ(b.boxCell(1), core::Cell{});
+    EXPECT_EQ(b.boxCell(2), (core::Cell{1, 5})) << "box 2 is not the pushed one";
 }
 
 TEST_F(StepEngine, NewStepAfterUndosDropsTheUndoneSteps) {
@@ -117,12 +118,11 @@ TEST_F(StepEngine, NewStepAfterUndosDropsTheUndoneSteps) {
     auto& p = G().play;
     auto& a = G().app;
     // Three undos as the wheel leaves them: the board and the committed counts go back.
-    a.board(1, 11) = kFloor;
-    a.board(1, 8) = kPlayer;
-    a.playerCol = 8;
+    a.board.set(1, 11, kFloor);
+    a.board.set(1, 8, kPlayer);
     p.committedMoveCount = 7;
     steps({kLeft});
-    EXPECT_EQ(p.moveHistory.size(), 8);
+    EXPECT_EQ(p.moveHistory.size(), 8u);
     EXPECT_EQ(history(), "rrrrrrrl");
     EXPECT_EQ(p.moveCount, 8);
     EXPECT_EQ(p.committedMoveCount, 8);
@@ -136,11 +136,10 @@ TEST_F(StepEngine, ReplayedStepKeepsTheHistoryAndTheRedoLimit) {
     auto& a = G().app;
     ASSERT_EQ(history(), "RRRRRRRRRR");
     // Three undos of pushes.
-    a.board(1, 11) = kFloor;
-    a.board(1, 12) = kFloor;
-    a.board(1, 8) = kPlayer;
-    a.board(1, 9) = kBox;
-    a.playerCol = 8;
+    a.board.set(1, 11, kFloor);
+    a.board.set(1, 12, kFloor);
+    a.board.set(1, 8, kPlayer);
+    a.board.set(1, 9, kBox);
     p.committedMoveCount = 7;
     p.committedPushCount = 7;
     p.stepIsNew = 0;  // redo presses the arrow of entry 8
@@ -158,14 +157,13 @@ TEST_F(StepEngine, BlockedKeyAfterUndosKeepsEverythingRedoable) {
     auto& p = G().play;
     p.committedMoveCount = 7;  // three undos (the board does not matter here)
     auto& a = G().app;
-    a.board(1, 12) = kFloor;
-    a.board(1, 2) = kPlayer;
-    a.playerCol = 2;
+    a.board.set(1, 12, kFloor);
+    a.board.set(1, 2, kPlayer);
     steps({kLeft});  // into the wall
     EXPECT_EQ(p.committedMoveCount, 7);
     EXPECT_EQ(p.moveCount, 10);
     EXPECT_EQ(p.redoLimit, 10);
-    EXPECT_EQ(p.moveHistory.size(), 10);
+    EXPECT_EQ(p.moveHistory.size(), 10u);
     EXPECT_EQ(p.playerFacing, kLeft);
 }
 
@@ -176,7 +174,7 @@ TEST_F(StepEngine, NoLevelOnTheBoardIsNoPlayableLevel) {
     EXPECT_FALSE(levelWithBoxesOnBoard()) << "no box";
     setBoard("@$.");
     EXPECT_TRUE(levelWithBoxesOnBoard());
-    G().app.playerCol = 3;  // the player's cell holds no player
+    G().app.board.set(1, 1, kFloor);  // the player's cell holds no player
     EXPECT_FALSE(levelWithBoxesOnBoard());
 }
 

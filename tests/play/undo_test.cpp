@@ -23,7 +23,7 @@ protected:
     }
     static std::string history() {
         std::string h;
-        for (const auto& e : G().play.moveHistory) h += e;
+        h += G().play.moveHistory;
         return h;
     }
 };
@@ -91,8 +91,8 @@ TEST_F(Undo, LettersThatDoNotFitTheBoardChangeNothing) {
         SCOPED_TRACE(std::string(r.board) + " " + r.letter);
         setBoard(r.board);
         auto& a = G().app;
-        int row = a.playerRow, col = a.playerCol;
-        ASSERT_NO_THROW(EXPECT_FALSE(takeBackStepOnBoard(a.board, a.boardRows, a.boardCols, row, col, r.letter)));
+        const int col = a.playerCol;
+        ASSERT_NO_THROW(EXPECT_FALSE(core::takeBackLetter(a.board, r.letter).made()));
         EXPECT_EQ(boardText(), r.board);
         EXPECT_EQ(col, a.playerCol);
     }
@@ -101,7 +101,7 @@ TEST_F(Undo, LettersThatDoNotFitTheBoardChangeNothing) {
 TEST_F(Undo, AnEntryThatCannotBeTakenBackLeavesTheWheelWorking) {
     setBoard("@   ");
     steps({kRight, kRight});
-    G().play.moveHistory(2) = "";
+    G().play.moveHistory[1] = '?';  // no step letter
     undoStep();
     EXPECT_EQ(G().play.committedMoveCount, 2);
     EXPECT_EQ(G().play.undoInProgress, 0);
@@ -111,13 +111,13 @@ TEST_F(Undo, AnEntryThatCannotBeTakenBackLeavesTheWheelWorking) {
 TEST_F(Undo, PushUndoMovesTheBoxTagBack) {
     setBoard("+$. $");
     steps({kRight});
-    auto& tags = G().display.boxTags;
-    ASSERT_EQ(tags(1, 2), "1#3");
+    const auto& b = G().app.board;
+    ASSERT_EQ(b.boxCell(1), (core::Cell{1, 3}));
     G().play.lastPushedBox = 2;
     undoStep();
     EXPECT_EQ(boardText(), "+$. $");
-    EXPECT_EQ(tags(1, 2), "1#2");
-    EXPECT_EQ(tags(2, 2), "1#5");
+    EXPECT_EQ(b.boxCell(1), (core::Cell{1, 2}));
+    EXPECT_EQ(b.boxCell(2), (core::Cell{1, 5}));
     EXPECT_EQ(G().play.lastPushedBox, 1);
 }
 
@@ -207,7 +207,7 @@ TEST_F(Undo, RedoNeverReadsPastTheHistory) {
     auto& p = G().play;
     undoStep();
     p.redoLimit = 5;  // a limit left from a longer line elsewhere
-    p.moveHistory.redim(0);
+    p.moveHistory.clear();
     ASSERT_NO_THROW(redoStep());
     EXPECT_EQ(p.committedMoveCount, 0);
     EXPECT_EQ(boardText(), "@   ");

@@ -50,8 +50,7 @@ protected:
         });
         testing_support::setBoard("#########/#@ $  .#/#########");
         auto& g = G();
-        g.app.boardRows = 7;
-        g.app.boardCols = 9;
+        g.app.board = core::Board(7, 9);
         g.display.cellSize = 30;
         g.app.collectionFileName = gbk("老&新<关>.txt");
         g.app.homepageAddress = "http://tovik.example/?a=1&b=\"2\"";

@@ -5,13 +5,12 @@
 
 #include "app/globals.h"
 #include "app/solution_records.h"
-#include "display/sprites.h"
+#include "core/board.h"
 #include "platform/files.h"
 
 namespace testing_support {
 
 namespace {
-constexpr char kChars[] = " @$.+*#";
 
 std::vector<std::string> splitRows(const std::string& text) {
     std::vector<std::string> rows;
@@ -40,51 +39,19 @@ void setCollection(const std::vector<std::string>& levels, const std::string& fi
 }
 
 void setBoard(const std::string& text) {
-    std::vector<std::string> rows = splitRows(text);
-    std::size_t cols = 0;
-    for (const auto& r : rows) cols = std::max(cols, r.size());
     auto& g = G();
-    auto& a = g.app;
-    a.boardRows = static_cast<int>(rows.size());
-    a.boardCols = static_cast<int>(cols);
-    a.board.redim(a.boardRows, a.boardCols);
-    a.boxCount = 0;
-    std::vector<std::string> tags;
-    for (int r = 1; r <= a.boardRows; ++r) {
-        for (int c = 1; c <= a.boardCols; ++c) {
-            char ch = c <= static_cast<int>(rows[r - 1].size()) ? rows[r - 1][c - 1] : ' ';
-            int code = 0;
-            for (int k = 0; k < 7; ++k)
-                if (kChars[k] == ch) code = k;
-            a.board(r, c) = code;
-            if (code == kPlayer || code == kPlayerOnGoal) {
-                a.playerRow = r;
-                a.playerCol = c;
-            }
-            if (code == kBox || code == kBoxOnGoal) tags.push_back(cellTag(r, c));
-        }
-    }
-    a.boxCount = static_cast<int>(tags.size());
-    g.display.boxTags.redim(std::max<long>(1, a.boxCount + 1), 2);
-    for (int n = 1; n <= a.boxCount; ++n) {
-        g.display.boxTags(n, 1) = std::to_string(n);
-        g.display.boxTags(n, 2) = tags[n - 1];
-    }
+    // The level load's builder; a test board need not pass its checks.
+    g.app.board = core::boardFromLevelLines(splitRows(text)).board;
     auto& p = g.play;
-    p.moveHistory.redim(1);
-    p.moveCount = p.pushCount = p.committedMoveCount = p.committedPushCount = p.redoLimit = 0;
+    p.history() = core::History();
     p.levelSolved = 0;
     p.playerFacing = 1;
     p.stepIsNew = 1;
 }
 
 std::string boardText() {
-    const auto& a = G().app;
     std::string out;
-    for (int r = 1; r <= a.boardRows; ++r) {
-        if (r > 1) out += '/';
-        for (int c = 1; c <= a.boardCols; ++c) out += kChars[a.board(r, c)];
-    }
+    for (const std::string& line : core::levelLinesOf(G().app.board, true)) out += (out.empty() ? "" : "/") + line;
     return out;
 }
 

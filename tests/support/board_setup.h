@@ -6,8 +6,9 @@
 
 namespace testing_support {
 
-// Sets board, its size, the player, boxCount, boxTags (box n in reading
-// order) and a fresh move state, as a level load leaves them.
+// Makes the rows the board (with the level load's builder: the player, box n
+// in reading order, the inside) and gives a fresh move state, as a level
+// load leaves them.
 void setBoard(const std::string& rows);
 // setBoard, and the board as level `number` of an open collection of `count`
 // levels that are all this board, looked up in the solution records.
