@@ -30,6 +30,7 @@
 #include "playback/playback_commands.h"
 #include "records/move_analysis.h"
 #include "display/skin_commands.h"
+#include "editor/editor_entry.h"
 #include "play/undo.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -71,6 +72,7 @@ void bindMainWindow(ui::WindowId w) {
     bindClipboardTools(w);
     bindLurdTools(w);
     bindMoveRecordCommands(w);
+    bindLevelEditor(w);
 }
 
 }  // namespace

@@ -2,11 +2,10 @@
 // Globals of the level editor and the screenshot-to-level tool.
 #include <string>
 
+#include "editor/level_editor_state.h"
 #include "platform/arrays.h"
 
-struct EditorState {
-    rt::Array2<int> editorGrid;
-    rt::Array2<int> editorBlock;
+struct EditorState : LevelEditorState {
     rt::Array2<std::string> shotCellSymbols;
     rt::Array2<std::string> shotCellPictures;
     rt::Array2<std::string> shotUndoSymbols;

@@ -51,6 +51,9 @@ void destroyObject(BoxId box, ObjectId id);
 void destroyAll(BoxId box);
 // Destroys every object whose tag equals the text; how many there were.
 int destroyTagged(BoxId box, const std::string& tag);
+// The first object (in drawing order) whose tag equals the text, 0 when
+// none: a look-up in the box's tag index, not a scan of its objects.
+ObjectId findTagged(BoxId box, const std::string& tag);
 int objectCount(BoxId box);
 // Id of the object at a 0-based index in drawing order; 0 outside.
 ObjectId objectAt(BoxId box, int index);
@@ -88,6 +91,8 @@ void stopRotation(BoxId box, ObjectId id);
 
 // The box itself.
 void setBackgroundPicture(BoxId box, const pic::Picture& p);  // drawn at (0, 0), unscaled
+// The picture repeated from (0, 0) over the whole box (a one-cell tile makes a grid).
+void setBackgroundTile(BoxId box, const pic::Picture& p);
 pic::Picture backgroundPicture(BoxId box);
 void setBackgroundColour(BoxId box, int rgb);
 int boxWidth(BoxId box);

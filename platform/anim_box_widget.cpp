@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -66,6 +67,7 @@ anim::ObjectId AnimBoxWidget::add(const anim::Template& t, int x, int y, const s
     o.x = x;
     o.y = y;
     o.tag = tag;
+    if (!tag.empty()) byTag_[tag].push_back(o.id);  // the newest id: the list stays ascending
     objects_.push_back(std::move(o));
     anim::ObjectId id = objects_.back().id;
     if (t.lifetimeMs > 0) setLifetime(id, t.lifetimeMs);
@@ -74,9 +76,28 @@ anim::ObjectId AnimBoxWidget::add(const anim::Template& t, int x, int y, const s
 }
 
 AnimBoxWidget::Object* AnimBoxWidget::find(anim::ObjectId id) {
-    for (auto& o : objects_)
-        if (o.id == id) return &o;
-    return nullptr;
+    auto it = std::lower_bound(objects_.begin(), objects_.end(), id,
+                               [](const Object& o, anim::ObjectId want) { return o.id < want; });
+    return it != objects_.end() && it->id == id ? &*it : nullptr;
+}
+
+anim::ObjectId AnimBoxWidget::firstTagged(const std::string& tag) const {
+    auto it = byTag_.find(tag);
+    return it == byTag_.end() || it->second.empty() ? 0 : it->second.front();
+}
+
+std::vector<anim::ObjectId> AnimBoxWidget::tagged(const std::string& tag) const {
+    auto it = byTag_.find(tag);
+    return it == byTag_.end() ? std::vector<anim::ObjectId>{} : it->second;
+}
+
+void AnimBoxWidget::unindexTag(const Object& o) {
+    if (o.tag.empty()) return;
+    auto it = byTag_.find(o.tag);
+    if (it == byTag_.end()) return;
+    auto& ids = it->second;
+    ids.erase(std::remove(ids.begin(), ids.end(), o.id), ids.end());
+    if (ids.empty()) byTag_.erase(it);
 }
 
 void AnimBoxWidget::stopTimers(Object& o) {
@@ -90,20 +111,19 @@ void AnimBoxWidget::stopTimers(Object& o) {
 }
 
 void AnimBoxWidget::remove(anim::ObjectId id) {
-    for (auto it = objects_.begin(); it != objects_.end(); ++it) {
-        if (it->id == id) {
-            stopTimers(*it);
-            objects_.erase(it);
-            if (hovered == id) hovered = 0;
-            update();
-            return;
-        }
-    }
+    Object* o = find(id);
+    if (!o) return;
+    stopTimers(*o);
+    unindexTag(*o);
+    objects_.erase(objects_.begin() + (o - objects_.data()));
+    if (hovered == id) hovered = 0;
+    update();
 }
 
 void AnimBoxWidget::removeAll() {
     for (auto& o : objects_) stopTimers(o);
     objects_.clear();
+    byTag_.clear();
     hovered = 0;
     update();
 }
@@ -226,7 +246,12 @@ void AnimBoxWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     const QRect exposed = e->rect();
     p.fillRect(rect(), backColour);
-    if (const QImage* bg = pic::imageOf(background)) p.drawImage(0, 0, *bg);
+    if (const QImage* bg = pic::imageOf(background)) {
+        if (backgroundTiled && !bg->isNull())
+            p.fillRect(rect(), QBrush(*bg));
+        else
+            p.drawImage(0, 0, *bg);
+    }
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const auto& o : objects_)
         if (o.look.angle % 360 != 0 || bounds(o).intersects(exposed)) paintObject(p, o);

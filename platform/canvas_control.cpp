@@ -1,6 +1,9 @@
 #include "platform/canvas_control.h"
 
+#include <QApplication>
+#include <QMainWindow>
 #include <QPainter>
+#include <QPalette>
 
 #include "platform/canvas_widget.h"
 #include "platform/picture_data.h"
@@ -37,6 +40,22 @@ pic::Picture canvasPicture(WindowId w, const std::string& control) {
     c->paintContent(p, img.width(), img.height());
     p.end();
     return pic::wrap(img);
+}
+
+void setWindowBackground(WindowId w, const pic::Picture& p) {
+    QWidget* top = qtb::windowWidget(w);
+    if (!top) return;
+    QWidget* client = top;
+    if (auto* mw = qobject_cast<QMainWindow*>(top); mw && mw->centralWidget()) client = mw->centralWidget();
+    const QImage* img = pic::imageOf(p);
+    QPalette pal = client->palette();
+    if (img && !img->isNull())
+        pal.setBrush(QPalette::Window, QBrush(*img));
+    else
+        pal.setBrush(QPalette::Window, QApplication::palette().window());
+    client->setPalette(pal);
+    client->setAutoFillBackground(true);
+    client->update();
 }
 
 }  // namespace ui

@@ -18,4 +18,8 @@ void clearCanvas(WindowId w, const std::string& control);
 // What the control shows at its current size.
 pic::Picture canvasPicture(WindowId w, const std::string& control);
 
+// The window's own background: the picture repeated over its client area,
+// seen wherever no control covers it.
+void setWindowBackground(WindowId w, const pic::Picture& p);
+
 }  // namespace ui

@@ -1,0 +1,19 @@
+#pragma once
+// Globals of the level editor: its grid, tool, counts and the controls it
+// draws into. The grid is a core::Board written cell by cell; editorRows and
+// editorCols are its size.
+#include "core/board.h"
+#include "platform/canvas.h"
+
+struct LevelEditorState {
+    core::Board editorGrid;     // the edited level, never the live board
+    int editorTool = 0;         // EditorTool: the code a left click draws
+    int editorPlayerSprite = 0; // object id of the player's sprite in editArea
+    int editorDrawCount = 0;    // cell changes made by clicks, across sessions
+    int editorPressX = 0, editorPressY = 0;  // the last left press in editArea
+    int editAreaBox = 0;        // anim box id of editArea, looked up once
+    pic::Canvas editDrawCanvas; // the one-cell tile behind the grid
+
+    int editorRows() const { return editorGrid.rows(); }
+    int editorCols() const { return editorGrid.cols(); }
+};
