@@ -9,6 +9,7 @@
 #include "display/sprites.h"
 #include "editor/editor_entry.h"
 #include "editor/editor_grid.h"
+#include "editor/editor_view.h"
 #include "play/marker_options.h"
 #include "platform/anim_box.h"
 #include "platform/canvas_control.h"
@@ -26,7 +27,6 @@ constexpr int kSaveEntry = 14, kReportEntry = 16, kNewLevelEntry = 18, kClearEnt
               kTestEntry = 24, kCloseEntry = 26;
 
 ui::WindowId win() { return G().mainWindow; }
-const std::string& editAreaName() { return gbk("关卡编辑区"); }
 const std::string& toolbarName() { return gbk("工具条"); }
 const std::string& gameAreaName() { return gbk("游戏区"); }
 const std::string& sideMenuName() { return gbk("菜单区"); }
@@ -40,11 +40,7 @@ void showMenuBarMenus(bool shown) {
     for (const char* m : {"窗口", "游戏", "进度", "功能", "分享"}) ui::setVisible(win(), gbk(m), shown);
 }
 
-int editBox() {
-    auto& e = G().editor;
-    if (e.editAreaBox == 0) e.editAreaBox = anim::findBox(win(), editAreaName());
-    return e.editAreaBox;
-}
+int editBox() { return editAreaBox(); }
 
 // The light stone texture the program carries; the main window shows it
 // behind the editor.
@@ -74,10 +70,7 @@ void drawGrid() {
     drawBoard(editBox(), e.editorGrid, e.editorPlayerSprite, false, SpriteTags::Every);
 }
 
-void redrawGridCells(const std::vector<core::Cell>& cells) {
-    auto& e = G().editor;
-    redrawCells(editBox(), e.editorGrid, cells, e.editorPlayerSprite, SpriteTags::Every);
-}
+void redrawGridCells(const std::vector<core::Cell>& cells) { redrawEditorCells(cells); }
 
 void stopRunningPlayback() {
     auto& p = G().playback;
@@ -86,8 +79,10 @@ void stopRunningPlayback() {
     if (p.recordingActive == 1) abandonRecording();
 }
 
-// Leaving the editor either way: its controls go, the game's come back.
+// Leaving the editor either way: its controls go (a block selection
+// ends), the game's come back.
 void hideEditorControls() {
+    hideSelectionView();
     ui::setVisible(win(), toolbarName(), false);
     ui::setVisible(win(), editAreaName(), false);
 }
@@ -154,7 +149,21 @@ std::optional<editor::NewLevelSize> askNewLevelSize() {
 
 }  // namespace
 
-bool levelEditorShown() { return ui::isVisible(win(), editAreaName()) || ui::isVisible(win(), toolbarName()); }
+ui::WindowId editorWindow() { return G().mainWindow; }
+const std::string& editAreaName() { return gbk("关卡编辑区"); }
+
+int editAreaBox() {
+    auto& e = G().editor;
+    if (e.editAreaBox == 0) e.editAreaBox = anim::findBox(win(), editAreaName());
+    return e.editAreaBox;
+}
+
+void redrawEditorCells(const std::vector<core::Cell>& cells) {
+    auto& e = G().editor;
+    redrawCells(editAreaBox(), e.editorGrid, cells, e.editorPlayerSprite, SpriteTags::Every);
+}
+
+bool levelEditorShown() { return ui::isVisible(win(), toolbarName()); }
 
 void cmdEditCurrentLevel() {
     auto& g = G();
@@ -241,7 +250,10 @@ void onEditAreaLeftUp(int x, int y) {
     // A release beyond the grid (the button let go outside editArea) counts
     // at the nearest cell.
     const core::Cell release = editor::clampToGrid(e.editorGrid, editor::cellOfPoint(x, y, cs));
-    if (!(release == press)) return;  // a drag: the block selection's
+    if (!(release == press)) {
+        selectEditorBlock(press, release);
+        return;
+    }
     const editor::EditResult r = editor::drawEditorCell(e.editorGrid, press, e.editorTool);
     if (!r.happened()) return;
     redrawGridCells(r.changed);
@@ -282,6 +294,8 @@ void cmdNewEditorLevel() {
                        ui::Icon::Error);
         return;
     }
+    // The block and its origin belong to the old grid: the view ends first.
+    if (selectionViewShown()) closeSelectionView();
     e.editorGrid = core::Board(size->rows, size->cols);
     placeEditArea();
     anim::destroyAll(editBox());
@@ -330,4 +344,5 @@ void bindLevelEditor(ui::WindowId w) {
     ui::bind(w, gbk("清空编辑区域"), ui::Event::Click, [](const ui::EventArgs&) { cmdClearEditArea(); });
     ui::bind(w, gbk("编辑新关卡"), ui::Event::Click, [](const ui::EventArgs&) { cmdNewEditorLevel(); });
     ui::bind(w, gbk("编辑的关卡统计报告"), ui::Event::Click, [](const ui::EventArgs&) { cmdEditorReport(); });
+    bindBlockSelection(w);
 }

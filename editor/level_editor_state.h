@@ -16,4 +16,20 @@ struct LevelEditorState {
 
     int editorRows() const { return editorGrid.rows(); }
     int editorCols() const { return editorGrid.cols(); }
+
+    // The floating block: the cells of the selected rectangle (turned with
+    // the block), its origin's top-left cell and whether rows and columns
+    // are exchanged against the origin. Entering or leaving the editor
+    // keeps them.
+    core::Board editorBlock;
+    int editorBlockTop = 0, editorBlockLeft = 0;
+    int editorBlockRotated = 0;
+    int editorBlockSprite = 0;  // its one object in selectionBox
+    int editorFreeMove = 0;     // 1 while the block may be dragged freely
+    int selectionBoxId = 0;     // anim box id of selectionBox, looked up once
+    // A free drag of the block: the point of the block held by the pointer.
+    int blockDragging = 0, blockDragX = 0, blockDragY = 0;
+
+    int editorBlockRows() const { return editorBlock.rows(); }
+    int editorBlockCols() const { return editorBlock.cols(); }
 };

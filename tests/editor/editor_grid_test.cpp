@@ -7,37 +7,14 @@
 
 #include "core/board.h"
 #include "editor/editor_grid.h"
+#include "editor/editor_test_grids.h"
 #include "platform/codepage.h"
 
 using namespace editor;
+using editor_test::gridOf;
+using editor_test::rowsOf;
 
 namespace {
-
-// A grid from rows separated by "/", in the editor's characters "-@$.+*#".
-core::Board gridOf(const std::string& rows) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t slash = rows.find('/', start);
-        lines.push_back(rows.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    core::Board g(static_cast<int>(lines.size()), static_cast<int>(lines[0].size()));
-    const std::string chars = "-@$.+*#";
-    for (int r = 1; r <= g.rows(); ++r)
-        for (int c = 1; c <= g.cols(); ++c) {
-            const int code = static_cast<int>(chars.find(lines[r - 1][c - 1]));
-            if (code != 0) g.set(r, c, code);
-        }
-    return g;
-}
-
-std::string rowsOf(const core::Board& g) {
-    std::string s;
-    for (int r = 1; r <= g.rows(); ++r) s += (r > 1 ? "/" : "") + editorRowText(g, r);
-    return s;
-}
 
 std::string u8(const std::string& gbkText) { return cp::gbkToUtf8(gbkText); }
 
@@ -83,15 +60,7 @@ TEST(EditorGrid, LeftClicksDrawByTheTool) {
         EXPECT_EQ(rowsOf(g), c.after) << c.name;
         EXPECT_EQ(r.drawCount, c.drawCount) << c.name;
         EXPECT_EQ(r.happened(), c.drawCount > 0) << c.name;
-        // Every cell that differs is reported for drawing.
-        const core::Board before = gridOf(c.before);
-        for (int row = 1; row <= g.rows(); ++row)
-            for (int col = 1; col <= g.cols(); ++col)
-                if (g(row, col) != before(row, col)) {
-                    bool listed = false;
-                    for (core::Cell x : r.changed) listed |= x == core::Cell{row, col};
-                    EXPECT_TRUE(listed) << c.name << " " << row << "," << col;
-                }
+        EXPECT_TRUE(editor_test::changesListed(gridOf(c.before), g, r)) << c.name;
     }
 }
 

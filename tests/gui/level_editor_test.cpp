@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
@@ -196,12 +197,16 @@ TEST_F(LevelEditor, LeftClicksDrawAndRightClicksErase) {
     saveShot(editArea->window(), "editor_drawn.png");
 }
 
-TEST_F(LevelEditor, PressAndReleaseInDifferentCellsDrawNothing) {
+TEST_F(LevelEditor, PressAndReleaseInDifferentCellsSelectInsteadOfDrawing) {
     openWithF4();
     clickButton(6);
     const int c = cs();
     dragCells({c + 3, c + 3}, {3 * c + 3, 2 * c + 3});
     EXPECT_EQ(gridText(), "#######/#@$.--#/#--$.-#/#######");
+    EXPECT_EQ(G().editor.editorDrawCount, 0);
+    EXPECT_FALSE(editArea->isVisible()) << "the selection view replaces the grid";
+    testing_support::clickMouse(testing_support::mainWindowControl("编辑副图"), Qt::RightButton, 2, 2);
+    ASSERT_TRUE(editArea->isVisible());
     // A press in the first column let go left of the grid counts at the
     // nearest cell: the same cell, so it draws there.
     clickButton(4);
@@ -445,6 +450,205 @@ TEST_F(LevelEditor, EnteringStopsARunningPlayback) {
     const std::string grid = gridText();
     testing_support::waitMs(1200);
     EXPECT_EQ(gridText(), grid);
+}
+
+// Blocks on a grid of 8 rows by 10 columns.
+class EditorBlocks : public LevelEditor {
+protected:
+    void SetUp() override {
+        LevelEditor::SetUp();
+        testing_support::putLevel(
+            "##########/#@ $  .  #/#        #/#  $$ .. #/#        #/#        #/#        #/##########");
+        openWithF4();
+        canvas = testing_support::mainWindowControl("编辑副图");
+        box = testing_support::mainWindowControl("选择动画框");
+        ASSERT_TRUE(canvas && box);
+    }
+    QPoint centre(int row, int col) const { return {(col - 1) * cs() + cs() / 2, (row - 1) * cs() + cs() / 2}; }
+    void select(int r1, int c1, int r2, int c2) { dragCells(centre(r1, c1), centre(r2, c2)); }
+    QRect boxAt() const { return box->geometry(); }
+    bool enabled(const char* item) const { return ui::isEnabled(G().mainWindow, gbk(item)); }
+    // The mouse as the window system sends it during a drag: the left
+    // button held on every move.
+    void mouse(QWidget* w, QEvent::Type type, QPoint at) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent ev(type, QPointF(at), w->mapToGlobal(QPointF(at)),
+                       type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &ev);
+    }
+    QWidget* canvas = nullptr;
+    QWidget* box = nullptr;
+};
+
+const char* const kBlockCommands[] = {"删除选中区域块原位置所有物件", "选中区域原位置全设置为墙", "复制区域块嵌入当前位置",
+                                      "剪切区域块嵌入当前位置", "原区域块上下翻转后嵌入当前位置",
+                                      "原区域块左右翻转后嵌入当前位置", "原区域块左转90度", "原区域块右转90度"};
+
+TEST_F(EditorBlocks, ADragSelectsTheRectangleAndShowsItFloatingOverItsPlace) {
+    const std::string grid = gridText();
+    select(2, 5, 4, 3);
+    EXPECT_FALSE(editArea->isVisible());
+    EXPECT_TRUE(canvas->isVisible());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(canvas->geometry(), editArea->geometry());
+    EXPECT_EQ(boxAt(), QRect(2 * cs(), cs(), 3 * cs(), 3 * cs()));
+    const auto& e = G().editor;
+    EXPECT_EQ(e.editorBlockTop, 2);
+    EXPECT_EQ(e.editorBlockLeft, 3);
+    EXPECT_EQ(e.editorBlockRows(), 3);
+    EXPECT_EQ(e.editorBlockCols(), 3);
+    EXPECT_EQ(e.editorBlockRotated, 0);
+    EXPECT_EQ(editor::editorRowText(e.editorBlock, 1), "-$-");
+    EXPECT_EQ(anim::objectCount(anim::findBox(G().mainWindow, gbk("选择动画框"))), 1);
+    EXPECT_EQ(caption(), "   ■箱子数  3个  ||   ●目标数 3个   ◎||   主角数  1个");
+    EXPECT_EQ(gridText(), grid);
+    EXPECT_EQ(G().editor.editorDrawCount, 0);
+    saveShot(canvas->window(), "editor_block_selected.png");
+    // The right button on the picture, beside the block, ends the view unchanged.
+    testing_support::clickMouse(canvas, Qt::RightButton, centre(7, 9).x(), centre(7, 9).y());
+    EXPECT_TRUE(editArea->isVisible());
+    EXPECT_FALSE(canvas->isVisible());
+    EXPECT_EQ(gridText(), grid);
+}
+
+TEST_F(EditorBlocks, AClickOnThePicturePlacesTheBlockOnTheCellsAndAPasteWritesItThere) {
+    select(4, 4, 2, 2);  // rows 2-4, columns 2-4: the player and the first box
+    testing_support::clickMouse(canvas, Qt::LeftButton, 8 * cs() + 5, 5 * cs() + 5);  // column 9, row 6
+    EXPECT_EQ(boxAt().topLeft(), QPoint(7 * cs(), 5 * cs())) << "column 8: the block stays inside";
+    testing_support::clickMouse(canvas, Qt::LeftButton, 2 * cs() + cs() / 2, 3);
+    EXPECT_EQ(boxAt().topLeft(), QPoint(2 * cs(), 0));
+    testing_support::clickMouse(canvas, Qt::LeftButton, 3 * cs() + 2, 4 * cs() + 2);
+    EXPECT_EQ(boxAt().topLeft(), QPoint(3 * cs(), 4 * cs()));
+    // Right on the block: its menu.
+    testing_support::clickMouse(box, Qt::RightButton, 4, 4);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->title(), qs("选择菜单"));
+    popup->close();
+    triggerItem("复制区域块嵌入当前位置");
+    EXPECT_TRUE(editArea->isVisible());
+    EXPECT_FALSE(canvas->isVisible());
+    // The player moved with the copy; the box is in both places.
+    EXPECT_EQ(gridText(), "##########/#--$--.--#/#--------#/#--$$-..-#/#--@-$---#/#--------#/#----$---#/##########");
+    EXPECT_EQ(anim::findTagged(editBox(), "5#4"), G().editor.editorPlayerSprite);
+    EXPECT_NE(anim::findTagged(editBox(), "7#6"), 0);
+    EXPECT_EQ(anim::findTagged(editBox(), "2#2"), 0);
+}
+
+TEST_F(EditorBlocks, FreeMovingGreysTheCommandsUntilTheBlockIsSnapped) {
+    for (const char* c : kBlockCommands) EXPECT_TRUE(enabled(c)) << c;
+    select(3, 3, 4, 5);
+    const QRect start = boxAt();
+    // Not free moving: a left press on the block does nothing.
+    mouse(box, QEvent::MouseButtonPress, {5, 5});
+    mouse(box, QEvent::MouseMove, {40, 30});
+    mouse(box, QEvent::MouseButtonRelease, {40, 30});
+    EXPECT_EQ(boxAt(), start);
+
+    triggerItem("随意移动块区域_需校正");
+    for (const char* c : kBlockCommands) EXPECT_FALSE(enabled(c)) << c;
+    EXPECT_TRUE(enabled("校正区域块符合规则"));
+    EXPECT_TRUE(enabled("解除区域块选择"));
+    mouse(box, QEvent::MouseButtonPress, {5, 5});
+    mouse(box, QEvent::MouseMove, {12, 9});    // the block follows by 7, 4 pixels
+    mouse(box, QEvent::MouseMove, {-3, 100});  // local to its new place
+    mouse(box, QEvent::MouseButtonRelease, {-3, 100});
+    EXPECT_EQ(boxAt().topLeft(), start.topLeft() + QPoint(7 - 8, 4 + 95));
+    const QPoint dropped = boxAt().topLeft();
+    mouse(box, QEvent::MouseMove, {50, 50});  // no button: no drag
+    EXPECT_EQ(boxAt().topLeft(), dropped);
+    saveShot(canvas->window(), "editor_block_free.png");
+
+    triggerItem("校正区域块符合规则");
+    EXPECT_EQ(boxAt().left() % cs(), 0);
+    EXPECT_EQ(boxAt().top() % cs(), 0);
+    EXPECT_LE(boxAt().bottom() + 1, canvas->height());
+    for (const char* c : kBlockCommands) EXPECT_TRUE(enabled(c)) << c;
+    EXPECT_EQ(G().editor.editorFreeMove, 0);
+}
+
+TEST_F(EditorBlocks, TheRightButtonWhileFreeMovingLeavesTheCommandsGreyedIntoTheNextSelection) {
+    select(3, 3, 4, 5);
+    triggerItem("随意移动块区域_需校正");
+    testing_support::clickMouse(canvas, Qt::RightButton, centre(8, 10).x(), centre(8, 10).y());
+    EXPECT_TRUE(editArea->isVisible());
+    select(5, 2, 6, 3);
+    EXPECT_EQ(G().editor.editorFreeMove, 0);
+    for (const char* c : kBlockCommands) EXPECT_FALSE(enabled(c)) << c;
+    triggerItem("解除区域块选择");
+    EXPECT_TRUE(editArea->isVisible());
+    for (const char* c : kBlockCommands) EXPECT_TRUE(enabled(c)) << c;
+}
+
+TEST_F(EditorBlocks, TurnsAreRefusedBeyondTheGridAndPulledBackInsideIt) {
+    select(2, 1, 4, 9);  // 3 rows by 9 columns: turned it would need 9 rows
+    triggerItem("原区域块左转90度");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0], "无法旋转操作，旋转后超过关卡设置范围");
+    EXPECT_EQ(dialogs.titles()[0], "错误的旋转");
+    EXPECT_EQ(G().editor.editorBlockRows(), 3);
+    EXPECT_EQ(boxAt().size(), QSize(9 * cs(), 3 * cs()));
+    triggerItem("解除区域块选择");
+
+    // Rows 6-7, columns 2-6, turned right about its top-left corner, would
+    // reach row 10 of 8: it is pulled up to rows 4-8.
+    const std::string before = gridText();
+    select(6, 2, 7, 6);
+    triggerItem("原区域块右转90度");
+    EXPECT_TRUE(canvas->isVisible()) << "a turn keeps the view";
+    EXPECT_EQ(G().editor.editorBlockRows(), 5);
+    EXPECT_EQ(G().editor.editorBlockCols(), 2);
+    EXPECT_EQ(G().editor.editorBlockRotated, 1);
+    EXPECT_EQ(boxAt(), QRect(cs(), 3 * cs(), 2 * cs(), 5 * cs()));
+    EXPECT_EQ(gridText(), before);
+    saveShot(canvas->window(), "editor_block_turned.png");
+    triggerItem("选中区域原位置全设置为墙");  // the selected 2 x 5, not 5 x 2
+    EXPECT_EQ(editor::editorRowText(G().editor.editorGrid, 6), "######---#");
+    EXPECT_EQ(editor::editorRowText(G().editor.editorGrid, 7), "######---#");
+    EXPECT_EQ(editor::editorRowText(G().editor.editorGrid, 5), "#--------#");
+    EXPECT_FALSE(canvas->isVisible());
+}
+
+TEST_F(EditorBlocks, CutMirrorAndClearWriteTheGridAndItsSprites) {
+    select(4, 4, 4, 6);  // "$$-"
+    testing_support::clickMouse(canvas, Qt::LeftButton, centre(6, 2).x(), centre(6, 2).y());
+    triggerItem("剪切区域块嵌入当前位置");
+    EXPECT_EQ(editor::editorRowText(G().editor.editorGrid, 4), "#-----..-#");
+    EXPECT_EQ(editor::editorRowText(G().editor.editorGrid, 6), "#$$------#");
+    EXPECT_EQ(anim::findTagged(editBox(), "4#4"), 0);
+    EXPECT_NE(anim::findTagged(editBox(), "6#3"), 0);
+
+    select(4, 7, 4, 9);  // "..-"
+    testing_support::clickMouse(canvas, Qt::LeftButton, centre(7, 2).x(), centre(7, 2).y());
+    triggerItem("原区域块左右翻转后嵌入当前位置");
+    EXPECT_EQ(editor::editorRowText(G().editor.editorGrid, 7), "#-..-----#");
+    select(6, 2, 7, 3);
+    triggerItem("删除选中区域块原位置所有物件");
+    EXPECT_EQ(editor::editorRowText(G().editor.editorGrid, 6), "#--------#");
+    EXPECT_EQ(editor::editorRowText(G().editor.editorGrid, 7), "#--.-----#");
+    EXPECT_EQ(anim::findTagged(editBox(), "6#2"), 0);
+    // The counts on screen stay those of the selection until the next click change.
+    EXPECT_EQ(G().editor.editorDrawCount, 0);
+}
+
+TEST_F(EditorBlocks, ANewLevelOrLeavingEndsTheViewAndTheNextSelectionShowsTheBlock) {
+    select(2, 2, 3, 3);
+    withNewLevelDialog([](QWidget* d) { d->findChild<QPushButton*>(qs("按钮1"))->click(); });
+    EXPECT_FALSE(canvas->isVisible());
+    EXPECT_TRUE(editArea->isVisible());
+    EXPECT_EQ(G().editor.editorRows(), 8);
+    EXPECT_EQ(G().editor.editorCols(), 8);
+
+    select(2, 2, 3, 3);
+    dialogs.answers.push_back(ui::Answer::Yes);
+    clickButton(26);
+    EXPECT_FALSE(canvas->isVisible());
+    EXPECT_FALSE(box->isVisibleTo(canvas));
+    pressKey(area, Qt::Key_F4);
+    select(2, 2, 3, 4);
+    EXPECT_TRUE(canvas->isVisible());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(anim::objectCount(anim::findBox(G().mainWindow, gbk("选择动画框"))), 1);
 }
 
 }  // namespace
