@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/ui.h"
+#include "window_bench.h"
 
 namespace {
 
@@ -67,12 +68,4 @@ BENCHMARK(BM_FindSpriteByTag)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    rt::start(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return windowBenchMain(argc, argv); }
