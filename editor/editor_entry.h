@@ -27,8 +27,5 @@ void cmdEditorReport();
 void cmdNewEditorLevel();
 void cmdSaveEditedLevel();
 
-// The editor is shown (editArea or the selection view).
-bool levelEditorShown();
-
 // The editor's controls, tool bar and pop-up menu.
 void bindLevelEditor(ui::WindowId mainWindow);

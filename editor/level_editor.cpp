@@ -163,8 +163,6 @@ void redrawEditorCells(const std::vector<core::Cell>& cells) {
     redrawCells(editAreaBox(), e.editorGrid, cells, e.editorPlayerSprite, SpriteTags::Every);
 }
 
-bool levelEditorShown() { return ui::isVisible(win(), toolbarName()); }
-
 void cmdEditCurrentLevel() {
     auto& g = G();
     if (g.records.reverseMode == 1) {

@@ -511,6 +511,22 @@ TEST_F(EditorBlocks, ADragSelectsTheRectangleAndShowsItFloatingOverItsPlace) {
     EXPECT_EQ(gridText(), grid);
 }
 
+TEST_F(EditorBlocks, ADragLetGoBeyondTheGridSelectsUpToItsEdge) {
+    dragCells(centre(3, 4), {editArea->width() + 40, editArea->height() + 15});
+    ASSERT_TRUE(canvas->isVisible());
+    const auto& e = G().editor;
+    EXPECT_EQ(e.editorBlockTop, 3);
+    EXPECT_EQ(e.editorBlockLeft, 4);
+    EXPECT_EQ(e.editorBlockRows(), 6);
+    EXPECT_EQ(e.editorBlockCols(), 7);
+    triggerItem("解除区域块选择");
+    dragCells(centre(2, 2), {-30, -3});  // beyond the top-left corner
+    EXPECT_EQ(e.editorBlockTop, 1);
+    EXPECT_EQ(e.editorBlockLeft, 1);
+    EXPECT_EQ(e.editorBlockRows(), 2);
+    EXPECT_EQ(e.editorBlockCols(), 2);
+}
+
 TEST_F(EditorBlocks, AClickOnThePicturePlacesTheBlockOnTheCellsAndAPasteWritesItThere) {
     select(4, 4, 2, 2);  // rows 2-4, columns 2-4: the player and the first box
     testing_support::clickMouse(canvas, Qt::LeftButton, 8 * cs() + 5, 5 * cs() + 5);  // column 9, row 6
