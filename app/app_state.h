@@ -20,11 +20,12 @@ using core::kBoxOnGoal;
 using core::kWall;
 
 constexpr int kMaxBoardLines = core::kMaxBoardRows;  // board lines a level may have
+constexpr int kMaxBoardColumns = core::kMaxBoardCols;  // cells a board line may have
 constexpr int kMaxExtraLines = 1000;   // other lines kept per level
 constexpr int kMaxLevelSolutions = 10;
 
 // One number of the board under its global name: `a.boardRows` (or
-// `a.boardRows`) reads the board's row count where an int is expected.
+// `a.boardRows()`) reads the board's row count where an int is expected.
 // A view, so it is written only through the board (board.set, a new Board).
 class BoardNumber {
 public:

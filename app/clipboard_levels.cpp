@@ -52,7 +52,7 @@ bool endsWith(const std::string& s, const char* tail) {
 }  // namespace
 
 void showFileWriteFailure(const std::string& path) {
-    ui::messageBox(gbk("无法写入文件：") + path + gbk("\r\n请检查磁盘空间和写入权限。"), gbk("写入失败"),
+    ui::messageBox(gbk("无法写入文件：") + files::displayPath(path) + gbk("\r\n请检查磁盘空间和写入权限。"), gbk("写入失败"),
                    ui::Icon::Error);
 }
 
@@ -89,10 +89,15 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
 }
 
 // Rewrites the clipboard collection with the bytes and opens it. A file left
-// from before is not opened in place of text that could not be written.
+// from before is not opened in place of text that could not be written, and
+// a text without a level leaves both the file and the open collection.
 void openAsClipboardCollection(const std::string& bytes) {
+    if (countLevels(bytes) == 0) {
+        ui::messageBox(gbk("剪辑板中没有发现关卡，原来的关卡集没有改变"), gbk("打开失败"), ui::Icon::Information);
+        return;
+    }
     const std::string path = clipboardCollectionPath();
-    if (!files::writeBytes(path, bytes)) {
+    if (!files::writeBytesAtomic(path, bytes)) {
         showFileWriteFailure(path);
         return;
     }
@@ -117,7 +122,7 @@ void cmdSaveFilteredClipboardLevels() {
     if (path.empty()) return;
     const std::string levels = filterClipboardLevelRuns(
         text, [](int n) { return gbk("由Tovik推箱子还原 第 ") + std::to_string(n) + gbk(" 关"); });
-    if (!files::writeBytes(path, levels)) {
+    if (!files::writeBytesAtomic(path, levels)) {
         showFileWriteFailure(path);
         return;
     }

@@ -15,7 +15,7 @@
 #include "platform/ui.h"
 #include "playback/playback.h"
 
-bool openCollection(const std::string& path) {
+bool openCollection(const std::string& path, bool quiet) {
     auto& g = G();
     auto& a = g.app;
     std::optional<std::string> bytes;
@@ -25,7 +25,12 @@ bool openCollection(const std::string& path) {
         return false;
     }
     CollectionText text = parseCollection(std::move(*bytes), a.keepExtraLines == 1);
-    if (text.levelCount == 0) return false;  // no level: the open collection stays
+    if (text.levelCount == 0) {  // no level: the open collection stays
+        if (!quiet)
+            ui::messageBox(gbk("文件中没有发现关卡，原来的关卡集没有改变：\r\n") + files::displayPath(path),
+                           gbk("打开关卡文件失败"), ui::Icon::Information);
+        return false;
+    }
 
     // A playback belongs to the board it started on; a load while it runs
     // would be taken for a replay reload.

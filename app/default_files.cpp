@@ -12,15 +12,24 @@ namespace {
 void writeMissingResource(const std::string& name, const char* resource) {
     const std::string path = files::runDir() + "\\" + name;
     if (files::fileExists(path)) return;
-    if (auto bytes = res::bytes(resource)) files::writeBytes(path, *bytes);
+    if (auto bytes = res::bytes(resource)) files::writeBytesAtomic(path, *bytes);
 }
+
+// The folders of the run directory that the game reads and writes into.
+constexpr const char* kRunFolders[] = {"save", "Author", "Generator", "txz", "music", "skin", "back",
+                                       "xsb",  "box",    "slc",       "xml", "map",   "user", "tools", "bmp"};
+constexpr int kMusicTunes = 8;
 
 }  // namespace
 
 void writeMissingDefaultFiles() {
     auto& a = G().app;
     const std::string run = files::runDir();
-    if (!files::fileExists(run + "\\qvtxz.ski")) files::writeBytes(run + "\\qvtxz.ski", defaultSettingsText());
+    for (const char* folder : kRunFolders) {
+        const std::string path = run + "\\" + folder;
+        if (!files::dirExists(path)) files::makeFolder(path);
+    }
+    if (!files::fileExists(run + "\\qvtxz.ski")) files::writeBytesAtomic(run + "\\qvtxz.ski", defaultSettingsText());
 
     // An existing database is never written over, whatever else is missing:
     // it holds every record the player has. A new one is opened at once, so
@@ -32,6 +41,10 @@ void writeMissingDefaultFiles() {
     writeMissingResource("bj.jpg", "defaults/bj.jpg");
     writeMissingResource("qv.txz", "defaults/qv.txz");
     writeMissingResource("logo.jpg", "defaults/logo.jpg");
+    for (int i = 1; i <= kMusicTunes; ++i) {
+        const std::string name = "music" + std::to_string(i) + ".mid";
+        writeMissingResource("music\\" + name, ("music/" + name).c_str());
+    }
 }
 
 const std::vector<recstore::Column>& convertDbColumns() {

@@ -34,15 +34,10 @@ void initGlobals() {
     auto& p = g.play;
     p.reachMarkers.redim(1);
     p.pushTargetMarkers.redim(1);
-    p.reverseObstacleGrid.redim(1, 1);
-    p.pullSearchCells.redim(1, 1, 5);
     p.reachQueue.redim(1, 2);
 
     auto& r = g.records;
-    r.reverseBoard.redim(1, 1);
     r.pullTargetMarkers.redim(0);
-    r.pullSearchNodes.redim(1, 5);
-    r.pullSearchNodeTexts.redim(1);
     r.firstSolutionChars.redim(1);
     r.bestMovesChars.redim(1);
     r.bestPushesChars.redim(1);
@@ -62,5 +57,7 @@ void freeGlobals() {
     if (g_state && g_state->playback.playbackTimer) timer::destroy(g_state->playback.playbackTimer);
     if (g_state && g_state->app.splashTimer) timer::destroy(g_state->app.splashTimer);
     if (g_state && g_state->convert.clipboardMonitorTimer) timer::destroy(g_state->convert.clipboardMonitorTimer);
+    if (g_state && g_state->records.reverseWalkTimer) timer::destroy(g_state->records.reverseWalkTimer);
+    if (g_state && g_state->records.reverseReplayTimer) timer::destroy(g_state->records.reverseReplayTimer);
     g_state.reset();
 }

@@ -103,7 +103,7 @@ void cmdCopyLevelWithSolution() {
 }
 
 bool writeCollectionResetHeaders(const std::string& path) {
-    return files::writeBytes(path, collectionResetHeadersText());
+    return files::writeBytesAtomic(path, collectionResetHeadersText());
 }
 
 void cmdExportCollectionResetHeaders() {

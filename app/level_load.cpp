@@ -24,6 +24,7 @@
 #include "platform/ui.h"
 #include "play/mouse_control.h"
 #include "playback/playback.h"
+#include "records/reverse_mode.h"
 
 namespace {
 
@@ -93,10 +94,7 @@ LoadResult loadLevelResult(int n) {
     auto& a = g.app;
     auto& p = g.play;
 
-    if (g.records.reverseMode) {
-        g.records.reverseMode = 0;
-        ui::setCaption(g.mainWindow, a.baseCaption);
-    }
+    leaveReverseModeForLevelLoad();
     if (n == 0) return LoadResult::NoLevel;
     // Numbers from files may be stale: outside the collection means level 1.
     if (n < 0 || n > a.levelCount) n = 1;
@@ -128,8 +126,10 @@ LoadResult loadLevelResult(int n) {
     // The board and the load's checks, from the level's lines.
     core::LevelBoard level = core::boardFromLevelLines(a.levelLines.lines(n));
     if (level.problem == core::LevelProblem::NoBoardLines) return LoadResult::NoLevel;
-    // A level longer than the tables hold was cut when it was read.
-    if (a.levelLines.overflowed(n) || a.levelExtraLines.overflowed(n)) return rejectLevel(Rejection::BadData, n, n > 1);
+    // A level taller than the table was cut when it was read; one wider than
+    // the board may be is refused the same way.
+    if (a.levelLines.overflowed(n) || level.problem == core::LevelProblem::TooWide)
+        return rejectLevel(Rejection::BadData, n, n > 1);
 
     const bool memoryWritten = n > 1;
     if (memoryWritten) writeLevelMemory(n);

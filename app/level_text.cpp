@@ -168,7 +168,11 @@ CollectionText parseCollection(std::string_view bytes, bool keepExtraLines) {
             c.levelLines.append(c.levelCount, line);
             previousBoard = true;
         } else {
-            if (keepExtraLines && c.levelCount >= 1) c.levelExtraLines.append(c.levelCount, line);
+            // Lines past the table (a long read-me after the last level) are
+            // dropped; the level itself stays playable.
+            if (keepExtraLines && c.levelCount >= 1 &&
+                c.levelExtraLines.lines(c.levelCount).size() < static_cast<std::size_t>(kMaxExtraLines))
+                c.levelExtraLines.append(c.levelCount, line);
             previousBoard = false;
         }
     });

@@ -31,7 +31,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
 // True when the resumed collection itself is open.
 bool openResumedCollection(const std::string& path) {
     const bool usable = !path.empty() && files::fileExists(path) && !endsWith(path, gbk("剪辑板.xsb"));
-    if (usable && openCollection(path)) return true;
+    if (usable && openCollection(path, true)) return true;
     // A refused level has opened the default collection already.
     if (G().app.levelSetPath != defaultCollectionPath()) openCollection(defaultCollectionPath());
     return false;

@@ -75,48 +75,57 @@ std::string saveSlotFilePath(int slot) { return saveFolder() + "\\file" + std::t
 
 std::string slotLevelFilePath(int slot) { return saveFolder() + "\\" + gbk("进度") + numeral(slot) + gbk("关卡.xsb"); }
 
-void cmdSaveProgressSlot(int slot) {
-    if (!validSlot(slot)) return;
+void cmdSaveProgressSlot(int slot) { saveProgressSlot(slot); }
+
+bool saveProgressSlot(int slot) {
+    if (!validSlot(slot)) return false;
     const auto& a = G().app;
     if (a.levelCount < 1 || a.currentLevel < 1 || a.currentLevel > a.levelCount || !levelOnBoard()) {
         failure("当前没有打开的关卡，无法保存进度");
-        return;
+        return false;
     }
     if (!files::dirExists(saveFolder())) {
         failure("没有找到存放档案的文件夹save，进度没有保存");
-        return;
+        return false;
     }
     const std::string file = saveSlotFilePath(slot);
     if (files::fileExists(file) &&
         ui::messageBox(gbk("发现存在进度") + numeral(slot) + gbk("档案文件！\r\n是否覆盖该纪录？"), gbk("操作确认"),
                        ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes)
-        return;
-    if (!files::writeBytesAtomic(file, slotText())) failure("进度档案写入失败，原有的档案没有改变");
+        return false;
+    if (!files::writeBytesAtomic(file, slotText())) {
+        failure("进度档案写入失败，原有的档案没有改变");
+        return false;
+    }
+    return true;
 }
 
-void cmdLoadProgressSlot(int slot) {
-    if (!validSlot(slot)) return;
+void cmdLoadProgressSlot(int slot) { loadProgressSlot(slot); }
+
+bool loadProgressSlot(int slot) {
+    if (!validSlot(slot)) return false;
     const std::string file = saveSlotFilePath(slot);
     const auto bytes = files::fileExists(file) ? files::readBytes(file) : std::nullopt;
     if (!bytes) {
         ui::messageBox(gbk("读取错误，没发现档案文件"), gbk("无效档案"), ui::Icon::Error);
-        return;
+        return false;
     }
     const auto [levelText, moveLine] = splitSlotText(*bytes);
     if (parseCollection(levelText, false).levelCount == 0) {
         ui::messageBox(gbk("读取错误，档案文件中没有关卡"), gbk("无效档案"), ui::Icon::Error);
-        return;
+        return false;
     }
     const std::string levelFile = slotLevelFilePath(slot);
     if (!files::writeBytesAtomic(levelFile, levelText)) {
         failure("进度档案的关卡文件无法写入，档案没有读取");
-        return;
+        return false;
     }
     // A refused board has opened the default collection: the moves are not
     // for that one.
-    if (!openCollection(levelFile)) return;
+    if (!openCollection(levelFile)) return false;
     // The whole line, key included: its five bytes are five empty ticks.
     if (moveLine) startPlayback(*moveLine, false, false, kSlotReplayPeriod);
+    return true;
 }
 
 void cmdDeleteProgressSlot(int slot) {

@@ -25,6 +25,9 @@ std::string slotText();
 
 void cmdSaveProgressSlot(int slot);
 void cmdLoadProgressSlot(int slot);
+// The same, answering whether the slot was written, or opened its level.
+bool saveProgressSlot(int slot);
+bool loadProgressSlot(int slot);
 void cmdDeleteProgressSlot(int slot);
 void cmdDeleteAllProgressSlots();
 // The menu items of the slots in the menu "进度".

@@ -5,6 +5,7 @@
 #include "app/collection.h"
 #include "app/default_files.h"
 #include "app/globals.h"
+#include "editor/shot_to_level_window.h"
 #include "app/level_info.h"
 #include "app/player_profile.h"
 #include "app/progress.h"
@@ -32,12 +33,15 @@
 #include "display/skin_commands.h"
 #include "editor/editor_entry.h"
 #include "play/undo.h"
+#include "online/competition.h"
+#include "online/external.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/sound.h"
 #include "platform/ui.h"
 #include "records/records_commands.h"
+#include "records/reverse_mode.h"
 
 namespace {
 
@@ -73,6 +77,10 @@ void bindMainWindow(ui::WindowId w) {
     bindLurdTools(w);
     bindMoveRecordCommands(w);
     bindLevelEditor(w);
+    bindCompetitionCommands(w);
+    bindExternalCommands(w);
+    bindShotToLevelTool(w);
+    bindReverseMode(w);
 }
 
 }  // namespace

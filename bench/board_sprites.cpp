@@ -15,7 +15,7 @@
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/ui.h"
-#include "window_bench.h"
+#include "window_main.h"
 
 namespace {
 
@@ -82,4 +82,4 @@ BENCHMARK(BM_MoveOneBox)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return windowBenchMain(argc, argv); }
+int main(int argc, char** argv) { return runWindowBenchmarks(argc, argv); }

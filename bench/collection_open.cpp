@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/collection.h"
@@ -78,6 +80,18 @@ void BM_ReadFileBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bigSize));
 }
 BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
+
+// The same file read through a stream iterator, byte by byte: what
+// files::readBytes must stay well ahead of.
+void BM_ReadFileByStreamIterator(benchmark::State& state) {
+    const std::string native = files::toNative(g_bigPath);
+    for (auto _ : state) {
+        std::ifstream in(native, std::ios::binary);
+        benchmark::DoNotOptimize(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bigSize));
+}
+BENCHMARK(BM_ReadFileByStreamIterator)->Unit(benchmark::kMillisecond);
 
 void BM_ParseCollection(benchmark::State& state) {
     const std::string bytes = *files::readBytes(g_bigPath);

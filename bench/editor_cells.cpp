@@ -16,7 +16,7 @@
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/ui.h"
-#include "window_bench.h"
+#include "window_main.h"
 
 namespace {
 
@@ -68,4 +68,4 @@ BENCHMARK(BM_FindSpriteByTag)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return windowBenchMain(argc, argv); }
+int main(int argc, char** argv) { return runWindowBenchmarks(argc, argv); }

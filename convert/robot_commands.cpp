@@ -11,14 +11,7 @@
 namespace {
 
 // The current board as a value; an empty one while no level is on the board.
-core::Board currentBoard() {
-    const auto& a = G().app;
-    if (a.boardRows <= 0 || a.board.rows() != a.boardRows || a.board.cols() != a.boardCols) return {};
-    core::Board b(a.boardRows, a.boardCols);
-    for (int r = 1; r <= a.boardRows; ++r)
-        for (int c = 1; c <= a.boardCols; ++c) b.set(r, c, a.board(r, c));
-    return b;
-}
+core::Board currentBoard() { return G().app.board; }
 
 void showOutsideGrades() {
     ui::messageBox(gbk("本关卡不在QQ推箱子的级别范围内\r\nQQ推箱子的关卡级别为1-15级\r\n"

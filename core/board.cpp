@@ -47,7 +47,8 @@ LevelBoard build(std::span<const Line> lines) {
     b.numberBoxes();
     const bool player = b.playerOnBoard();
     out.closed = player && b.fillInside();
-    if (b.boxCount() == 0) out.problem = LevelProblem::NoBox;
+    if (cols > kMaxBoardCols) out.problem = LevelProblem::TooWide;
+    else if (b.boxCount() == 0) out.problem = LevelProblem::NoBox;
     else if (!player) out.problem = LevelProblem::NoPlayer;
     else if (!out.closed) out.problem = LevelProblem::NotClosed;
     return out;

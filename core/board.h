@@ -23,6 +23,7 @@ enum CellCode : int {
 };
 
 constexpr int kMaxBoardRows = 101;  // board lines a level may have
+constexpr int kMaxBoardCols = 101;  // cells a board line may have
 
 constexpr bool hasBox(int code) { return code == kBox || code == kBoxOnGoal; }
 constexpr bool hasPlayer(int code) { return code == kPlayer || code == kPlayerOnGoal; }
@@ -119,6 +120,7 @@ char levelCharOf(int code);
 enum class LevelProblem {
     None,
     NoBoardLines,  // the first line is empty
+    TooWide,       // a line longer than kMaxBoardCols
     NoBox,         // no "$" or "*"
     NoPlayer,      // no "@" or "+"
     NotClosed,     // the player could walk off the board
@@ -138,7 +140,8 @@ LevelBoard boardFromLevelLines(std::span<const std::string> lines);
 LevelBoard boardFromLevelLines(std::span<const std::string_view> lines);
 
 // The board as level lines again ("@" "+" "$" "*" "." "#", floor " "), the
-// floor at a line's end dropped unless keepTrailingFloor.
+// floor at a line's end dropped unless keepTrailingFloor (a row of floor alone
+// then becomes an empty line, which ends a board when read back).
 std::vector<std::string> levelLinesOf(const Board& board, bool keepTrailingFloor = false);
 
 }  // namespace core

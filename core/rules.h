@@ -46,7 +46,9 @@ Change step(Board& board, int direction);
 Change takeBack(Board& board, int direction, bool withBox);
 // takeBack of a history letter ("udlr", "UDLR"); any other letter is refused.
 Change takeBackLetter(Board& board, char letter);
-// Reverse mode's step: a walk, or with a box pulled along, in the player's direction.
+// Reverse mode's step: a walk, or with a box pulled along, in the player's
+// direction. Its Change names the forward step it undoes (direction and
+// letter()); reverse mode writes reverseLetter(d, withBox) for it.
 inline Change pull(Board& board, int direction, bool withBox) { return takeBack(board, opposite(direction), withBox); }
 
 // The step would take the player off the board's edge: a move text skips

@@ -8,6 +8,7 @@
 #include "platform/canvas_control.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "records/reverse_refusals.h"
 
 namespace {
 
@@ -52,17 +53,17 @@ void sizeBackgroundCanvas() {
     ui::setGeometry(mainWin(), kBackgroundCanvas, {0, 0, ui::windowWidth(mainWin()), ui::windowHeight(mainWin())});
 }
 
-// The piece of the whole background under a rectangle, cut with copyCanvas.
-pic::Picture cutBackdrop(const pic::Picture& whole, const ui::Rect& r) {
-    auto& d = G().display;
-    d.copyCanvas.resize(r.width, r.height);
-    d.copyCanvas.copyRect(whole, r.left, r.top, r.width, r.height, 0, 0);
-    return d.copyCanvas.picture();
+// The background canvas repeats its picture from its top-left corner, the
+// window's (0, 0): a box at (left, top) shows the same tiles from (-left,
+// -top). The box keeps the tile, not a copy of the pixels under it.
+void showBackgroundUnder(int box, int left, int top) {
+    anim::setBackgroundTiles(box, ui::canvasBackground(mainWin(), kBackgroundCanvas), -left, -top);
 }
 
-void cutSideMenuBackdrop(const pic::Picture& whole) {
+void placeSideMenuBackdrop() {
     const std::string& name = gbk("菜单区");
-    anim::setBackgroundPicture(anim::findBox(mainWin(), name), cutBackdrop(whole, ui::geometry(mainWin(), name)));
+    const ui::Rect r = ui::geometry(mainWin(), name);
+    showBackgroundUnder(anim::findBox(mainWin(), name), r.left, r.top);
 }
 
 void showError() {
@@ -87,18 +88,14 @@ void applyBackgroundSource() {
 }
 
 void refreshBackdrops() {
-    const auto& a = G().app;
-    const int s = G().display.cellSize;
     sizeBackgroundCanvas();
-    const pic::Picture whole = ui::canvasPicture(mainWin(), kBackgroundCanvas);
-    anim::setBackgroundPicture(gameAreaBox(), cutBackdrop(whole, {31, 31, a.boardCols * s, a.boardRows * s}));
-    cutSideMenuBackdrop(whole);
+    showBackgroundUnder(gameAreaBox(), 31, 31);
+    placeSideMenuBackdrop();
 }
 
 void refreshSideMenuBackdrop() {
     sizeBackgroundCanvas();
-    cutSideMenuBackdrop(ui::canvasPicture(mainWin(), kBackgroundCanvas));
-    G().display.copyCanvas.clear();
+    placeSideMenuBackdrop();
 }
 
 void cmdSetBackgroundSource(int source) {
@@ -147,10 +144,7 @@ void cmdChangeBackgroundFile() {
 }
 
 void cmdPopupChangeBackgroundFile() {
-    if (G().records.reverseMode == 1) {
-        ui::messageBox(gbk("逆推状态下,此功能被限制"), gbk("操作提示"), ui::Icon::Error);
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::PopupBackground)) return;
     cmdChangeBackgroundFile();
 }
 

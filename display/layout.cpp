@@ -10,6 +10,7 @@
 #include "display/skin.h"
 #include "display/sprites.h"
 #include "platform/codepage.h"
+#include "records/reverse_refusals.h"
 
 namespace {
 
@@ -176,10 +177,7 @@ void placeWindowFitsLevel() {
 void cmdLevelFitsWindow() {
     auto& g = G();
     const ui::WindowId w = mainWin();
-    if (g.records.reverseMode == 1) {
-        ui::messageBox(gbk("逆推状态下,功能限制"), gbk("操作提醒"));
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::LevelFitsWindow)) return;
     if (ui::isChecked(w, levelFitsItem())) return;
     updateSettingsKey("adaptwindows", "1");
     g.display.levelFitsWindow = 1;
@@ -212,10 +210,7 @@ void cmdWindowFitsLevel() {
 }
 
 void cmdFullScreen() {
-    if (G().records.reverseMode == 1) {
-        ui::messageBox(gbk("逆推状态,功能限制"), gbk("操作提醒"));
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::FullScreen)) return;
     cmdLevelFitsWindow();
     ui::maximizeWindow(mainWin());
 }
@@ -302,4 +297,16 @@ void bindLayoutCommands(ui::WindowId w) {
     });
 }
 
-void centreMainWindow() {}
+WindowPosition centredWindowPosition(int screenWidth, int screenHeight, int windowWidth, int windowHeight) {
+    WindowPosition p{(screenWidth - windowWidth) / 2, (screenHeight - windowHeight) / 2 - 20};
+    if (p.top < 0) p.top = 0;
+    if (p.left < 0) p.left = 0;
+    return p;
+}
+
+void centreMainWindow() {
+    const ui::WindowId w = mainWin();
+    const WindowPosition p =
+        centredWindowPosition(ui::screenWidth(), ui::screenHeight(), ui::windowWidth(w), ui::windowHeight(w));
+    ui::moveWindow(w, p.left, p.top);
+}

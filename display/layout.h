@@ -27,6 +27,12 @@ void placeWindowFitsLevel();
 bool menuBarShown();
 
 void cmdLevelFitsWindow();
+// Where a window of this outer size stands centred on the screen: a little
+// above the middle, never with a negative left or top.
+struct WindowPosition {
+    int left = 0, top = 0;
+};
+WindowPosition centredWindowPosition(int screenWidth, int screenHeight, int windowWidth, int windowHeight);
 // Centres MainWindow on the screen (window-fits-level mode after a load).
 void centreMainWindow();
 void cmdWindowFitsLevel();

@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "records/reverse_refusals.h"
 
 namespace {
 
@@ -139,8 +140,7 @@ void cutSkinAtStart(const std::string& skinPath) {
 
 void loadSkin(const std::string& path) {
     auto& d = G().display;
-    if (G().records.reverseMode == 1) {
-        ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error, ui::Buttons::Ok);
+    if (refusedInReverseMode(RefusedInReverse::SkinLoad)) {
         d.skinLoadFailed = 1;
         return;
     }

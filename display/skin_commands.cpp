@@ -7,17 +7,12 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "playback/playback.h"
+#include "records/reverse_refusals.h"
 
 namespace {
 
 const std::string& autoSkinItem() { return gbk("自动选择默认皮肤_选中取消选择"); }
 const std::string& rotationItem() { return gbk("主角行走自动旋转方向_选中旋转"); }
-
-bool refusedInReverseMode() {
-    if (G().records.reverseMode != 1) return false;
-    ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error);
-    return true;
-}
 
 }  // namespace
 
@@ -45,15 +40,12 @@ void applySkinFile(const std::string& path) {
 }
 
 void cmdPopupChangeSkin() {
-    if (G().records.reverseMode == 1) {
-        ui::messageBox(gbk("逆推状态下,此功能被限制"), gbk("操作提示"), ui::Icon::Error);
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::PopupSkin)) return;
     cmdChangeSkin();
 }
 
 void cmdDefaultSkin() {
-    if (refusedInReverseMode()) return;
+    if (refusedInReverseMode(RefusedInReverse::DefaultSkin)) return;
     const std::string path = files::runDir() + "\\qv.bmp";
     auto& d = G().display;
     d.skinLoadFailed = 0;
@@ -63,7 +55,7 @@ void cmdDefaultSkin() {
 }
 
 void cmdToggleAutoSkin() {
-    if (refusedInReverseMode()) return;
+    if (refusedInReverseMode(RefusedInReverse::AutoSkin)) return;
     const ui::WindowId w = G().mainWindow;
     // The item is checked while the automatic choice is off.
     const bool off = !ui::isChecked(w, autoSkinItem());

@@ -17,7 +17,7 @@ const std::string& probeBox() { return gbk("探测箱子"); }
 const std::string& skinBackground() { return gbk("皮肤背景"); }
 }  // namespace tmpl
 
-std::string cellTag(int row, int col) { return std::to_string(row) + "#" + std::to_string(col); }
+std::string cellTag(int row, int col) { return CellTag(row, col).text; }
 
 int gameAreaBox() {
     auto& d = G().display;
@@ -208,3 +208,20 @@ void drawJoinedWall(int box, int topLeft, int topRight, int bottomLeft, int bott
 }
 
 void clearGameArea() { anim::destroyAll(gameAreaBox()); }
+
+namespace {
+int placeTagged(const std::string& templateName, int row, int col, const std::string& tag) {
+    const int cs = G().display.cellSize;
+    return anim::copyTemplate(gameAreaBox(), templateName, (col - 1) * cs, (row - 1) * cs, tag);
+}
+}  // namespace
+
+int placeSprite(const std::string& templateName, int row, int col) { return placeTagged(templateName, row, col, ""); }
+int placeSprite(const std::string& templateName, int row, int col, const CellTag& tag) {
+    return placeTagged(templateName, row, col, tag.text);
+}
+int placeSprite(const std::string& templateName, int row, int col, const ReverseCellTag& tag) {
+    return placeTagged(templateName, row, col, tag.text);
+}
+void destroySpritesTagged(const CellTag& tag) { anim::destroyTagged(gameAreaBox(), tag.text); }
+void destroySpritesTagged(const ReverseCellTag& tag) { anim::destroyTagged(gameAreaBox(), tag.text); }

@@ -10,6 +10,7 @@
 
 #include "core/board.h"
 #include "core/rules.h"
+#include "display/cell_tags.h"
 
 // Names of the template objects of MainWindow (GBK).
 namespace tmpl {
@@ -75,3 +76,11 @@ void drawJoinedWall(int topLeft, int topRight, int bottomLeft, int bottomRight, 
 void drawJoinedWall(int box, int topLeft, int topRight, int bottomLeft, int bottomRight, int row, int col, int cell);
 // Destroys every object of gameArea.
 void clearGameArea();
+
+// An untagged sprite of a cell, or one tagged in either convention; its id.
+int placeSprite(const std::string& templateName, int row, int col);
+int placeSprite(const std::string& templateName, int row, int col, const CellTag& tag);
+int placeSprite(const std::string& templateName, int row, int col, const ReverseCellTag& tag);
+// Destroys every object of gameArea whose tag is this one.
+void destroySpritesTagged(const CellTag& tag);
+void destroySpritesTagged(const ReverseCellTag& tag);

@@ -205,7 +205,7 @@ void enterLevelEditor() {
     ui::setVisible(win(), toolbarName(), true);
     e.editorGrid = editor::editorGridOf(g.app.board);
     placeEditArea();
-    anim::setBackgroundTile(editBox(), e.editDrawCanvas.picture());
+    anim::setBackgroundTiles(editBox(), e.editDrawCanvas.picture(), 0, 0);
     ui::setVisible(win(), editAreaName(), true);
     showMenuBarMenus(false);
     drawGrid();

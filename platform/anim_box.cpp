@@ -1,5 +1,7 @@
 #include "platform/anim_box.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <map>
 
@@ -24,11 +26,13 @@ AnimBoxWidget::Object* object(BoxId b, ObjectId id) {
     return w ? w->find(id) : nullptr;
 }
 
+// Changes an object and repaints what it covered before and covers after.
 template <typename F>
 void changeObject(BoxId b, ObjectId id, F f) {
     if (auto* o = object(b, id)) {
+        box(b)->updateObject(*o);
         f(*o);
-        box(b)->update();
+        box(b)->updateObject(*o);
     }
 }
 
@@ -78,6 +82,10 @@ ObjectId copyTemplate(BoxId b, const std::string& templateName, int x, int y, co
 
 void destroyObject(BoxId b, ObjectId id) {
     if (AnimBoxWidget* w = box(b)) w->remove(id);
+}
+
+void destroyObjects(BoxId b, const std::vector<ObjectId>& ids) {
+    if (AnimBoxWidget* w = box(b)) w->removeMany(ids);
 }
 
 void destroyAll(BoxId b) {
@@ -185,25 +193,34 @@ void stopRotation(BoxId b, ObjectId id) {
     if (AnimBoxWidget* w = box(b)) w->stopRotation(id);
 }
 
-void setBackgroundPicture(BoxId b, const pic::Picture& p) {
+void setBackdrop(BoxId b, const Backdrop& d) {
     if (AnimBoxWidget* w = box(b)) {
-        w->background = p;
-        w->backgroundTiled = false;
+        w->backdrop = d;
         w->update();
     }
 }
 
-void setBackgroundTile(BoxId b, const pic::Picture& p) {
-    if (AnimBoxWidget* w = box(b)) {
-        w->background = p;
-        w->backgroundTiled = true;
-        w->update();
-    }
+void setBackgroundPicture(BoxId b, const pic::Picture& p) { setBackdrop(b, Backdrop{p, false, 0, 0}); }
+
+void setBackgroundTiles(BoxId b, const pic::Picture& tile, int originX, int originY) {
+    setBackdrop(b, Backdrop{tile, true, originX, originY});
+}
+
+Backdrop backdrop(BoxId b) {
+    AnimBoxWidget* w = box(b);
+    return w ? w->backdrop : Backdrop();
 }
 
 pic::Picture backgroundPicture(BoxId b) {
     AnimBoxWidget* w = box(b);
-    return w ? w->background : pic::Picture();
+    if (!w) return {};
+    if (!w->backdrop.tiled) return w->backdrop.picture;
+    if (w->width() <= 0 || w->height() <= 0) return {};
+    QImage img(w->size(), QImage::Format_RGB32);
+    QPainter p(&img);
+    w->paintBackdrop(p, img.rect());
+    p.end();
+    return pic::wrap(img);
 }
 
 void setBackgroundColour(BoxId b, int rgb) {

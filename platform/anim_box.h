@@ -6,6 +6,7 @@
 // wheel, mouse move, object enter, object leave, object click) are bound with
 // ui::bind on the box's control name.
 #include <string>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/ui.h"
@@ -49,6 +50,9 @@ ObjectId copyTemplate(BoxId box, const std::string& templateName, int x, int y, 
 // Destroying an id that no longer exists does nothing.
 void destroyObject(BoxId box, ObjectId id);
 void destroyAll(BoxId box);
+// Destroys every listed object in one pass over the box's objects (ids that
+// no longer exist are ignored): thousands of markers at once.
+void destroyObjects(BoxId box, const std::vector<ObjectId>& ids);
 // Destroys every object whose tag equals the text; how many there were.
 int destroyTagged(BoxId box, const std::string& tag);
 // The first object (in drawing order) whose tag equals the text, 0 when
@@ -89,10 +93,19 @@ void startMovement(BoxId box, ObjectId id, int stepPixels, int intervalMs);
 void startRotation(BoxId box, ObjectId id, int degreesPerStep, int intervalMs);
 void stopRotation(BoxId box, ObjectId id);
 
-// The box itself.
-void setBackgroundPicture(BoxId box, const pic::Picture& p);  // drawn at (0, 0), unscaled
-// The picture repeated from (0, 0) over the whole box (a one-cell tile makes a grid).
-void setBackgroundTile(BoxId box, const pic::Picture& p);
+// The box itself. Its backdrop is one picture drawn at (0, 0), unscaled, or
+// a tile repeated over the whole box from (originX, originY) (black where
+// the tile is empty): a board's backdrop costs its tile, not its pixels.
+struct Backdrop {
+    pic::Picture picture;
+    bool tiled = false;
+    int originX = 0, originY = 0;
+};
+void setBackgroundPicture(BoxId box, const pic::Picture& p);
+void setBackgroundTiles(BoxId box, const pic::Picture& tile, int originX, int originY);
+Backdrop backdrop(BoxId box);
+void setBackdrop(BoxId box, const Backdrop& b);
+// The backdrop as the box paints it, at the box's size when tiled.
 pic::Picture backgroundPicture(BoxId box);
 void setBackgroundColour(BoxId box, int rgb);
 int boxWidth(BoxId box);

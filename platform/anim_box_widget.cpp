@@ -70,8 +70,8 @@ anim::ObjectId AnimBoxWidget::add(const anim::Template& t, int x, int y, const s
     if (!tag.empty()) byTag_[tag].push_back(o.id);  // the newest id: the list stays ascending
     objects_.push_back(std::move(o));
     anim::ObjectId id = objects_.back().id;
+    updateObject(objects_.back());
     if (t.lifetimeMs > 0) setLifetime(id, t.lifetimeMs);
-    update();
     return id;
 }
 
@@ -115,8 +115,23 @@ void AnimBoxWidget::remove(anim::ObjectId id) {
     if (!o) return;
     stopTimers(*o);
     unindexTag(*o);
+    updateObject(*o);
     objects_.erase(objects_.begin() + (o - objects_.data()));
     if (hovered == id) hovered = 0;
+}
+
+void AnimBoxWidget::removeMany(const std::vector<anim::ObjectId>& ids) {
+    if (ids.empty()) return;
+    std::vector<anim::ObjectId> sorted(ids);
+    std::sort(sorted.begin(), sorted.end());
+    const auto listed = [&](const Object& o) { return std::binary_search(sorted.begin(), sorted.end(), o.id); };
+    for (auto& o : objects_)
+        if (listed(o)) {
+            stopTimers(o);
+            unindexTag(o);
+        }
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), listed), objects_.end());
+    if (std::binary_search(sorted.begin(), sorted.end(), hovered)) hovered = 0;
     update();
 }
 
@@ -143,9 +158,37 @@ QRect AnimBoxWidget::bounds(const Object& o) const {
     return {x, y, w * o.look.zoom / 1000, h * o.look.zoom / 1000};
 }
 
+QRect AnimBoxWidget::paintBounds(const Object& o) const {
+    QRect r = bounds(o);
+    if (o.look.angle % 360 != 0 && o.look.turnsWithAngle) {
+        // Any turn stays inside the circle round the centre through the corners.
+        const int half = static_cast<int>(std::ceil(std::hypot(r.width(), r.height()) / 2.0));
+        const QPoint c = r.center();
+        r = QRect(c.x() - half, c.y() - half, 2 * half + 1, 2 * half + 1);
+    }
+    return r.adjusted(-1, -1, 2, 2);
+}
+
+bool AnimBoxWidget::showsSomethingAt(const Object& o, int x, int y) const {
+    if (o.look.transparency >= 100) return false;
+    const QRect r = bounds(o);
+    if (!r.contains(x, y)) return false;
+    if (!o.look.text.empty()) return true;
+    const QImage* img = pic::imageOf(o.look.picture);
+    if (!img || img->isNull() || !img->hasAlphaChannel()) return true;
+    // The picture's pixel under the point, the object's size and zoom undone.
+    const int px = std::clamp(static_cast<int>((x - r.left()) * static_cast<long long>(img->width()) / r.width()), 0,
+                              img->width() - 1);
+    const int py = std::clamp(static_cast<int>((y - r.top()) * static_cast<long long>(img->height()) / r.height()), 0,
+                              img->height() - 1);
+    return qAlpha(img->pixel(px, py)) != 0;
+}
+
 anim::ObjectId AnimBoxWidget::hitTest(int x, int y) const {
+    // A clear part of an object's picture lets the click through to what
+    // shows there.
     for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
-        if (bounds(*it).contains(x, y)) return it->id;
+        if (showsSomethingAt(*it, x, y)) return it->id;
     return 0;
 }
 
@@ -176,6 +219,7 @@ void AnimBoxWidget::startMovement(anim::ObjectId id, int step, int intervalMs) {
     connect(o->moveTimer, &QTimer::timeout, this, [this, id, step] {
         Object* m = find(id);
         if (!m) return;
+        updateObject(*m);
         double a = m->look.angle * M_PI / 180.0;  // clockwise from up
         m->x += step * std::sin(a);
         m->y -= step * std::cos(a);
@@ -183,7 +227,7 @@ void AnimBoxWidget::startMovement(anim::ObjectId id, int step, int intervalMs) {
             remove(id);
             return;
         }
-        update();
+        updateObject(*m);
     });
     o->moveTimer->start(std::max(kClockMs, intervalMs));
 }
@@ -195,8 +239,9 @@ void AnimBoxWidget::startRotation(anim::ObjectId id, int degrees, int intervalMs
     o->turnTimer = new QTimer(this);
     connect(o->turnTimer, &QTimer::timeout, this, [this, id, degrees] {
         if (Object* m = find(id)) {
+            updateObject(*m);
             m->look.angle = ((m->look.angle + degrees) % 360 + 360) % 360;
-            update();
+            updateObject(*m);
         }
     });
     o->turnTimer->start(std::max(1, intervalMs));
@@ -242,19 +287,38 @@ void AnimBoxWidget::paintObject(QPainter& p, const Object& o) const {
     p.restore();
 }
 
-void AnimBoxWidget::paintEvent(QPaintEvent* e) {
-    QPainter p(this);
-    const QRect exposed = e->rect();
-    p.fillRect(rect(), backColour);
-    if (const QImage* bg = pic::imageOf(background)) {
-        if (backgroundTiled && !bg->isNull())
-            p.fillRect(rect(), QBrush(*bg));
-        else
-            p.drawImage(0, 0, *bg);
+void AnimBoxWidget::paintBackdrop(QPainter& p, const QRect& area) const {
+    const QImage* bg = pic::imageOf(backdrop.picture);
+    if (!backdrop.tiled) {
+        p.fillRect(area, backColour);
+        if (!bg) return;
+        const QRect part = area.intersected(bg->rect());
+        if (!part.isEmpty()) p.drawImage(part.topLeft(), *bg, part);
+        return;
     }
+    // A repeated window background: black under it, as the window's own.
+    p.fillRect(area, Qt::black);
+    if (!bg || bg->isNull()) return;
+    const int tw = bg->width(), th = bg->height();
+    auto firstAt = [](int from, int origin, int step) {
+        const int k = (from - origin) >= 0 ? (from - origin) / step : -((origin - from + step - 1) / step);
+        return origin + k * step;
+    };
+    for (int y = firstAt(area.top(), backdrop.originY, th); y <= area.bottom(); y += th)
+        for (int x = firstAt(area.left(), backdrop.originX, tw); x <= area.right(); x += tw) p.drawImage(x, y, *bg);
+}
+
+void AnimBoxWidget::paintEvent(QPaintEvent* e) {
+    // Only the exposed region is painted again: a step changes a few cells of
+    // a board that may be thousands of pixels wide.
+    QPainter p(this);
+    const QRegion region = e->region();
+    const QRect exposed = region.boundingRect();
+    p.setClipRegion(region);
+    paintBackdrop(p, exposed);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const auto& o : objects_)
-        if (o.look.angle % 360 != 0 || bounds(o).intersects(exposed)) paintObject(p, o);
+        if (paintBounds(o).intersects(exposed)) paintObject(p, o);
 }
 
 }  // namespace qtb

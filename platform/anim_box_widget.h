@@ -13,6 +13,7 @@
 
 #include "platform/anim_box.h"
 
+class QPainter;
 class QTimer;
 
 namespace qtb {
@@ -40,6 +41,8 @@ public:
     void remove(anim::ObjectId id);
     void removeAll();
     // Objects stay in creation order, which is id order: found by a binary search.
+    // Removes every object whose id is listed, in one pass over the objects.
+    void removeMany(const std::vector<anim::ObjectId>& ids);
     Object* find(anim::ObjectId id);
     const std::vector<Object>& objects() const { return objects_; }
     // The first object (in drawing order) with this tag, 0 when none; from
@@ -49,16 +52,24 @@ public:
     std::vector<anim::ObjectId> tagged(const std::string& tag) const;
     // Bounds as drawn (position, zoomed size or text extent).
     QRect bounds(const Object& o) const;
-    // The topmost object under a point, 0 when none.
+    // The pixels painting the object can touch: its bounds, turned about
+    // their centre when it is turned, with a pixel of margin for smoothing.
+    QRect paintBounds(const Object& o) const;
+    // Repaints only what the object covers (before or after a change).
+    void updateObject(const Object& o) { update(paintBounds(o)); }
+    // The topmost object that shows something at a point (not a wholly
+    // transparent object, not a clear pixel of its picture), 0 when none.
     anim::ObjectId hitTest(int x, int y) const;
+    bool showsSomethingAt(const Object& o, int x, int y) const;
     void setLifetime(anim::ObjectId id, int ms);
     void startMovement(anim::ObjectId id, int step, int intervalMs);
     void startRotation(anim::ObjectId id, int degrees, int intervalMs);
     void stopRotation(anim::ObjectId id);
 
-    pic::Picture background;
-    bool backgroundTiled = false;  // repeated over the box, else drawn once at (0, 0)
+    anim::Backdrop backdrop;
     QColor backColour = QColor(0, 0, 0);
+    // The back colour and the backdrop over a rectangle of the box.
+    void paintBackdrop(QPainter& p, const QRect& area) const;
     anim::ObjectId hovered = 0;  // for object enter and leave
 
 protected:

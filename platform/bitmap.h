@@ -22,5 +22,8 @@ Bitmap loadBitmapFile(const std::string& gamePath, long long maxFileBytes = 64LL
                       int maxWidth = pic::kMaxPictureEdge, int maxHeight = pic::kMaxPictureEdge);
 Bitmap loadBitmapBytes(const std::string& bytes, int maxWidth = pic::kMaxPictureEdge,
                        int maxHeight = pic::kMaxPictureEdge);
+// The BMP bytes reach as far as the pixel rows their header declares
+// (uncompressed rows); false for a file cut short.
+bool holdsAllPixels(const std::string& bytes);
 
 }  // namespace bmp

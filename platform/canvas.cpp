@@ -3,8 +3,10 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <QPen>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -132,14 +134,47 @@ QImage decodeOther(const std::string& bytes) {
     return img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
+// The game's one BMP layout: 14-byte file header, 40-byte info header, rows
+// bottom-up as blue, green, red, each padded with zero bytes to a multiple of
+// 4, resolution and colour counts 0.
+std::string encodeBmp24(const QImage& img) {
+    const QImage src = img.convertToFormat(QImage::Format_RGB888);
+    const int w = src.width(), h = src.height();
+    const std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) / 4 * 4;
+    const std::size_t imageSize = stride * static_cast<std::size_t>(h);
+    std::string out(54 + imageSize, '\0');
+    auto put = [&out](std::size_t at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put(2, static_cast<std::uint32_t>(54 + imageSize), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(w), 4);
+    put(22, static_cast<std::uint32_t>(h), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, static_cast<std::uint32_t>(imageSize), 4);
+    for (int y = 0; y < h; ++y) {
+        const uchar* line = src.constScanLine(y);
+        char* row = out.data() + 54 + stride * static_cast<std::size_t>(h - 1 - y);
+        for (int x = 0; x < w; ++x) {
+            row[3 * x] = static_cast<char>(line[3 * x + 2]);
+            row[3 * x + 1] = static_cast<char>(line[3 * x + 1]);
+            row[3 * x + 2] = static_cast<char>(line[3 * x]);
+        }
+    }
+    return out;
+}
+
 std::string encode(const QImage& img, const char* format) {
     if (img.isNull()) return {};
+    if (std::string(format) == "BMP") return encodeBmp24(img);
     QByteArray out;
     QBuffer buf(&out);
     buf.open(QIODevice::WriteOnly);
-    // BMP keeps 24 bits per pixel as the game's pictures have.
-    QImage src = std::string(format) == "BMP" ? img.convertToFormat(QImage::Format_RGB888) : img;
-    src.save(&buf, format);
+    img.save(&buf, format);
     return std::string(out.constData(), static_cast<std::size_t>(out.size()));
 }
 
@@ -193,6 +228,39 @@ Picture Picture::fromBytes(const std::string& bytes) {
 
 std::string Picture::toBmpBytes() const { return empty() ? std::string() : encode(d_->image, "BMP"); }
 std::string Picture::toPngBytes() const { return empty() ? std::string() : encode(d_->image, "PNG"); }
+
+std::string Picture::toWindowBitmapBytes() const {
+    if (empty()) return {};
+    const QImage img = d_->image.convertToFormat(QImage::Format_RGB32);
+    const int w = img.width(), h = img.height();
+    const std::uint32_t imageSize = static_cast<std::uint32_t>(w) * 4u * static_cast<std::uint32_t>(h);
+    constexpr std::uint32_t kInfoSize = 44, kPixels = 14 + kInfoSize;
+    std::string out(kPixels + imageSize, '\0');
+    auto put = [&out](std::size_t at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put(2, kPixels + imageSize, 4);
+    put(10, kPixels, 4);
+    put(14, kInfoSize, 4);
+    put(18, static_cast<std::uint32_t>(w), 4);
+    put(22, static_cast<std::uint32_t>(h), 4);
+    put(26, 1, 2);   // planes
+    put(28, 32, 2);  // bits per pixel
+    put(34, imageSize, 4);
+    // Resolution, colours used and important, and the colour slot stay 0.
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(h - 1 - y));
+        char* dst = out.data() + kPixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
+        for (int x = 0; x < w; ++x) {
+            dst[4 * x] = static_cast<char>(qBlue(row[x]));
+            dst[4 * x + 1] = static_cast<char>(qGreen(row[x]));
+            dst[4 * x + 2] = static_cast<char>(qRed(row[x]));
+        }
+    }
+    return out;
+}
 
 PictureSize declaredSize(const std::string& bytes) {
     if (isPng(bytes)) {
@@ -267,6 +335,20 @@ void Canvas::fillRect(int x, int y, int width, int height, int rgb) {
     if (d_->image.isNull()) return;
     QPainter painter(&d_->image);
     painter.fillRect(x, y, width, height, colour(rgb));
+}
+
+void Canvas::drawLine(int x1, int y1, int x2, int y2, int rgb) {
+    if (d_->image.isNull()) return;
+    QPainter painter(&d_->image);
+    painter.setPen(QPen(colour(rgb), 1));
+    painter.drawLine(x1, y1, x2, y2);
+}
+
+void Canvas::drawFrame(int left, int top, int right, int bottom, int rgb) {
+    drawLine(left, top, right, top, rgb);
+    drawLine(right, top, right, bottom, rgb);
+    drawLine(right, bottom, left, bottom, rgb);
+    drawLine(left, bottom, left, top, rgb);
 }
 
 void Canvas::setFont(const std::string& family, int pixelHeight, bool bold) {

@@ -29,6 +29,11 @@ public:
     static Picture fromBytes(const std::string& bytes);
     std::string toBmpBytes() const;
     std::string toPngBytes() const;
+    // The BMP layout of a window capture: a 14-byte file header, a 44-byte
+    // information block (the 40 bytes of the usual one and one colour slot
+    // of 0), then 32-bit pixels (blue, green, red, 0) from byte 58, bottom
+    // row first.
+    std::string toWindowBitmapBytes() const;
 
     struct Data;  // private to platform/
     explicit Picture(std::shared_ptr<const Data> d);
@@ -68,6 +73,10 @@ public:
     // Copies the rectangle (sx, sy, w, h) of a picture to (dx, dy) unscaled.
     void copyRect(const Picture& src, int sx, int sy, int w, int h, int dx, int dy);
     void fillRect(int x, int y, int width, int height, int rgb);
+    // A one-pixel line from (x1, y1) to (x2, y2), both ends included.
+    void drawLine(int x1, int y1, int x2, int y2, int rgb);
+    // The outline of the rectangle with corners (left, top) and (right, bottom).
+    void drawFrame(int left, int top, int right, int bottom, int rgb);
 
     // Text in the canvas's font and colour, transparent background, its
     // top-left corner at (x, y). Font family is GBK ("宋体").

@@ -1,9 +1,11 @@
 #include "platform/canvas_control.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 
 #include "platform/canvas_widget.h"
 #include "platform/picture_data.h"
@@ -56,6 +58,20 @@ void setWindowBackground(WindowId w, const pic::Picture& p) {
     client->setPalette(pal);
     client->setAutoFillBackground(true);
     client->update();
+}
+
+void setPictureBox(WindowId w, const std::string& control, const pic::Picture& p) {
+    auto* label = qobject_cast<QLabel*>(qtb::findControl(w, control));
+    if (!label) return;
+    const QImage* image = pic::imageOf(p);
+    label->setAlignment(Qt::AlignCenter);
+    label->setPixmap(image ? QPixmap::fromImage(*image) : QPixmap());
+}
+
+pic::Picture pictureBoxPicture(WindowId w, const std::string& control) {
+    auto* label = qobject_cast<QLabel*>(qtb::findControl(w, control));
+    if (!label || label->pixmap().isNull()) return {};
+    return pic::wrap(label->pixmap().toImage());
 }
 
 }  // namespace ui

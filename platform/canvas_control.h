@@ -22,4 +22,8 @@ pic::Picture canvasPicture(WindowId w, const std::string& control);
 // seen wherever no control covers it.
 void setWindowBackground(WindowId w, const pic::Picture& p);
 
+// Picture boxes (a label in a window definition): the picture shown, centred.
+void setPictureBox(WindowId w, const std::string& control, const pic::Picture& p);
+pic::Picture pictureBoxPicture(WindowId w, const std::string& control);
+
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMimeData>
 
+#include "platform/picture_data.h"
 #include "platform/qt_bridge.h"
 
 namespace clip {
@@ -47,11 +48,7 @@ std::string pictureBmp() {
     if (!c) return {};
     const QImage image = c->image();
     if (image.isNull()) return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP")) return {};
-    return bytes.toStdString();
+    return pic::wrap(image.convertToFormat(QImage::Format_RGB32)).toBmpBytes();
 }
 
 bool setPicture(const std::string& pictureBytes) {

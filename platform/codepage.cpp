@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -37,8 +38,19 @@ std::string convert(std::string_view in, const char* from, const char* to) {
         }
         *outPtr++ = '?';
         --outLeft;
-        ++inPtr;
-        --inLeft;
+        // A UTF-8 character the target lacks is skipped whole: one "?" for it.
+        std::size_t skip = 1;
+        if (std::strcmp(from, "UTF-8") == 0) {
+            const auto lead = static_cast<unsigned char>(*inPtr);
+            const std::size_t len = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            if (len <= inLeft) {
+                skip = len;
+                for (std::size_t k = 1; k < len; ++k)
+                    if ((static_cast<unsigned char>(inPtr[k]) & 0xC0) != 0x80) skip = 1;
+            }
+        }
+        inPtr += skip;
+        inLeft -= skip;
     }
     out.resize(static_cast<std::size_t>(outPtr - out.data()));
     iconv_close(cd);

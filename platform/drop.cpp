@@ -16,12 +16,12 @@
 namespace drop {
 namespace {
 
-// Local files among the dropped data; none when it carries no file.
+// Local files among the dropped data (native paths); none when it carries no file.
 std::vector<std::string> droppedFiles(const QMimeData* m) {
     std::vector<std::string> paths;
     if (!m || !m->hasUrls()) return paths;
     for (const QUrl& url : m->urls())
-        if (url.isLocalFile()) paths.push_back(files::fromNative(url.toLocalFile().toStdString()));
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
     return paths;
 }
 
@@ -52,7 +52,8 @@ public:
                 const auto receiver = receiver_;
                 for (const std::string& p : paths) {
                     if (!self) break;
-                    receiver(p);
+                    const std::string gamePath = ui::gamePathFromOutside(p);
+                    if (!gamePath.empty()) receiver(gamePath);
                 }
                 return true;
             }

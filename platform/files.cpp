@@ -1,9 +1,12 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +72,8 @@ std::string toNative(const std::string& gamePath) {
     return s;
 }
 
+std::string displayPath(const std::string& gamePath) { return cp::utf8ToGbk(toNative(gamePath)); }
+
 std::string fromNative(const std::string& nativePath) {
     std::string s = cp::utf8ToGbk(nativePath);
     for (char& c : s)
@@ -87,11 +92,37 @@ bool dirExists(const std::string& gamePath) {
 }
 
 std::optional<std::string> readBytes(const std::string& gamePath) {
-    if (!fileExists(gamePath)) return std::nullopt;
-    std::ifstream in(toNative(gamePath), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    if (gamePath.empty()) return std::nullopt;
+    const int fd = ::open(toNative(gamePath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // One read of the size the file has; a file that grew meanwhile is read
+    // on to its end, one that shrank ends where it ends.
+    std::string data(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    char more[4096];
+    for (;;) {
+        const bool sized = got < data.size();
+        const ssize_t n = sized ? ::read(fd, data.data() + got, data.size() - got) : ::read(fd, more, sizeof more);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        if (sized) {
+            got += static_cast<std::size_t>(n);
+        } else {
+            data.append(more, static_cast<std::size_t>(n));
+            got = data.size();
+        }
+    }
+    ::close(fd);
+    data.resize(got);
     return data;
 }
 
@@ -101,6 +132,13 @@ bool writeBytes(const std::string& gamePath, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     return !out.fail();
+}
+
+bool makeFolder(const std::string& gamePath) {
+    std::error_code ec;
+    if (gamePath.empty()) return false;
+    fs::create_directories(toNative(gamePath), ec);
+    return dirExists(gamePath);
 }
 
 bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes) {

@@ -16,10 +16,14 @@ void initRunDir(const char* argv0);
 void setRunDirNative(const std::string& nativePath);
 
 std::string toNative(const std::string& gamePath);
+// The file's real path as a message shows it to the player: the native path
+// ("/home/...", "/" separators), as GBK text.
+std::string displayPath(const std::string& gamePath);
 std::string fromNative(const std::string& nativePath);
 
 bool fileExists(const std::string& gamePath);
 bool dirExists(const std::string& gamePath);
+// The whole file in one sized read; nothing for a missing file or a folder.
 std::optional<std::string> readBytes(const std::string& gamePath);
 // Creates the file afresh and writes the bytes; false when it could not.
 bool writeBytes(const std::string& gamePath, const std::string& bytes);
@@ -51,6 +55,8 @@ public:
 private:
     int fd_ = -1;
 };
+// Creates the folder and any missing parents; true when it exists afterwards.
+bool makeFolder(const std::string& gamePath);
 bool copyFile(const std::string& from, const std::string& to);
 std::vector<std::string> listDirectory(const std::string& gamePath);
 

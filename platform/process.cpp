@@ -41,6 +41,27 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
     return r;
 }
 
+bool startWatched(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,
+                  std::function<void()> onExit) {
+    auto* p = new QProcess;
+    QStringList list;
+    for (const std::string& a : args) list << q(a);
+    p->setWorkingDirectory(q(files::toNative(workingFolder)));
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->setProgram(q(program));
+    p->setArguments(list);
+    p->start();
+    if (!p->waitForStarted(5000)) {
+        delete p;
+        return false;
+    }
+    QObject::connect(p, &QProcess::finished, p, [p, onExit = std::move(onExit)] {
+        if (onExit) onExit();
+        p->deleteLater();
+    });
+    return true;
+}
+
 bool openWithDesktop(const std::string& gamePathOrAddress) {
     if (openHook()) return openHook()(gamePathOrAddress);
     const bool address = gamePathOrAddress.find("://") != std::string::npos;

@@ -20,6 +20,12 @@ std::string findProgram(const std::string& name, const std::string& folder = "")
 // (a game path) and waits for it to end, without a time limit.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder);
 
+// Starts the program without waiting for it. onExit runs on the
+// user-interface thread once the program has ended. False (and onExit never
+// runs) when it could not start.
+bool startWatched(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,
+                  std::function<void()> onExit);
+
 // Hands a game path (or an address) to the desktop's default program
 // (xdg-open), without waiting for it. False when that could not start.
 bool openWithDesktop(const std::string& gamePathOrAddress);

@@ -4,9 +4,18 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <QSocketNotifier>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/files.h"
 
@@ -15,6 +24,36 @@ namespace {
 QApplication* g_app = nullptr;
 std::vector<std::function<void()>> g_exitRoutines;
 std::function<void()> g_endHook;
+
+// SIGTERM and SIGINT end the program the way closing the window does: the
+// handler only writes to a pipe, and the message loop, reading it, ends
+// itself; the exit routines then run as after every end of the loop.
+int g_signalPipe[2] = {-1, -1};
+
+extern "C" void onEndSignal(int signo) {
+    const int saved = errno;
+    const char byte = static_cast<char>(signo);
+    [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void catchEndSignals() {
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, g_app);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char buf[16];
+        while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
+        }
+        // Every running loop ends, a modal box's too, and the outer loop last.
+        QCoreApplication::exit(0);
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onEndSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
 }  // namespace
 
 void start(int& argc, char** argv) {
@@ -29,7 +68,13 @@ void start(int& argc, char** argv) {
             break;
         }
     }
+    // The toolkit's own dialogs and buttons speak Chinese like the game.
+    auto* qtTexts = new QTranslator(g_app);
+    if (qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
     files::initRunDir(argc > 0 ? argv[0] : nullptr);
+    catchEndSignals();
 }
 
 bool started() { return g_app != nullptr; }

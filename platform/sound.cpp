@@ -30,6 +30,9 @@ Service& svc() {
 }
 
 bool openDevice() {
+    // The program handles SIGTERM and SIGINT itself (platform/runtime); SDL's
+    // own handlers would only queue a quit event that nothing reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

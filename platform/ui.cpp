@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -40,6 +41,7 @@
 
 #include "platform/anim_box_widget.h"
 #include "platform/canvas_widget.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/qt_bridge.h"
 #include "platform/resources.h"
@@ -562,6 +564,7 @@ void setText(WindowId w, const std::string& name, const std::string& textGbk) {
     else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(t);
     else if (auto* a = qobject_cast<QAction*>(o)) a->setText(t);
     else if (auto* c = qobject_cast<QComboBox*>(o)) c->setEditText(t);
+    else if (auto* gb = qobject_cast<QGroupBox*>(o)) gb->setTitle(t);
 }
 
 std::string text(WindowId w, const std::string& name) {
@@ -573,6 +576,7 @@ std::string text(WindowId w, const std::string& name) {
     if (auto* b = qobject_cast<QAbstractButton*>(o)) return g(b->text());
     if (auto* a = qobject_cast<QAction*>(o)) return g(plainText(a));
     if (auto* c = qobject_cast<QComboBox*>(o)) return g(c->currentText());
+    if (auto* gb = qobject_cast<QGroupBox*>(o)) return g(gb->title());
     return {};
 }
 
@@ -689,6 +693,21 @@ void setResizableFrame(WindowId w, bool resizable) {
 bool hasResizableFrame(WindowId w) {
     auto it = windows().find(w);
     return it != windows().end() && !it->second.fixedFrame;
+}
+
+int windowLeft(WindowId w) {
+    QWidget* wd = windowWidget(w);
+    return wd ? wd->frameGeometry().left() : 0;
+}
+
+int windowTop(WindowId w) {
+    QWidget* wd = windowWidget(w);
+    return wd ? wd->frameGeometry().top() : 0;
+}
+
+void moveWindow(WindowId w, int left, int top) {
+    // QWidget::move places the frame's top-left corner for a window.
+    if (QWidget* wd = windowWidget(w)) wd->move(left, top);
 }
 
 int screenWidth() {
@@ -832,11 +851,19 @@ QString qtFilter(const std::string& filter) {
 }
 }  // namespace
 
+std::string gamePathFromOutside(const std::string& nativeUtf8) {
+    if (nativeUtf8.find('\\') != std::string::npos) {
+        messageBox(gbk("文件名中含有“\\”，无法使用此文件：\r\n") + cp::utf8ToGbk(nativeUtf8), gbk("文件名错误"), Icon::Error);
+        return {};
+    }
+    return files::fromNative(nativeUtf8);
+}
+
 std::string openFileDialog(const std::string& title, const std::string& filter, const std::string& folder) {
     if (g_fileDialogHook) return g_fileDialogHook(title);
     QString dir = folder.empty() ? QString() : QString::fromStdString(files::toNative(folder));
     QString f = QFileDialog::getOpenFileName(nullptr, q(title), dir, qtFilter(filter));
-    return f.isEmpty() ? std::string() : files::fromNative(f.toStdString());
+    return f.isEmpty() ? std::string() : gamePathFromOutside(f.toStdString());
 }
 
 std::string saveFileDialog(const std::string& title, const std::string& filter, const std::string& folder,
@@ -851,7 +878,7 @@ std::string saveFileDialog(const std::string& title, const std::string& filter, 
     // question names the file that will be written.
     if (!defaultExtension.empty()) d.setDefaultSuffix(q(defaultExtension));
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
-    return files::fromNative(d.selectedFiles().first().toStdString());
+    return gamePathFromOutside(d.selectedFiles().first().toStdString());
 }
 
 void setMessageBoxHook(std::function<Answer(const MessageBoxCall&)> hook) { g_messageBoxHook = std::move(hook); }

@@ -106,6 +106,10 @@ void setMaximizeButton(WindowId w, bool shown);
 bool hasMaximizeButton(WindowId w);
 void setResizableFrame(WindowId w, bool resizable);
 bool hasResizableFrame(WindowId w);
+// The window's outer top-left corner on the screen, frame included.
+int windowLeft(WindowId w);
+int windowTop(WindowId w);
+void moveWindow(WindowId w, int left, int top);
 // The primary screen in pixels.
 int screenWidth();
 int screenHeight();
@@ -144,6 +148,11 @@ Answer messageBox(const std::string& text, const std::string& title, Icon icon =
 
 // The open-file dialog; the chosen file as a game path, or "" when cancelled.
 // filter is "description|*.ext;*.ext|description|*.ext".
+// A file name from outside the game (a dialog, a drop; native UTF-8) as a
+// game path. A name holding "\" cannot be one, as the game path would read it
+// as a folder separator and name another file: the player is told so and ""
+// comes back.
+std::string gamePathFromOutside(const std::string& nativeUtf8);
 std::string openFileDialog(const std::string& title, const std::string& filter, const std::string& folder = "");
 // The save dialog asks before an existing file is replaced; a name typed
 // without an extension gets defaultExtension (no dot) when one is given.

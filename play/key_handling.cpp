@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/ui.h"
 #include "records/records_commands.h"
+#include "records/reverse_refusals.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ void onGameAreaKeyDown(int key, int modifiers) {
     runKeyCommand(KeyGroup::A, key);
     if (g.playback.playbackActive != 1) {
         runKeyCommand(KeyGroup::B, key);
-        if (g.records.reverseMode != 0) {
-            ui::messageBox(gbk("对不起,逆推状态,某些按键被禁止"), gbk("操作限制"), ui::Icon::None);
-            return;
-        }
+        if (refusedInReverseMode(RefusedInReverse::GameKeys)) return;
         // Only Ctrl, Alt or Shift alone: Ctrl+Shift+1 runs nothing.
         if (modifiers == ui::kCtrl) runKeyCommand(KeyGroup::C, key);
         else if (modifiers == ui::kAlt) runKeyCommand(KeyGroup::D, key);

@@ -5,6 +5,7 @@
 #include "app/collection.h"
 #include "app/globals.h"
 #include "app/level_commands.h"
+#include "app/save_slots.h"
 #include "convert/clipboard_tools.h"
 #include "display/display_commands.h"
 #include "display/notice.h"
@@ -68,8 +69,8 @@ void toggleTrace() {
 }
 template <int N> void textColour() { cmdSetInfoTextColour(N); }
 template <int N> void backgroundSource() { cmdSetBackgroundSource(N); }
-template <int N> void saveSlot() { cmdSaveProgressSlot(N); }
-template <int N> void loadSlot() { cmdLoadProgressSlot(N); }
+template <int N> bool saveSlot() { return saveProgressSlot(N); }
+template <int N> bool loadSlot() { return loadProgressSlot(N); }
 void playBestMoves() { playBestSolutionByKey(5); }
 void playBestPushes() { playBestSolutionByKey(6); }
 
@@ -83,7 +84,7 @@ constexpr std::array kTable{
     KeyCommand{G_::A, 187, setSpeedFast, nullptr, 0, T_::None},
     KeyCommand{G_::A, 189, setSpeedSlow, nullptr, 0, T_::None},
     // Group B
-    KeyCommand{G_::B, 27, cmdRestartLevel, "关卡已初始化", 1, T_::After},
+    KeyCommand{G_::B, 27, nullptr, "关卡已初始化", 1, T_::After, restartLevel},
     KeyCommand{G_::B, 13, cmdOpenCollectionFile, nullptr, 0, T_::None},
     KeyCommand{G_::B, 33, cmdPreviousLevel, nullptr, 0, T_::None},
     KeyCommand{G_::B, 34, cmdNextLevel, nullptr, 0, T_::None},
@@ -103,7 +104,7 @@ constexpr std::array kTable{
     KeyCommand{G_::C, 81, switchInstantMoveOn, nullptr, 0, T_::None},
     KeyCommand{G_::C, 67, cmdCopyMovesToClipboard, nullptr, 0, T_::None},
     KeyCommand{G_::C, 86, cmdOpenClipboardLevel, "如打开正常将显示剪辑板关卡", 4, T_::After},
-    KeyCommand{G_::C, 71, cmdPlayClipboardMoves, "按剪辑板中的LURD步骤行走", 4, T_::After},
+    KeyCommand{G_::C, 71, nullptr, "按剪辑板中的LURD步骤行走", 4, T_::After, playClipboardMoves},
     KeyCommand{G_::C, 68, cmdCopyLevelText, nullptr, 0, T_::None},
     KeyCommand{G_::C, 76, cmdCopyLevelWithSolution, nullptr, 0, T_::None},
     KeyCommand{G_::C, 82, toggleRuler, nullptr, 0, T_::None},
@@ -114,8 +115,8 @@ constexpr std::array kTable{
     KeyCommand{G_::C, 84, toggleSideMenu, nullptr, 0, T_::None},
     KeyCommand{G_::C, 83, cmdTogglePlayerRotation, "主角行走旋转已设置成功", 4, T_::After},
     KeyCommand{G_::C, 70, toggleTrace, "已修改移动中的动画效果", 4, T_::After},
-    KeyCommand{G_::C, 36, loadFirstLevel, "这是关卡集中的第一关", 4, T_::After},
-    KeyCommand{G_::C, 35, loadLastLevel, "这是关卡集中的最后一关", 4, T_::After},
+    KeyCommand{G_::C, 36, nullptr, "这是关卡集中的第一关", 4, T_::After, loadFirstLevel},
+    KeyCommand{G_::C, 35, nullptr, "这是关卡集中的最后一关", 4, T_::After, loadLastLevel},
     KeyCommand{G_::C, 49, textColour<1>, nullptr, 0, T_::None},
     KeyCommand{G_::C, 50, textColour<2>, nullptr, 0, T_::None},
     KeyCommand{G_::C, 51, textColour<3>, nullptr, 0, T_::None},
@@ -129,16 +130,16 @@ constexpr std::array kTable{
     KeyCommand{G_::D, 52, cmdRecordOriginalSolution, nullptr, 0, T_::None},
     KeyCommand{G_::D, 53, cmdRecordClipboardMoves, nullptr, 0, T_::None},
     KeyCommand{G_::D, 54, cmdViewRecording, nullptr, 0, T_::None},
-    KeyCommand{G_::D, 55, cmdSaveScreenshot, "已经截取完毕，可以使用ALT+8键查看", 4, T_::After},
+    KeyCommand{G_::D, 55, nullptr, "已经截取完毕，可以使用ALT+8键查看", 4, T_::After, saveScreenshot},
     KeyCommand{G_::D, 56, cmdViewScreenshot, nullptr, 0, T_::None},
     KeyCommand{G_::D, 57, cmdClearRecordingCache, "等待清除制作碎片，不影响游戏", 4, T_::Before},
     // Group E: Shift
-    KeyCommand{G_::E, 49, saveSlot<1>, "保存当前进度为档案一", 4, T_::After},
-    KeyCommand{G_::E, 50, saveSlot<2>, "保存当前进度为档案二", 4, T_::After},
-    KeyCommand{G_::E, 51, saveSlot<3>, "保存当前进度为档案三", 4, T_::After},
-    KeyCommand{G_::E, 52, loadSlot<1>, "读取进度一", 4, T_::After},
-    KeyCommand{G_::E, 53, loadSlot<2>, "读取进度二", 4, T_::After},
-    KeyCommand{G_::E, 54, loadSlot<3>, "读取进度三", 4, T_::After},
+    KeyCommand{G_::E, 49, nullptr, "保存当前进度为档案一", 4, T_::After, saveSlot<1>},
+    KeyCommand{G_::E, 50, nullptr, "保存当前进度为档案二", 4, T_::After, saveSlot<2>},
+    KeyCommand{G_::E, 51, nullptr, "保存当前进度为档案三", 4, T_::After, saveSlot<3>},
+    KeyCommand{G_::E, 52, nullptr, "读取进度一", 4, T_::After, loadSlot<1>},
+    KeyCommand{G_::E, 53, nullptr, "读取进度二", 4, T_::After, loadSlot<2>},
+    KeyCommand{G_::E, 54, nullptr, "读取进度三", 4, T_::After, loadSlot<3>},
 };
 
 // One key matches at most one row of a group.
@@ -164,7 +165,9 @@ bool runKeyCommand(KeyGroup group, int key) {
     const KeyCommand* c = findKeyCommand(group, key);
     if (!c) return false;
     if (c->noticeTime == NoticeTime::Before) showNotice(gbk(c->notice), c->noticeKind);
-    c->run();
-    if (c->noticeTime == NoticeTime::After) showNotice(gbk(c->notice), c->noticeKind);
+    bool done = true;
+    if (c->attempt) done = c->attempt();
+    else c->run();
+    if (c->noticeTime == NoticeTime::After && done) showNotice(gbk(c->notice), c->noticeKind);
     return true;
 }

@@ -16,6 +16,9 @@ struct KeyCommand {
     const char* notice;   // UTF-8; shown with showNotice as GBK
     int noticeKind;
     NoticeTime noticeTime;
+    // Instead of run, for a command whose notice announces a result: true
+    // when it did; a notice shown after it follows only a success.
+    bool (*attempt)() = nullptr;
 };
 
 std::span<const KeyCommand> keyCommandTable();

@@ -21,8 +21,12 @@ constexpr const char* kGoToEdit = "编辑框2";
 constexpr const char* kGoToButton = "按钮1";
 }  // namespace
 
-void cmdRestartLevel() {
-    if (haveLevels()) loadLevel(G().app.currentLevel);
+void cmdRestartLevel() { restartLevel(); }
+
+bool restartLevel() {
+    if (!haveLevels()) return false;
+    loadLevel(G().app.currentLevel);
+    return true;
 }
 
 void cmdPreviousLevel() {
@@ -58,12 +62,16 @@ void cmdLastLevel() {
     loadLevel(a.levelCount);
 }
 
-void loadFirstLevel() {
-    if (haveLevels()) loadLevel(1);
+bool loadFirstLevel() {
+    if (!haveLevels()) return false;
+    loadLevel(1);
+    return true;
 }
 
-void loadLastLevel() {
-    if (haveLevels()) loadLevel(G().app.levelCount);
+bool loadLastLevel() {
+    if (!haveLevels()) return false;
+    loadLevel(G().app.levelCount);
+    return true;
 }
 
 double leadingNumber(const std::string& text) {

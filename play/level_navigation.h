@@ -4,14 +4,17 @@
 #include <string>
 
 void cmdRestartLevel();
+// Esc: the restart; false when there is no level to restart.
+bool restartLevel();
 void cmdPreviousLevel();
 void cmdNextLevel();
 // Level 1 or the last level; on that level already they say so and load nothing.
 void cmdFirstLevel();
 void cmdLastLevel();
 // Ctrl+Home and Ctrl+End: the first or the last level, also when it is the current one.
-void loadFirstLevel();
-void loadLastLevel();
+// False when the collection has no level.
+bool loadFirstLevel();
+bool loadLastLevel();
 // The button of the go-to-level box: loads the level typed in its edit box
 // when the collection has it, and hides the box whatever the outcome.
 void onGoToLevelButtonClicked();

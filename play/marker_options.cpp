@@ -11,6 +11,7 @@
 #include "play/board_effects.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
+#include "records/reverse_refusals.h"
 
 namespace {
 const char* const kReachItem = "显示点中主角图示可走位置_选中开启_F9键";
@@ -51,10 +52,7 @@ void cmdDisableMarkers() {
 
 void cmdToggleBoxNumbers() {
     auto& g = G();
-    if (g.records.reverseMode == 1) {
-        ui::messageBox(gbk("逆推状态,功能限制"), gbk("操作提醒"), ui::Icon::None);
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::BoxNumbers)) return;
     if (g.play.boxNumbersLocked == 1) {
         ui::messageBox(gbk("在非瞬移极速状态下开启关卡可启动本功能"), gbk("本功能已关闭"), ui::Icon::Information);
         return;

@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
+#include "records/reverse_mode.h"
 
 namespace {
 
@@ -164,7 +165,10 @@ void onGameAreaLeftMouseDown(int x, int y, int) {
     if (row > a.boardRows || col > a.boardCols) return;
     p.clickRow = row;
     p.clickCol = col;
-    if (g.records.reverseMode == 1) return;  // the pull game's clicks are reverse mode's own
+    if (g.records.reverseMode == 1) {
+        onReverseModeClick(row, col);  // the pull game's clicks are reverse mode's own
+        return;
+    }
     switch (a.board(row, col)) {
         case kFloor:
         case kGoal: clickOnFreeCell(); break;

@@ -76,6 +76,18 @@ std::uint32_t PathSearch::nextStamp() {
 
 std::string PathSearch::findWalkPath(const SearchGrid& grid, int startRow, int startCol, int targetRow,
                                      int targetCol) {
+    static constexpr int kOrder[4] = {1, 2, 3, 4};
+    return walk(grid, startRow, startCol, targetRow, targetCol, kOrder, "01234");
+}
+
+std::string PathSearch::findReverseWalkPath(const SearchGrid& grid, int startRow, int startCol, int targetRow,
+                                            int targetCol) {
+    static constexpr int kOrder[4] = {3, 4, 1, 2};
+    return walk(grid, startRow, startCol, targetRow, targetCol, kOrder, " udlr");
+}
+
+std::string PathSearch::walk(const SearchGrid& grid, int startRow, int startCol, int targetRow, int targetCol,
+                             const int (&order)[4], const char* letters) {
     if (outside(grid, startRow, startCol) || outside(grid, targetRow, targetCol)) return "";
     if (startRow == targetRow && startCol == targetCol) return "";
     if (grid.blocked(targetRow, targetCol)) return "";
@@ -89,16 +101,16 @@ std::string PathSearch::findWalkPath(const SearchGrid& grid, int startRow, int s
     int head = 0, tail = 1;
     while (head < tail) {
         const int v = queue_[head++];
-        for (int k = 0; k < 4; ++k) {
-            const int n = v + neighbourOffset(k, w);
+        for (const int d : order) {
+            const int n = v + neighbourOffset(d - 1, w);
             if (cells[n] != 0 || stamp_[n] == mark) continue;
             stamp_[n] = mark;
             parent_[n] = v;
-            digit_[n] = static_cast<std::uint8_t>(k + 1);
+            digit_[n] = static_cast<std::uint8_t>(d);
             queue_[tail++] = n;
             if (n == target) {
                 std::string text;
-                for (int c = target; c != start; c = parent_[c]) text += static_cast<char>('0' + digit_[c]);
+                for (int c = target; c != start; c = parent_[c]) text += letters[digit_[c]];
                 std::reverse(text.begin(), text.end());
                 return text;
             }
@@ -178,19 +190,37 @@ int PathSearch::pieceOf(int box, int cell) const {
     return -1;
 }
 
+void PathSearch::markCutCells(int root) {
+    const auto& cells = work_.cells();
+    cuts_.assign(cells.size(), 0);
+    int rootChildren = 0;
+    for (std::size_t v = 0; v < cells.size(); ++v) {
+        if (tin_[v] < 0 || static_cast<int>(v) == root) continue;
+        const int p = dfsParent_[v];
+        if (p == root) ++rootChildren;
+        else if (low_[v] >= tin_[p]) cuts_[static_cast<std::size_t>(p)] = 1;
+    }
+    cuts_[static_cast<std::size_t>(root)] = rootChildren > 1 ? 1 : 0;
+}
+
+int PathSearch::prepareBoxArea(const SearchGrid& grid, int boxRow, int boxCol) {
+    work_ = grid;
+    work_.setBlocked(boxRow, boxCol, false);  // the box's own cell is free once it has left
+    growTo(work_.cells().size());
+    pushedFrom_.assign(work_.cells().size(), 0);
+    const int root = work_.indexOf(boxRow, boxCol);
+    computeBlocks(root);
+    return root;
+}
+
 void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int playerCol, int boxRow, int boxCol,
                                  std::vector<PushSearchNode>& nodes) {
     nodes.clear();
     nodes.push_back({playerRow, playerCol, boxRow, boxCol, 0, 0});
     if (outside(grid, playerRow, playerCol) || outside(grid, boxRow, boxCol)) return;
-    work_ = grid;
-    work_.setBlocked(boxRow, boxCol, false);  // the box's own cell is free once it has left
+    const int root = prepareBoxArea(grid, boxRow, boxCol);
     const auto& cells = work_.cells();
-    growTo(cells.size());
-    pushedFrom_.assign(cells.size(), 0);
     const int w = work_.stride();
-    const int root = work_.indexOf(boxRow, boxCol);
-    computeBlocks(root);
     const int playerCell = work_.indexOf(playerRow, playerCol);
     if (tin_[playerCell] < 0 || playerCell == root) return;  // the player cannot get next to the box
 
@@ -264,4 +294,84 @@ std::string PathSearch::pushPathText(const SearchGrid& grid, const std::vector<P
         bc = m.boxCol;
     }
     return text;
+}
+
+void PathSearch::findPullTargets(const SearchGrid& grid, int pullerRow, int pullerCol, int boxRow, int boxCol,
+                                 std::vector<PullSearchNode>& nodes) {
+    nodes.clear();
+    nodes.push_back({pullerRow, pullerCol, boxRow, boxCol, 0, 0});
+    if (outside(grid, pullerRow, pullerCol) || outside(grid, boxRow, boxCol)) return;
+    // pushedFrom_ here: bit d-1, the pull in direction d has been made from the cell.
+    const int root = prepareBoxArea(grid, boxRow, boxCol);
+    const auto& cells = work_.cells();
+    nodes.reserve(cells.size() * 4);  // a box cell makes at most four pulls
+    const int w = work_.stride();
+    markCutCells(root);
+    const int pullerCell = work_.indexOf(pullerRow, pullerCol);
+    if (tin_[pullerCell] < 0 || pullerCell == root) return;  // the puller cannot get next to the box
+
+    // Which side of the box the puller can walk to is known from the blocks
+    // of the box's area: no flood, and no walk until a marker is clicked.
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        const PullSearchNode from = nodes[n];  // nodes grows below
+        const int box = work_.indexOf(from.boxRow, from.boxCol);
+        const int puller = work_.indexOf(from.pullerRow, from.pullerCol);
+        const bool cuts = cuts_[static_cast<std::size_t>(box)] != 0;
+        const int pullerPiece = cuts ? pieceOf(box, puller) : -1;
+        for (int d = 1; d <= 4; ++d) {
+            const int step = neighbourOffset(d - 1, w);
+            const int beside = box + step;
+            if (cells[beside] != 0) continue;  // inside the ring, so the cell after it exists
+            const int after = beside + step;
+            if (cells[after] != 0 || (pushedFrom_[box] >> (d - 1) & 1) != 0) continue;
+            if (cuts && beside != puller && pieceOf(box, beside) != pullerPiece) continue;
+            pushedFrom_[box] |= static_cast<std::uint8_t>(1 << (d - 1));
+            const int dr = d == 1 ? -1 : d == 2 ? 1 : 0, dc = d == 3 ? -1 : d == 4 ? 1 : 0;
+            const int br = from.boxRow + dr, bc = from.boxCol + dc;
+            nodes.push_back({br + dr, bc + dc, br, bc, static_cast<int>(n) + 1, d});
+        }
+    }
+}
+
+void PathSearch::appendPullNodeText(const std::vector<PullSearchNode>& nodes, int index, std::string& text) {
+    static constexpr char kPullLetters[] = " sxzy";
+    const PullSearchNode& m = nodes[static_cast<std::size_t>(index - 1)];
+    const PullSearchNode& from = nodes[static_cast<std::size_t>(m.parent - 1)];
+    if (from.pullerRow != m.boxRow || from.pullerCol != m.boxCol) {
+        work_.setBlocked(from.boxRow, from.boxCol, true);
+        text += findReverseWalkPath(work_, from.pullerRow, from.pullerCol, m.boxRow, m.boxCol);
+        work_.setBlocked(from.boxRow, from.boxCol, false);
+    }
+    text += kPullLetters[m.direction];
+}
+
+std::string PathSearch::pullNodeText(const SearchGrid& grid, const std::vector<PullSearchNode>& nodes, int index) {
+    if (index < 2 || index > static_cast<int>(nodes.size())) return "";
+    work_ = grid;
+    work_.setBlocked(nodes[0].boxRow, nodes[0].boxCol, false);
+    std::string text;
+    appendPullNodeText(nodes, index, text);
+    return text;
+}
+
+std::string PathSearch::pullChainText(const SearchGrid& grid, const std::vector<PullSearchNode>& nodes, int index) {
+    if (index < 2 || index > static_cast<int>(nodes.size())) return "";
+    chain_.clear();
+    for (int i = index; i > 1; i = nodes[static_cast<std::size_t>(i - 1)].parent) chain_.push_back(i);
+    work_ = grid;
+    work_.setBlocked(nodes[0].boxRow, nodes[0].boxCol, false);
+    std::string text;
+    for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) appendPullNodeText(nodes, *it, text);
+    return text;
+}
+
+void pullTargetCells(const std::vector<PullSearchNode>& nodes, int rows, int cols, std::vector<GridCell>& cells) {
+    cells.clear();
+    if (rows < 1 || cols < 1) return;
+    std::vector<std::uint8_t> wanted(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), 0);
+    for (std::size_t i = 1; i < nodes.size(); ++i)
+        wanted[static_cast<std::size_t>((nodes[i].boxRow - 1) * cols + nodes[i].boxCol - 1)] = 1;
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c)
+            if (wanted[static_cast<std::size_t>((r - 1) * cols + c - 1)] != 0) cells.push_back({r, c});
 }

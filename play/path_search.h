@@ -32,6 +32,18 @@ struct PushSearchNode {
     bool operator==(const PushSearchNode&) const = default;
 };
 
+// One pull of the pull search of reverse mode: the puller's cell after the
+// pull (for the root: its cell), the box's cell after it (for the root: the
+// clicked box), the 1-based index of the node it was pulled from (0 for the
+// root) and the pull direction 1 up, 2 down, 3 left, 4 right (0 for the root).
+struct PullSearchNode {
+    int pullerRow = 0, pullerCol = 0;
+    int boxRow = 0, boxCol = 0;
+    int parent = 0;
+    int direction = 0;
+    bool operator==(const PullSearchNode&) const = default;
+};
+
 // Obstacles of a board of rows x cols cells, 1-based. Every cell outside the
 // board counts as an obstacle.
 class SearchGrid {
@@ -58,6 +70,10 @@ private:
 void fillSearchGrid(SearchGrid& grid, const rt::Array2<int>& board, int rows, int cols);
 void fillSearchGrid(SearchGrid& grid, const core::Board& board);
 
+// The cells a pull search can bring its box to (the box cells of every node
+// but the root), each once, row by row.
+void pullTargetCells(const std::vector<PullSearchNode>& nodes, int rows, int cols, std::vector<GridCell>& cells);
+
 // The searches with their work buffers, kept between calls so that a click
 // allocates nothing once the buffers have grown to the board.
 class PathSearch {
@@ -80,6 +96,26 @@ public:
     void findPushTargets(const SearchGrid& grid, int playerRow, int playerCol, int boxRow, int boxCol,
                          std::vector<PushSearchNode>& nodes);
 
+    // The puller's shortest walk in reverse mode, as "u" "d" "l" "r"; among
+    // shortest walks the first that the neighbour order left, right, up, down
+    // meets. "" when the target is an obstacle, cannot be reached or is the start.
+    std::string findReverseWalkPath(const SearchGrid& grid, int startRow, int startCol, int targetRow, int targetCol);
+
+    // Every pull of the one box at (boxRow, boxCol) by the puller with every
+    // other obstacle fixed; the box's own cell must be blocked in `grid` (it is
+    // freed once the box has left it). nodes[0] is the root; the nodes follow
+    // breadth first (fewest pulls), a node's children in the order up, down,
+    // left, right. A box cell and pull direction make at most one node, made
+    // the first time the puller can reach the cell beside the box.
+    void findPullTargets(const SearchGrid& grid, int pullerRow, int pullerCol, int boxRow, int boxCol,
+                         std::vector<PullSearchNode>& nodes);
+    // The text of nodes[index - 1] (1-based): the puller's walk from its cell
+    // in the parent node to the cell beside the box, then the pull letter
+    // "s" "x" "z" "y". "" for the root. `grid` is the one the search ran on.
+    std::string pullNodeText(const SearchGrid& grid, const std::vector<PullSearchNode>& nodes, int index);
+    // The node texts from the root's first child down to nodes[index - 1].
+    std::string pullChainText(const SearchGrid& grid, const std::vector<PullSearchNode>& nodes, int index);
+
     // The move text that takes the box from the root's cell to the box cell of
     // nodes[index - 1] (1-based): before each push the shortest walk to its
     // push cell, then the push digit. "" for the root. `grid` is the one the
@@ -87,10 +123,24 @@ public:
     std::string pushPathText(const SearchGrid& grid, const std::vector<PushSearchNode>& nodes, int index);
 
 private:
+    // The shortest walk, neighbours in `order` (directions 1..4), each step
+    // written as letters[direction].
+    std::string walk(const SearchGrid& grid, int startRow, int startCol, int targetRow, int targetCol,
+                     const int (&order)[4], const char* letters);
+    // Appends to `text` the walk of the puller from its cell in nodes[parent - 1]
+    // to the cell beside its box, then the pull letter; work_ holds the grid
+    // with the root's box cell freed.
+    void appendPullNodeText(const std::vector<PullSearchNode>& nodes, int index, std::string& text);
     void growTo(std::size_t cells);
     std::uint32_t nextStamp();
+    // The push and pull searches' start: work_ is the grid with the box's cell
+    // freed, the blocks of the box's area numbered from it, no side used yet;
+    // the box cell's index.
+    int prepareBoxArea(const SearchGrid& grid, int boxRow, int boxCol);
     void computeBlocks(int root);
     int pieceOf(int box, int cell) const;
+    // cuts_: a box on the cell splits its area in two or more parts.
+    void markCutCells(int root);
 
     std::vector<std::uint32_t> stamp_;  // a cell is visited when its stamp is the current one
     std::uint32_t current_ = 0;
@@ -100,6 +150,7 @@ private:
     SearchGrid work_;  // the push search's copy of the grid
     // Depth-first numbering of the box's area for the cut-vertex test.
     std::vector<int> tin_, tout_, low_, dfsParent_;
+    std::vector<std::uint8_t> cuts_;
     std::vector<std::uint8_t> pushedFrom_;  // bit s-1: the box has been pushed out of the cell from side s
     std::vector<int> chain_;
     std::vector<std::pair<int, int>> stack_;

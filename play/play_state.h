@@ -26,8 +26,6 @@ struct PlayState : core::History {
     int boxSelected = 0;
     rt::Array1<int> reachMarkers;
     rt::Array1<int> pushTargetMarkers;
-    rt::Array2<int> reverseObstacleGrid;
-    rt::Array3<int> pullSearchCells;
     rt::Array2<int> reachQueue;
     // The mouse control: the cell of the last click, the selected box's cell
     // ("row*col") and the push-search table of that selection (node 1 first).

@@ -13,36 +13,12 @@
 #include "platform/codepage.h"
 #include "platform/ui.h"
 #include "records/reverse_mode.h"
+#include "records/reverse_refusals.h"
 
 namespace {
 
 const char* const kGameArea = "游戏区";
 const char* const kSlider = "悔步滑块条";
-
-// The pull step that takes back a pull-game letter (undoReverseStep's types:
-// the way back, 4 more when the box comes along).
-int reverseUndoType(char letter) {
-    const core::Letter l = core::readReverseLetter(letter);
-    return l.direction == 0 ? 0 : core::opposite(l.direction) + (l.withBox ? 4 : 0);
-}
-
-void undoReverseLetter() {
-    auto& text = G().records.reversePullText;
-    if (text.empty()) return;
-    if (int type = reverseUndoType(text.back())) undoReverseStep(type);
-    text.pop_back();
-}
-
-void destroyPullTargetMarkers() {
-    auto& markers = G().records.pullTargetMarkers;
-    for (int id : markers)
-        if (id != 0) destroyGameAreaObject(id);
-    markers.redim(0);
-}
-
-void refuseInReverseMode() {
-    ui::messageBox(gbk("此功能不能在逆推状态下运行"), gbk("功能限制"), ui::Icon::Error);
-}
 
 }  // namespace
 
@@ -56,10 +32,9 @@ void onGameAreaWheel(int distance, int) {
         cmdToggleInstantMode();
     }
     clearClickMarkers();
-    destroyPullTargetMarkers();
+    clearPullTargetMarkers();
     if (g.records.reverseMode == 1) {
-        // The pull game takes back its last step; it has no redo.
-        if (distance < 0) undoReverseLetter();
+        undoLastReverseStep(distance);  // the pull game has no redo
         return;
     }
     if (distance < 0) undoStep();
@@ -108,10 +83,7 @@ void redoStep() {
 
 void cmdShowUndoSlider() {
     auto& g = G();
-    if (g.records.reverseMode == 1) {
-        refuseInReverseMode();
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::UndoSlider)) return;
     if (g.play.moveCount < 10) {
         ui::messageBox(gbk("步数小于10步,不可使用此功能"), gbk("步数太少,请用中键"), ui::Icon::Error);
         return;
@@ -144,10 +116,7 @@ void onUndoSliderReleased() {
 
 void cmdUndoToStart() {
     auto& g = G();
-    if (g.records.reverseMode == 1) {
-        refuseInReverseMode();
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::UndoToStart)) return;
     ui::setFocus(g.mainWindow, gbk(kGameArea));
     const int times = g.play.moveCount;
     for (int i = 0; i < times; ++i) onGameAreaWheel(-1, 0);

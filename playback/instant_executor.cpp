@@ -1,16 +1,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/rules.h"
-
 #include "app/globals.h"
+#include "core/rules.h"
 #include "display/side_menu.h"
 #include "display/sprites.h"
-#include "play/board_effects.h"
 #include "play/completion.h"
 #include "play/step_engine.h"
 #include "playback/executors.h"
-#include "playback/move_text.h"
 #include "playback/playback.h"
 #include "platform/codepage.h"
 #include "platform/runtime.h"

@@ -7,6 +7,7 @@
 #include "playback/playback_commands.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
+#include "records/reverse_refusals.h"
 
 namespace {
 
@@ -43,10 +44,7 @@ void cmdPlayMacro(int n) { playMacro(n); }
 
 void playMacro(int n) {
     auto& g = G();
-    if (g.records.reverseMode == 1) {
-        ui::messageBox(gbk("此功能不能在逆推状态下运行"), gbk("功能限制"), ui::Icon::Error);
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::MacroPlay)) return;
     // Only visible items reach here, and item n is visible only with an entry n.
     if (!g.playback.macroList.inRange(n)) return;
     startPlayback(g.playback.macroList(n), false, true, g.app.settingMoveSpeed);

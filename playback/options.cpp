@@ -5,6 +5,7 @@
 #include "display/menu_commands.h"
 #include "platform/codepage.h"
 #include "platform/sound.h"
+#include "records/reverse_refusals.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ void cmdSetMoveSpeed(MoveSpeed speed) {
 
 void cmdToggleInstantMode() {
     const ui::WindowId w = G().mainWindow;
-    if (G().records.reverseMode != 0) {
-        ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error);
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::InstantMode)) return;
     const bool on = ui::toggleChecked(w, instantModeItem());
     if (on && G().play.boxNumbersOn == 1) {
         ui::messageBox(gbk("请关闭箱子号显示功能后,再选择极速移动功能"), gbk("显示调整"));

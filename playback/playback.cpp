@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/timer.h"
 #include "platform/ui.h"
+#include "records/reverse_playback.h"
 
 void startPlayback(const std::string& text, bool reloadLevel, bool allowInstant, int period, bool recording) {
     auto& g = G();
@@ -41,6 +42,7 @@ void startPlayback(const std::string& text, bool reloadLevel, bool allowInstant,
 void stopPlayback() {
     auto& p = G().playback;
     if (p.playbackTimer) timer::setPeriod(p.playbackTimer, 0);
+    stopReversePlayback();  // the pull game's walks and replays end with every other playback
     p.playbackActive = 0;
 }
 

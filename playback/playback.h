@@ -16,7 +16,8 @@ inline constexpr int kDefaultPlaybackPeriod = 1;
 // which sets recordingActive itself). Ignored while an instant run is applying
 // its text.
 void startPlayback(const std::string& text, bool reloadLevel, bool allowInstant, int period, bool recording = false);
-// The timer stops and the playback is no longer active; the pause flags stay.
+// The timer (and either reverse-mode timer) stops and the playback is no
+// longer active; the pause flags stay.
 void stopPlayback();
 
 // loadLevel calls this before it changes anything. A load asked for by

@@ -11,6 +11,7 @@
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
+#include "records/reverse_refusals.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ const char* const kNumerals[] = {"一", "二", "三", "四", "五", "六", "七"
 
 }  // namespace
 
-// Reverse mode refuses every command here; true when it did.
-bool refusedInReverseMode() {
-    if (G().records.reverseMode != 1) return false;
-    ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error);
-    return true;
-}
+bool refusedInReverseMode() { return refusedInReverseMode(RefusedInReverse::PlaybackCommand); }
 
 ClipboardMoveText cleanMoveText(const std::string& gbkText, bool instantMode) {
     ClipboardMoveText r{{}, true};
@@ -49,15 +45,18 @@ ClipboardMoveText cleanMoveText(const std::string& gbkText, bool instantMode) {
 
 ClipboardMoveText readClipboardMoveText() { return cleanMoveText(clip::text(), G().playback.settingQuickMove == 1); }
 
-void cmdPlayClipboardMoves() {
-    if (refusedInReverseMode()) return;
+void cmdPlayClipboardMoves() { playClipboardMoves(); }
+
+bool playClipboardMoves() {
+    if (refusedInReverseMode()) return false;
     const ClipboardMoveText moves = readClipboardMoveText();
     if (!moves.accepted) {
         ui::messageBox(gbk("剪辑板中的LURD格式答案不合规则"), gbk("无法播放"), ui::Icon::Error);
-        return;
+        return false;
     }
     clip::setText(moves.text);
     startPlayback(moves.text, false, true, G().app.settingMoveSpeed);
+    return true;
 }
 
 void cmdPopupPlayClipboardMoves() {

@@ -4,10 +4,14 @@
 
 void cmdPopupPlayOriginalSolution();
 void cmdPlayClipboardMoves();
+// The same, answering whether the clipboard moves started to play.
+bool playClipboardMoves();
 void cmdRecordOriginalSolution();
 void cmdRecordClipboardMoves();
 void cmdViewRecording();
 void cmdSaveScreenshot();
+// The same, answering whether the picture and its page were written.
+bool saveScreenshot();
 void cmdViewScreenshot();
 void cmdClearRecordingCache();
 

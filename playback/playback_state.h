@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim_box.h"
 #include "platform/arrays.h"
 #include "platform/canvas.h"
 #include "platform/timer.h"
@@ -24,7 +25,7 @@ struct PlaybackState {
     int recordingActive = 0;
     int recordingCompressed = 0;
     int recordingStepInterval = 0;
-    pic::Picture savedGameAreaPicture;
+    anim::Backdrop savedGameAreaBackdrop;
     // The frame files this recording wrote, in playback order (names only),
     // and how many of its frames could not be captured or written.
     std::vector<std::string> recordedFrameFiles;
@@ -32,6 +33,9 @@ struct PlaybackState {
     std::string playbackText;
     int playbackLength = 0;
     int playbackPos = 0;
+    // When the next move of a timed playback is due (steady clock, us); 0
+    // starts the schedule afresh at the next tick.
+    long long playbackDueAtUs = 0;
     std::string playbackCopy;
     rt::Array1<std::string> macroList;
     int macroCount = 0;

@@ -56,12 +56,12 @@ void removeLeftovers() {
 void saveAndClearBackground() {
     auto& g = G();
     const int box = gameAreaBox();
-    g.playback.savedGameAreaPicture = anim::backgroundPicture(box);
+    g.playback.savedGameAreaBackdrop = anim::backdrop(box);
     anim::setBackgroundPicture(box, pic::Picture());
     anim::setBackgroundColour(box, 0);
 }
 
-void restoreBackground() { anim::setBackgroundPicture(gameAreaBox(), G().playback.savedGameAreaPicture); }
+void restoreBackground() { anim::setBackdrop(gameAreaBox(), G().playback.savedGameAreaBackdrop); }
 
 // Empties the folder of an earlier recording's files before a new one. False
 // (with a message) when the folder is missing: nothing is deleted elsewhere.
@@ -146,7 +146,8 @@ void recordFrame() {
         prefix = gbk("压缩跳越-");
     } else {
         const std::string name = frameName(p.playbackPos) + ".gif";
-        const pic::Picture frame = pic::Picture::fromBytes(captureWindowBitmap(box));
+        // The frame goes to its GIF as a picture: no bitmap bytes in between.
+        const pic::Picture frame = anim::capture(box);
         if (gif::writeFrame(frame, inFolder(name))) p.recordedFrameFiles.push_back(name);
         else ++p.framesNotCaptured;
         prefix = gbk(p.recordingCompressed == 1 ? "压缩保存-" : "全程进度-");

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "platform/ui.h"
 
@@ -44,7 +45,7 @@ std::string joined(const char* const (&lines)[N]) {
 
 std::string captureWindowBitmap(int box) {
     if (box == 0) return {};
-    return anim::captureBmp(box);
+    return anim::capture(box).toWindowBitmapBytes();
 }
 
 std::string htmlEscaped(const std::string& text) {
@@ -78,5 +79,5 @@ std::string resultPage(int height, const std::string& pictureText, int width, co
 
 void openResultPage(const std::string& gamePath) {
     if (!proc::openWithDesktop(gamePath))
-        ui::messageBox(gbk("无法启动浏览器，请手工打开页面：\r\n") + gamePath, gbk("操作提示"), ui::Icon::Warning);
+        ui::messageBox(gbk("无法启动浏览器，请手工打开页面：\r\n") + files::displayPath(gamePath), gbk("操作提示"), ui::Icon::Warning);
 }

@@ -3,8 +3,9 @@
 // and the HTML page that shows a result in the browser.
 #include <string>
 
-// The BMP file bytes of what the animation box shows; "" when there is no
-// such box.
+// The BMP file bytes of what the animation box shows, in the window
+// capture's layout (44-byte information block, pixels from byte 58); ""
+// when there is no such box.
 std::string captureWindowBitmap(int box);
 
 // Text for an HTML page: & < > " become entities. GBK trail bytes never fall

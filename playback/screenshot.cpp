@@ -1,5 +1,6 @@
 #include "playback/screenshot.h"
 
+#include "app/clipboard_levels.h"
 #include "app/globals.h"
 #include "display/menu_commands.h"
 #include "display/sprites.h"
@@ -45,7 +46,9 @@ std::string screenshotPage(int bandHeight) {
     return resultPage(g.app.boardRows * cell + bandHeight, " src=\"jietu.bmp\" width=", g.app.boardCols * cell, credit);
 }
 
-void cmdSaveScreenshot() {
+void cmdSaveScreenshot() { saveScreenshot(); }
+
+bool saveScreenshot() {
     const bool band = ui::messageBox(gbk("当前关卡图，是否加入关卡数据？"), gbk("保存图片选择"), ui::Icon::Question,
                                      ui::Buttons::YesNo) == ui::Answer::Yes;
     const pic::Picture shot = anim::capture(gameAreaBox());
@@ -54,9 +57,15 @@ void cmdSaveScreenshot() {
     pic::Canvas canvas(w, h + bandHeight);
     canvas.drawPicture(shot, 0, 0);
     if (band) drawCaptionBand(canvas, w, h);
-    files::writeBytes(files::runDir() + "\\jietu.bmp", canvas.toBmpBytes());
-    files::writeBytes(files::runDir() + "\\bmp.htm", screenshotPage(bandHeight));
+    const std::string picture = files::runDir() + "\\jietu.bmp";
+    const std::string page = files::runDir() + "\\bmp.htm";
+    if (!files::writeBytesAtomic(picture, canvas.toBmpBytes()) ||
+        !files::writeBytesAtomic(page, screenshotPage(bandHeight))) {
+        showFileWriteFailure(picture);
+        return false;
+    }
     cmdViewScreenshot();
+    return true;
 }
 
 void cmdViewScreenshot() { openResultPage(files::runDir() + "\\bmp.htm"); }

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <chrono>
+
 #include "app/globals.h"
 #include "play/completion.h"
 #include "play/step_engine.h"
@@ -38,15 +41,14 @@ void endPlayback() {
     else checkCompletion();
 }
 
-}  // namespace
-
-void onPlaybackTimer() {
+// One tick's move; false when the playback has ended, stopped or paused.
+bool playOneMove() {
     auto& g = G();
     auto& p = g.playback;
     // A tick queued before the stop finds nothing to play.
     if (p.playbackActive != 1) {
         stopPlayback();
-        return;
+        return false;
     }
     if (p.playbackError == 1) {
         // Stopped before the box, so that no tick runs under it.
@@ -54,14 +56,14 @@ void onPlaybackTimer() {
         p.playbackError = 0;
         if (p.recordingActive == 1) abandonRecording();
         showPlaybackFailure(p.playbackPos - 1);
-        return;
+        return false;
     }
-    if (p.playbackPaused == 1) return;
+    if (p.playbackPaused == 1) return false;
     if (p.playbackSingleStep == 1 || !continuousPlaybackOn()) p.playbackPaused = 1;
     if (g.play.levelSolved == 1) {
         stopPlayback();
         if (p.recordingActive == 1) abandonRecording();
-        return;
+        return false;
     }
     p.playbackError = 0;
     const MoveChar ch = moveCharAt(p.playbackCopy, p.playbackPos);
@@ -71,7 +73,46 @@ void onPlaybackTimer() {
     if (p.recordingActive == 1) recordFrame();
     if (p.playbackPos + ch.length - 1 >= p.playbackLength && p.playbackError == 0) {
         endPlayback();
-        return;
+        return false;
     }
     p.playbackPos += ch.length;
+    return p.playbackPaused != 1;
+}
+
+long long steadyMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Moves owed after a stall (a long paint, a busy machine) are dropped past
+// this lag rather than played in one burst.
+constexpr long long kMaxLagUs = 20'000;
+
+}  // namespace
+
+// A tick plays its move and then every further move that is due by the
+// chosen period, so the pace holds even where the timer ticks less often
+// than the period asks (a 1 ms timer). A recording takes one move a tick:
+// each step is its own frame.
+void onPlaybackTimer() {
+    auto& p = G().playback;
+    const int periodMs = p.playbackTimer ? timer::period(p.playbackTimer) : 0;
+    if (periodMs <= 0) {
+        // No running timer, no pace to hold: a tick given by hand is one move.
+        if (!playOneMove()) p.playbackDueAtUs = 0;
+        return;
+    }
+    const long long now = steadyMicros();
+    const long long period = 1000LL * periodMs;
+    if (p.playbackPos <= 1 || p.playbackDueAtUs == 0) p.playbackDueAtUs = now;
+    p.playbackDueAtUs = std::max(p.playbackDueAtUs, now - kMaxLagUs);
+    for (;;) {
+        const bool goOn = playOneMove();
+        p.playbackDueAtUs += period;
+        if (!goOn) {
+            p.playbackDueAtUs = 0;  // a pause or the end: the next start is on time
+            return;
+        }
+        if (p.recordingActive == 1 || p.playbackDueAtUs > now) return;
+    }
 }

@@ -48,13 +48,7 @@ void bindMoveRecordWindow(ui::WindowId w) {
 }
 
 // The current position as a board value.
-core::Board currentBoard() {
-    const auto& a = G().app;
-    core::Board board(a.boardRows, a.boardCols);
-    for (int r = 1; r <= a.boardRows; ++r)
-        for (int c = 1; c <= a.boardCols; ++c) board.set(r, c, a.board(r, c));
-    return board;
-}
+core::Board currentBoard() { return G().app.board; }
 
 }  // namespace
 

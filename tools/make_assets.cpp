@@ -78,8 +78,9 @@ std::string bmp24(const QImage& img) {
 
 // ---- the skin ----
 
-const QColor kFloor(58, 64, 78);
-const QColor kFloorLine(70, 77, 93);
+// A light floor: the black notices that cross the board read on it.
+const QColor kFloor(214, 206, 186);
+const QColor kFloorLine(194, 186, 166);
 const QColor kBack(30, 34, 44);
 const QColor kMarker(255, 0, 255);
 
@@ -88,7 +89,7 @@ void drawFloor(QPainter& p, QRect r) {
     p.setBrush(Qt::NoBrush);
     p.setPen(kFloorLine);
     p.drawRect(r.adjusted(0, 0, -1, -1));
-    p.setPen(QColor(50, 55, 68));
+    p.setPen(QColor(180, 172, 152));
     p.drawPoint(r.center());
 }
 
@@ -96,15 +97,15 @@ void drawGoal(QPainter& p, QRect r) {
     drawFloor(p, r);
     QPointF c = QRectF(r).center();
     QRadialGradient glow(c, 9);
-    glow.setColorAt(0, QColor(255, 230, 120, 200));
-    glow.setColorAt(1, QColor(255, 200, 60, 0));
+    glow.setColorAt(0, QColor(240, 170, 40, 200));
+    glow.setColorAt(1, QColor(240, 170, 40, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(glow);
     p.drawEllipse(c, 9, 9);
-    p.setPen(QPen(QColor(255, 214, 90), 1.6));
+    p.setPen(QPen(QColor(190, 110, 10), 1.6));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(c, 5, 5);
-    p.setBrush(QColor(255, 240, 170));
+    p.setBrush(QColor(150, 80, 0));
     p.setPen(Qt::NoPen);
     p.drawEllipse(c, 2, 2);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -8,10 +10,13 @@
 #include "app/globals.h"
 #include "app/settings.h"
 #include "app/solution_records.h"
+#include "platform/canvas.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/resources.h"
+#include "platform/sound.h"
 #include "support/game_fixture.h"
+#include "support/sound_files.h"
 
 using testing_support::GameTest;
 
@@ -267,4 +272,52 @@ TEST_F(DefaultFilesTest, TheConversionTableIsEmptyAtEveryStart) {
     EXPECT_EQ(recordCountOf(name, ""), 0);
     EXPECT_TRUE(G().convert.convertDb->isOpen());
     EXPECT_EQ(G().convert.convertDb->recordCount(), 0);
+}
+
+TEST_F(DefaultFilesTest, FirstStartMakesTheFoldersTheGameWritesInto) {
+    dir.write("save/keep.sav", "mine");  // an existing folder and its files stay
+    boot();
+    for (const char* folder : {"save", "Author", "Generator", "txz", "music", "skin", "back", "xsb", "box", "slc",
+                               "xml", "map", "user", "tools", "bmp"})
+        EXPECT_TRUE(files::dirExists(files::runDir() + "\\" + folder)) << folder;
+    EXPECT_EQ(dir.read("save/keep.sav"), "mine");
+}
+
+TEST_F(DefaultFilesTest, FirstStartWritesEightTunesTheMusicOptionPlays) {
+    dir.write("music/music2.mid", testing_support::oneNoteMidi());  // the player's own tune stays
+    boot();
+    for (int i = 1; i <= 8; ++i) {
+        const std::string name = "music/music" + std::to_string(i) + ".mid";
+        ASSERT_TRUE(dir.exists(name)) << name;
+        const std::string bytes = dir.read(name);
+        if (i == 2) {
+            EXPECT_EQ(bytes, testing_support::oneNoteMidi());
+            continue;
+        }
+        EXPECT_EQ(bytes, res::bytes("music/music" + std::to_string(i) + ".mid").value_or("")) << name;
+        EXPECT_EQ(bytes.substr(0, 4), "MThd") << name;
+        // Each tune on its own is playable.
+        sound::playMusicList({files::runDir() + "\\music\\music" + std::to_string(i) + ".mid"});
+        EXPECT_TRUE(sound::musicListActive()) << name;
+        sound::stopMusic();
+    }
+}
+
+TEST(DefaultSkin, BlackNoticesReadOnItsFloor) {
+    // The floor tile is the skin's top-left 24 x 24; its contrast with black
+    // text, as relative luminance gives it, must be that of readable print.
+    const pic::Picture skin = pic::Picture::fromBytes(res::bytes("defaults/qv.bmp").value_or(""));
+    ASSERT_EQ(skin.width(), 96);
+    auto linear = [](int c) {
+        const double s = c / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    double darkest = 1.0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const int p = skin.pixel(x, y);
+            const double l = 0.2126 * linear(p >> 16 & 0xFF) + 0.7152 * linear(p >> 8 & 0xFF) + 0.0722 * linear(p & 0xFF);
+            darkest = std::min(darkest, l);
+        }
+    EXPECT_GE((darkest + 0.05) / 0.05, 7.0);
 }

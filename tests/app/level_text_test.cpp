@@ -126,7 +126,7 @@ TEST(CollectionReader, ExtraLinesOnlyWhenKept) {
     EXPECT_TRUE(extraOf(c, 1).empty());
 }
 
-TEST(CollectionReader, OversizedLevelsAreCutAndMarked) {
+TEST(CollectionReader, TooTallLevelsAreMarkedAndLongNotesCutQuietly) {
     std::string tall;
     for (int i = 0; i < kMaxBoardLines + 1; ++i) tall += "#\n";
     std::string chatty = "###\n";
@@ -138,7 +138,7 @@ TEST(CollectionReader, OversizedLevelsAreCutAndMarked) {
     EXPECT_TRUE(c.levelLines.overflowed(1));
     EXPECT_FALSE(c.levelExtraLines.overflowed(1));
     EXPECT_EQ(c.levelExtraLines.lines(2).size(), static_cast<std::size_t>(kMaxExtraLines));
-    EXPECT_TRUE(c.levelExtraLines.overflowed(2));
+    EXPECT_FALSE(c.levelExtraLines.overflowed(2));  // the rest of a read-me is simply dropped
     EXPECT_FALSE(c.levelLines.overflowed(3));
     EXPECT_FALSE(c.levelExtraLines.overflowed(3));
     EXPECT_EQ(boardOf(c, 3), (std::vector<std::string>{"###", "#@#", "###"}));

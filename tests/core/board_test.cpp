@@ -51,6 +51,10 @@ TEST(CoreBoard, TheLoadChecksComeInTheLoadsOrder) {
         EXPECT_EQ(load(r.level).problem, r.problem);
     }
     EXPECT_EQ(load("#####/#@$.#/#####//###").board.rows(), 3);
+    const std::string wide(kMaxBoardCols + 1, '#');
+    EXPECT_EQ(boardFromLevelLines(std::vector<std::string>{wide, "#@$.#", "#####"}).problem, LevelProblem::TooWide);
+    EXPECT_EQ(boardFromLevelLines(std::vector<std::string>{wide.substr(1), "#@$.#", wide.substr(1)}).board.cols(),
+              kMaxBoardCols);
 }
 
 TEST(CoreBoard, TheLastPlayerInReadingOrderIsThePlayerAndFloorSpellingsAreFloor) {

@@ -31,6 +31,7 @@ protected:
         GameTest::SetUp();
         dir.write("qv.txz", "");  // no level at start: each case lays out its own board
         boot();
+        dialogs.boxes.clear();  // the empty default collection is reported
     }
     // A board of the given size at the given cell size, as a level load leaves it.
     void board(int rows, int cols, int cell) {
@@ -398,4 +399,22 @@ TEST_F(LayoutTest, ShowingTheMenuBarInLevelFitsWindowSizesTheWindowForBothMenus)
     EXPECT_EQ(G().app.windowMode, 6);
     EXPECT_EQ(G().display.cellSize, 30);
     EXPECT_EQ(rectOf("游戏区").height, 300);
+}
+
+TEST(CentredWindowPosition, StandsALittleAboveTheMiddleAndNeverOffTheTopLeft) {
+    struct Case {
+        int screenW, screenH, winW, winH, left, top;
+    };
+    const Case cases[] = {
+        {1920, 1080, 800, 600, 560, 220},
+        {1920, 1080, 801, 601, 559, 219},  // halves truncate
+        {800, 600, 800, 600, 0, 0},        // -20 above the middle stops at 0
+        {800, 600, 1000, 560, 0, 0},       // wider than the screen: left 0
+        {800, 600, 100, 700, 350, 0},      // taller than the screen: top 0
+    };
+    for (const auto& c : cases) {
+        const WindowPosition p = centredWindowPosition(c.screenW, c.screenH, c.winW, c.winH);
+        EXPECT_EQ(p.left, c.left) << c.winW << "x" << c.winH;
+        EXPECT_EQ(p.top, c.top) << c.winW << "x" << c.winH;
+    }
 }

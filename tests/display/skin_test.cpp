@@ -61,8 +61,12 @@ TEST_F(SkinLoadTest, NonStandardSkinsAreRefusedAndChangeNothing) {
 
 TEST_F(SkinLoadTest, UnreadableOrOversizedFilesAreNonStandardSkins) {
     dir.write("text.bmp", "not a bitmap");
+    const std::string whole = test_boards::skinBmp({96, 96});
+    dir.write("cut.bmp", whole.substr(0, whole.size() / 2));  // a copy that stopped half way
+    dir.write("one-row-short.bmp", whole.substr(0, whole.size() - 96 * 3));
     const std::string paths[] = {dir.gamePath("missing.bmp"), dir.gamePath("text.bmp"),
-                                 writeSkin("huge.bmp", {2048, 2048})};
+                                 writeSkin("huge.bmp", {2048, 2048}), dir.gamePath("cut.bmp"),
+                                 dir.gamePath("one-row-short.bmp")};
     for (const auto& p : paths) {
         dialogs.boxes.clear();
         G().display.skinLoadFailed = 0;
@@ -208,7 +212,8 @@ TEST_P(StartSkinTest, UnusableConfiguredSkinFallsBackToTheDefaultAndTheGameRuns)
 INSTANTIATE_TEST_SUITE_P(BadSkins, StartSkinTest,
                          ::testing::Values(BadSkin{"not_standard", test_boards::skinBmp({98, 96})},
                                            BadSkin{"not_a_bitmap", "garbage"},
-                                           BadSkin{"oversized", test_boards::skinBmp({2048, 2048})}),
+                                           BadSkin{"oversized", test_boards::skinBmp({2048, 2048})},
+                                           BadSkin{"truncated", test_boards::skinBmp({96, 96}).substr(0, 4000)}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(SkinLoadTest, AutomaticChoiceFollowsTheWindowSize) {

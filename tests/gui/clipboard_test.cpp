@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+
+#include <sys/resource.h>
+
+#include <csignal>
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
@@ -389,4 +393,63 @@ TEST_F(ClipboardTest, InformationKeyAnswersDuringAPlaybackAndChangesNothing) {
     EXPECT_EQ(dialogs.texts()[0].rfind("关卡文件名：qv.txz\r\n", 0), 0u);
     EXPECT_EQ(p.playbackActive, 1);
     EXPECT_EQ(timer::period(p.playbackTimer), 1000);
+}
+
+TEST_F(ClipboardTest, ClipboardTextWithoutALevelSaysSoAndKeepsEverything) {
+    setClipboardUtf8(kOtherLevel);
+    ctrl(Qt::Key_V);
+    const std::string before = dir.read("剪辑板.xsb");
+    notices.clear();
+    for (const char* item : {"打开剪辑板关卡_Ctrl+V键_不包含过滤纠错", "过滤并打开含关卡复制数据_网页复制增强"}) {
+        setClipboardUtf8("just words, # and all\nno board here\n");
+        dialogs.boxes.clear();
+        clickMenuItem(item);
+        ASSERT_EQ(dialogs.texts(), std::vector<std::string>{"剪辑板中没有发现关卡，原来的关卡集没有改变"}) << item;
+        EXPECT_EQ(dir.read("剪辑板.xsb"), before) << item;
+        EXPECT_EQ(G().app.collectionFileName, gbk("剪辑板.xsb")) << item;
+        EXPECT_TRUE(levelOnBoard()) << item;
+    }
+}
+
+TEST_F(ClipboardTest, AFullDiskLeavesTheClipboardCollectionWhole) {
+    setClipboardUtf8(kOtherLevel);
+    ctrl(Qt::Key_V);
+    const std::string before = dir.read("剪辑板.xsb");
+    std::string big;
+    while (big.size() < 20000) big += kOtherLevel + "Title: padding padding padding padding\r\n";
+    setClipboardUtf8(big);
+    dialogs.boxes.clear();
+    {
+        // Files may not grow past 4096 bytes: the disk is full from there on.
+        struct rlimit old {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        ctrl(Qt::Key_V);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_EQ(dir.read("剪辑板.xsb"), before);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.titles()[0], "写入失败");
+    EXPECT_NE(dialogs.texts()[0].find(dir.native() + "/剪辑板.xsb"), std::string::npos) << dialogs.texts()[0];
+    EXPECT_EQ(G().app.levelCount, 1);
+}
+
+TEST_F(ClipboardTest, ADroppedNameHoldingABackslashIsRefused) {
+    // "a\b.txt" would be read as the file b.txt of the folder a.
+    dir.write("a/b.txt", kOtherLevel);
+    dir.write("a\\b.txt", kOtherLevel);
+    dropFiles({native("a\\b.txt")});
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.titles()[0], "文件名错误");
+    EXPECT_NE(dialogs.texts()[0].find(native("a\\b.txt")), std::string::npos);
+    EXPECT_EQ(G().app.collectionFileName, "qv.txz");
+    // The same name from a file dialog is refused the same way.
+    dialogs.boxes.clear();
+    EXPECT_EQ(ui::gamePathFromOutside(native("a\\b.txt")), "");
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(ui::gamePathFromOutside(native("a/b.txt")), dir.gamePath("a/b.txt").substr(0, files::runDir().size()) + "\\a\\b.txt");
 }

@@ -4,10 +4,14 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <filesystem>
+#include <functional>
+
 #include "app/collection.h"
 #include "app/globals.h"
 #include "display/sprites.h"
 #include "platform/anim_box.h"
+#include "platform/clipboard.h"
 #include "display/notice.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -289,3 +293,56 @@ TEST_F(KeyHandling, QuickMoveKeySwitchesInstantMoveOnWithoutWriting) {
 }
 
 }  // namespace
+
+TEST_F(KeyHandling, ResultNoticesFollowOnlySuccesses) {
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;  // makes the command fail
+        int qtKey;
+        Qt::KeyboardModifiers mods;
+        unsigned scan;
+        QString text;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"save slot without its folder", [&] { std::filesystem::remove_all(dir.native() + "/save"); }, Qt::Key_At,
+         Qt::ShiftModifier, kScan1 + 1, "@", "保存当前进度为档案二/4"},
+        {"save slot that cannot be written", [&] { dir.write("save/file2.sav.tmp~/blocker", ""); }, Qt::Key_At,
+         Qt::ShiftModifier, kScan1 + 1, "@", "保存当前进度为档案二/4"},
+        {"load of a missing slot", [&] { std::filesystem::remove(dir.native() + "/save/file1.sav"); }, Qt::Key_Dollar,
+         Qt::ShiftModifier, kScan1 + 3, "$", "读取进度一/4"},
+        {"screenshot that cannot be written", [&] { dir.write("jietu.bmp.tmp~/blocker", ""); }, Qt::Key_7,
+         Qt::AltModifier, kScan1 + 6, "7", "已经截取完毕，可以使用ALT+8键查看/4"},
+        {"restart without a level", [] { G().app.levelCount = 0; }, Qt::Key_Escape, Qt::NoModifier, 0, {},
+         "关卡已初始化/1"},
+        {"first level without a level", [] { G().app.levelCount = 0; }, Qt::Key_Home, Qt::ControlModifier, 0, {},
+         "这是关卡集中的第一关/4"},
+        {"clipboard walk without moves", [] { clip::setText("no moves here"); }, Qt::Key_G, Qt::ControlModifier,
+         42, "g", "按剪辑板中的LURD步骤行走/4"},
+    };
+    dir.write("c.txt", "######\r\n#@$ .#\r\n######\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Working: the notice follows.
+        std::filesystem::remove_all(dir.native() + "/save");
+        std::filesystem::remove_all(dir.native() + "/jietu.bmp.tmp~");
+        std::filesystem::create_directories(dir.native() + "/save");
+        dir.write("save/file1.sav", "######\r\n#@$ .#\r\n######\r\nmove=\r\n");
+        clip::setText("r");
+        ASSERT_TRUE(openCollection(dir.gamePath("c.txt")));
+        notices.clear();
+        dialogs.answers.assign(4, ui::Answer::Yes);
+        press(c.qtKey, c.mods, c.scan, c.text);
+        G().playback.playbackActive = 0;
+        EXPECT_EQ(notices, std::vector<std::string>{c.notice});
+        // Broken: no notice, whatever the command said.
+        ASSERT_TRUE(openCollection(dir.gamePath("c.txt")));
+        c.breakIt();
+        notices.clear();
+        dialogs.boxes.clear();
+        dialogs.answers.assign(4, ui::Answer::Yes);
+        press(c.qtKey, c.mods, c.scan, c.text);
+        G().playback.playbackActive = 0;
+        EXPECT_TRUE(notices.empty()) << notices.front();
+    }
+}

@@ -10,6 +10,7 @@
 #include "app/collection.h"
 #include "app/globals.h"
 #include "app/solution_records.h"
+#include "display/layout.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "support/game_fixture.h"
@@ -150,15 +151,37 @@ TEST_F(LevelLoadTest, RejectedLevelsFallBackToTheDefaultCollection) {
     }
 }
 
-TEST_F(LevelLoadTest, ALevelMoreThanAThousandExtraLinesLongIsRejected) {
+TEST_F(LevelLoadTest, ALongReadMeAfterALevelIsDroppedAndTheLevelPlays) {
     bootWithDefault();
-    std::string chatty = kGood;
-    for (int i = 0; i < 1001; ++i) chatty += "note\n";
+    std::string chatty = kGood + "Title: chatty\n";
+    for (int i = 0; i < 3000; ++i) chatty += "note " + std::to_string(i) + "\n";
     dir.write("b.txt", chatty);
     openCollection(path("b.txt"));
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.texts()[0], "错误的关卡数据发生在【b.txt】关卡文件第1关");
-    EXPECT_EQ(G().app.collectionPath, files::runDir() + "\\qv.txz");
+    EXPECT_TRUE(dialogs.boxes.empty()) << (dialogs.boxes.empty() ? "" : dialogs.texts()[0]);
+    EXPECT_EQ(G().app.collectionPath, files::runDir() + "\\b.txt");
+    EXPECT_TRUE(levelOnBoard());
+    EXPECT_EQ(G().app.levelTitle, "chatty");
+    EXPECT_EQ(G().app.levelExtraLines.lines(1).size(), 1000u);
+}
+
+TEST_F(LevelLoadTest, ABoardWiderThanAHundredAndOneColumnsIsRefused) {
+    bootWithDefault();
+    // 101 columns are a board; 102, or 3000, are not.
+    for (const int width : {101, 102, 3000}) {
+        dialogs.boxes.clear();
+        const std::string wall(static_cast<std::size_t>(width), '#');
+        const std::string inside = "#@$." + std::string(static_cast<std::size_t>(width - 5), ' ') + "#";
+        dir.write("wide.txt", wall + "\n" + inside + "\n" + wall + "\n");
+        openCollection(path("wide.txt"));
+        if (width <= 101) {
+            EXPECT_TRUE(dialogs.boxes.empty()) << width;
+            EXPECT_EQ(G().app.boardCols, width);
+        } else {
+            ASSERT_EQ(dialogs.boxes.size(), 1u) << width;
+            EXPECT_EQ(dialogs.texts()[0], "错误的关卡数据发生在【wide.txt】关卡文件第1关") << width;
+            EXPECT_EQ(G().app.collectionPath, files::runDir() + "\\qv.txz") << width;
+        }
+    }
 }
 
 TEST_F(LevelLoadTest, ABadDefaultCollectionEndsWithAnEmptyBoard) {
@@ -177,13 +200,17 @@ TEST_F(LevelLoadTest, CollectionPathFollowsOnlyALoadedLevel) {
     bootWithDefault();
     const std::string before = G().app.collectionPath;
 
-    // A file without any level: no message, everything stays.
+    // A file without any level: the player is told with the file's real
+    // path, and everything stays.
     dir.write("empty.txt", "just words\r\n\r\n");
-    openCollection(path("empty.txt"));
-    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_FALSE(openCollection(path("empty.txt")));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0], "文件中没有发现关卡，原来的关卡集没有改变：\r\n" + dir.native() + "/empty.txt");
+    EXPECT_EQ(dialogs.titles()[0], "打开关卡文件失败");
     EXPECT_EQ(G().app.collectionPath, before);
     EXPECT_EQ(G().app.levelCount, 2);
     EXPECT_TRUE(levelOnBoard());
+    dialogs.boxes.clear();
 
     // A file whose level is refused while the default collection is gone.
     files::removeFile(path("qv.txz"));
@@ -367,4 +394,17 @@ TEST_F(LevelLoadTest, OpenFileMenuItemOpensTheChosenFile) {
     EXPECT_EQ(G().app.levelCount, 3);
     EXPECT_EQ(G().app.collectionPath, path("xsb/pick.xsb"));
     EXPECT_EQ(captionTail(), " □总3关 □当前第1关");
+}
+
+TEST_F(LevelLoadTest, WindowFitsLevelCentresTheWindowOnTheScreen) {
+    bootWithDefault();
+    ASSERT_EQ(G().display.levelFitsWindow, 0);
+    const ui::WindowId w = G().mainWindow;
+    ui::moveWindow(w, 0, 0);
+    loadLevel(2);
+    const WindowPosition p =
+        centredWindowPosition(ui::screenWidth(), ui::screenHeight(), ui::windowWidth(w), ui::windowHeight(w));
+    EXPECT_GT(p.left, 0);
+    EXPECT_EQ(ui::windowLeft(w), p.left);
+    EXPECT_EQ(ui::windowTop(w), p.top);
 }

@@ -262,3 +262,14 @@ TEST_F(MouseControl, InInstantModeAClickWalkIsAppliedAtOnce) {
 }
 
 }  // namespace
+
+TEST_F(MouseControl, ThePopUpMenuGroupsTheLevelItems) {
+    const auto items = ui::menuItems(G().mainWindow, gbk("右键"));
+    // The level items, from the first of them on (the reverse-mode items stand above).
+    std::vector<std::string> head;
+    std::size_t first = 0;
+    while (first < items.size() && cp::gbkToUtf8(items[first]) != "重新开始玩本关_Esc键") ++first;
+    for (std::size_t i = first; i < items.size() && i < first + 8; ++i) head.push_back(cp::gbkToUtf8(items[i]));
+    EXPECT_EQ(head, (std::vector<std::string>{"重新开始玩本关_Esc键", "上一关_PageUp键", "下一关_PageDown键", "-",
+                                              "第一关_HOME键", "最后一关_END键", "-", "悔步到开始第一步"}));
+}

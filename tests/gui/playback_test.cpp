@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <tuple>
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include "display/sprites.h"
 #include "playback/executors.h"
 #include "playback/playback.h"
+#include "playback/recording.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
 #include "platform/runtime.h"
@@ -464,3 +467,28 @@ TEST_F(PlaybackTest, TheAnalysisCountsBoxesThatNeverMoved) {
 }
 
 }  // namespace
+
+TEST_F(PlaybackTest, ATickPlaysEveryMoveThatIsDueAndARecordingOneATick) {
+    const std::string corridor = "#" + std::string(60, '#') + "/#@" + std::string(58, ' ') + "$.#/" + std::string(61, '#');
+    for (const bool recording : {false, true}) {
+        SCOPED_TRACE(recording ? "recording" : "playing");
+        putLevel(corridor);
+        // A 2 ms period whose ticks the test gives itself, late: 15 ms apart.
+        startPlayback(std::string(50, 'r'), false, false, 2, recording);
+        tick();
+        EXPECT_EQ(G().play.moveCount, 1);  // the first letter starts the schedule
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        tick();
+        const int second = G().play.moveCount - 1;
+        if (recording) {
+            EXPECT_EQ(second, 1);
+        } else {
+            // Seven moves were due; a slow machine may owe a few more, but a
+            // stall never turns into more than 20 ms of moves at once.
+            EXPECT_GE(second, 7);
+            EXPECT_LE(second, 11);
+        }
+        stopPlayback();
+        abandonRecording();
+    }
+}

@@ -240,6 +240,9 @@ TEST_F(ProgressTest, TheMemoryFileIsNamedByTheFileNameAlone) {
 TEST_F(ProgressTest, WithoutTheSaveFolderNothingIsRememberedAndNothingSaid) {
     dir.write("c.txt", corridors(3));
     start("storage=0\r\n");
+    // Start-up makes the folder; one removed during the run is not made again.
+    ASSERT_TRUE(files::dirExists(path("save")));
+    std::filesystem::remove_all(dir.native() + "/save");
     openCollection(path("c.txt"));
     loadLevel(3);
     EXPECT_FALSE(files::dirExists(path("save")));

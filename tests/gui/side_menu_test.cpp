@@ -24,6 +24,7 @@ protected:
         GameTest::SetUp();
         dir.write("qv.txz", "");  // no level at start: each test sets its own collection
         boot();
+        dialogs.boxes.clear();  // the empty default collection is reported
         menu = testing_support::mainWindowControl("菜单区");
         ASSERT_NE(menu, nullptr);
         box = G().display.sideMenuBox;
@@ -268,3 +269,27 @@ TEST_F(SideMenu, TextsStayInsideTheirBands) {
 }
 
 }  // namespace
+
+TEST_F(SideMenu, TheClearLevelNoteTakesNoClicksFromThePadAndIconsUnderIt) {
+    placeLevelNote();  // as every level load places it, above the pad
+    const auto& d = G().display;
+    // Near the bottom edge of each object, where the note lies over them.
+    auto clickLow = [&](int id) {
+        const anim::ObjectInfo o = anim::objectInfo(box, id);
+        const QPoint at(o.left + o.width / 2, o.top + o.height - 3);
+        mouse(QEvent::MouseButtonPress, at);
+        mouse(QEvent::MouseButtonRelease, at);
+    };
+    pad({5});
+    clickLow(d.sideMenuDigit[0]);
+    EXPECT_EQ(padText(), "50");
+    clickLow(d.sideMenuClearKey);
+    EXPECT_EQ(padText(), "00000");
+    pad({5, 7});
+    clickLow(d.sideMenuConfirmKey);
+    EXPECT_EQ(G().app.currentLevel, 57);
+    G().app.levelRecordFound = 0;
+    dialogs.boxes.clear();
+    for (int icon : {d.sideMenuPlayOriginalIcon, d.sideMenuPlayBestMovesIcon, d.sideMenuPlayBestPushesIcon}) clickLow(icon);
+    EXPECT_EQ(dialogs.boxes.size(), 3u);
+}

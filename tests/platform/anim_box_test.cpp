@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QScreen>
+#include <QWindow>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -99,9 +102,25 @@ TEST_F(AnimBoxTest, TheTagIndexNamesTheFirstObjectOfATagThroughDestroysAndClears
     EXPECT_EQ(anim::objectInfo(box, other).left, 30);
     anim::ObjectId again = anim::copyTemplate(box, "red", 0, 0, "2#3");
     EXPECT_EQ(anim::findTagged(box, "2#3"), again);
+    anim::destroyObjects(box, {again});
+    EXPECT_EQ(anim::findTagged(box, "2#3"), 0);
+    anim::copyTemplate(box, "red", 0, 0, "2#3");
     anim::destroyAll(box);
     EXPECT_EQ(anim::findTagged(box, "3#2"), 0);
     EXPECT_EQ(anim::findTagged(box, "2#3"), 0);
+}
+
+TEST_F(AnimBoxTest, ListedObjectsAreDestroyedTogetherAndTheRestKeepTheirOrder) {
+    std::vector<anim::ObjectId> ids;
+    for (int i = 0; i < 6; ++i) ids.push_back(anim::copyTemplate(box, "red", i, 0));
+    anim::destroyObject(box, ids[4]);
+    anim::destroyObjects(box, {ids[3], ids[0], ids[4], 999999});  // a stale and an unknown id are ignored
+    ASSERT_EQ(anim::objectCount(box), 3);
+    EXPECT_EQ(anim::objectAt(box, 0), ids[1]);
+    EXPECT_EQ(anim::objectAt(box, 1), ids[2]);
+    EXPECT_EQ(anim::objectAt(box, 2), ids[5]);
+    anim::destroyObjects(box, {});
+    EXPECT_EQ(anim::objectCount(box), 3);
 }
 
 TEST_F(AnimBoxTest, LaterObjectsLieAboveAndLooksFollowTheirSettings) {
@@ -184,4 +203,69 @@ TEST_F(AnimBoxTest, ObjectClickEnterAndLeaveNameTheObjectUnderThePointer) {
         {ui::Event::MouseDown, 0},
     };
     EXPECT_EQ(seen, expected);
+}
+
+TEST_F(AnimBoxTest, AClickGoesThroughWhatShowsNothingToTheObjectBelow) {
+    std::vector<int> clicked;
+    ui::bind(window, gbk("游戏区"), ui::Event::ObjectClick, [&](const ui::EventArgs& a) { clicked.push_back(a.objectId); });
+    // A 20 x 20 picture whose lower half is clear, drawn at twice its size.
+    QImage half(20, 20, QImage::Format_ARGB32);
+    half.fill(Qt::transparent);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) half.setPixel(x, y, qRgba(0, 200, 0, 255));
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    half.save(&buf, "PNG");
+    anim::setTemplatePicture(window, "half", pic::Picture::fromBytes(png.toStdString()));
+    anim::setTemplateZoom(window, "half", 2000);
+    anim::setTemplatePicture(window, "wide", solid(60, 60, 0xFF0000));
+    anim::ObjectId below = anim::copyTemplate(box, "wide", 0, 0);
+    anim::ObjectId over = anim::copyTemplate(box, "half", 0, 0);
+    anim::ObjectId ghost = anim::copyTemplate(box, "blue", 50, 50);
+    anim::setObjectTransparency(box, ghost, 100);
+    const struct {
+        int x, y;
+        anim::ObjectId expected;
+    } cases[] = {{5, 5, over}, {39, 19, over}, {5, 21, below}, {39, 39, below}, {45, 5, below}, {55, 55, below}};
+    for (const auto& c : cases) {
+        clicked.clear();
+        mouse(QEvent::MouseButtonPress, c.x, c.y);
+        EXPECT_EQ(clicked, std::vector<int>{c.expected}) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(AnimBoxTest, RepaintingOnlyWhatChangedShowsWhatAFullPaintShows) {
+    anim::setBoxSize(box, 200, 120);
+    QWidget* area = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* a = t->findChild<QWidget*>(QString::fromUtf8("游戏区")); a && t->isVisible()) area = a;
+    ASSERT_NE(area, nullptr);
+    anim::setBackgroundPicture(box, solid(200, 120, 0x204060));
+    std::vector<anim::ObjectId> cells;
+    for (int y = 0; y < 120; y += 10)
+        for (int x = 0; x < 200; x += 10) cells.push_back(anim::copyTemplate(box, (x + y) % 20 ? "red" : "blue", x, y));
+    anim::ObjectId text = anim::copyTemplate(box, "red", 30, 30);
+    anim::setObjectText(box, text, gbk("推箱子"), 0xFFFFFF);
+    QApplication::processEvents();
+    // What the player sees: the window's pixels, as the screen holds them.
+    auto seen = [&] {
+        QApplication::processEvents();
+        const QPoint at = area->mapTo(area->window(), QPoint(0, 0));
+        return area->window()->windowHandle()->screen()->grabWindow(area->window()->winId(), at.x(), at.y(), 200, 120)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    auto full = [&] { return area->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    ASSERT_EQ(seen(), full());
+    anim::setObjectPosition(box, cells[5], 75, 45);         // a move
+    anim::destroyObject(box, cells[30]);                    // a removal shows the background
+    anim::setObjectAngle(box, cells[44], 45);                // a turn
+    anim::setObjectText(box, text, gbk("推箱子推箱子推箱子"));  // a longer text
+    anim::setObjectTransparency(box, cells[60], 50);
+    anim::copyTemplate(box, "blue", 133, 77);
+    EXPECT_EQ(seen(), full());
+    anim::setObjectText(box, text, gbk("推"));  // shorter again: the old text's pixels go
+    anim::setObjectAngle(box, cells[44], 0);
+    EXPECT_EQ(seen(), full());
 }

@@ -5,6 +5,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/clipboard.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -162,4 +163,42 @@ TEST(Canvas, CopiesScalesWritesAndHandsOutIndependentPictures) {
 
     std::string bmpBytes = c.toBmpBytes();
     EXPECT_EQ(bmp::loadBitmapBytes(bmpBytes).width, 4);
+}
+
+TEST(PictureBmp, EveryBmpIsTheOne24BitLayout) {
+    // 5 x 2: rows of 15 bytes padded to 16, stored bottom-up as blue, green, red.
+    pic::Canvas c(5, 2);
+    c.fillRect(0, 0, 5, 1, 0x102030);
+    c.fillRect(0, 1, 5, 1, 0xA0B0C0);
+    c.fillRect(4, 0, 1, 1, 0x010203);
+    const std::string b = c.toBmpBytes();
+    ASSERT_EQ(b.size(), 54u + 32u);
+    auto u32 = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(b[at])) |
+               static_cast<unsigned>(static_cast<unsigned char>(b[at + 1])) << 8 |
+               static_cast<unsigned>(static_cast<unsigned char>(b[at + 2])) << 16 |
+               static_cast<unsigned>(static_cast<unsigned char>(b[at + 3])) << 24;
+    };
+    auto u16 = [&](std::size_t at) { return u32(at) & 0xFFFF; };
+    EXPECT_EQ(b.substr(0, 2), "BM");
+    EXPECT_EQ(u32(2), 86u);
+    EXPECT_EQ(u32(6), 0u);
+    EXPECT_EQ(u32(10), 54u);
+    EXPECT_EQ(u32(14), 40u);
+    EXPECT_EQ(u32(18), 5u);
+    EXPECT_EQ(u32(22), 2u);
+    EXPECT_EQ(u16(26), 1u);
+    EXPECT_EQ(u16(28), 24u);
+    EXPECT_EQ(u32(30), 0u);
+    EXPECT_EQ(u32(34), 32u);
+    for (std::size_t at = 38; at < 54; ++at) EXPECT_EQ(b[at], 0) << "resolution and colour counts at " << at;
+    // Bottom row first.
+    EXPECT_EQ(b.substr(54, 3), "\xC0\xB0\xA0");
+    EXPECT_EQ(b.substr(69, 1), std::string(1, '\0'));
+    EXPECT_EQ(b.substr(70, 3), "\x30\x20\x10");
+    EXPECT_EQ(b.substr(82, 3), "\x03\x02\x01");
+    EXPECT_EQ(b[85], 0);
+    // The clipboard hands pictures back in the same layout.
+    ASSERT_TRUE(clip::setPicture(b));
+    EXPECT_EQ(clip::pictureBmp(), b);
 }

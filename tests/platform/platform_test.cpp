@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <algorithm>
+
 #include "platform/arrays.h"
 #include "platform/codepage.h"
 #include "platform/digest.h"
@@ -86,4 +93,15 @@ TEST(Files, GamePathsMapToTheRunDirectory) {
     EXPECT_TRUE(files::writeBytesAtomic(path, "new"));
     EXPECT_EQ(dir.read("save/关卡.txt"), "new");
     EXPECT_FALSE(dir.exists("save/关卡.txt.tmp~"));
+}
+
+TEST(Toolkit, StandardButtonsAndDialogsSpeakChinese) {
+    QMessageBox box(QMessageBox::Question, "t", "x", QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok |
+                                                         QMessageBox::Cancel);
+    for (auto b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel}) {
+        const QString text = box.button(b)->text();
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; }))
+            << text.toStdString();
+    }
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "File &name:"), QString("File &name:"));
 }

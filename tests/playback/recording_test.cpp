@@ -92,7 +92,7 @@ TEST_F(RecordingTest, RecordsAFramePerTickAndJoinsThemIntoALoopingGif) {
         auto& pb = G().playback;
         pb.recordingCompressed = c.compressed ? 1 : 0;
         cmdSetFrameDelay(c.delayMs);
-        const pic::Picture backdrop = anim::backgroundPicture(gameAreaBox());
+        const anim::Backdrop backdrop = anim::backdrop(gameAreaBox());
         startClipboardRecording("rr\r\nRR");
         for (size_t t = 0; t < c.framesAfterTick.size(); ++t) {
             onPlaybackTimer();
@@ -118,7 +118,7 @@ TEST_F(RecordingTest, RecordsAFramePerTickAndJoinsThemIntoALoopingGif) {
         EXPECT_EQ(pb.recordingActive, 0);
         EXPECT_EQ(G().play.levelSolved, 0) << "a recording never runs the solved check";
         EXPECT_EQ(caption(), cp::gbkToUtf8(G().app.baseCaption));
-        EXPECT_EQ(anim::backgroundPicture(gameAreaBox()).data(), backdrop.data());
+        EXPECT_EQ(anim::backdrop(gameAreaBox()).picture.data(), backdrop.picture.data());
         EXPECT_EQ(dir.read("gif.htm"), recordingPage());
         EXPECT_EQ(opened, std::vector<std::string>{files::runDir() + "\\gif.htm"});
         opened.clear();
@@ -151,7 +151,7 @@ TEST_F(RecordingTest, AJoinThatCannotRunKeepsTheFrames) {
             dir.write("bmp/gifsicle", "#!/bin/sh\nexit 1\n");
             fs::permissions(fake, fs::perms::owner_all);
         }
-        const pic::Picture backdrop = anim::backgroundPicture(gameAreaBox());
+        const anim::Backdrop backdrop = anim::backdrop(gameAreaBox());
         startClipboardRecording("rr");
         dialogs.boxes.clear();
         onPlaybackTimer();
@@ -164,7 +164,7 @@ TEST_F(RecordingTest, AJoinThatCannotRunKeepsTheFrames) {
         EXPECT_FALSE(dir.exists("bmp/jietu.gif"));
         EXPECT_FALSE(dir.exists("gif.htm"));
         EXPECT_EQ(G().playback.recordingActive, 0);
-        EXPECT_EQ(anim::backgroundPicture(gameAreaBox()).data(), backdrop.data());
+        EXPECT_EQ(anim::backdrop(gameAreaBox()).picture.data(), backdrop.picture.data());
         EXPECT_EQ(caption(), cp::gbkToUtf8(G().app.baseCaption));
     }
 }
@@ -195,7 +195,7 @@ TEST_F(RecordingTest, OnlyTheRecordingsOwnFilesAreCleanedAway) {
 TEST_F(RecordingTest, DeclinedOrRefusedStartsChangeNothing) {
     setBoard(kCorridor);
     dir.write("bmp/10001.gif", "old frame");
-    const pic::Picture backdrop = anim::backgroundPicture(gameAreaBox());
+    const anim::Backdrop backdrop = anim::backdrop(gameAreaBox());
     struct Case {
         const char* what;
         const char* clipboard;
@@ -215,7 +215,7 @@ TEST_F(RecordingTest, DeclinedOrRefusedStartsChangeNothing) {
         EXPECT_EQ(dialogs.titles(), c.titles);
         EXPECT_EQ(G().playback.recordingActive, 0);
         EXPECT_EQ(G().playback.playbackActive, 0);
-        EXPECT_EQ(anim::backgroundPicture(gameAreaBox()).data(), backdrop.data());
+        EXPECT_EQ(anim::backdrop(gameAreaBox()).picture.data(), backdrop.picture.data());
         EXPECT_TRUE(dir.exists("bmp/10001.gif"));
     }
     dialogs.boxes.clear();
@@ -290,7 +290,8 @@ TEST_F(RecordingMenuTest, ShareMenuHoldsTheOptionsAndTheirMarks) {
                                                "动画选项_调整换帧时间", "-", "以原始答案录制动画_Alt+4键",
                                                "以剪辑板中答案录制动画_Alt+5键", "播放录制的动画_Alt+6键", "-",
                                                "清除缓存文件和制作碎片_Alt+9键", "-", "保存当前的关卡图片_Alt+7键",
-                                               "修改截图中解关玩家资料", "查看截取的关卡图片_Alt+8键"}));
+                                               "修改截图中解关玩家资料", "查看截取的关卡图片_Alt+8键", "-",
+                                               "求解插件优化工具", "程序操作帮助文档_F1键", "TovikSOKOBAN程序主页"}));
     auto checked = [](const char* item) { return ui::isChecked(G().mainWindow, gbk(item)); };
     EXPECT_TRUE(checked("两帧间隔时间300毫秒"));
     EXPECT_TRUE(checked("制作速度中"));
@@ -315,12 +316,15 @@ TEST_F(RecordingMenuTest, ShareMenuHoldsTheOptionsAndTheirMarks) {
     testing_support::triggerMenuItem("查看截取的关卡图片_Alt+8键");
     EXPECT_EQ(opened, (std::vector<std::string>{files::runDir() + "\\gif.htm", files::runDir() + "\\bmp.htm"}));
 
-    // Without a browser the page's name is given instead.
+    // Without a browser the page's real path is given instead, as the file
+    // manager shows it.
     proc::setDesktopOpenHook([](const std::string&) { return false; });
     dialogs.boxes.clear();
     testing_support::triggerMenuItem("播放录制的动画_Alt+6键");
     ASSERT_EQ(dialogs.titles(), std::vector<std::string>{"操作提示"});
-    EXPECT_NE(dialogs.boxes[0].text.find(files::runDir() + "\\gif.htm"), std::string::npos);
+    const std::string text = dialogs.texts()[0];
+    EXPECT_NE(text.find(dir.native() + "/gif.htm"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\\'), std::string::npos) << text;
 }
 
 }  // namespace

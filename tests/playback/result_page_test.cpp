@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "display/sprites.h"
 #include "playback/playback_commands.h"
 #include "playback/recording.h"
+#include "playback/result_page.h"
 #include "playback/screenshot.h"
 #include "platform/anim_box.h"
 #include "platform/canvas.h"
@@ -137,3 +139,38 @@ TEST_F(ResultPageTest, ScreenshotAddsTheCaptionBandOnRequest) {
 }
 
 }  // namespace
+
+TEST_F(ResultPageTest, TheWindowBitmapHasTheCaptureLayout) {
+    const int box = anim::findBox(G().mainWindow, gbk("游戏区"));
+    anim::setBoxSize(box, 270, 210);
+    anim::destroyAll(box);
+    anim::setBackgroundPicture(box, pic::Picture());
+    anim::setBackgroundColour(box, 0x102030);
+    pic::Canvas c(10, 10);
+    c.setBackColour(0xC08040);
+    c.clear();
+    anim::setTemplatePicture(G().mainWindow, "dot", c.picture());
+    anim::copyTemplate(box, "dot", 0, 200);  // bottom-left corner: the first pixel row
+    const std::string b = captureWindowBitmap(box);
+    auto le = [&b](std::size_t at, int n) {
+        std::uint32_t v = 0;
+        for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b.at(at + static_cast<std::size_t>(i)));
+        return v;
+    };
+    ASSERT_EQ(b.size(), 58u + 270u * 210u * 4u);
+    EXPECT_EQ(b.substr(0, 2), "BM");
+    EXPECT_EQ(le(2, 4), b.size());
+    EXPECT_EQ(le(6, 4), 0u);
+    EXPECT_EQ(le(10, 4), 58u);
+    EXPECT_EQ(le(14, 4), 44u);
+    EXPECT_EQ(le(18, 4), 270u);
+    EXPECT_EQ(le(22, 4), 210u);
+    EXPECT_EQ(le(26, 2), 1u);
+    EXPECT_EQ(le(28, 2), 32u);
+    EXPECT_EQ(le(30, 4), 0u);
+    EXPECT_EQ(le(34, 4), 270u * 210u * 4u);
+    EXPECT_EQ(le(54, 4), 0u);  // the colour slot
+    EXPECT_EQ(le(58, 4), 0x00C08040u);                    // bottom row first: the dot
+    EXPECT_EQ(le(58 + 4 * 269, 4), 0x00102030u);          // the rest of that row
+    EXPECT_EQ(le(b.size() - 4, 4), 0x00102030u);          // the top row ends the file
+}

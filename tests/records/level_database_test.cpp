@@ -278,7 +278,8 @@ TEST_F(LevelDatabase, OnlyAuthorAdapterAndSourceCanBeEditedAndOnlyAsOneLine) {
         QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
         ASSERT_EQ(e->text(), qs("lane\r\nsolution:uuuu")) << "the editor keeps the line break";
         QTest::keyClick(e, Qt::Key_Return);
-        QTest::qWait(20);  // the commit, then the refusal after it
+        // The commit, then the refusal after it (later on a busy machine).
+        for (int waited = 0; dialogs.boxes.empty() && waited < 3000; waited += 10) QTest::qWait(10);
         EXPECT_EQ(db().readText(1, recSource), "");
         ASSERT_EQ(dialogs.boxes.size(), 1u);
         EXPECT_EQ(u8(dialogs.boxes[0].title), "修改无效");

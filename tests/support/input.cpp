@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -61,6 +62,27 @@ void waitMs(int ms) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+bool whileModalOpen(const std::function<void()>& open, const std::function<void(QWidget*)>& body) {
+    bool ran = false;
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            if (waited.elapsed() > 5000) poll.stop();
+            return;
+        }
+        poll.stop();
+        ran = true;
+        body(w);
+        w->close();
+    });
+    poll.start(10);
+    open();
+    return ran;
 }
 
 }  // namespace testing_support

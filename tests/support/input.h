@@ -1,5 +1,7 @@
 #pragma once
 // Real input for the booted MainWindow, as the window system delivers it.
+#include <functional>
+
 #include <QEvent>
 #include <QPoint>
 #include <QString>
@@ -25,5 +27,9 @@ void triggerMenuItem(const char* captionUtf8);
 void turnWheel(QWidget* target, int notches);
 // Lets events and timers run for the given time.
 void waitMs(int ms);
+
+// Runs open() and, once a modal window shows (within 5 s), body on it inside
+// that window's own loop; then closes it. False when none showed.
+bool whileModalOpen(const std::function<void()>& open, const std::function<void(QWidget*)>& body);
 
 }  // namespace testing_support

@@ -1,13 +1,13 @@
 #pragma once
-// The main of a benchmark that boots the game's windows: offscreen, silent,
-// the runtime started before the benchmarks run.
+// The main of a benchmark that needs the toolkit: offscreen, silent, started
+// before the benchmarks run.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
 #include "platform/runtime.h"
 
-inline int windowBenchMain(int argc, char** argv) {
+inline int runWindowBenchmarks(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     rt::start(argc, argv);

@@ -1,0 +1,41 @@
+#include "platform/capture.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+#include "platform/picture_data.h"
+
+namespace capture {
+namespace {
+
+std::function<pic::Picture()>& hook() {
+    static std::function<pic::Picture()> h;
+    return h;
+}
+
+}  // namespace
+
+pic::Picture grabScreen() {
+    if (hook()) return hook()();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QPixmap shot = screen->grabWindow(0);
+    if (shot.isNull()) return {};
+    return pic::wrap(shot.toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+void setGrabHook(std::function<pic::Picture()> h) { hook() = std::move(h); }
+
+}  // namespace capture
+
+#include <QCursor>
+
+namespace capture {
+
+ScreenPoint pointerPosition() {
+    const QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
+}
+
+}  // namespace capture

@@ -1,0 +1,263 @@
+#include "platform/http.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QTimer>
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/runtime.h"
+
+namespace http {
+
+namespace {
+
+// What the two threads share. The user-interface thread writes the request
+// and creates the multi handle before the worker starts, and reads the reply
+// only after joining it; the flags are the only things both touch meanwhile.
+struct Job {
+    Request request;
+    Reply reply;
+    CURLM* multi = nullptr;
+    QObject* waker = nullptr;  // lives on the user-interface thread until the join
+    std::function<void()> wake;
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    bool tooLarge = false;
+    std::thread thread;
+};
+
+void ensureGlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* job = static_cast<Job*>(user);
+    const size_t n = size * count;
+    if (job->reply.body.size() + n > kMaxReplyBytes) {
+        job->tooLarge = true;
+        return 0;  // ends the transfer with a write error
+    }
+    job->reply.body.append(data, n);
+    return n;
+}
+
+// Header lines of the last response only (a redirect starts a new block),
+// each ending in CR LF whatever the server sent.
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* job = static_cast<Job*>(user);
+    const size_t n = size * count;
+    std::string line(data, n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.rfind("HTTP/", 0) == 0) job->reply.headerBlock.clear();
+    if (!line.empty() && job->reply.headerBlock.size() < kMaxReplyBytes) job->reply.headerBlock += line + "\r\n";
+    return n;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Job*>(user)->cancel.load() ? 1 : 0;
+}
+
+bool startsWithNoCase(const std::string& s, const char* prefix) {
+    for (std::size_t i = 0; prefix[i]; ++i) {
+        if (i >= s.size()) return false;
+        const char a = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+        if (a != prefix[i]) return false;
+    }
+    return true;
+}
+
+void perform(Job& job) {
+    const Request& r = job.request;
+    Reply& out = job.reply;
+    CURL* e = curl_easy_init();
+    if (!e) {
+        out.error = "the transfer library could not start";
+        return;
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = nullptr;
+    std::size_t from = 0;
+    while (from < r.headerLines.size()) {
+        std::size_t end = r.headerLines.find("\r\n", from);
+        if (end == std::string::npos) end = r.headerLines.size();
+        const std::string line = r.headerLines.substr(from, end - from);
+        if (!line.empty()) headers = curl_slist_append(headers, line.c_str());
+        from = end + 2;
+    }
+    // A large body is sent at once, without waiting for "100 Continue".
+    headers = curl_slist_append(headers, "Expect:");
+
+    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, r.userAgent.c_str());
+    // The cookie engine of this one handle: cookies live for this exchange
+    // (its redirects included) and are never written anywhere.
+    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+    if (!r.cookies.empty()) curl_easy_setopt(e, CURLOPT_COOKIE, r.cookies.c_str());
+    const bool plainHttp = startsWithNoCase(r.url, "http://");
+    curl_easy_setopt(e, CURLOPT_PROXY, (plainHttp && !r.proxy.empty()) ? r.proxy.c_str() : "");
+    if (r.post) {
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+    }
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &job);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &job);
+    // The waiting thread decides the time-out; this only bounds a worker
+    // whose waiter is gone.
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutMs) + 5000L);
+
+    CURLcode result = CURLE_OK;
+    bool finished = false;
+    curl_multi_add_handle(job.multi, e);
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(job.multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!running) {
+            int left = 0;
+            while (CURLMsg* m = curl_multi_info_read(job.multi, &left))
+                if (m->msg == CURLMSG_DONE) result = m->data.result;
+            finished = true;
+            break;
+        }
+        if (job.cancel.load()) break;
+        curl_multi_poll(job.multi, nullptr, 0, 1000, nullptr);
+        if (job.cancel.load()) break;
+    }
+    long status = 0;
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    curl_multi_remove_handle(job.multi, e);
+    curl_easy_cleanup(e);
+    curl_slist_free_all(headers);
+
+    out.status = static_cast<int>(status);
+    if (job.tooLarge) {
+        out.outcome = Outcome::TooLarge;
+        out.error = "the reply is larger than 1 MiB";
+    } else if (!finished) {
+        out.outcome = Outcome::Cancelled;
+        out.error = "cancelled";
+    } else if (result == CURLE_OK) {
+        out.outcome = Outcome::Completed;
+        return;
+    } else if (result == CURLE_OPERATION_TIMEDOUT) {
+        out.outcome = Outcome::TimedOut;
+        out.error = curl_easy_strerror(result);
+    } else {
+        out.outcome = Outcome::Failed;
+        out.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+    }
+    out.body.clear();
+}
+
+void finish(const std::shared_ptr<Job>& job) {
+    if (!job->done.load()) {
+        job->cancel = true;
+        curl_multi_wakeup(job->multi);
+    }
+    if (job->thread.joinable()) job->thread.join();
+}
+
+}  // namespace
+
+std::string urlEncode(const std::string& bytes) {
+    ensureGlobalInit();
+    char* escaped = curl_easy_escape(nullptr, bytes.data(), static_cast<int>(bytes.size()));
+    if (!escaped) return {};
+    std::string out = escaped;
+    curl_free(escaped);
+    return out;
+}
+
+Reply request(const Request& r) {
+    ensureGlobalInit();
+    if (r.timeoutMs <= 0) {
+        Reply timedOut;
+        timedOut.outcome = Outcome::TimedOut;
+        timedOut.error = "time-out";
+        return timedOut;
+    }
+    auto job = std::make_shared<Job>();
+    job->request = r;
+    job->multi = curl_multi_init();
+    if (!job->multi) return job->reply;
+
+    QEventLoop* loop = nullptr;
+    std::unique_ptr<QEventLoop> ownLoop;
+    std::unique_ptr<QObject> waker;
+    if (QCoreApplication::instance()) {
+        ownLoop = std::make_unique<QEventLoop>();
+        loop = ownLoop.get();
+        waker = std::make_unique<QObject>();
+        QObject* w = waker.get();
+        job->wake = [w, loop] { QMetaObject::invokeMethod(w, [loop] { loop->quit(); }, Qt::QueuedConnection); };
+    }
+    Job* raw = job.get();
+    job->thread = std::thread([raw] {
+        perform(*raw);
+        raw->done = true;
+        if (raw->wake) raw->wake();
+    });
+    // A program that ends during the exchange still waits for the worker.
+    std::weak_ptr<Job> weak = job;
+    rt::registerExitRoutine([weak] {
+        if (auto j = weak.lock()) finish(j);
+    });
+
+    bool timedOut = false;
+    if (loop) {
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [&] {
+            timedOut = true;
+            loop->quit();
+        });
+        limit.start(r.timeoutMs);
+        if (!job->done.load()) loop->exec();
+    } else {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(r.timeoutMs);
+        while (!job->done.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        timedOut = !job->done.load();
+    }
+    const bool completedInTime = job->done.load();
+    finish(job);
+    waker.reset();  // drops a wake-up still queued for it
+    curl_multi_cleanup(job->multi);
+    job->multi = nullptr;
+
+    Reply reply = std::move(job->reply);
+    if (!completedInTime) {
+        reply = Reply{};
+        reply.outcome = timedOut ? Outcome::TimedOut : Outcome::Cancelled;
+        reply.error = timedOut ? "time-out" : "cancelled";
+    }
+    return reply;
+}
+
+}  // namespace http
