@@ -108,6 +108,7 @@ void testEditedLevel() {
     showMenuBarMenus(true);
     cmdOpenClipboardLevel();
     ui::setVisible(win(), gameAreaName(), true);
+    ui::setFocus(win(), gameAreaName());  // the keys play at once
     ui::setWindowBackground(win(), editorBackdropPicture());
 }
 
@@ -123,6 +124,7 @@ void closeEditor() {
     showMenuBarMenus(true);
     loadLevel(G().app.currentLevel);
     ui::setVisible(win(), gameAreaName(), true);
+    ui::setFocus(win(), gameAreaName());  // the keys play at once
 }
 
 // NewLevelDialog, made afresh from its definition at every opening. Only

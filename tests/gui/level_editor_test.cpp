@@ -381,6 +381,7 @@ TEST_F(LevelEditor, TestingPlaysTheEditedLevelAsTheClipboardCollection) {
     EXPECT_EQ(u8(G().app.collectionFileName), "剪辑板.xsb");
     EXPECT_EQ(testing_support::boardText(), "#######/# $.  #/#@ $. #/#######");
     EXPECT_EQ(G().play.moveCount, 0);
+    EXPECT_EQ(u8(ui::focusedControl(G().mainWindow)), "游戏区") << "the keys play at once";
     saveShot(area->window(), "editor_tested.png");
 }
 
@@ -402,6 +403,7 @@ TEST_F(LevelEditor, ClosingReloadsTheLevelFromItsStart) {
     EXPECT_TRUE(area->isVisible());
     EXPECT_EQ(testing_support::boardText(), "#######/#@$.  #/#  $. #/#######");
     EXPECT_EQ(G().play.moveCount, 0);
+    EXPECT_EQ(u8(ui::focusedControl(G().mainWindow)), "游戏区");
     // The next entry starts with the erase tool; the count runs on.
     pressKey(area, Qt::Key_F4);
     EXPECT_EQ(G().editor.editorTool, 0);
