@@ -256,6 +256,7 @@ TEST_F(LevelEditor, ANewLevelFromTwentyByFiveIsEightRowsByTwenty) {
         auto* height = d->findChild<QLineEdit*>(qs("编辑框2"));
         ASSERT_TRUE(width && height);
         EXPECT_EQ(width->text(), "8");
+        saveShot(d, "editor_new_level_dialog.png");
         width->setText("20");
         height->setText("5");
         d->findChild<QPushButton*>(qs("按钮1"))->click();
