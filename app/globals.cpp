@@ -43,8 +43,6 @@ void initGlobals() {
     r.bestPushesChars.redim(1);
 
     auto& e = g.editor;
-    e.editorGrid.redim(1, 1);
-    e.editorBlock.redim(1, 1);
     e.shotCellSymbols.redim(8, 8);
     e.shotCellPictures.redim(8, 8);
     e.shotUndoSymbols.redim(1, 1);

@@ -31,6 +31,7 @@
 #include "playback/playback_commands.h"
 #include "records/move_analysis.h"
 #include "display/skin_commands.h"
+#include "editor/editor_entry.h"
 #include "play/undo.h"
 #include "online/competition.h"
 #include "online/external.h"
@@ -75,6 +76,7 @@ void bindMainWindow(ui::WindowId w) {
     bindClipboardTools(w);
     bindLurdTools(w);
     bindMoveRecordCommands(w);
+    bindLevelEditor(w);
     bindCompetitionCommands(w);
     bindExternalCommands(w);
     bindShotToLevelTool(w);

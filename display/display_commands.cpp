@@ -4,7 +4,6 @@
 
 #include "app/globals.h"
 #include "app/settings.h"
-#include "app/unfinished.h"
 #include "display/side_menu.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"

@@ -60,13 +60,18 @@ void placeGoalSprite(int row, int col) { placeCellSprite(tmpl::goal(), row, col,
 
 namespace {
 
-// The sprite of a cell's code; walls and floor are drawn by drawBoard only.
-void placeCodeSprite(int box, const core::Board& board, int r, int c, int& playerSprite) {
+// The sprite of a cell's code (a wall with the wall template as it stands);
+// floor has none.
+void placeCodeSprite(int box, const core::Board& board, int r, int c, int& playerSprite, SpriteTags tags) {
     switch (board(r, c)) {
         case kPlayer:
         case kPlayerOnGoal:
             if (playerSprite != 0) anim::destroyObject(box, playerSprite);
-            playerSprite = placeCellSprite(box, board(r, c) == kPlayer ? tmpl::player() : tmpl::playerOnGoal(), r, c, false);
+            playerSprite = placeCellSprite(box, board(r, c) == kPlayer ? tmpl::player() : tmpl::playerOnGoal(), r, c,
+                                           tags == SpriteTags::Every);
+            break;
+        case kWall:
+            placeCellSprite(box, tmpl::wall(), r, c, true);
             break;
         case kBox:
         case kBoxOnGoal:
@@ -82,14 +87,15 @@ void placeCodeSprite(int box, const core::Board& board, int r, int c, int& playe
 
 }  // namespace
 
-void redrawCell(int box, const core::Board& board, core::Cell cell, int& playerSprite) {
+void redrawCell(int box, const core::Board& board, core::Cell cell, int& playerSprite, SpriteTags tags) {
     if (!board.contains(cell.row, cell.col)) return;
     anim::destroyTagged(box, cellTag(cell.row, cell.col));
-    placeCodeSprite(box, board, cell.row, cell.col, playerSprite);
+    placeCodeSprite(box, board, cell.row, cell.col, playerSprite, tags);
 }
 
-void redrawCells(int box, const core::Board& board, std::span<const core::Cell> cells, int& playerSprite) {
-    for (const core::Cell c : cells) redrawCell(box, board, c, playerSprite);
+void redrawCells(int box, const core::Board& board, std::span<const core::Cell> cells, int& playerSprite,
+                 SpriteTags tags) {
+    for (const core::Cell c : cells) redrawCell(box, board, c, playerSprite, tags);
 }
 
 void applyChange(int box, const core::Board& board, const core::Change& change, int& playerSprite) {
@@ -131,7 +137,7 @@ void restorePlainWall() {
 
 }  // namespace
 
-void drawBoard(int box, const core::Board& board, int& playerSprite, bool joinedWalls) {
+void drawBoard(int box, const core::Board& board, int& playerSprite, bool joinedWalls, SpriteTags tags) {
     auto& d = G().display;
     anim::destroyAll(box);
     playerSprite = 0;
@@ -153,7 +159,7 @@ void drawBoard(int box, const core::Board& board, int& playerSprite, bool joined
             if (board(r, c) != kWall) {
                 // Every player code gets its sprite; the last is the player's.
                 if (core::hasPlayer(board(r, c))) playerSprite = 0;
-                placeCodeSprite(box, board, r, c, playerSprite);
+                placeCodeSprite(box, board, r, c, playerSprite, tags);
             } else if (joinedWalls) {
                 auto q = skin::joinedWallCodes(d.wallMap, r, c);
                 drawJoinedWall(box, q[0], q[1], q[2], q[3], r, c, d.cellSize);

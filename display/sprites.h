@@ -31,16 +31,25 @@ std::string cellTag(int row, int col);
 // The animation box of gameArea ("游戏区") of MainWindow.
 int gameAreaBox();
 
+// How a view tags its sprites: the game's board leaves the player untagged;
+// the level editor tags every sprite, the player's too, so that any cell's
+// sprite is found by its tag.
+enum class SpriteTags { ExceptPlayer, Every };
+
 // Any board into any animation box of MainWindow, at cellSize. playerSprite is
 // that view's player object: replaced when the player is drawn anew.
 // Every object of the box made anew: floor tiles on the board's inside, then
 // walls (joined pieces when joinedWalls), goals, boxes with the picture of
 // their number, the player.
-void drawBoard(int box, const core::Board& board, int& playerSprite, bool joinedWalls = false);
+void drawBoard(int box, const core::Board& board, int& playerSprite, bool joinedWalls = false,
+               SpriteTags tags = SpriteTags::ExceptPlayer);
 // One cell drawn anew from the board: its tagged objects go and the sprite of
-// its code comes (the player sprite moves there); floor tiles stay.
-void redrawCell(int box, const core::Board& board, core::Cell cell, int& playerSprite);
-void redrawCells(int box, const core::Board& board, std::span<const core::Cell> cells, int& playerSprite);
+// its code comes (the player sprite moves there, a wall gets the plain wall);
+// floor tiles stay.
+void redrawCell(int box, const core::Board& board, core::Cell cell, int& playerSprite,
+                SpriteTags tags = SpriteTags::ExceptPlayer);
+void redrawCells(int box, const core::Board& board, std::span<const core::Cell> cells, int& playerSprite,
+                 SpriteTags tags = SpriteTags::ExceptPlayer);
 // The cells a step or a take-back changed, drawn anew.
 void applyChange(int box, const core::Board& board, const core::Change& change, int& playerSprite);
 

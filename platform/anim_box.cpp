@@ -96,10 +96,19 @@ int destroyTagged(BoxId b, const std::string& tag) {
     AnimBoxWidget* w = box(b);
     if (!w) return 0;
     std::vector<ObjectId> ids;
-    for (const auto& o : w->objects())
-        if (o.tag == tag) ids.push_back(o.id);
+    if (tag.empty()) {  // untagged objects are not indexed
+        for (const auto& o : w->objects())
+            if (o.tag.empty()) ids.push_back(o.id);
+    } else {
+        ids = w->tagged(tag);
+    }
     for (ObjectId id : ids) w->remove(id);
     return static_cast<int>(ids.size());
+}
+
+ObjectId findTagged(BoxId b, const std::string& tag) {
+    AnimBoxWidget* w = box(b);
+    return w && !tag.empty() ? w->firstTagged(tag) : 0;
 }
 
 int objectCount(BoxId b) {

@@ -55,6 +55,9 @@ void destroyAll(BoxId box);
 void destroyObjects(BoxId box, const std::vector<ObjectId>& ids);
 // Destroys every object whose tag equals the text; how many there were.
 int destroyTagged(BoxId box, const std::string& tag);
+// The first object (in drawing order) whose tag equals the text, 0 when
+// none: a look-up in the box's tag index, not a scan of its objects.
+ObjectId findTagged(BoxId box, const std::string& tag);
 int objectCount(BoxId box);
 // Id of the object at a 0-based index in drawing order; 0 outside.
 ObjectId objectAt(BoxId box, int index);

@@ -67,6 +67,7 @@ anim::ObjectId AnimBoxWidget::add(const anim::Template& t, int x, int y, const s
     o.x = x;
     o.y = y;
     o.tag = tag;
+    if (!tag.empty()) byTag_[tag].push_back(o.id);  // the newest id: the list stays ascending
     objects_.push_back(std::move(o));
     anim::ObjectId id = objects_.back().id;
     updateObject(objects_.back());
@@ -75,9 +76,28 @@ anim::ObjectId AnimBoxWidget::add(const anim::Template& t, int x, int y, const s
 }
 
 AnimBoxWidget::Object* AnimBoxWidget::find(anim::ObjectId id) {
-    for (auto& o : objects_)
-        if (o.id == id) return &o;
-    return nullptr;
+    auto it = std::lower_bound(objects_.begin(), objects_.end(), id,
+                               [](const Object& o, anim::ObjectId want) { return o.id < want; });
+    return it != objects_.end() && it->id == id ? &*it : nullptr;
+}
+
+anim::ObjectId AnimBoxWidget::firstTagged(const std::string& tag) const {
+    auto it = byTag_.find(tag);
+    return it == byTag_.end() || it->second.empty() ? 0 : it->second.front();
+}
+
+std::vector<anim::ObjectId> AnimBoxWidget::tagged(const std::string& tag) const {
+    auto it = byTag_.find(tag);
+    return it == byTag_.end() ? std::vector<anim::ObjectId>{} : it->second;
+}
+
+void AnimBoxWidget::unindexTag(const Object& o) {
+    if (o.tag.empty()) return;
+    auto it = byTag_.find(o.tag);
+    if (it == byTag_.end()) return;
+    auto& ids = it->second;
+    ids.erase(std::remove(ids.begin(), ids.end(), o.id), ids.end());
+    if (ids.empty()) byTag_.erase(it);
 }
 
 void AnimBoxWidget::stopTimers(Object& o) {
@@ -91,15 +111,13 @@ void AnimBoxWidget::stopTimers(Object& o) {
 }
 
 void AnimBoxWidget::remove(anim::ObjectId id) {
-    for (auto it = objects_.begin(); it != objects_.end(); ++it) {
-        if (it->id == id) {
-            stopTimers(*it);
-            updateObject(*it);
-            objects_.erase(it);
-            if (hovered == id) hovered = 0;
-            return;
-        }
-    }
+    Object* o = find(id);
+    if (!o) return;
+    stopTimers(*o);
+    unindexTag(*o);
+    updateObject(*o);
+    objects_.erase(objects_.begin() + (o - objects_.data()));
+    if (hovered == id) hovered = 0;
 }
 
 void AnimBoxWidget::removeMany(const std::vector<anim::ObjectId>& ids) {
@@ -108,7 +126,10 @@ void AnimBoxWidget::removeMany(const std::vector<anim::ObjectId>& ids) {
     std::sort(sorted.begin(), sorted.end());
     const auto listed = [&](const Object& o) { return std::binary_search(sorted.begin(), sorted.end(), o.id); };
     for (auto& o : objects_)
-        if (listed(o)) stopTimers(o);
+        if (listed(o)) {
+            stopTimers(o);
+            unindexTag(o);
+        }
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), listed), objects_.end());
     if (std::binary_search(sorted.begin(), sorted.end(), hovered)) hovered = 0;
     update();
@@ -117,6 +138,7 @@ void AnimBoxWidget::removeMany(const std::vector<anim::ObjectId>& ids) {
 void AnimBoxWidget::removeAll() {
     for (auto& o : objects_) stopTimers(o);
     objects_.clear();
+    byTag_.clear();
     hovered = 0;
     update();
 }

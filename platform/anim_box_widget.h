@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/anim_box.h"
@@ -39,10 +40,16 @@ public:
     anim::ObjectId add(const anim::Template& t, int x, int y, const std::string& tag);
     void remove(anim::ObjectId id);
     void removeAll();
+    // Objects stay in creation order, which is id order: found by a binary search.
     // Removes every object whose id is listed, in one pass over the objects.
     void removeMany(const std::vector<anim::ObjectId>& ids);
     Object* find(anim::ObjectId id);
     const std::vector<Object>& objects() const { return objects_; }
+    // The first object (in drawing order) with this tag, 0 when none; from
+    // the tag index, without a scan of the objects.
+    anim::ObjectId firstTagged(const std::string& tag) const;
+    // Every object with this tag, in drawing order.
+    std::vector<anim::ObjectId> tagged(const std::string& tag) const;
     // Bounds as drawn (position, zoomed size or text extent).
     QRect bounds(const Object& o) const;
     // The pixels painting the object can touch: its bounds, turned about
@@ -72,7 +79,10 @@ private:
     void paintObject(QPainter& p, const Object& o) const;
     void stopTimers(Object& o);
     anim::BoxId id_;
+    void unindexTag(const Object& o);
     std::vector<Object> objects_;
+    // Tag -> ids of the objects carrying it, ascending (= drawing order).
+    std::unordered_map<std::string, std::vector<anim::ObjectId>> byTag_;
 };
 
 }  // namespace qtb

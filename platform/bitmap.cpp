@@ -34,9 +34,12 @@ bool holdsAllPixels(const std::string& bytes) {
     }
     // Run-length and embedded JPEG or PNG pixels have no size to check here.
     if (compression != 0 && compression != 3 && compression != 6) return true;
-    if (height < 0) height = -height;
-    const long long stride = (width * bits + 31) / 32 * 4;
-    return static_cast<long long>(le(bytes, 10, 4)) + stride * height <= static_cast<long long>(bytes.size());
+    // A size past any picture the game takes is refused by the size limits
+    // after this; here it only must not overflow the arithmetic.
+    const long long w = width, h = height < 0 ? -static_cast<long long>(height) : height;
+    if (w <= 0 || w > (1 << 20) || h > (1 << 20) || bits > 64) return true;
+    const long long stride = (w * bits + 31) / 32 * 4;
+    return static_cast<long long>(le(bytes, 10, 4)) + stride * h <= static_cast<long long>(bytes.size());
 }
 
 Bitmap loadBitmapBytes(const std::string& bytes, int maxWidth, int maxHeight) {

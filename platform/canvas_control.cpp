@@ -1,7 +1,10 @@
 #include "platform/canvas_control.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 
 #include "platform/canvas_widget.h"
@@ -39,6 +42,22 @@ pic::Picture canvasPicture(WindowId w, const std::string& control) {
     c->paintContent(p, img.width(), img.height());
     p.end();
     return pic::wrap(img);
+}
+
+void setWindowBackground(WindowId w, const pic::Picture& p) {
+    QWidget* top = qtb::windowWidget(w);
+    if (!top) return;
+    QWidget* client = top;
+    if (auto* mw = qobject_cast<QMainWindow*>(top); mw && mw->centralWidget()) client = mw->centralWidget();
+    const QImage* img = pic::imageOf(p);
+    QPalette pal = client->palette();
+    if (img && !img->isNull())
+        pal.setBrush(QPalette::Window, QBrush(*img));
+    else
+        pal.setBrush(QPalette::Window, QApplication::palette().window());
+    client->setPalette(pal);
+    client->setAutoFillBackground(true);
+    client->update();
 }
 
 void setPictureBox(WindowId w, const std::string& control, const pic::Picture& p) {

@@ -18,6 +18,10 @@ void clearCanvas(WindowId w, const std::string& control);
 // What the control shows at its current size.
 pic::Picture canvasPicture(WindowId w, const std::string& control);
 
+// The window's own background: the picture repeated over its client area,
+// seen wherever no control covers it.
+void setWindowBackground(WindowId w, const pic::Picture& p);
+
 // Picture boxes (a label in a window definition): the picture shown, centred.
 void setPictureBox(WindowId w, const std::string& control, const pic::Picture& p);
 pic::Picture pictureBoxPicture(WindowId w, const std::string& control);

@@ -191,6 +191,26 @@ void OutputFile::close() {
     fd_ = -1;
 }
 
+bool appendBytes(const std::string& gamePath, const std::string& bytes) {
+    const int fd = ::open(toNative(gamePath).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const off_t before = ::lseek(fd, 0, SEEK_END);
+    bool ok = before >= 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    // A write cut short takes its part back: the file keeps what it had.
+    if (!ok && before >= 0 && ::ftruncate(fd, before) != 0) ok = false;
+    return ::close(fd) == 0 && ok;
+}
+
+int lastByteOf(const std::string& gamePath) {
+    const int fd = ::open(toNative(gamePath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    unsigned char c = 0;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    const int result = size > 0 && ::pread(fd, &c, 1, size - 1) == 1 ? c : -1;
+    ::close(fd);
+    return result;
+}
+
 bool copyFile(const std::string& from, const std::string& to) {
     std::error_code ec;
     fs::copy_file(toNative(from), toNative(to), fs::copy_options::overwrite_existing, ec);

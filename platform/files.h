@@ -31,6 +31,12 @@ bool writeBytes(const std::string& gamePath, const std::string& bytes);
 // the target: the file holds either its old or its new content, never half.
 bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes);
 bool removeFile(const std::string& gamePath);
+// Adds the bytes at the end of the file (created when missing), flushed to
+// the disk; false when they could not all be written, and then the file
+// keeps what it had.
+bool appendBytes(const std::string& gamePath, const std::string& bytes);
+// The file's last byte, -1 for an empty or unreadable file.
+int lastByteOf(const std::string& gamePath);
 
 // A file held open for writing: created empty (or emptied) by create, each
 // write reaching the file before it returns, closed by close or with the

@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTextEdit>
 #include <QUiLoader>
 #include <QWheelEvent>
@@ -428,6 +429,34 @@ void bind(WindowId w, const std::string& control, Event e, Handler h) {
             });
         return;
     }
+    if (auto* bar = qobject_cast<QToolBar*>(o)) {
+        // Entries are numbered by their place among the bar's actions,
+        // separators included.
+        auto entryOf = [bar](QAction* a) { return static_cast<int>(bar->actions().indexOf(a)); };
+        if (e == Event::Click) {
+            QObject::connect(bar, &QToolBar::actionTriggered, [h, entryOf](QAction* a) {
+                EventArgs args;
+                args.delta = entryOf(a);
+                h(args);
+            });
+        } else if (e == Event::ButtonMenu) {
+            for (QAction* a : bar->actions()) {
+                QWidget* button = bar->widgetForAction(a);
+                if (!button || a->isSeparator()) continue;
+                button->setContextMenuPolicy(Qt::CustomContextMenu);
+                QObject::connect(button, &QWidget::customContextMenuRequested, [h, entryOf, a, button](QPoint at) {
+                    const QPoint inWindow = button->mapTo(button->window(), at);
+                    EventArgs args;
+                    args.delta = entryOf(a);
+                    args.x = inWindow.x();
+                    args.y = inWindow.y();
+                    args.button = kRightButton;
+                    h(args);
+                });
+            }
+        }
+        return;
+    }
     if (e == Event::Click) {
         if (auto* b = qobject_cast<QAbstractButton*>(o)) {
             QObject::connect(b, &QAbstractButton::clicked, [h] { h({}); });
@@ -696,6 +725,12 @@ void popupMenu(WindowId w, const std::string& menuTitle) {
     if (a && a->menu()) a->menu()->popup(QCursor::pos());
 }
 
+void popupMenuAt(WindowId w, const std::string& menuTitle, int x, int y) {
+    auto* a = qobject_cast<QAction*>(findControl(w, menuTitle));
+    QWidget* top = windowWidget(w);
+    if (a && a->menu() && top) a->menu()->popup(top->mapToGlobal(QPoint(x, y)));
+}
+
 std::vector<std::string> menuItems(WindowId w, const std::string& menuTitle) {
     std::vector<std::string> items;
     auto* a = qobject_cast<QAction*>(findControl(w, menuTitle));
@@ -792,6 +827,11 @@ Answer messageBox(const std::string& textGbk, const std::string& title, Icon ico
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
+    if (buttons == Buttons::OkCancel) {
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return Answer::Ok;
@@ -827,12 +867,13 @@ std::string openFileDialog(const std::string& title, const std::string& filter, 
 }
 
 std::string saveFileDialog(const std::string& title, const std::string& filter, const std::string& folder,
-                           const std::string& defaultExtension) {
+                           const std::string& defaultExtension, bool askReplace) {
     if (g_fileDialogHook) return g_fileDialogHook(title);
     QString dir = folder.empty() ? QString() : QString::fromStdString(files::toNative(folder));
     QFileDialog d(nullptr, q(title), dir, qtFilter(filter));
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setFileMode(QFileDialog::AnyFile);
+    if (!askReplace) d.setOption(QFileDialog::DontConfirmOverwrite, true);
     // The dialog adds the extension before its overwrite question, so the
     // question names the file that will be written.
     if (!defaultExtension.empty()) d.setDefaultSuffix(q(defaultExtension));

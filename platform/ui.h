@@ -22,12 +22,13 @@ enum class Event {
     MouseUp,
     MouseMove,
     Wheel,           // delta in notches (+1 away from the user), modifiers
-    Click,           // buttons and menu items
+    Click,           // buttons and menu items; tool bars: delta is the entry number of the button (separators count)
     Changed,         // edit boxes, sliders, combo boxes (delta: value or index), tab controls (delta: page index)
     ObjectClick,     // animation boxes: objectId, button, x, y
     ObjectEnter,
     ObjectLeave,
     FileDropped,     // the window: text holds the dropped file's game path
+    ButtonMenu,      // tool bars: a button's second event (a right press on it): entry number in delta, x and y in the window
 };
 
 // Modifier bits as the game's handlers expect them.
@@ -115,6 +116,8 @@ int screenHeight();
 
 // Shows a pop-up menu of the window at the pointer.
 void popupMenu(WindowId w, const std::string& menuTitle);
+// Shows it with its top-left corner at (x, y) of the window.
+void popupMenuAt(WindowId w, const std::string& menuTitle, int x, int y);
 // Captions of the items of a menu, in order ("-" for a separator).
 std::vector<std::string> menuItems(WindowId w, const std::string& menuTitle);
 
@@ -138,8 +141,8 @@ std::vector<MenuEntry> menuEntries(WindowId w, MenuId menu);
 void chooseMenuEntry(WindowId w, MenuId menu, int index);
 
 enum class Icon { None, Information, Warning, Error, Question };
-enum class Buttons { Ok, YesNo };
-enum class Answer { Ok, Yes, No };
+enum class Buttons { Ok, YesNo, OkCancel };
+enum class Answer { Ok, Yes, No, Cancel };
 Answer messageBox(const std::string& text, const std::string& title, Icon icon = Icon::None,
                   Buttons buttons = Buttons::Ok);
 
@@ -153,8 +156,10 @@ std::string gamePathFromOutside(const std::string& nativeUtf8);
 std::string openFileDialog(const std::string& title, const std::string& filter, const std::string& folder = "");
 // The save dialog asks before an existing file is replaced; a name typed
 // without an extension gets defaultExtension (no dot) when one is given.
+// With askReplace false it chooses an existing file without a question (a
+// file the caller appends to).
 std::string saveFileDialog(const std::string& title, const std::string& filter, const std::string& folder = "",
-                           const std::string& defaultExtension = "");
+                           const std::string& defaultExtension = "", bool askReplace = true);
 
 // Tests answer dialogs themselves instead of showing them.
 struct MessageBoxCall {

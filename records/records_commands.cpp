@@ -1,7 +1,6 @@
 #include "records/records_commands.h"
 
 #include "app/globals.h"
-#include "app/unfinished.h"
 #include "display/menu_commands.h"
 #include "records/collection_import.h"
 

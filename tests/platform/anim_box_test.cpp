@@ -83,6 +83,33 @@ TEST_F(AnimBoxTest, ObjectsAreCountedFoundTaggedAndDestroyedById) {
     EXPECT_EQ(anim::objectCount(box), 0);
 }
 
+TEST_F(AnimBoxTest, TheTagIndexNamesTheFirstObjectOfATagThroughDestroysAndClears) {
+    anim::ObjectId first = anim::copyTemplate(box, "red", 0, 0, "2#3");
+    anim::copyTemplate(box, "blue", 10, 0);
+    anim::ObjectId second = anim::copyTemplate(box, "blue", 20, 0, "2#3");
+    anim::ObjectId other = anim::copyTemplate(box, "red", 30, 0, "3#2");
+    EXPECT_EQ(anim::findTagged(box, "2#3"), first);
+    EXPECT_EQ(anim::findTagged(box, "3#2"), other);
+    EXPECT_EQ(anim::findTagged(box, "9#9"), 0);
+    EXPECT_EQ(anim::findTagged(box, ""), 0) << "untagged objects are not found by an empty tag";
+    anim::destroyObject(box, first);
+    EXPECT_EQ(anim::findTagged(box, "2#3"), second);
+    EXPECT_EQ(anim::destroyTagged(box, "2#3"), 1);
+    EXPECT_EQ(anim::findTagged(box, "2#3"), 0);
+    EXPECT_EQ(anim::objectCount(box), 2);
+    // The objects after a destroyed one keep their ids, places and tags.
+    EXPECT_EQ(anim::objectTag(box, other), "3#2");
+    EXPECT_EQ(anim::objectInfo(box, other).left, 30);
+    anim::ObjectId again = anim::copyTemplate(box, "red", 0, 0, "2#3");
+    EXPECT_EQ(anim::findTagged(box, "2#3"), again);
+    anim::destroyObjects(box, {again});
+    EXPECT_EQ(anim::findTagged(box, "2#3"), 0);
+    anim::copyTemplate(box, "red", 0, 0, "2#3");
+    anim::destroyAll(box);
+    EXPECT_EQ(anim::findTagged(box, "3#2"), 0);
+    EXPECT_EQ(anim::findTagged(box, "2#3"), 0);
+}
+
 TEST_F(AnimBoxTest, ListedObjectsAreDestroyedTogetherAndTheRestKeepTheirOrder) {
     std::vector<anim::ObjectId> ids;
     for (int i = 0; i < 6; ++i) ids.push_back(anim::copyTemplate(box, "red", i, 0));

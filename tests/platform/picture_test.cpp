@@ -70,6 +70,9 @@ TEST(BitmapReader, WhatIsNoReadableBitmapHasWidthMinusOne) {
         {"truncated bmp", bmpBytes.substr(0, 40)},
         // Declares 100000 x 100000 pixels: refused from the header, nothing allocated.
         {"huge declared size", bmpHeaderOnly(100000, 100000)},
+        // Sizes whose row arithmetic would overflow, and the most negative height.
+        {"overflowing size", bmpHeaderOnly(0x7FFFFFFF, 0x7F000000)},
+        {"most negative height", bmpHeaderOnly(64, static_cast<int>(0x80000000u))},
     };
     for (const auto& c : cases) {
         bmp::Bitmap b = bmp::loadBitmapBytes(c.bytes);

@@ -1,3 +1,0 @@
-#pragma once
-// The answer of a command that this build does not have yet.
-void refuseUnfinished();

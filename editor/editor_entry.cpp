@@ -1,5 +1,0 @@
-#include "editor/editor_entry.h"
-
-#include "app/unfinished.h"
-
-void enterLevelEditor() { refuseUnfinished(); }
