@@ -10,6 +10,7 @@
 #include "convert/box_format.h"
 #include "convert/robot_code.h"
 #include "convert/sheet_export.h"
+#include "editor/editor_grid.h"
 #include "online/competition_replies.h"
 
 namespace crash_writes {
@@ -102,6 +103,16 @@ inline std::string qqText(long v) {
     return qqExportText(lines, qqLevelCount(v));
 }
 
+// The block the editor's save appends for version v: a level whose width
+// follows the version, after a header naming it.
+inline std::string editorBlock(long v) {
+    std::vector<std::string> lines = {std::string(static_cast<std::size_t>(5 + v % 40), '#'),
+                                      "#@$." + std::string(static_cast<std::size_t>(v % 40), ' ') + "#",
+                                      std::string(static_cast<std::size_t>(5 + v % 40), '#')};
+    const core::Board grid = editor::editorGridOf(core::boardFromLevelLines(lines).board);
+    return editor::editedLevelAppendText(grid, "edited v" + std::to_string(v), true);
+}
+
 // Where each file lies in the run directory (native, UTF-8), as the game's own
 // path functions give them for the collection "crash.txt".
 inline constexpr const char* kLevelMemoryFile = "save/crash.txt.num";
@@ -112,5 +123,6 @@ inline constexpr const char* kSheetFile = "export.xls";
 inline constexpr const char* kBoxFile = "export.box";
 inline constexpr const char* kQqFile = "QQ群关卡转换";
 inline constexpr const char* kSheetTable = "sheet.tbl";
+inline constexpr const char* kEditorFile = "edited.xsb";
 
 }  // namespace crash_writes

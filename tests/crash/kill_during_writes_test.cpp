@@ -1,7 +1,7 @@
 // Every writer of the game (the settings, resume, slot, level-memory, slot
 // level and clipboard collection files, the solution records and a
 // collection import, the spreadsheet, BOX and robot exports, the competition
-// level file), killed with SIGKILL at random moments: after every kill each
+// level file, the editor's appended levels), killed with SIGKILL at random moments: after every kill each
 // file holds its old or its new content, whole, and the records database
 // opens with every record whose write had finished and whole imports only.
 // Longer run by hand: test_crash --kills=1000
@@ -144,6 +144,9 @@ TEST(KillDuringWrites, EveryFileIsOldOrNewAndEveryFinishedRecordSurvives) {
         dir.write(f.file, f.text(0));
     }
     std::set<long> records, imports;
+    // The editor's saves append: the file is every finished block, in order.
+    std::string edited;
+    int editorLanded = 0;
     std::mt19937 rng(20261214);
     std::uniform_int_distribution<int> delayUs(0, 120000);
     long next = 1;
@@ -163,6 +166,19 @@ TEST(KillDuringWrites, EveryFileIsOldOrNewAndEveryFinishedRecordSurvives) {
                            << newer(f.kind) << " (" << bytes.size() << " bytes)";
             if (*v != held[f.kind]) ++landed[f.kind];
             held[f.kind] = *v;
+        }
+        {
+            std::string finished = edited;
+            if (acks.contains('E'))
+                for (long v = first; v <= acks.at('E'); ++v) finished += editorBlock(v);
+            const std::string withNext = finished + editorBlock(acks.contains('E') ? acks.at('E') + 1 : first);
+            const std::string bytes = readNative(dir.native() + "/" + kEditorFile);
+            ASSERT_TRUE(bytes == finished || bytes == withNext)
+                << "kill " << k << ": the edited levels file holds a block cut short (" << bytes.size() << " bytes)";
+            if (bytes != edited) ++editorLanded;
+            edited = bytes;
+            if (bytes == withNext) held['E'] = acks.contains('E') ? acks.at('E') + 1 : first;
+            else if (acks.contains('E')) held['E'] = acks.at('E');
         }
         if (acks.contains('D'))
             for (long v = first; v <= acks.at('D'); ++v) records.insert(v);
@@ -198,6 +214,7 @@ TEST(KillDuringWrites, EveryFileIsOldOrNewAndEveryFinishedRecordSurvives) {
     std::cout << kills << " kills, " << records.size() << " records, " << imports.size() << " imports of "
               << kImportRows << " rows;";
     for (const auto& f : files) std::cout << " " << f.kind << ":" << landed[f.kind];
+    std::cout << " E:" << editorLanded;
     std::cout << " (kills that found the file at its new version)\n";
     freeGlobals();
 }

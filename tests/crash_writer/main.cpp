@@ -2,9 +2,10 @@
 // writers: the settings file, the resume file, save slot 1 and a solution
 // record, the level-memory file, slot 1's level file, the clipboard
 // collection, an import of rows into the records, the spreadsheet and BOX
-// exports, the competition level file and the robot export. Each finished
-// write is reported on stdout ("S v", "R v", "P v", "D v", "M v", "L v",
-// "C v", "I v", "X v", "B v", "Q v", "K v") until the writer is killed.
+// exports, the competition level file, the robot export and the editor's
+// save. Each finished write is reported on stdout ("S v", "R v", "P v",
+// "D v", "M v", "L v", "C v", "I v", "X v", "B v", "Q v", "K v", "E v")
+// until the writer is killed.
 // Usage: crash_writer <run directory> <first version>
 #include <unistd.h>
 
@@ -117,5 +118,8 @@ int main(int argc, char** argv) {
         cmdExportQqLevelSet();
         setCollection(1);
         report('K', v);
+        // As the editor's save appends a level to the chosen file.
+        if (!files::appendBytes(inRunDir(kEditorFile), editorBlock(v))) return 16;
+        report('E', v);
     }
 }
