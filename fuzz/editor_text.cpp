@@ -1,0 +1,76 @@
+// The level editor on any level and any clicks: the grid of a loaded board,
+// left and right clicks taken from the input, and the text a save appends.
+// A level that keeps the editor's rule is saved as a block that, after any
+// earlier file, reads back as one more level with the grid's rows (when
+// every row holds a wall); the
+// new-level size dialog reads any two texts. Input: level lines, then "|",
+// then clicks (three bytes each: row, column, tool), then "|", then the two
+// size texts split by a tab.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/level_text.h"
+#include "core/board.h"
+#include "editor/editor_grid.h"
+#include "platform/files.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 4096) return 0;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t bar = input.find('|');
+    const std::string_view level = input.substr(0, bar);
+    std::string_view clicks = bar == std::string_view::npos ? std::string_view() : input.substr(bar + 1);
+    const std::size_t bar2 = clicks.find('|');
+    const std::string_view sizes = bar2 == std::string_view::npos ? std::string_view() : clicks.substr(bar2 + 1);
+    clicks = clicks.substr(0, bar2);
+
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start <= level.size();) {
+        const std::size_t nl = level.find('\n', start);
+        lines.emplace_back(level.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    core::Board grid = editor::editorGridOf(core::boardFromLevelLines(lines).board);
+    if (grid.empty()) grid = core::Board(8, 8);
+    for (std::size_t i = 0; i + 2 < clicks.size(); i += 3) {
+        const auto b = [&](std::size_t k) { return static_cast<unsigned char>(clicks[i + k]); };
+        const core::Cell cell =
+            editor::clampToGrid(grid, {static_cast<int>(b(0) % 128) - 8, static_cast<int>(b(1) % 128) - 8});
+        if (!grid.contains(cell.row, cell.col)) std::abort();
+        const editor::EditResult r =
+            b(2) & 0x80 ? editor::eraseEditorCell(grid, cell) : editor::drawEditorCell(grid, cell, b(2) % 7);
+        for (const core::Cell c : r.changed)
+            if (!grid.contains(c.row, c.col)) std::abort();
+    }
+    const editor::EditorCounts counts = editor::editorCountsOf(grid);
+    (void)editor::editorStatsText(counts);
+    (void)editor::editorReportText(counts);
+    (void)editor::editorSaveRefusalText(counts);
+    (void)editor::editorLevelClipText(grid);
+    // (A level is read as a run of rows with walls: a grid with a row of no
+    // wall reads back as more than one level, or without its leading rows.)
+    bool walledRows = true;
+    for (int r = 1; r <= grid.rows(); ++r) walledRows = walledRows && isBoardLine(editor::editorRowText(grid, r));
+    if (editor::isValidEditedLevel(counts) && counts.boxes > 0 && walledRows) {
+        for (bool endsInLineEnd : {true, false}) {
+            const std::string before = endsInLineEnd ? "#####\r\n#@$.#\r\n#####\r\n" : "#####\r\n#@$.#\r\n#####";
+            const std::string saved = before + editor::editedLevelAppendText(grid, "Title: edited", endsInLineEnd);
+            const CollectionText c = parseCollection(saved, false);
+            if (c.levelCount != 2) std::abort();
+            const auto rows = c.levelLines.lines(2);
+            if (rows.size() != static_cast<std::size_t>(grid.rows())) std::abort();
+            for (int r = 1; r <= grid.rows(); ++r)
+                if (rows[static_cast<std::size_t>(r - 1)] != editor::editorRowText(grid, r)) std::abort();
+        }
+    }
+    const std::size_t tab = sizes.find('\t');
+    const editor::NewLevelSize s = editor::newLevelSizeOf(std::string(sizes.substr(0, tab)),
+                                                          tab == std::string_view::npos ? "" : std::string(sizes.substr(tab + 1)));
+    if (s.rows < 8 || s.cols < 8) std::abort();
+    (void)editor::newLevelFitsScreen(s.rows, s.cols, 30, 1920, 1080);
+    return 0;
+}
