@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/rules.h"
+#include "input_parts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
@@ -16,13 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::size_t bar = input.find('|');
     const std::string_view level = input.substr(0, bar);
     const std::string_view text = bar == std::string_view::npos ? std::string_view() : input.substr(bar + 1);
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start <= level.size();) {
-        const std::size_t nl = level.find('\n', start);
-        lines.emplace_back(level.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
-        if (nl == std::string_view::npos) break;
-        start = nl + 1;
-    }
+    const std::vector<std::string> lines = fuzz_input::levelLines(level);
     const core::Board start = core::boardFromLevelLines(lines).board;
     if (core::boardFromLevelLines(core::levelLinesOf(start, true)).board.cells() != start.cells()) std::abort();
 

@@ -16,6 +16,7 @@
 #include "core/board.h"
 #include "editor/editor_grid.h"
 #include "platform/files.h"
+#include "input_parts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
@@ -27,13 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view sizes = bar2 == std::string_view::npos ? std::string_view() : clicks.substr(bar2 + 1);
     clicks = clicks.substr(0, bar2);
 
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start <= level.size();) {
-        const std::size_t nl = level.find('\n', start);
-        lines.emplace_back(level.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
-        if (nl == std::string_view::npos) break;
-        start = nl + 1;
-    }
+    const std::vector<std::string> lines = fuzz_input::levelLines(level);
     core::Board grid = editor::editorGridOf(core::boardFromLevelLines(lines).board);
     if (grid.empty()) grid = core::Board(8, 8);
     for (std::size_t i = 0; i + 2 < clicks.size(); i += 3) {

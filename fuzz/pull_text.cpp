@@ -13,6 +13,7 @@
 #include "core/board.h"
 #include "core/rules.h"
 #include "records/reverse_rules.h"
+#include "input_parts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
@@ -24,13 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string converted = reverse::convertPullTextToMoveText(text);
     if (converted.size() > text.size() || converted.find_first_not_of("udlrUDLR") != std::string::npos) std::abort();
 
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start <= level.size();) {
-        const std::size_t nl = level.find('\n', start);
-        lines.emplace_back(level.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
-        if (nl == std::string_view::npos) break;
-        start = nl + 1;
-    }
+    const std::vector<std::string> lines = fuzz_input::levelLines(level);
     const core::LevelBoard loaded = core::boardFromLevelLines(lines);
     if (loaded.problem != core::LevelProblem::None) return 0;
     const core::Board& forward = loaded.board;
