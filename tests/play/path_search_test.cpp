@@ -164,13 +164,18 @@ TEST(PushTargets, BoxesThatCannotMove) {
     }
 }
 
-// Random boards: rooms with scattered walls and boxes, where loops, cut
-// cells and boxes in the way all occur.
-literal::Board randomBoard(std::mt19937& rng, int rows, int cols, int wallPercent, int boxPercent) {
+literal::Board blankBoard(int rows, int cols) {
     literal::Board b;
     b.rows = rows;
     b.cols = cols;
     b.cells.redim(rows, cols);
+    return b;
+}
+
+// Random boards: rooms with scattered walls and boxes, where loops, cut
+// cells and boxes in the way all occur.
+literal::Board randomBoard(std::mt19937& rng, int rows, int cols, int wallPercent, int boxPercent) {
+    literal::Board b = blankBoard(rows, cols);
     std::uniform_int_distribution<int> pct(0, 99);
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= cols; ++c) {
@@ -223,10 +228,7 @@ int expectSameAsLiteral(PathSearch& s, const literal::Board& b, int textEvery = 
 // in `loopEvery` opened for loops, boxes (a third of them on goals) on
 // `boxPercent` of the corridor cells, the player on the first free cell.
 literal::Board mazeBoard(std::mt19937& rng, int rows, int cols, int loopEvery, int boxPercent) {
-    literal::Board b;
-    b.rows = rows;
-    b.cols = cols;
-    b.cells.redim(rows, cols);
+    literal::Board b = blankBoard(rows, cols);
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= cols; ++c) b.cells(r, c) = (r % 2 == 0 && c % 2 == 0 && r < rows && c < cols) ? kFloor : kWall;
     std::vector<std::pair<int, int>> stack{{2, 2}};
@@ -267,10 +269,7 @@ literal::Board mazeBoard(std::mt19937& rng, int rows, int cols, int loopEvery, i
 // Floor outside the walls: a board whose edge is not walled, with a walled
 // room in it whose wall has gaps, so that searches run along the board's edge.
 literal::Board floorOutsideBoard(std::mt19937& rng, int rows, int cols) {
-    literal::Board b;
-    b.rows = rows;
-    b.cols = cols;
-    b.cells.redim(rows, cols);
+    literal::Board b = blankBoard(rows, cols);
     std::uniform_int_distribution<int> pct(0, 99);
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= cols; ++c) {
