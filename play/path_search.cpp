@@ -124,14 +124,16 @@ std::string PathSearch::walk(const SearchGrid& grid, int startRow, int startCol,
     stamp_[start] = mark;
     queue_[0] = start;
     int head = 0, tail = 1;
+    int step[4];  // the neighbour offsets in `order`, worked out once
+    for (int k = 0; k < 4; ++k) step[k] = neighbourOffset(order[k] - 1, w);
     while (head < tail) {
         const int v = queue_[head++];
-        for (const int d : order) {
-            const int n = v + neighbourOffset(d - 1, w);
+        for (int k = 0; k < 4; ++k) {
+            const int n = v + step[k];
             if (cells[n] != 0 || stamp_[n] == mark) continue;
             stamp_[n] = mark;
             parent_[n] = v;
-            digit_[n] = static_cast<std::uint8_t>(d);
+            digit_[n] = static_cast<std::uint8_t>(order[k]);
             queue_[tail++] = n;
             if (n == target) {
                 std::string text;
