@@ -53,6 +53,8 @@ void LineTable::redim(long n, long width) {
     if (n < 0 || width < 0) rt::throwIndexError("redim", n < 0 ? n : width, 0);
     levels_.assign(static_cast<std::size_t>(n), Level{});
     width_ = width;
+    bytes_.reset();
+    views_.clear();
 }
 
 void LineTable::checkLevel(long n) const {
@@ -64,32 +66,56 @@ void LineTable::check(long n, long i) const {
     if (i < 1 || i > width_) rt::throwIndexError("LineTable line", i, width_);
 }
 
+LineTable::Level& LineTable::lineLevel(long n) const {
+    Level& level = levels_[static_cast<std::size_t>(n - 1)];
+    if (level.viewCount != 0) {
+        level.lines.reserve(level.lines.size() + level.viewCount);
+        for (std::uint32_t k = 0; k < level.viewCount; ++k) {
+            const View v = views_[level.firstView + k];
+            level.lines.emplace_back(bytes_->data() + v.offset, v.length);
+        }
+        level.viewCount = 0;
+    }
+    return level;
+}
+
 const std::string& LineTable::operator()(long n, long i) const {
     static const std::string empty;
     check(n, i);
-    const auto& lines = levels_[static_cast<std::size_t>(n - 1)].lines;
+    const auto& lines = lineLevel(n).lines;
     return static_cast<std::size_t>(i) <= lines.size() ? lines[static_cast<std::size_t>(i - 1)] : empty;
 }
 
 std::string& LineTable::operator()(long n, long i) {
     check(n, i);
-    auto& lines = levels_[static_cast<std::size_t>(n - 1)].lines;
+    auto& lines = lineLevel(n).lines;
     if (lines.size() < static_cast<std::size_t>(i)) lines.resize(static_cast<std::size_t>(i));
     return lines[static_cast<std::size_t>(i - 1)];
 }
 
 std::span<const std::string> LineTable::lines(long n) const {
     checkLevel(n);
-    return levels_[static_cast<std::size_t>(n - 1)].lines;
+    return lineLevel(n).lines;
 }
 
 void LineTable::append(long n, std::string_view line) {
     checkLevel(n);
-    Level& level = levels_[static_cast<std::size_t>(n - 1)];
+    Level& level = lineLevel(n);
     if (static_cast<long>(level.lines.size()) < width_)
         level.lines.emplace_back(line);
     else
         level.overflow = true;
+}
+
+void LineTable::keepBytes(std::shared_ptr<const std::string> bytes) { bytes_ = std::move(bytes); }
+
+void LineTable::appendOtherView(long n, std::size_t offset, std::size_t length) {
+    checkLevel(n);
+    Level& level = levels_[static_cast<std::size_t>(n - 1)];
+    if (level.lines.empty() && static_cast<long>(level.viewCount) >= width_)
+        level.overflow = true;
+    else
+        append(n, std::string_view(bytes_->data() + offset, length));
 }
 
 void LineTable::reserve(long n, std::size_t lines) {
@@ -102,20 +128,37 @@ bool LineTable::overflowed(long n) const {
     return levels_[static_cast<std::size_t>(n - 1)].overflow;
 }
 
-bool isLevelLine(std::string_view line) {
-    for (char c : line)
-        if (!core::isLevelChar(c)) return false;
-    return true;
+namespace {
+
+// Which bytes are level characters, looked up once per byte.
+const std::array<bool, 256>& levelChars() {
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> t{};
+        for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = core::isLevelChar(static_cast<char>(b));
+        return t;
+    }();
+    return table;
 }
 
-bool isBoardLine(std::string_view line) {
+bool isBoardLineOf(const std::array<bool, 256>& level, std::string_view line) {
     bool wall = false;
     for (char c : line) {
-        if (!core::isLevelChar(c)) return false;
+        if (!level[static_cast<unsigned char>(c)]) return false;
         wall |= (c == '#');
     }
     return wall;
 }
+
+}  // namespace
+
+bool isLevelLine(std::string_view line) {
+    const auto& level = levelChars();
+    for (char c : line)
+        if (!level[static_cast<unsigned char>(c)]) return false;
+    return true;
+}
+
+bool isBoardLine(std::string_view line) { return isBoardLineOf(levelChars(), line); }
 
 int cellCodeOf(char c) { return core::cellCodeOf(c); }
 
@@ -146,36 +189,68 @@ std::vector<LevelSize> measureLevels(std::string_view bytes) {
 int countLevels(std::string_view bytes) { return static_cast<int>(measureLevels(bytes).size()); }
 
 CollectionText parseCollection(std::string_view bytes, bool keepExtraLines) {
-    // First pass: count, so that both tables get their final size at once.
-    const std::vector<LevelSize> sizes = measureLevels(bytes);
-    const long count = static_cast<long>(sizes.size());
+    return parseOwnedCollection(std::string(bytes), keepExtraLines);
+}
+
+CollectionText parseOwnedCollection(std::string owned, bool keepExtraLines) {
+    const auto kept = std::make_shared<const std::string>(std::move(owned));
+    const std::string_view bytes = *kept;
+    // First pass: every line once, with whether it is a board line, so that
+    // both tables get their final size at once and no line is tested twice.
+    struct Line {
+        std::string_view text;
+        bool board;
+    };
+    std::vector<Line> lines;
+    lines.reserve(bytes.size() / 16 + 1);
+    long count = 0;
+    bool previousBoard = false;
+    const auto& levelChar = levelChars();
+    forEachLine(bytes, [&](std::string_view line) {
+        const bool board = isBoardLineOf(levelChar, line);
+        if (board && !previousBoard) ++count;
+        lines.push_back({line, board});
+        previousBoard = board;
+    });
     CollectionText c;
     if (count == 0) return c;
     c.levelLines.redim(count, kMaxBoardLines);
     c.levelExtraLines.redim(count, kMaxExtraLines);
-    for (long n = 1; n <= count; ++n) {
-        const LevelSize& s = sizes[static_cast<std::size_t>(n - 1)];
-        c.levelLines.reserve(n, s.boardLines);
-        if (keepExtraLines) c.levelExtraLines.reserve(n, s.extraLines);
+    // Views hold 32-bit offsets: a file beyond that keeps its lines as strings.
+    const bool views = bytes.size() < 0xFFFFFFFFu;
+    if (views) {
+        c.levelLines.keepBytes(kept);
+        c.levelExtraLines.keepBytes(kept);
     }
+    auto add = [&](LineTable& table, long n, std::string_view line) {
+        if (views)
+            table.appendView(n, static_cast<std::size_t>(line.data() - bytes.data()), line.size());
+        else
+            table.append(n, line);
+    };
 
     // Second pass: a board line after a non-board line starts a level; every
     // other line after the first level is an extra line of the current one.
-    bool previousBoard = false;
-    forEachLine(bytes, [&](std::string_view line) {
-        if (isBoardLine(line)) {
-            if (!previousBoard) ++c.levelCount;
-            c.levelLines.append(c.levelCount, line);
+    previousBoard = false;
+    long extras = 0;  // of the current level
+    for (const Line& line : lines) {
+        if (line.board) {
+            if (!previousBoard) {
+                ++c.levelCount;
+                extras = 0;
+            }
+            add(c.levelLines, c.levelCount, line.text);
             previousBoard = true;
         } else {
             // Lines past the table (a long read-me after the last level) are
             // dropped; the level itself stays playable.
-            if (keepExtraLines && c.levelCount >= 1 &&
-                c.levelExtraLines.lines(c.levelCount).size() < static_cast<std::size_t>(kMaxExtraLines))
-                c.levelExtraLines.append(c.levelCount, line);
+            if (keepExtraLines && c.levelCount >= 1 && extras < kMaxExtraLines) {
+                add(c.levelExtraLines, c.levelCount, line.text);
+                ++extras;
+            }
             previousBoard = false;
         }
-    });
+    }
     return c;
 }
 

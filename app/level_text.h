@@ -2,6 +2,8 @@
 // The level text notation: board lines, extra lines and key lines. Plain
 // functions over GBK bytes, no window needed.
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,7 +12,9 @@
 // The lines of every level of a collection, in level order: a 1-based table
 // [levels][width] whose element (n, i) is line i of level n, or "" past the
 // level's last line. Only the lines a level has are stored, so a collection
-// of 10,000 levels does not cost 10,000 x 1000 empty strings.
+// of 10,000 levels does not cost 10,000 x 1000 empty strings. A table read
+// from a file keeps the file's bytes once and each line as a view of them;
+// a level's lines become strings the first time they are read or written.
 class LineTable {
 public:
     LineTable() = default;
@@ -32,15 +36,44 @@ public:
     // Level n had more lines than the table holds; the rest were dropped.
     bool overflowed(long n) const;
 
+    // The bytes the views of appendView point into; set before the first.
+    void keepBytes(std::shared_ptr<const std::string> bytes);
+    // Appends to level n the line of `length` bytes at `offset` of the kept
+    // bytes, as append does; levels take their views in level order.
+    void appendView(long n, std::size_t offset, std::size_t length) {
+        if (n >= 1 && n <= rows()) {
+            Level& level = levels_[static_cast<std::size_t>(n - 1)];
+            if (level.lines.empty() && static_cast<long>(level.viewCount) < width_ &&
+                (level.viewCount == 0 || level.firstView + level.viewCount == views_.size())) {
+                if (level.viewCount == 0) level.firstView = static_cast<std::uint32_t>(views_.size());
+                views_.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
+                ++level.viewCount;
+                return;
+            }
+        }
+        appendOtherView(n, offset, length);
+    }
+
 private:
+    // appendView beyond its usual case: a level full, turned into lines or
+    // viewed before the last one.
+    void appendOtherView(long n, std::size_t offset, std::size_t length);
     void checkLevel(long n) const;
     void check(long n, long i) const;
+    struct View {
+        std::uint32_t offset, length;
+    };
     struct Level {
-        std::vector<std::string> lines;
+        std::vector<std::string> lines;  // once the level has been read or written
+        std::uint32_t firstView = 0, viewCount = 0;  // views_ of the level until then
         bool overflow = false;
     };
-    std::vector<Level> levels_;
+    // The level with its views turned into lines.
+    Level& lineLevel(long n) const;
+    mutable std::vector<Level> levels_;
     long width_ = 0;
+    std::shared_ptr<const std::string> bytes_;
+    std::vector<View> views_;
 };
 
 // A parsed collection: what openCollection puts into the level set.
@@ -62,6 +95,8 @@ int countLevels(std::string_view bytes);
 // Reads the whole collection. Lines end at LF, a CR before the LF dropped.
 // Extra lines are kept only when keepExtraLines is set.
 CollectionText parseCollection(std::string_view bytes, bool keepExtraLines);
+// The same, the tables keeping the bytes themselves with their lines as views.
+CollectionText parseOwnedCollection(std::string bytes, bool keepExtraLines);
 
 // What a level's key lines say.
 struct LevelKeys {

@@ -48,7 +48,7 @@ void bootWithBoard(int rows, int cols) {
 }
 
 void BM_RebuildBoard(benchmark::State& state) {
-    bootWithBoard(100, 100);
+    bootWithBoard(101, 101);
     G().display.levelFitsWindow = static_cast<int>(state.range(0));
     for (auto _ : state) drawCurrentBoard();
     state.counters["sprites"] = anim::objectCount(gameAreaBox());
@@ -56,7 +56,7 @@ void BM_RebuildBoard(benchmark::State& state) {
 BENCHMARK(BM_RebuildBoard)->Arg(0)->Arg(1)->ArgNames({"joined"})->Unit(benchmark::kMillisecond);
 
 void BM_PaintBoard(benchmark::State& state) {
-    bootWithBoard(100, 100);
+    bootWithBoard(101, 101);
     G().display.levelFitsWindow = 0;
     drawCurrentBoard();
     for (auto _ : state) benchmark::DoNotOptimize(anim::capture(gameAreaBox()));
@@ -64,14 +64,14 @@ void BM_PaintBoard(benchmark::State& state) {
 BENCHMARK(BM_PaintBoard)->Unit(benchmark::kMillisecond);
 
 void BM_PaintEmptyBox(benchmark::State& state) {
-    bootWithBoard(100, 100);
+    bootWithBoard(101, 101);
     anim::destroyAll(gameAreaBox());
     for (auto _ : state) benchmark::DoNotOptimize(anim::capture(gameAreaBox()));
 }
 BENCHMARK(BM_PaintEmptyBox)->Unit(benchmark::kMillisecond);
 
 void BM_MoveOneBox(benchmark::State& state) {
-    bootWithBoard(100, 100);
+    bootWithBoard(101, 101);
     drawCurrentBoard();
     for (auto _ : state) {
         destroyTaggedSprites(3, 3);

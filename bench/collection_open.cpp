@@ -2,7 +2,12 @@
 // largest board a level may have.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,6 +86,24 @@ void BM_ReadFileBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
 
+// The measure an opening is held to: one sized read, every line kept as a
+// view of the bytes read.
+void BM_ReadFileLinesAsViews(benchmark::State& state) {
+    std::vector<std::string_view> lines;
+    for (auto _ : state) {
+        const std::optional<std::string> bytes = files::readBytes(g_bigPath);
+        lines.clear();
+        std::string_view rest = *bytes;
+        for (std::size_t nl; (nl = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(nl + 1))
+            lines.push_back(rest.substr(0, nl > 0 && rest[nl - 1] == '\r' ? nl - 1 : nl));
+        if (!rest.empty()) lines.push_back(rest);
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.counters["lines"] = static_cast<double>(lines.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bigSize));
+}
+BENCHMARK(BM_ReadFileLinesAsViews)->Unit(benchmark::kMillisecond);
+
 // The same file read through a stream iterator, byte by byte: what
 // files::readBytes must stay well ahead of.
 void BM_ReadFileByStreamIterator(benchmark::State& state) {
@@ -112,6 +135,21 @@ void BM_OpenCollection(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bigSize));
 }
 BENCHMARK(BM_OpenCollection)->Unit(benchmark::kMillisecond);
+
+// The heap an open collection holds, against the file's size: the one-level
+// file is opened first, so what the big one adds is its own.
+void BM_OpenCollectionMemory(benchmark::State& state) {
+    double ratio = 0;
+    for (auto _ : state) {
+        openCollection(g_widePath);
+        const std::size_t before = mallinfo2().uordblks;
+        openCollection(g_bigPath);
+        if (G().app.levelCount != 10000 || g_messages) state.SkipWithError("collection not opened");
+        ratio = static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(g_bigSize);
+    }
+    state.counters["heap_per_file_byte"] = ratio;
+}
+BENCHMARK(BM_OpenCollectionMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LoadLevel101x101(benchmark::State& state) {
     openCollection(g_widePath);

@@ -2,6 +2,9 @@
 // of every recorded tick. Pictures of a skin's few colours take the exact
 // palette; a photograph-like picture needs the quantizer. A frame of a
 // large level (900 x 600) should stay far below a tick of the fast speed.
+// BM_ConverterFrame is the other way of making a frame, for comparison: the
+// picture saved as a BMP file and one converter process ("convert" on the
+// search path) turning it into the GIF; it is skipped without one.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/gif.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -32,7 +36,26 @@ void BM_WriteFrame(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(gif::writeFrame(p, path));
     files::removeFile(path);
 }
-BENCHMARK(BM_WriteFrame)->Args({300, 0})->Args({900, 0})->Args({300, 1})->Args({900, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFrame)->Args({300, 0})->Args({900, 0})->Args({300, 1})->Args({900, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ConverterFrame(benchmark::State& state) {
+    const std::string converter = proc::findProgram("convert");
+    if (converter.empty()) {
+        state.SkipWithError("no converter on the search path");
+        return;
+    }
+    const int w = static_cast<int>(state.range(0)), h = w * 2 / 3;
+    const pic::Picture p = makePicture(w, h, state.range(1) != 0);
+    const auto folder = std::filesystem::temp_directory_path();
+    const std::string bmp = (folder / "bench_frame.bmp").string(), out = (folder / "bench_frame_c.gif").string();
+    for (auto _ : state) {
+        files::writeBytes(files::fromNative(bmp), p.toBmpBytes());
+        benchmark::DoNotOptimize(proc::run(converter, {bmp, out}, files::fromNative(folder.string())).exitCode);
+    }
+    files::removeFile(files::fromNative(bmp));
+    files::removeFile(files::fromNative(out));
+}
+BENCHMARK(BM_ConverterFrame)->Args({300, 0})->Args({900, 0})->Args({300, 1})->Args({900, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

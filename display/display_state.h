@@ -2,6 +2,7 @@
 // Globals of the board display, skins and layout.
 #include <array>
 #include <string>
+#include <unordered_map>
 
 #include "platform/arrays.h"
 #include "platform/canvas.h"
@@ -35,6 +36,10 @@ struct DisplayState {
     pic::Picture boxNumberBase, boxOnGoalNumberBase;
     pic::Canvas skinCanvas, tileCanvas, wallAssemblyCanvas, boxNumberCanvas;
     rt::Array2<int> wallMap;  // board walls with a rim of outside, for joined walls
+    // Composed joined walls at the cell size joinedWallCell, by their four
+    // piece codes; emptied when a skin is loaded.
+    std::unordered_map<int, pic::Picture> joinedWallPictures;
+    int joinedWallCell = 0;
     int gameAreaBox = 0;      // anim box id of gameArea, looked up once
 
     // Backgrounds: the scratch canvas that cuts the backdrops of gameArea and

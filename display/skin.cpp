@@ -95,6 +95,7 @@ void cutSkin(const pic::Picture& picture) {
             d.wallPieceCanvases(kind, quarter) = piece.picture();
         }
     }
+    d.joinedWallPictures.clear();
 }
 
 void setGameAreaSize(int cell) {

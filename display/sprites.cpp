@@ -135,6 +135,25 @@ void restorePlainWall() {
     anim::setTemplatePicture(G().mainWindow, tmpl::wall(), c.picture());
 }
 
+// The wall of the four piece codes, composed at skin size and scaled to the cell.
+pic::Picture composeJoinedWall(int topLeft, int topRight, int bottomLeft, int bottomRight, int cell) {
+    auto& d = G().display;
+    const int s = d.skinTileEdge;
+    if (d.wallAssemblyCanvas.width() != s || d.wallAssemblyCanvas.height() != s) d.wallAssemblyCanvas.resize(s, s);
+    d.wallAssemblyCanvas.clear();
+    const skin::SplitPoint split{d.wallPieceWidth, d.wallPieceHeight};
+    for (int code : {topLeft, topRight, bottomLeft, bottomRight}) {
+        const int kind = code / 10, quarter = code % 10;
+        if (kind < 1 || kind > 5 || quarter < 1 || quarter > 4) continue;
+        const skin::PieceRect place = skin::pieceRect(kind, quarter, s, split);
+        d.wallAssemblyCanvas.drawPicture(d.wallPieceCanvases(kind, quarter), place.placeX, place.placeY);
+    }
+    if (d.tileCanvas.width() != cell || d.tileCanvas.height() != cell) d.tileCanvas.resize(cell, cell);
+    d.tileCanvas.clear();
+    d.tileCanvas.drawScaled(d.wallAssemblyCanvas.picture(), 0, 0, cell, cell);
+    return d.tileCanvas.picture();
+}
+
 }  // namespace
 
 void drawBoard(int box, const core::Board& board, int& playerSprite, bool joinedWalls, SpriteTags tags) {
@@ -191,19 +210,16 @@ void drawJoinedWall(int box, int topLeft, int topRight, int bottomLeft, int bott
     auto& d = G().display;
     const int s = d.skinTileEdge;
     if (s <= 0 || cell <= 0) return;
-    if (d.wallAssemblyCanvas.width() != s || d.wallAssemblyCanvas.height() != s) d.wallAssemblyCanvas.resize(s, s);
-    d.wallAssemblyCanvas.clear();
-    const skin::SplitPoint split{d.wallPieceWidth, d.wallPieceHeight};
-    for (int code : {topLeft, topRight, bottomLeft, bottomRight}) {
-        const int kind = code / 10, quarter = code % 10;
-        if (kind < 1 || kind > 5 || quarter < 1 || quarter > 4) continue;
-        const skin::PieceRect place = skin::pieceRect(kind, quarter, s, split);
-        d.wallAssemblyCanvas.drawPicture(d.wallPieceCanvases(kind, quarter), place.placeX, place.placeY);
+    if (d.joinedWallCell != cell) {
+        d.joinedWallPictures.clear();
+        d.joinedWallCell = cell;
     }
-    if (d.tileCanvas.width() != cell || d.tileCanvas.height() != cell) d.tileCanvas.resize(cell, cell);
-    d.tileCanvas.clear();
-    d.tileCanvas.drawScaled(d.wallAssemblyCanvas.picture(), 0, 0, cell, cell);
-    anim::setTemplatePicture(G().mainWindow, tmpl::wall(), d.tileCanvas.picture());
+    // A board has few neighbour patterns: each is composed once per skin and size.
+    const int key = ((topLeft * 100 + topRight) * 100 + bottomLeft) * 100 + bottomRight;
+    auto found = d.joinedWallPictures.find(key);
+    if (found == d.joinedWallPictures.end())
+        found = d.joinedWallPictures.emplace(key, composeJoinedWall(topLeft, topRight, bottomLeft, bottomRight, cell)).first;
+    anim::setTemplatePicture(G().mainWindow, tmpl::wall(), found->second);
     placeCellSprite(box, tmpl::wall(), row, col, true);
 }
 

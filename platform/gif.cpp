@@ -4,7 +4,9 @@
 
 #include <QImage>
 #include <cstring>
-#include <unordered_map>
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 #include "platform/files.h"
 #include "platform/picture_data.h"
@@ -13,28 +15,59 @@ namespace gif {
 
 namespace {
 
+// The palette index of each of at most 256 colours: an open-addressed table
+// four times that size, so that a look-up is a multiply and a probe or two.
+class ColourIndex {
+public:
+    ColourIndex() { std::fill(std::begin(keys_), std::end(keys_), kEmpty); }
+    // The colour's index, new colours numbered in order met; -1 when a 257th
+    // colour comes.
+    int indexOf(std::uint32_t rgb, std::vector<GifColorType>& colours) {
+        std::uint32_t slot = (rgb * 2654435761u) >> (32 - kBits);
+        for (;;) {
+            if (keys_[slot] == rgb) return values_[slot];
+            if (keys_[slot] == kEmpty) break;
+            slot = (slot + 1) & (kSize - 1);
+        }
+        if (colours.size() == 256) return -1;
+        keys_[slot] = rgb;
+        values_[slot] = static_cast<std::uint8_t>(colours.size());
+        colours.push_back(GifColorType{static_cast<GifByteType>(qRed(rgb)), static_cast<GifByteType>(qGreen(rgb)),
+                                       static_cast<GifByteType>(qBlue(rgb))});
+        return values_[slot];
+    }
+
+private:
+    static constexpr int kBits = 10, kSize = 1 << kBits;
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;  // no colour: colours keep 24 bits
+    std::uint32_t keys_[kSize];
+    std::uint8_t values_[kSize];
+};
+
 // Exact palette when the picture has at most 256 colours (the usual case for
-// skins), else giflib's quantizer.
+// skins), else giflib's quantizer. Runs of one colour are looked up once.
 bool paletteOf(const QImage& img, std::vector<GifColorType>& colours, std::vector<GifByteType>& indices) {
     const int w = img.width(), h = img.height();
     indices.resize(static_cast<size_t>(w) * h);
-    std::unordered_map<QRgb, int> seen;
+    ColourIndex seen;
     bool fits = true;
+    std::uint32_t last = 0xFFFFFFFFu;
+    GifByteType lastIndex = 0;
     for (int y = 0; y < h && fits; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        GifByteType* out = indices.data() + static_cast<size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
-            const QRgb c = row[x] & 0xFFFFFF;
-            auto it = seen.find(c);
-            if (it == seen.end()) {
-                if (seen.size() == 256) {
+            const std::uint32_t c = row[x] & 0xFFFFFF;
+            if (c != last) {
+                const int i = seen.indexOf(c, colours);
+                if (i < 0) {
                     fits = false;
                     break;
                 }
-                it = seen.emplace(c, static_cast<int>(seen.size())).first;
-                colours.push_back(GifColorType{static_cast<GifByteType>(qRed(c)), static_cast<GifByteType>(qGreen(c)),
-                                               static_cast<GifByteType>(qBlue(c))});
+                last = c;
+                lastIndex = static_cast<GifByteType>(i);
             }
-            indices[static_cast<size_t>(y) * w + x] = static_cast<GifByteType>(it->second);
+            out[x] = lastIndex;
         }
     }
     if (fits) return true;

@@ -21,6 +21,31 @@ constexpr int kPushDigit[4] = {core::opposite(core::kUp), core::opposite(core::k
                                core::opposite(core::kRight)};
 inline int sideOffset(int s, int stride) { return neighbourOffset(s, stride); }
 
+// A push node's flood starts on the push cell q, two cells behind the box b
+// on side s0; the cell m between them, the side s0, is free (the box has just
+// left it) and met first. A side beside s0 is three steps from q when the corner between it and m is
+// free, and five or more otherwise, as is the side across; the three-step
+// sides are met in the order in which their corners are discovered, two
+// steps from q: through m, or earlier through the cell beside q next to the
+// corner. Calls meet(side cell) for those sides in that order; meet ignores
+// the sides not wanted.
+template <class Meet>
+void meetNearSides(const std::vector<std::uint8_t>& cells, int w, int b, int q, int wanted, Meet&& meet) {
+    const int m = (b + q) / 2, o0 = m - b;
+    meet(m);  // one step from q
+    int order[2], count = 0;
+    for (int s = 0; s < 4; ++s) {
+        const int o = sideOffset(s, w);
+        if (o == o0 || o == -o0 || (wanted >> s & 1) == 0 || cells[m + o] != 0) continue;
+        order[count++] = s;
+    }
+    // Up before down and left before right, the discoverers' order, but for a
+    // push from the left or right with only the cell below q free: it finds
+    // the lower corner before m finds the upper one.
+    if (count == 2 && (o0 == -1 || o0 == 1) && cells[q - w] != 0 && cells[q + w] == 0) std::swap(order[0], order[1]);
+    for (int i = 0; i < count; ++i) meet(b + sideOffset(order[i], w));
+}
+
 bool outside(const SearchGrid& g, int row, int col) { return row < 1 || col < 1 || row > g.rows() || col > g.cols(); }
 }  // namespace
 
@@ -99,14 +124,16 @@ std::string PathSearch::walk(const SearchGrid& grid, int startRow, int startCol,
     stamp_[start] = mark;
     queue_[0] = start;
     int head = 0, tail = 1;
+    int step[4];  // the neighbour offsets in `order`, worked out once
+    for (int k = 0; k < 4; ++k) step[k] = neighbourOffset(order[k] - 1, w);
     while (head < tail) {
         const int v = queue_[head++];
-        for (const int d : order) {
-            const int n = v + neighbourOffset(d - 1, w);
+        for (int k = 0; k < 4; ++k) {
+            const int n = v + step[k];
             if (cells[n] != 0 || stamp_[n] == mark) continue;
             stamp_[n] = mark;
             parent_[n] = v;
-            digit_[n] = static_cast<std::uint8_t>(d);
+            digit_[n] = static_cast<std::uint8_t>(order[k]);
             queue_[tail++] = n;
             if (n == target) {
                 std::string text;
@@ -224,44 +251,62 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
     const int playerCell = work_.indexOf(playerRow, playerCol);
     if (tin_[playerCell] < 0 || playerCell == root) return;  // the player cannot get next to the box
 
+    markCutCells(root);
+    // The flood's own copy of the cells: 0 free, 1 an obstacle, 2 a side
+    // still to meet, 3 flooded; put back after each flood.
+    flood_ = cells;
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         const int box = work_.indexOf(nodes[n].boxRow, nodes[n].boxCol);
         const int player = work_.indexOf(nodes[n].playerRow, nodes[n].playerCol);
-        const int playerPiece = pieceOf(box, player);
+        // Without a cut on the box's cell every side is in the player's part.
+        const bool cuts = cuts_[static_cast<std::size_t>(box)] != 0;
+        const int playerPiece = cuts ? pieceOf(box, player) : -1;
         int wanted = 0;
         for (int s = 0; s < 4; ++s) {
             const int side = box + sideOffset(s, w), ahead = box - sideOffset(s, w);
             if (cells[side] != 0 || cells[ahead] != 0 || (pushedFrom_[box] >> s & 1) != 0) continue;
-            if (pieceOf(box, side) == playerPiece) wanted |= 1 << s;
+            if (!cuts || pieceOf(box, side) == playerPiece) wanted |= 1 << s;
         }
         if (wanted == 0) continue;
         // A flood from the push cell with the box in place, until every side
-        // it can reach has been met; the order met is the order of the children.
+        // it can reach but the last has been met; the order met is the order
+        // of the children, and the last side left is met last.
         int found[4], foundCount = 0;
         auto meet = [&](int cell) {
             const int d = cell - box;
-            for (int s = 0; s < 4; ++s)
-                if ((wanted >> s & 1) != 0 && d == sideOffset(s, w)) {
-                    found[foundCount++] = s;
-                    wanted &= ~(1 << s);
-                }
+            if (d != -w && d != w && d != -1 && d != 1) return;
+            const int s = d == -w ? 0 : d == w ? 1 : d == -1 ? 2 : 3;
+            if ((wanted >> s & 1) == 0) return;
+            found[foundCount++] = s;
+            wanted &= ~(1 << s);
         };
-        const std::uint32_t mark = nextStamp();
-        stamp_[box] = mark;  // the box stands there: never entered
-        stamp_[player] = mark;
-        queue_[0] = player;
         meet(player);
-        int head = 0, tail = 1;
-        while (wanted != 0 && head < tail) {
-            const int v = queue_[head++];
-            for (int k = 0; k < 4 && wanted != 0; ++k) {
-                const int c = v + neighbourOffset(k, w);
-                if (cells[c] != 0 || stamp_[c] == mark) continue;
-                stamp_[c] = mark;
-                queue_[tail++] = c;
-                meet(c);
+        if (n > 0) meetNearSides(cells, w, box, player, wanted, meet);
+        if ((wanted & (wanted - 1)) != 0) {
+            std::uint8_t* f = flood_.data();
+            for (int s = 0; s < 4; ++s)
+                if ((wanted >> s & 1) != 0) f[box + sideOffset(s, w)] = 2;
+            f[box] = 1;  // the box stands there: never entered
+            f[player] = 3;
+            queue_[0] = player;
+            int head = 0, tail = 1;
+            while ((wanted & (wanted - 1)) != 0 && head < tail) {
+                const int v = queue_[head++];
+                for (int k = 0; k < 4; ++k) {
+                    const int c = v + neighbourOffset(k, w);
+                    const std::uint8_t was = f[c];
+                    if ((was & 1) != 0) continue;
+                    f[c] = 3;
+                    queue_[tail++] = c;
+                    if (was == 2) meet(c);
+                }
             }
+            for (int i = 0; i < tail; ++i) f[queue_[i]] = 0;
+            for (int s = 0; s < 4; ++s) f[box + sideOffset(s, w)] = cells[box + sideOffset(s, w)];
+            f[box] = 0;
         }
+        for (int s = 0; s < 4; ++s)
+            if ((wanted >> s & 1) != 0) found[foundCount++] = s;
         for (int i = 0; i < foundCount; ++i) {
             const int s = found[i];
             const int side = box + sideOffset(s, w), ahead = box - sideOffset(s, w);

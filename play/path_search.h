@@ -151,6 +151,7 @@ private:
     // Depth-first numbering of the box's area for the cut-vertex test.
     std::vector<int> tin_, tout_, low_, dfsParent_;
     std::vector<std::uint8_t> cuts_;
+    std::vector<std::uint8_t> flood_;  // the push search's flood marks
     std::vector<std::uint8_t> pushedFrom_;  // bit s-1: the box has been pushed out of the cell from side s
     std::vector<int> chain_;
     std::vector<std::pair<int, int>> stack_;

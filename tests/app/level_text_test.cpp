@@ -195,3 +195,29 @@ TEST(KeyLines, SixthEmptyLineStopsTheScan) {
     const std::vector<std::string> broken = {"", "", "", "x", "", "", "", "", "title:read"};
     EXPECT_EQ(keysOf(broken).title, "read");
 }
+
+// A collection read from owned bytes keeps its lines as views of them: every
+// way of reading or writing a level sees the file's lines, a write changes
+// only its own level and table, and a copy of a table outlives the original.
+TEST(CollectionReader, LinesKeptAsViewsReadAndWriteLikeStrings) {
+    const std::string file = "#####\r\n#@$.#\r\n#####\r\nTitle: one\r\n\r\n###\n#+#\n###\nTitle: two\nAuthor: me\n";
+    CollectionText c = parseOwnedCollection(file, true);
+    ASSERT_EQ(c.levelCount, 2);
+    const LineTable& board = c.levelLines;
+    EXPECT_EQ(board(2, 2), "#+#");
+    EXPECT_EQ(board(2, 4), "") << "past the last line";
+    EXPECT_EQ(boardOf(c, 1), (std::vector<std::string>{"#####", "#@$.#", "#####"}));
+    EXPECT_EQ(extraOf(c, 1), (std::vector<std::string>{"Title: one", ""}));
+    EXPECT_EQ(extraOf(c, 2), (std::vector<std::string>{"Title: two", "Author: me"}));
+
+    LineTable copy = c.levelLines;
+    c.levelLines(1, 2) = "#@ *#";
+    c.levelLines(1, 5) = "#";
+    c.levelLines.append(2, "extra");
+    EXPECT_EQ(boardOf(c, 1), (std::vector<std::string>{"#####", "#@ *#", "#####", "", "#"}));
+    EXPECT_EQ(boardOf(c, 2), (std::vector<std::string>{"###", "#+#", "###", "extra"}));
+    c = CollectionText{};
+    EXPECT_EQ(copy(1, 2), "#@$.#") << "the copy keeps the bytes and its own lines";
+    EXPECT_EQ(copy.lines(2).size(), 3u);
+    EXPECT_EQ(parseCollection(file, true).levelExtraLines(2, 2), "Author: me");
+}

@@ -182,6 +182,27 @@ TEST_F(SpritesTest, JoinedWallsComposeQuartersOfTheirKinds) {
     for (int q = 0; q < 4; ++q) EXPECT_EQ(plain.pixel(qx[q], qy[q]), kindColour(5)) << "window fits level: plain";
 }
 
+// Composed walls are kept per neighbour pattern; a new skin of the same size,
+// split elsewhere, is composed anew.
+TEST_F(SpritesTest, JoinedWallsFollowASkinChangeOfTheSameSize) {
+    auto pixelAt = [&](int x, int y) { return anim::objectPicture(gameAreaBox(), tagged("1#1").at(0)).pixel(x, y); };
+    auto kindColour = [](int kind) {
+        auto t = skin::kWallKindTile[static_cast<std::size_t>(kind)];
+        return tileColour(t.col, t.row);
+    };
+    loadSkin(writeSkin("split.bmp", {96, 96, true, 8, 10}));
+    setBoard({"####  ", "#@ #  ", "####  ", "      ", "  #   "});
+    G().display.levelFitsWindow = 1;
+    drawCurrentBoard();
+    drawCurrentBoard();  // the second rebuild draws from the kept walls
+    EXPECT_EQ(pixelAt(10, 8), kindColour(2)) << "top right quarter with the split at 8, 10";
+    G().display.levelFitsWindow = 0;  // the skin's own cell size
+    loadSkin(writeSkin("split2.bmp", {96, 96, true, 12, 6}));
+    G().display.levelFitsWindow = 1;
+    drawCurrentBoard();
+    EXPECT_EQ(pixelAt(10, 8), kindColour(4)) << "bottom left quarter with the split at 12, 6";
+}
+
 TEST_F(SpritesTest, SkinChangeKeepsTheGameAndRedrawsAtTheNewSize) {
     setBoard(kLevel);
     drawCurrentBoard();

@@ -6,6 +6,7 @@
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/clipboard.h"
+#include "platform/gif.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -90,6 +91,37 @@ TEST_F(BitmapFileTest, FilesMissingOrBeyondTheLimitsAreUnreadable) {
     EXPECT_EQ(bmp::loadBitmapFile(dir.gamePath("small.bmp"), 10).width, -1) << "file size limit";
     EXPECT_EQ(bmp::loadBitmapFile(dir.gamePath("small.bmp"), 1 << 20, 2, 2).width, -1) << "width limit";
     EXPECT_EQ(bmp::loadBitmapFile(dir.gamePath("small.bmp"), 1 << 20, 3, 1).width, -1) << "height limit";
+}
+
+// A GIF frame keeps every pixel of a picture of up to 256 colours, whatever
+// order the colours come in and however long their runs; with more colours
+// the quantizer still writes a frame of the picture's size.
+TEST_F(BitmapFileTest, GifFramesKeepEveryPixelOfAFewColours) {
+    struct Case {
+        const char* what;
+        int colours, run;
+    };
+    const Case cases[] = {{"one colour", 1, 1000}, {"two colours, single pixels", 2, 1}, {"256 colours", 256, 3},
+                          {"black and white only", 2, 7}};
+    for (const Case& c : cases) {
+        pic::Canvas canvas(97, 41);
+        for (int i = 0; i < 97 * 41; ++i) {
+            const int k = (i / c.run) % c.colours;
+            const int rgb = c.colours == 2 && c.run == 7 ? (k == 0 ? 0 : 0xFFFFFF) : (k * 0x010305 + k * 7919) & 0xFFFFFF;
+            canvas.fillRect(i % 97, i / 97, 1, 1, rgb);
+        }
+        const pic::Picture p = canvas.picture();
+        ASSERT_TRUE(gif::writeFrame(p, dir.gamePath("f.gif"))) << c.what;
+        const pic::Picture back = pic::Picture::fromBytes(dir.read("f.gif"));
+        ASSERT_EQ(back.width(), 97) << c.what;
+        ASSERT_EQ(back.height(), 41) << c.what;
+        for (int y = 0; y < 41; ++y)
+            for (int x = 0; x < 97; ++x) ASSERT_EQ(back.pixel(x, y), p.pixel(x, y)) << c.what << " " << x << "," << y;
+    }
+    pic::Canvas many(40, 40);
+    for (int i = 0; i < 1600; ++i) many.fillRect(i % 40, i / 40, 1, 1, i * 997 & 0xFFFFFF);
+    ASSERT_TRUE(gif::writeFrame(many.picture(), dir.gamePath("many.gif")));
+    EXPECT_EQ(pic::Picture::fromBytes(dir.read("many.gif")).width(), 40);
 }
 
 TEST(Picture, DecodesPngAndJpegThroughTheirLibraries) {

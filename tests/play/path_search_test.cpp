@@ -164,13 +164,18 @@ TEST(PushTargets, BoxesThatCannotMove) {
     }
 }
 
-// Random boards: rooms with scattered walls and boxes, where loops, cut
-// cells and boxes in the way all occur.
-literal::Board randomBoard(std::mt19937& rng, int rows, int cols, int wallPercent, int boxPercent) {
+literal::Board blankBoard(int rows, int cols) {
     literal::Board b;
     b.rows = rows;
     b.cols = cols;
     b.cells.redim(rows, cols);
+    return b;
+}
+
+// Random boards: rooms with scattered walls and boxes, where loops, cut
+// cells and boxes in the way all occur.
+literal::Board randomBoard(std::mt19937& rng, int rows, int cols, int wallPercent, int boxPercent) {
+    literal::Board b = blankBoard(rows, cols);
     std::uniform_int_distribution<int> pct(0, 99);
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= cols; ++c) {
@@ -187,6 +192,112 @@ literal::Board randomBoard(std::mt19937& rng, int rows, int cols, int wallPercen
             return b;
         }
     }
+}
+
+// Every search of the board against its literal form: the reachable cells,
+// the walk to every cell, the push targets of every box (on a goal or not)
+// and the move text of every `textEvery`-th node. Returns the boxes checked.
+int expectSameAsLiteral(PathSearch& s, const literal::Board& b, int textEvery = 1) {
+    const auto g = gridOf(b);
+    const GridCell p = playerOf(b);
+    std::vector<PushSearchNode> nodes;
+    std::vector<GridCell> cells;
+    s.findReachableCells(g, p.row, p.col, cells);
+    EXPECT_EQ(cells, literal::reachableCells(b, p.row, p.col));
+    for (int r = 1; r <= b.rows; ++r)
+        for (int c = 1; c <= b.cols; ++c) {
+            if (r == p.row && c == p.col) continue;
+            EXPECT_EQ(s.findWalkPath(g, p.row, p.col, r, c), literal::clickWalk(b, p.row, p.col, r, c)) << r << "," << c;
+        }
+    int boxes = 0;
+    for (int r = 1; r <= b.rows; ++r)
+        for (int c = 1; c <= b.cols; ++c) {
+            if (b.cells(r, c) != kBox && b.cells(r, c) != kBoxOnGoal) continue;
+            s.findPushTargets(g, p.row, p.col, r, c, nodes);
+            const auto expected = literal::findPushTargets(b, p.row, p.col, r, c);
+            EXPECT_EQ(nodes, expected) << "box " << r << "," << c;
+            if (nodes != expected) return boxes;
+            for (int i = 2; i <= static_cast<int>(nodes.size()); i += textEvery)
+                EXPECT_EQ(s.pushPathText(g, nodes, i), literal::playPushPath(b, expected, i)) << "node " << i;
+            ++boxes;
+        }
+    return boxes;
+}
+
+// Corridors on the even rows and columns carved depth first, one inner wall
+// in `loopEvery` opened for loops, boxes (a third of them on goals) on
+// `boxPercent` of the corridor cells, the player on the first free cell.
+literal::Board mazeBoard(std::mt19937& rng, int rows, int cols, int loopEvery, int boxPercent) {
+    literal::Board b = blankBoard(rows, cols);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c) b.cells(r, c) = (r % 2 == 0 && c % 2 == 0 && r < rows && c < cols) ? kFloor : kWall;
+    std::vector<std::pair<int, int>> stack{{2, 2}};
+    std::vector<char> seen(static_cast<std::size_t>((rows + 1) * (cols + 1)), 0);
+    seen[static_cast<std::size_t>(2 * (cols + 1) + 2)] = 1;
+    const int dr[4] = {-2, 2, 0, 0}, dc[4] = {0, 0, -2, 2};
+    while (!stack.empty()) {
+        const auto [r, c] = stack.back();
+        int options[4], n = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int nr = r + dr[k], nc = c + dc[k];
+            if (nr >= 2 && nc >= 2 && nr < rows && nc < cols && !seen[static_cast<std::size_t>(nr * (cols + 1) + nc)])
+                options[n++] = k;
+        }
+        if (n == 0) {
+            stack.pop_back();
+            continue;
+        }
+        const int k = options[std::uniform_int_distribution<int>(0, n - 1)(rng)];
+        b.cells(r + dr[k] / 2, c + dc[k] / 2) = kFloor;
+        seen[static_cast<std::size_t>((r + dr[k]) * (cols + 1) + c + dc[k])] = 1;
+        stack.push_back({r + dr[k], c + dc[k]});
+    }
+    int walls = 0;
+    for (int r = 2; r < rows - 1; ++r)
+        for (int c = 2; c < cols - 1; ++c)
+            if (b.cells(r, c) == kWall && (r % 2) != (c % 2) && ++walls % loopEvery == 0) b.cells(r, c) = kFloor;
+    std::uniform_int_distribution<int> pct(0, 99);
+    int placed = 0;
+    for (int r = 2; r < rows; ++r)
+        for (int c = 2; c < cols; ++c)
+            if (b.cells(r, c) == kFloor && !(r == 2 && c == 2) && pct(rng) < boxPercent)
+                b.cells(r, c) = placed++ % 3 == 0 ? kBoxOnGoal : kBox;
+    b.cells(2, 2) = kPlayer;
+    return b;
+}
+
+// Floor outside the walls: a board whose edge is not walled, with a walled
+// room in it whose wall has gaps, so that searches run along the board's edge.
+literal::Board floorOutsideBoard(std::mt19937& rng, int rows, int cols) {
+    literal::Board b = blankBoard(rows, cols);
+    std::uniform_int_distribution<int> pct(0, 99);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c) {
+            const bool roomWall = ((r == 3 || r == rows - 2) && c >= 3 && c <= cols - 2) ||
+                                  ((c == 3 || c == cols - 2) && r >= 3 && r <= rows - 2);
+            const int roll = pct(rng);
+            b.cells(r, c) = roomWall && roll >= 15 ? kWall : roll < 8 ? kWall : roll < 20 ? kBox : roll < 25 ? kBoxOnGoal : kFloor;
+        }
+    b.cells(1, 1) = kPlayer;
+    return b;
+}
+
+TEST(PathSearchAgainstLiteralForm, SameResultsOnMazesGoalsOpenEdgesAndTallBoards) {
+    std::mt19937 rng(4242);
+    PathSearch s;
+    int boxes = 0;
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        boxes += expectSameAsLiteral(s, mazeBoard(rng, 15 + 2 * (round % 4), 13 + 2 * (round % 5), 3 + round % 7, 8));
+        boxes += expectSameAsLiteral(s, floorOutsideBoard(rng, 6 + round % 8, 6 + round % 7));
+    }
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("101 rows, round " + std::to_string(round));
+        boxes += expectSameAsLiteral(s, mazeBoard(rng, 101, 9 + 2 * round, 4, 5), 7);
+        boxes += expectSameAsLiteral(s, randomBoard(rng, 101, 7 + round, 12, 6), 7);
+        boxes += expectSameAsLiteral(s, floorOutsideBoard(rng, 101, 8), 7);
+    }
+    EXPECT_GT(boxes, 1000);
 }
 
 TEST(PathSearchAgainstLiteralForm, SameResultsOnRandomBoards) {
