@@ -8,7 +8,9 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -31,6 +33,8 @@ struct Job {
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
     bool tooLarge = false;
+    int blockStatus = 0;            // the status of the response whose headers arrive
+    bool refusedRedirect = false;   // a redirect would have carried the body to another site
     std::thread thread;
 };
 
@@ -52,20 +56,6 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 
 // Header lines of the last response only (a redirect starts a new block),
 // each ending in CR LF whatever the server sent.
-size_t onHeader(char* data, size_t size, size_t count, void* user) {
-    auto* job = static_cast<Job*>(user);
-    const size_t n = size * count;
-    std::string line(data, n);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (line.rfind("HTTP/", 0) == 0) job->reply.headerBlock.clear();
-    if (!line.empty() && job->reply.headerBlock.size() < kMaxReplyBytes) job->reply.headerBlock += line + "\r\n";
-    return n;
-}
-
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Job*>(user)->cancel.load() ? 1 : 0;
-}
-
 bool startsWithNoCase(const std::string& s, const char* prefix) {
     for (std::size_t i = 0; prefix[i]; ++i) {
         if (i >= s.size()) return false;
@@ -74,6 +64,70 @@ bool startsWithNoCase(const std::string& s, const char* prefix) {
     }
     return true;
 }
+
+std::string lowered(const char* text) {
+    std::string s = text ? text : "";
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Scheme, host and port of `address` read against `base` (a relative
+// address keeps the base's); empty when it does not parse.
+std::string originOf(const std::string& base, const std::string& address) {
+    std::string origin;
+    CURLU* u = curl_url();
+    if (u && curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(u, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+            origin = lowered(scheme) + "://" + lowered(host) + ":" + lowered(port);
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(u);
+    return origin;
+}
+
+// A 307 or 308 sends the same body again to where it points: a form (the
+// player's name and e-mail) may go only to the site it was meant for.
+bool redirectCarriesBodyAway(const Job& job, const std::string& location) {
+    const Request& r = job.request;
+    if (!r.post || r.body.empty() || (job.blockStatus != 307 && job.blockStatus != 308)) return false;
+    const std::string own = originOf(r.url, r.url);
+    return own.empty() || originOf(r.url, location) != own;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* job = static_cast<Job*>(user);
+    const size_t n = size * count;
+    std::string line(data, n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.rfind("HTTP/", 0) == 0) {
+        job->reply.headerBlock.clear();
+        const std::size_t space = line.find(' ');
+        job->blockStatus = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
+    }
+    if (job->request.followRedirects && startsWithNoCase(line, "location:")) {
+        std::size_t at = 9;
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+        if (redirectCarriesBodyAway(*job, line.substr(at))) {
+            job->refusedRedirect = true;
+            return 0;  // ends the transfer before curl follows
+        }
+    }
+    if (!line.empty() && job->reply.headerBlock.size() < kMaxReplyBytes) job->reply.headerBlock += line + "\r\n";
+    return n;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Job*>(user)->cancel.load() ? 1 : 0;
+}
+
 
 void perform(Job& job) {
     const Request& r = job.request;
@@ -156,7 +210,10 @@ void perform(Job& job) {
     curl_slist_free_all(headers);
 
     out.status = static_cast<int>(status);
-    if (job.tooLarge) {
+    if (job.refusedRedirect) {
+        out.outcome = Outcome::Failed;
+        out.error = "the site redirected the form to another site";
+    } else if (job.tooLarge) {
         out.outcome = Outcome::TooLarge;
         out.error = "the reply is larger than 1 MiB";
     } else if (!finished) {

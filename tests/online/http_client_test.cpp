@@ -83,6 +83,39 @@ TEST(HttpClient, RedirectsAndTheProxy) {
     EXPECT_EQ(r.body, "via proxy");
 }
 
+TEST(HttpClient, AFormIsNeverSentOnToAnotherSite) {
+    // 307 and 308 send the same body again: only to the site it was meant for.
+    FakeSite site, other;
+    other.answer("/collect", {200, "got it"});
+    site.answer("/again", {200, "received"});
+    for (int status : {307, 308}) {
+        SCOPED_TRACE(status);
+        site.answer("/away", {status, "", 0, {{"Location", other.address() + "/collect"}}});
+        site.answer("/here", {status, "", 0, {{"Location", "/again"}}});
+        HttpCall call;
+        call.post = true;
+        call.body = "nickname=me&email=me%40example.org";
+        call.address = site.address() + "/away";
+        HttpResult r = httpRequest(call);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.body.empty());
+        EXPECT_TRUE(other.requests().empty()) << "the form reached the other site";
+        // The same site may move the form.
+        call.address = site.address() + "/here";
+        r = httpRequest(call);
+        ASSERT_TRUE(r.ok) << cp::gbkToUtf8(r.failure);
+        EXPECT_EQ(r.body, "received");
+        EXPECT_EQ(site.requests().back().body, call.body);
+    }
+    // A GET may be sent anywhere, as a browser would follow it.
+    site.answer("/elsewhere", {302, "", 0, {{"Location", other.address() + "/collect"}}});
+    HttpCall get;
+    get.address = site.address() + "/elsewhere";
+    const HttpResult r = httpRequest(get);
+    ASSERT_TRUE(r.ok) << cp::gbkToUtf8(r.failure);
+    EXPECT_EQ(r.body, "got it");
+}
+
 TEST(HttpClient, FailuresAreNeverReplyBodies) {
     FakeSite site;
     site.answer("/big", {200, std::string(http::kMaxReplyBytes + 1, 'x')});
