@@ -69,7 +69,10 @@ core::Change undoReverseStep(core::Board& pullBoard, int type) {
 }
 
 bool isReverseSolved(const core::Board& pullBoard, core::Cell puller, core::Cell forwardPlayer) {
-    return pullBoard.count(core::kGoal) == 0 && puller == forwardPlayer;
+    // Every box on a goal too: where the level has more goals than boxes the
+    // pull game has a box left over, and a position with one off its goal
+    // would be no forward position read backwards.
+    return pullBoard.count(core::kGoal) == 0 && pullBoard.count(core::kBox) == 0 && puller == forwardPlayer;
 }
 
 std::string convertPullTextToMoveText(std::string_view pullText) {

@@ -167,6 +167,9 @@ TEST(ReverseSolved, AllGoalsCoveredAndThePullerOnTheGhostCell) {
         {"a goal still empty, puller home", "######/#@ .$#/######", {2, 2}, {2, 2}, false},
         {"goals covered, puller elsewhere", "######/# @* #/######", {2, 3}, {2, 2}, false},
         {"a puller on a goal does not cover it", "######/#@ +$#/######", {2, 4}, {2, 2}, false},
+        // A level of more goals than boxes has more boxes than goals in the pull game:
+        // with one of them off a goal the answer read backwards would not solve the level.
+        {"every goal covered, a box left over", "#######/#@ *$ #/#######", {2, 2}, {2, 2}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(reverse::isReverseSolved(board(c.pull), c.puller, c.ghost), c.solved) << c.name;
