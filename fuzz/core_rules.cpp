@@ -14,9 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const std::size_t bar = input.find('|');
-    const std::string_view level = input.substr(0, bar);
-    const std::string_view text = bar == std::string_view::npos ? std::string_view() : input.substr(bar + 1);
+    const auto [level, text] = fuzz_input::splitAtBar(input);
     const std::vector<std::string> lines = fuzz_input::levelLines(level);
     const core::Board start = core::boardFromLevelLines(lines).board;
     if (core::boardFromLevelLines(core::levelLinesOf(start, true)).board.cells() != start.cells()) std::abort();

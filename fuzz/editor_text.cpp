@@ -21,12 +21,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const std::size_t bar = input.find('|');
-    const std::string_view level = input.substr(0, bar);
-    std::string_view clicks = bar == std::string_view::npos ? std::string_view() : input.substr(bar + 1);
-    const std::size_t bar2 = clicks.find('|');
-    const std::string_view sizes = bar2 == std::string_view::npos ? std::string_view() : clicks.substr(bar2 + 1);
-    clicks = clicks.substr(0, bar2);
+    const fuzz_input::LevelAndText parts = fuzz_input::splitAtBar(input);
+    const fuzz_input::LevelAndText tail = fuzz_input::splitAtBar(parts.text);
+    const std::string_view level = parts.level, clicks = tail.level, sizes = tail.text;
 
     const std::vector<std::string> lines = fuzz_input::levelLines(level);
     core::Board grid = editor::editorGridOf(core::boardFromLevelLines(lines).board);

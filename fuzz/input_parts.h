@@ -19,4 +19,13 @@ inline std::vector<std::string> levelLines(std::string_view level) {
     return lines;
 }
 
+// An input of a level, "|" and a text: the two parts (no text without a "|").
+struct LevelAndText {
+    std::string_view level, text;
+};
+inline LevelAndText splitAtBar(std::string_view input) {
+    const std::size_t bar = input.find('|');
+    return {input.substr(0, bar), bar == std::string_view::npos ? std::string_view() : input.substr(bar + 1)};
+}
+
 }  // namespace fuzz_input
