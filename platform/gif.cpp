@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 
 #include "platform/files.h"
 #include "platform/picture_data.h"
@@ -87,6 +88,100 @@ bool paletteOf(const QImage& img, std::vector<GifColorType>& colours, std::vecto
     return GifQuantizeBuffer(w, h, &size, r.data(), g.data(), b.data(), indices.data(), colours.data()) == GIF_OK;
 }
 
+// Codes of a few bits each, packed from the lowest bit up.
+class CodeWriter {
+public:
+    explicit CodeWriter(GifByteType* out) : out_(out) {}
+    void put(std::uint32_t code, int width) {
+        buffer_ |= static_cast<std::uint64_t>(code) << pending_;
+        pending_ += width;
+        if (pending_ >= 32) {
+            std::memcpy(out_, &buffer_, 4);  // little-endian: the lowest bits first
+            out_ += 4;
+            buffer_ >>= 32;
+            pending_ -= 32;
+        }
+    }
+    // The end of the bits within the buffer; the last byte padded with zeros.
+    GifByteType* finish() {
+        for (; pending_ > 0; pending_ -= 8, buffer_ >>= 8) *out_++ = static_cast<GifByteType>(buffer_);
+        return out_;
+    }
+
+private:
+    GifByteType* out_;
+    std::uint64_t buffer_ = 0;
+    int pending_ = 0;
+};
+
+// The pixels compressed code for code as giflib's EGifPutLine does: a clear
+// code first, a new table entry after every miss, the code width raised
+// after the first code written once the next entry no longer fits it, and a
+// clear code when the table reaches 4095 entries. The table is
+// open-addressed and probed inline (giflib calls a function per pixel for
+// it, which was most of a frame's time). Returns the compressed bytes
+// without sub-block lengths.
+std::vector<GifByteType> lzwCompress(const GifByteType* px, std::size_t n, int bits) {
+    constexpr int kTableBits = 14, kTableSize = 1 << kTableBits, kMaxCode = 4095;
+    constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;  // key 0xFFFFF: no prefix is code 4095
+    // An entry is its key (prefix code, pixel) above its 12-bit code.
+    std::unique_ptr<std::uint32_t[]> table(new std::uint32_t[kTableSize]);
+    // At most one code per pixel, a clear code per 4000 codes, 12 bits each.
+    std::vector<GifByteType> out(n * 2 + 64);
+    CodeWriter writer(out.data());
+    const std::uint32_t clearCode = 1u << bits;
+    std::uint32_t next = 0, limit = 0;
+    int width = 0;
+    auto reset = [&] {
+        std::fill_n(table.get(), kTableSize, kEmpty);
+        next = clearCode + 2;
+        width = bits + 1;
+        limit = 1u << width;
+    };
+    auto put = [&](std::uint32_t code) {
+        writer.put(code, width);
+        if (next >= limit) limit = 1u << ++width;
+    };
+    reset();
+    put(clearCode);
+    std::uint32_t current = px[0];
+    for (const GifByteType *p = px + 1, *end = px + n; p != end; ++p) {
+        const std::uint32_t pixel = *p, key = current << 8 | pixel;
+        std::uint32_t slot = (key * 2654435761u) >> (32 - kTableBits), e;
+        while ((e = table[slot]) != kEmpty && e >> 12 != key) slot = (slot + 1) & (kTableSize - 1);
+        if (e != kEmpty) {
+            current = e & 0xFFF;
+            continue;
+        }
+        put(current);
+        current = pixel;
+        if (next >= kMaxCode) {
+            put(clearCode);
+            reset();
+        } else {
+            table[slot] = key << 12 | next++;
+        }
+    }
+    put(current);
+    put(clearCode + 1);  // end of information
+    out.resize(static_cast<std::size_t>(writer.finish() - out.data()));
+    return out;
+}
+
+// The compressed pixels as the image's data sub-blocks, the code size byte
+// being giflib's (written with the image descriptor).
+bool putPixels(GifFileType* f, const std::vector<GifByteType>& indices, int bits) {
+    const std::vector<GifByteType> data = lzwCompress(indices.data(), indices.size(), std::max(2, bits));
+    GifByteType block[256];
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::size_t len = std::min<std::size_t>(255, data.size() - at);
+        block[0] = static_cast<GifByteType>(len);
+        std::memcpy(block + 1, data.data() + at, len);
+        if ((at == 0 ? EGifPutCode(f, 0, block) : EGifPutCodeNext(f, block)) != GIF_OK) return false;
+    }
+    return EGifPutCodeNext(f, nullptr) == GIF_OK;
+}
+
 }  // namespace
 
 bool writeFrame(const pic::Picture& p, const std::string& gamePath) {
@@ -106,9 +201,8 @@ bool writeFrame(const pic::Picture& p, const std::string& gamePath) {
     bool ok = f != nullptr;
     if (ok) {
         ok = EGifPutScreenDesc(f, img.width(), img.height(), bits, 0, map) == GIF_OK &&
-             EGifPutImageDesc(f, 0, 0, img.width(), img.height(), false, nullptr) == GIF_OK;
-        for (int y = 0; ok && y < img.height(); ++y)
-            ok = EGifPutLine(f, indices.data() + static_cast<size_t>(y) * img.width(), img.width()) == GIF_OK;
+             EGifPutImageDesc(f, 0, 0, img.width(), img.height(), false, nullptr) == GIF_OK &&
+             putPixels(f, indices, bits);
         if (EGifCloseFile(f, &err) != GIF_OK) ok = false;
     }
     GifFreeMapObject(map);
