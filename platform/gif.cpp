@@ -45,8 +45,159 @@ private:
     std::uint8_t values_[kSize];
 };
 
+// giflib's quantizer (GifQuantizeBuffer) step for step, straight from the
+// picture's pixels: the colours cut to 5 bits a channel are counted; the box
+// with the widest channel range (first box, then red, green, blue, on ties)
+// among those of two or more colours is sorted along that channel (then the
+// next two) and split where the pixels before reach half its count, until
+// there are 256 boxes or none to split; a box's colour is the plain mean of
+// its colours. giflib's bookkeeping is kept as it is: the half split off
+// takes the pixel count of the half that stays and the other way round,
+// and ranges are bytes. A cut colour's index is looked up once per run.
+class Quantizer {
+public:
+    void run(const QImage& img, std::vector<GifColorType>& colours, std::vector<GifByteType>& indices) {
+        count(img);
+        std::vector<Box> boxes(1, Box{0, static_cast<std::uint32_t>(entries_.size()),
+                                      static_cast<unsigned long>(img.width()) * img.height(), {0, 0, 0}, {255, 255, 255}});
+        boxes.reserve(256);
+        while (boxes.size() < 256 && split(boxes)) {
+        }
+        colours.assign(256, GifColorType{0, 0, 0});
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const Box& box = boxes[i];
+            long sum[3] = {0, 0, 0};
+            for (std::uint32_t e = box.begin; e < box.begin + box.size; ++e) {
+                index_[entries_[e]] = static_cast<GifByteType>(i);
+                for (int c = 0; c < 3; ++c) sum[c] += channel(entries_[e], c);
+            }
+            const long n = box.size;
+            colours[i] = GifColorType{static_cast<GifByteType>((sum[0] << 3) / n), static_cast<GifByteType>((sum[1] << 3) / n),
+                                      static_cast<GifByteType>((sum[2] << 3) / n)};
+        }
+        map(img, indices);
+    }
+
+private:
+    struct Box {
+        std::uint32_t begin, size;  // entries_[begin, begin + size)
+        unsigned long count;        // pixels, as giflib keeps it
+        GifByteType min[3], width[3];
+    };
+
+    static std::uint32_t cut(std::uint32_t rgb) { return (rgb >> 9 & 0x7C00) | (rgb >> 6 & 0x3E0) | (rgb >> 3 & 0x1F); }
+    // Channel c (0 red, 1 green, 2 blue) of a cut colour, 5 bits.
+    static std::uint32_t channel(std::uint32_t cutColour, int c) { return cutColour >> (10 - 5 * c) & 31; }
+    // The sort key along channel `axis`: that channel, then the next two.
+    static std::uint32_t keyOf(std::uint32_t cutColour, int axis) {
+        return channel(cutColour, axis) << 10 | channel(cutColour, (axis + 1) % 3) << 5 | channel(cutColour, (axis + 2) % 3);
+    }
+    static std::uint32_t fromKey(std::uint32_t key, int axis) {
+        std::uint32_t c = 0;
+        for (int k = 0; k < 3; ++k) c |= (key >> (10 - 5 * k) & 31) << (10 - 5 * ((axis + k) % 3));
+        return c;
+    }
+
+    // The pixel count of every cut colour, and the colours present in order.
+    void count(const QImage& img) {
+        counts_.assign(kColours, 0);
+        const int w = img.width(), h = img.height();
+        for (int y = 0; y < h; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+            std::uint32_t run = 0, last = cut(row[0]);
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t c = cut(row[x]);
+                if (c != last) {
+                    counts_[last] += run;
+                    last = c;
+                    run = 0;
+                }
+                ++run;
+            }
+            counts_[last] += run;
+        }
+        entries_.clear();
+        for (std::uint32_t c = 0; c < kColours; ++c)
+            if (counts_[c]) entries_.push_back(static_cast<std::uint16_t>(c));
+    }
+
+    bool split(std::vector<Box>& boxes) {
+        int widest = -1, axis = 0;
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (int c = 0; c < 3; ++c)
+                if (boxes[i].width[c] > widest && boxes[i].size > 1) {
+                    widest = boxes[i].width[c];
+                    at = i;
+                    axis = c;
+                }
+        if (widest < 0) return false;
+        Box& box = boxes[at];
+        std::uint16_t* e = entries_.data() + box.begin;
+        sortAlong(e, box.size, axis);
+        long sum = static_cast<long>(box.count / 2) - static_cast<long>(counts_[e[0]]);
+        std::uint32_t first = 1;
+        unsigned long firstCount = counts_[e[0]];
+        while (first < box.size && (sum -= counts_[e[first]]) >= 0 && first + 1 < box.size) firstCount += counts_[e[first++]];
+        const GifByteType maxColour = static_cast<GifByteType>(channel(e[first - 1], axis) << 3);
+        const GifByteType minColour = static_cast<GifByteType>(channel(e[first], axis) << 3);
+        Box rest = box;
+        rest.begin = box.begin + first;
+        rest.size = box.size - first;
+        rest.count = firstCount;
+        rest.width[axis] = static_cast<GifByteType>(rest.min[axis] + rest.width[axis] - minColour);
+        rest.min[axis] = minColour;
+        box.size = first;
+        box.count -= firstCount;
+        box.width[axis] = static_cast<GifByteType>(maxColour - box.min[axis]);
+        boxes.push_back(rest);
+        return true;
+    }
+
+    // Sorts distinct cut colours by their key along `axis`: a bit per key.
+    void sortAlong(std::uint16_t* e, std::uint32_t n, int axis) {
+        std::uint32_t low = kColours, high = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t k = keyOf(e[i], axis);
+            seen_[k >> 6] |= std::uint64_t{1} << (k & 63);
+            low = std::min(low, k >> 6);
+            high = std::max(high, k >> 6);
+        }
+        std::uint32_t j = 0;
+        for (std::uint32_t wd = low; wd <= high; ++wd) {
+            for (std::uint64_t bits = seen_[wd]; bits; bits &= bits - 1)
+                e[j++] = static_cast<std::uint16_t>(fromKey(wd << 6 | static_cast<std::uint32_t>(__builtin_ctzll(bits)), axis));
+            seen_[wd] = 0;
+        }
+    }
+
+    void map(const QImage& img, std::vector<GifByteType>& indices) {
+        const int w = img.width(), h = img.height();
+        indices.resize(static_cast<std::size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+            GifByteType* out = indices.data() + static_cast<std::size_t>(y) * w;
+            std::uint32_t last = row[0];
+            GifByteType lastIndex = index_[cut(last)];
+            for (int x = 0; x < w; ++x) {
+                if (row[x] != last) {
+                    last = row[x];
+                    lastIndex = index_[cut(last)];
+                }
+                out[x] = lastIndex;
+            }
+        }
+    }
+
+    static constexpr std::uint32_t kColours = 1 << 15;
+    std::vector<std::uint32_t> counts_;
+    std::vector<std::uint16_t> entries_;
+    GifByteType index_[kColours];
+    std::uint64_t seen_[kColours / 64] = {};
+};
+
 // Exact palette when the picture has at most 256 colours (the usual case for
-// skins), else giflib's quantizer. Runs of one colour are looked up once.
+// skins), else the quantizer. Runs of one colour are looked up once.
 bool paletteOf(const QImage& img, std::vector<GifColorType>& colours, std::vector<GifByteType>& indices) {
     const int w = img.width(), h = img.height();
     indices.resize(static_cast<size_t>(w) * h);
@@ -71,21 +222,8 @@ bool paletteOf(const QImage& img, std::vector<GifColorType>& colours, std::vecto
             out[x] = lastIndex;
         }
     }
-    if (fits) return true;
-    const size_t n = static_cast<size_t>(w) * h;
-    std::vector<GifByteType> r(n), g(n), b(n);
-    for (int y = 0; y < h; ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const size_t i = static_cast<size_t>(y) * w + x;
-            r[i] = static_cast<GifByteType>(qRed(row[x]));
-            g[i] = static_cast<GifByteType>(qGreen(row[x]));
-            b[i] = static_cast<GifByteType>(qBlue(row[x]));
-        }
-    }
-    colours.assign(256, GifColorType{0, 0, 0});
-    int size = 256;
-    return GifQuantizeBuffer(w, h, &size, r.data(), g.data(), b.data(), indices.data(), colours.data()) == GIF_OK;
+    if (!fits) std::make_unique<Quantizer>()->run(img, colours, indices);
+    return true;
 }
 
 // Codes of a few bits each, packed from the lowest bit up.
