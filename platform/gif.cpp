@@ -255,15 +255,18 @@ private:
 // The pixels compressed code for code as giflib's EGifPutLine does: a clear
 // code first, a new table entry after every miss, the code width raised
 // after the first code written once the next entry no longer fits it, and a
-// clear code when the table reaches 4095 entries. The table is
-// open-addressed and probed inline (giflib calls a function per pixel for
-// it, which was most of a frame's time). Returns the compressed bytes
-// without sub-block lengths.
+// clear code when the table reaches 4095 entries. giflib calls a function
+// per pixel to probe its table, which was most of a frame's time; here a
+// code's last extension is tried first (rows of a frame repeat, runs
+// extend the same way), then an open-addressed table probed inline.
+// Returns the compressed bytes without sub-block lengths.
 std::vector<GifByteType> lzwCompress(const GifByteType* px, std::size_t n, int bits) {
     constexpr int kTableBits = 14, kTableSize = 1 << kTableBits, kMaxCode = 4095;
     constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;  // key 0xFFFFF: no prefix is code 4095
     // An entry is its key (prefix code, pixel) above its 12-bit code.
     std::unique_ptr<std::uint32_t[]> table(new std::uint32_t[kTableSize]);
+    // Per code, the pixel above the code of the extension last met or made.
+    std::unique_ptr<std::uint32_t[]> lastExtension(new std::uint32_t[kMaxCode + 1]);
     // At most one code per pixel, a clear code per 4000 codes, 12 bits each.
     std::vector<GifByteType> out(n * 2 + 64);
     CodeWriter writer(out.data());
@@ -272,6 +275,7 @@ std::vector<GifByteType> lzwCompress(const GifByteType* px, std::size_t n, int b
     int width = 0;
     auto reset = [&] {
         std::fill_n(table.get(), kTableSize, kEmpty);
+        std::fill_n(lastExtension.get(), kMaxCode + 1, kEmpty);
         next = clearCode + 2;
         width = bits + 1;
         limit = 1u << width;
@@ -284,21 +288,28 @@ std::vector<GifByteType> lzwCompress(const GifByteType* px, std::size_t n, int b
     put(clearCode);
     std::uint32_t current = px[0];
     for (const GifByteType *p = px + 1, *end = px + n; p != end; ++p) {
-        const std::uint32_t pixel = *p, key = current << 8 | pixel;
+        const std::uint32_t pixel = *p, guess = lastExtension[current];
+        if (guess >> 12 == pixel) {
+            current = guess & 0xFFF;
+            continue;
+        }
+        const std::uint32_t key = current << 8 | pixel;
         std::uint32_t slot = (key * 2654435761u) >> (32 - kTableBits), e;
         while ((e = table[slot]) != kEmpty && e >> 12 != key) slot = (slot + 1) & (kTableSize - 1);
         if (e != kEmpty) {
+            lastExtension[current] = pixel << 12 | (e & 0xFFF);
             current = e & 0xFFF;
             continue;
         }
         put(current);
-        current = pixel;
         if (next >= kMaxCode) {
             put(clearCode);
             reset();
         } else {
+            lastExtension[current] = pixel << 12 | next;
             table[slot] = key << 12 | next++;
         }
+        current = pixel;
     }
     put(current);
     put(clearCode + 1);  // end of information
