@@ -256,17 +256,21 @@ private:
 // code first, a new table entry after every miss, the code width raised
 // after the first code written once the next entry no longer fits it, and a
 // clear code when the table reaches 4095 entries. giflib calls a function
-// per pixel to probe its table, which was most of a frame's time; here a
-// code's last extension is tried first (rows of a frame repeat, runs
-// extend the same way), then an open-addressed table probed inline.
+// per pixel to probe its table, which was most of a frame's time. Here the
+// rows of a frame repeating, and runs extending the same way, a code's last
+// two steps taken are tried first, then its last extension, and only then
+// the open-addressed table, probed inline. Entries are never removed but by
+// a clear code, so what was met before stays true until then.
 // Returns the compressed bytes without sub-block lengths.
 std::vector<GifByteType> lzwCompress(const GifByteType* px, std::size_t n, int bits) {
     constexpr int kTableBits = 14, kTableSize = 1 << kTableBits, kMaxCode = 4095;
-    constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;  // key 0xFFFFF: no prefix is code 4095
+    constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;  // code 4095, which never comes
     // An entry is its key (prefix code, pixel) above its 12-bit code.
     std::unique_ptr<std::uint32_t[]> table(new std::uint32_t[kTableSize]);
-    // Per code, the pixel above the code of the extension last met or made.
-    std::unique_ptr<std::uint32_t[]> lastExtension(new std::uint32_t[kMaxCode + 1]);
+    // Per code, the pixel above the code of the extension last met or made,
+    // and the two pixels above the code reached by the last two steps.
+    std::unique_ptr<std::uint32_t[]> lastStep(new std::uint32_t[kMaxCode + 1]);
+    std::unique_ptr<std::uint32_t[]> lastTwoSteps(new std::uint32_t[kMaxCode + 1]);
     // At most one code per pixel, a clear code per 4000 codes, 12 bits each.
     std::vector<GifByteType> out(n * 2 + 64);
     CodeWriter writer(out.data());
@@ -275,7 +279,8 @@ std::vector<GifByteType> lzwCompress(const GifByteType* px, std::size_t n, int b
     int width = 0;
     auto reset = [&] {
         std::fill_n(table.get(), kTableSize, kEmpty);
-        std::fill_n(lastExtension.get(), kMaxCode + 1, kEmpty);
+        std::fill_n(lastStep.get(), kMaxCode + 1, kEmpty);
+        std::fill_n(lastTwoSteps.get(), kMaxCode + 1, kEmpty);
         next = clearCode + 2;
         width = bits + 1;
         limit = 1u << width;
@@ -287,29 +292,48 @@ std::vector<GifByteType> lzwCompress(const GifByteType* px, std::size_t n, int b
     reset();
     put(clearCode);
     std::uint32_t current = px[0];
-    for (const GifByteType *p = px + 1, *end = px + n; p != end; ++p) {
-        const std::uint32_t pixel = *p, guess = lastExtension[current];
+    // The code before the last single step and that step's pixel (kEmpty:
+    // the last move was no single step).
+    std::uint32_t before = kEmpty, beforePixel = 0;
+    const GifByteType* const end = px + n;
+    for (const GifByteType* p = px + 1; p != end;) {
+        if (end - p >= 2) {
+            const std::uint32_t two = lastTwoSteps[current];
+            if (two >> 12 == (static_cast<std::uint32_t>(p[0]) << 8 | p[1])) {
+                current = two & 0xFFF;
+                before = kEmpty;
+                p += 2;
+                continue;
+            }
+        }
+        const std::uint32_t pixel = *p++, guess = lastStep[current];
+        std::uint32_t reached;
         if (guess >> 12 == pixel) {
-            current = guess & 0xFFF;
-            continue;
-        }
-        const std::uint32_t key = current << 8 | pixel;
-        std::uint32_t slot = (key * 2654435761u) >> (32 - kTableBits), e;
-        while ((e = table[slot]) != kEmpty && e >> 12 != key) slot = (slot + 1) & (kTableSize - 1);
-        if (e != kEmpty) {
-            lastExtension[current] = pixel << 12 | (e & 0xFFF);
-            current = e & 0xFFF;
-            continue;
-        }
-        put(current);
-        if (next >= kMaxCode) {
-            put(clearCode);
-            reset();
+            reached = guess & 0xFFF;
         } else {
-            lastExtension[current] = pixel << 12 | next;
-            table[slot] = key << 12 | next++;
+            const std::uint32_t key = current << 8 | pixel;
+            std::uint32_t slot = (key * 2654435761u) >> (32 - kTableBits), e;
+            while ((e = table[slot]) != kEmpty && e >> 12 != key) slot = (slot + 1) & (kTableSize - 1);
+            if (e == kEmpty) {
+                put(current);
+                if (next >= kMaxCode) {
+                    put(clearCode);
+                    reset();
+                } else {
+                    lastStep[current] = pixel << 12 | next;
+                    table[slot] = key << 12 | next++;
+                }
+                current = pixel;
+                before = kEmpty;
+                continue;
+            }
+            reached = e & 0xFFF;
+            lastStep[current] = pixel << 12 | reached;
         }
-        current = pixel;
+        if (before != kEmpty) lastTwoSteps[before] = beforePixel << 20 | pixel << 12 | reached;
+        before = current;
+        beforePixel = pixel;
+        current = reached;
     }
     put(current);
     put(clearCode + 1);  // end of information

@@ -73,6 +73,8 @@ TEST(GifWriter, FramesAreTheBytesGiflibAloneWrites) {
         {"257 colours", 128, 96, [](int x, int y) { return (x + y * 128) % 257 * 0x010103u; }},
         {"cells of two colours each", 900, 600, colouredCells},
         {"noise", 256, 192, [](int x, int y) { return scrambled(x * 7919 + y); }},
+        {"four colours at random", 300, 200, [](int x, int y) { return scrambled(x + y * 300) % 4 * 0x3F3F3Fu; }},
+        {"a pattern running across the rows", 301, 200, [](int x, int y) { return (x + y * 301) % 7 % 3 * 0x00FF00u; }},
         {"gradient", 320, 240, [](int x, int y) { return std::uint32_t(x * 255 / 319) << 16 | std::uint32_t(y * 255 / 239) << 8 | std::uint32_t((x + y) % 256); }},
         // 400 colours that differ only below the quantizer's 5 bits: a
         // palette of few entries, the rest left black.
