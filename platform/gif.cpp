@@ -45,6 +45,19 @@ private:
     std::uint8_t values_[kSize];
 };
 
+// Where the run of one colour that starts at x ends: eight pixels at a
+// time while they all match, which the compiler does in one vector compare.
+int runEnd(const QRgb* row, int x, int w) {
+    const QRgb c = row[x++];
+    for (; x + 8 <= w; x += 8) {
+        QRgb differ = 0;
+        for (int k = 0; k < 8; ++k) differ |= row[x + k] ^ c;
+        if (differ) break;
+    }
+    while (x < w && row[x] == c) ++x;
+    return x;
+}
+
 // giflib's quantizer (GifQuantizeBuffer) step for step, straight from the
 // picture's pixels: the colours cut to 5 bits a channel are counted; the box
 // with the widest channel range (first box, then red, green, blue, on ties)
@@ -104,17 +117,10 @@ private:
         const int w = img.width(), h = img.height();
         for (int y = 0; y < h; ++y) {
             const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-            std::uint32_t run = 0, last = cut(row[0]);
-            for (int x = 0; x < w; ++x) {
-                const std::uint32_t c = cut(row[x]);
-                if (c != last) {
-                    counts_[last] += run;
-                    last = c;
-                    run = 0;
-                }
-                ++run;
+            for (int x = 0, end; x < w; x = end) {
+                end = runEnd(row, x, w);
+                counts_[cut(row[x])] += static_cast<std::uint32_t>(end - x);
             }
-            counts_[last] += run;
         }
         entries_.clear();
         for (std::uint32_t c = 0; c < kColours; ++c)
@@ -177,14 +183,9 @@ private:
         for (int y = 0; y < h; ++y) {
             const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
             GifByteType* out = indices.data() + static_cast<std::size_t>(y) * w;
-            std::uint32_t last = row[0];
-            GifByteType lastIndex = index_[cut(last)];
-            for (int x = 0; x < w; ++x) {
-                if (row[x] != last) {
-                    last = row[x];
-                    lastIndex = index_[cut(last)];
-                }
-                out[x] = lastIndex;
+            for (int x = 0, end; x < w; x = end) {
+                end = runEnd(row, x, w);
+                std::memset(out + x, index_[cut(row[x])], static_cast<std::size_t>(end - x));
             }
         }
     }
@@ -197,29 +198,23 @@ private:
 };
 
 // Exact palette when the picture has at most 256 colours (the usual case for
-// skins), else the quantizer. Runs of one colour are looked up once.
+// skins), else the quantizer. A run of one colour is looked up once.
 bool paletteOf(const QImage& img, std::vector<GifColorType>& colours, std::vector<GifByteType>& indices) {
     const int w = img.width(), h = img.height();
     indices.resize(static_cast<size_t>(w) * h);
     ColourIndex seen;
     bool fits = true;
-    std::uint32_t last = 0xFFFFFFFFu;
-    GifByteType lastIndex = 0;
     for (int y = 0; y < h && fits; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
         GifByteType* out = indices.data() + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t c = row[x] & 0xFFFFFF;
-            if (c != last) {
-                const int i = seen.indexOf(c, colours);
-                if (i < 0) {
-                    fits = false;
-                    break;
-                }
-                last = c;
-                lastIndex = static_cast<GifByteType>(i);
+        for (int x = 0, end; x < w; x = end) {
+            end = runEnd(row, x, w);
+            const int i = seen.indexOf(row[x] & 0xFFFFFF, colours);
+            if (i < 0) {
+                fits = false;
+                break;
             }
-            out[x] = lastIndex;
+            std::memset(out + x, i, static_cast<std::size_t>(end - x));
         }
     }
     if (!fits) std::make_unique<Quantizer>()->run(img, colours, indices);
