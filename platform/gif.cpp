@@ -256,8 +256,10 @@ private:
 // two steps taken are tried first, then its last extension, and only then
 // the open-addressed table, probed inline. Entries are never removed but by
 // a clear code, so what was met before stays true until then.
-// Returns the compressed bytes without sub-block lengths.
-std::vector<GifByteType> lzwCompress(const GifByteType* px, std::size_t n, int bits) {
+// The compressed bytes, without sub-block lengths, go to `out`; returns
+// their count. `out` holds two bytes a pixel and 64 more: at most one code
+// per pixel, a clear code per 4000 codes, 12 bits each.
+std::size_t lzwCompress(const GifByteType* px, std::size_t n, int bits, GifByteType* out) {
     constexpr int kTableBits = 14, kTableSize = 1 << kTableBits, kMaxCode = 4095;
     constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;  // code 4095, which never comes
     // An entry is its key (prefix code, pixel) above its 12-bit code.
@@ -266,9 +268,7 @@ std::vector<GifByteType> lzwCompress(const GifByteType* px, std::size_t n, int b
     // and the two pixels above the code reached by the last two steps.
     std::unique_ptr<std::uint32_t[]> lastStep(new std::uint32_t[kMaxCode + 1]);
     std::unique_ptr<std::uint32_t[]> lastTwoSteps(new std::uint32_t[kMaxCode + 1]);
-    // At most one code per pixel, a clear code per 4000 codes, 12 bits each.
-    std::vector<GifByteType> out(n * 2 + 64);
-    CodeWriter writer(out.data());
+    CodeWriter writer(out);
     const std::uint32_t clearCode = 1u << bits;
     std::uint32_t next = 0, limit = 0;
     int width = 0;
@@ -332,19 +332,19 @@ std::vector<GifByteType> lzwCompress(const GifByteType* px, std::size_t n, int b
     }
     put(current);
     put(clearCode + 1);  // end of information
-    out.resize(static_cast<std::size_t>(writer.finish() - out.data()));
-    return out;
+    return static_cast<std::size_t>(writer.finish() - out);
 }
 
 // The compressed pixels as the image's data sub-blocks, the code size byte
 // being giflib's (written with the image descriptor).
 bool putPixels(GifFileType* f, const std::vector<GifByteType>& indices, int bits) {
-    const std::vector<GifByteType> data = lzwCompress(indices.data(), indices.size(), std::max(2, bits));
+    const std::unique_ptr<GifByteType[]> data(new GifByteType[indices.size() * 2 + 64]);
+    const std::size_t size = lzwCompress(indices.data(), indices.size(), std::max(2, bits), data.get());
     GifByteType block[256];
-    for (std::size_t at = 0; at < data.size(); at += 255) {
-        const std::size_t len = std::min<std::size_t>(255, data.size() - at);
+    for (std::size_t at = 0; at < size; at += 255) {
+        const std::size_t len = std::min<std::size_t>(255, size - at);
         block[0] = static_cast<GifByteType>(len);
-        std::memcpy(block + 1, data.data() + at, len);
+        std::memcpy(block + 1, data.get() + at, len);
         if ((at == 0 ? EGifPutCode(f, 0, block) : EGifPutCodeNext(f, block)) != GIF_OK) return false;
     }
     return EGifPutCodeNext(f, nullptr) == GIF_OK;
