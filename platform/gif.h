@@ -9,9 +9,10 @@
 
 namespace gif {
 
-// Writes the picture as a single-image GIF (at most 256 colours, reduced by
-// giflib's quantizer when it has more). False when the picture is empty or
-// the file could not be written; a failed file is removed.
+// Writes the picture as a single-image GIF (at most 256 colours, reduced to
+// the palette and pixels giflib's quantizer gives when it has more): the
+// very bytes giflib alone writes for it, made faster. False when the picture
+// is empty or the file could not be written; a failed file is removed.
 bool writeFrame(const pic::Picture& p, const std::string& gamePath);
 
 struct FrameInfo {
