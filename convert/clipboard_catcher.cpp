@@ -28,6 +28,11 @@ void switchCatcherOff() {
 
 std::string catcherFilePath() { return files::runDir() + "\\qvpolice.txt"; }
 
+std::string catcherRecordsOf(const std::string& clipboardText) {
+    return filterClipboardLevelRuns(
+        clipboardText, [](int) { return gbk("Title:由Tovik网页关卡捕快还原"); }, OpenRunAtEnd::Drop);
+}
+
 void cmdStartClipboardCatcher() {
     auto& c = G().convert;
     if (c.catcherOn == 1) {
@@ -53,11 +58,11 @@ void cmdStartClipboardCatcher() {
 void onClipboardMonitorTimer() {
     auto& c = G().convert;
     if (c.catcherOn != 1 || !clip::hasText()) return;
-    const std::string caught = filterClipboardLevelRuns(
-        clip::text(), [](int) { return gbk("Title:由Tovik网页关卡捕快还原"); }, OpenRunAtEnd::Drop);
-    // What could not be stored stays on the clipboard, and the catcher stops
+    const std::string caught = catcherRecordsOf(clip::text());
+    // The levels of one copy land in the file together or not at all. What
+    // could not be stored stays on the clipboard, and the catcher stops
     // rather than go on emptying it.
-    if (!caught.empty() && !c.catcherFileHandle.write(caught)) {
+    if (!caught.empty() && !c.catcherFileHandle.append(caught)) {
         switchCatcherOff();
         showFileWriteFailure(catcherFilePath());
         return;

@@ -18,9 +18,9 @@ struct ConvertState {
     std::shared_ptr<recstore::RecordStore> convertDb = std::make_shared<recstore::RecordStore>();
 
     // The web-level catcher: on while the timer looks at the clipboard,
-    // its file held open for writing meanwhile.
+    // its file open for appending meanwhile.
     int catcherOn = 0;
-    files::OutputFile catcherFileHandle;
+    files::AppendLog catcherFileHandle;
     timer::TimerId clipboardMonitorTimer = 0;
 
     // ClipboardTextWindow while it is open.

@@ -174,10 +174,53 @@ std::string editorLevelClipText(const core::Board& grid) {
     return text;
 }
 
+SavedLevelShape savedLevelShapeOf(const core::Board& grid) {
+    using Problem = SavedLevelShape::Problem;
+    SavedLevelShape s;
+    auto rowHolds = [&](int r, auto test) {
+        for (int c = 1; c <= grid.cols(); ++c)
+            if (test(grid(r, c))) return true;
+        return false;
+    };
+    auto something = [](int code) { return code != core::kFloor; };
+    auto wall = [](int code) { return code == core::kWall; };
+    s.firstRow = 1;
+    while (s.firstRow <= grid.rows() && !rowHolds(s.firstRow, something)) ++s.firstRow;
+    s.lastRow = grid.rows();
+    while (s.lastRow >= s.firstRow && !rowHolds(s.lastRow, something)) --s.lastRow;
+    s.cols = grid.cols();
+    if (s.cols > core::kMaxBoardCols) {
+        auto columnEmpty = [&](int c) {
+            for (int r = s.firstRow; r <= s.lastRow; ++r)
+                if (grid(r, c) != core::kFloor) return false;
+            return true;
+        };
+        while (s.cols > 0 && columnEmpty(s.cols)) --s.cols;
+    }
+    for (int r = s.firstRow; r <= s.lastRow && s.wallLessRow == 0; ++r)
+        if (!rowHolds(r, wall)) s.wallLessRow = r;
+    if (s.lastRow < s.firstRow || s.wallLessRow != 0)
+        s.problem = Problem::RowWithoutWall;
+    else if (s.lastRow - s.firstRow + 1 > core::kMaxBoardRows || s.cols > core::kMaxBoardCols)
+        s.problem = Problem::TooLarge;
+    return s;
+}
+
+std::string editorSaveShapeRefusalText(const SavedLevelShape& s) {
+    if (s.problem == SavedLevelShape::Problem::TooLarge)
+        return gbk("关卡超过 ") + std::to_string(core::kMaxBoardRows) + gbk(" 行或 ") +
+               std::to_string(core::kMaxBoardCols) + gbk(" 列，保存后不能作为关卡打开。\r\n请缩小关卡后再保存");
+    if (s.wallLessRow == 0) return gbk("当前编辑的关卡没有墙，保存后不能作为关卡打开。\r\n请用墙封闭关卡后再保存");
+    return gbk("当前编辑的关卡第 ") + std::to_string(s.wallLessRow) +
+           gbk(" 行没有墙：没有墙的一行会把关卡断开，保存后读不回这个关卡。\r\n请用墙封闭关卡后再保存");
+}
+
 std::string editedLevelAppendText(const core::Board& grid, const std::string& header, bool fileEndsInLineEnd) {
+    const SavedLevelShape shape = savedLevelShapeOf(grid);
     std::string text = fileEndsInLineEnd ? std::string() : std::string("\r\n");
     text += header + "\r\n";
-    text += editorLevelClipText(grid);
+    for (int r = shape.firstRow; r <= shape.lastRow; ++r)
+        text += editorRowText(grid, r).substr(0, static_cast<std::size_t>(shape.cols)) + "\r\n";
     return text;
 }
 

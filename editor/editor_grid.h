@@ -69,9 +69,26 @@ std::string editorSaveRefusalText(const EditorCounts& counts);
 std::string editorRowText(const core::Board& grid, int row);
 // Every row ended by CR LF: the text that goes to the clipboard.
 std::string editorLevelClipText(const core::Board& grid);
-// One block of a save: the header line, then the rows, each ended by CR LF.
-// A file that does not end in a line end gets one first, so the header
-// never joins the last line of the level before.
+// What a save writes of the grid. The collection reader takes a level as a
+// run of lines that each hold a wall, so the rows of floor alone above and
+// below the level are left out, and a grid whose written rows would not read
+// back as one level is refused: a row between them without a wall (it would
+// cut the level in two), or more rows or columns than a level may have.
+// Columns of floor alone at the right end are left out only where the grid is
+// wider than a level line may be.
+struct SavedLevelShape {
+    enum class Problem { None, RowWithoutWall, TooLarge };
+    Problem problem = Problem::None;
+    int firstRow = 0, lastRow = 0;  // the rows written, 1-based
+    int cols = 0;                   // the columns written, from column 1
+    int wallLessRow = 0;            // the first written row without a wall
+};
+SavedLevelShape savedLevelShapeOf(const core::Board& grid);
+// The refusal of a save whose grid cannot be read back as one level.
+std::string editorSaveShapeRefusalText(const SavedLevelShape& shape);
+// One block of a save: the header line, then the rows of the shape, each
+// ended by CR LF. A file that does not end in a line end gets one first, so
+// the header never joins the last line of the level before.
 std::string editedLevelAppendText(const core::Board& grid, const std::string& header, bool fileEndsInLineEnd);
 
 // The size a new level gets from the dialog's two texts: a number below 8

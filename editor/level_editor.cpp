@@ -311,6 +311,12 @@ void cmdSaveEditedLevel() {
         ui::messageBox(editor::editorSaveRefusalText(n), gbk("统计报告_错误的设计"), ui::Icon::Error);
         return;
     }
+    // Only what reads back as this very level is saved.
+    const editor::SavedLevelShape shape = editor::savedLevelShapeOf(g.editor.editorGrid);
+    if (shape.problem != editor::SavedLevelShape::Problem::None) {
+        ui::messageBox(editor::editorSaveShapeRefusalText(shape), gbk("关卡无法保存"), ui::Icon::Error);
+        return;
+    }
     // The file grows by one level a save: the dialog does not ask to replace it.
     const std::string path = ui::saveFileDialog(gbk("保存编辑的关卡"), "*.xsb|*.xsb", "", "xsb", false);
     if (path.empty()) return;

@@ -94,6 +94,29 @@ std::string shotSpinText(const std::string& boxText, int step) {
     return decimalText(shotBoxNumber(boxText) + step);
 }
 
+pic::Picture drawShotGrid(pic::Canvas& canvas, const pic::Picture& capture, int rows, int cols, int cellWidth,
+                          int cellHeight) {
+    constexpr int kGridLineColour = 0xFF0000;
+    const int cw = canvas.width(), ch = canvas.height();
+    canvas.clear();
+    canvas.drawPicture(capture, 0, 0);
+    for (int i = 1; i <= rows; ++i) canvas.drawLine(0, i * cellHeight, cw, i * cellHeight, kGridLineColour);
+    for (int j = 1; j <= cols; ++j) canvas.drawLine(j * cellWidth, 0, j * cellWidth, ch, kGridLineColour);
+    return canvas.picture();
+}
+
+rt::Array2<std::string> cutShotCells(const pic::Picture& lined, int rows, int cols, int cellWidth, int cellHeight) {
+    rt::Array2<std::string> cells(rows, cols);
+    pic::Canvas cell(cellWidth, cellHeight);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c) {
+            cell.clear();
+            cell.copyRect(lined, (c - 1) * cellWidth, (r - 1) * cellHeight, cellWidth, cellHeight, 0, 0);
+            cells(r, c) = cell.toBmpBytes();
+        }
+    return cells;
+}
+
 std::optional<int> locatorCount(int extent, int position) {
     if (position <= 0) return std::nullopt;
     return roundedQuotient(extent, position);

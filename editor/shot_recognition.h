@@ -70,6 +70,15 @@ struct ShotSplitSize {
 // comes out 0 pixels wide or high.
 ShotSplitSize shotSplitSize(int cols, int rows, int captureWidth, int captureHeight);
 
+// The split drawn: the capture at the top-left of the canvas (its size kept;
+// the canvas cleared first) with a red line under every row of cells and
+// right of every column; returns the canvas's picture.
+pic::Picture drawShotGrid(pic::Canvas& canvas, const pic::Picture& capture, int rows, int cols, int cellWidth,
+                          int cellHeight);
+// The cells of the split picture, row by row: each cell's rectangle as
+// 24-bit BMP bytes of cellWidth x cellHeight (black where the picture ends).
+rt::Array2<std::string> cutShotCells(const pic::Picture& lined, int rows, int cols, int cellWidth, int cellHeight);
+
 // The text of a grid size box after its arrow button: the number plus the
 // step, unless the text is exactly the stop ("99" going up, "3" going down).
 std::string shotSpinText(const std::string& boxText, int step);

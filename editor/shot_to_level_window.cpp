@@ -31,7 +31,6 @@ const std::string& precisionBox() { return gbk("编辑框4"); }
 const std::string& extraPrecisionBox() { return gbk("编辑框5"); }
 const std::string& undoButton() { return gbk("按钮12"); }
 
-constexpr int kGridLineColour = 0xFF0000;
 
 struct SymbolButton {
     const char* button;
@@ -258,18 +257,9 @@ void onShotSplitClicked() {
     const int cw = canvas.width > 0 ? canvas.width : s.captureWidth;
     const int ch = canvas.height > 0 ? canvas.height : s.captureHeight;
     s.shotGridCanvas.resize(cw, ch);
-    s.shotGridCanvas.drawPicture(pic::Picture::fromBytes(s.shotSourceImage), 0, 0);
-    for (int i = 1; i <= rows; ++i) s.shotGridCanvas.drawLine(0, i * size.cellHeight, cw, i * size.cellHeight, kGridLineColour);
-    for (int j = 1; j <= cols; ++j) s.shotGridCanvas.drawLine(j * size.cellWidth, 0, j * size.cellWidth, ch, kGridLineColour);
-    const pic::Picture lined = s.shotGridCanvas.picture();
-    pic::Canvas cell(size.cellWidth, size.cellHeight);
-    for (int r = 1; r <= rows; ++r)
-        for (int c = 1; c <= cols; ++c) {
-            cell.clear();
-            cell.copyRect(lined, (c - 1) * size.cellWidth, (r - 1) * size.cellHeight, size.cellWidth, size.cellHeight,
-                          0, 0);
-            s.shotCellPictures(r, c) = cell.toBmpBytes();
-        }
+    const pic::Picture lined = drawShotGrid(s.shotGridCanvas, pic::Picture::fromBytes(s.shotSourceImage), rows, cols,
+                                            size.cellWidth, size.cellHeight);
+    s.shotCellPictures = cutShotCells(lined, rows, cols, size.cellWidth, size.cellHeight);
     ui::setGeometry(w, cellCanvasName(), {816, 16, size.cellWidth, size.cellHeight});
     s.shotState = 3;
     s.shotGridPicture = lined;

@@ -1,8 +1,7 @@
 // The level editor on any level and any clicks: the grid of a loaded board,
 // left and right clicks taken from the input, and the text a save appends.
-// A level that keeps the editor's rule is saved as a block that, after any
-// earlier file, reads back as one more level with the grid's rows (when
-// every row holds a wall); the
+// A saved block reads back, after any earlier file, as one more level with
+// the grid's rows, or the save is refused for a reason that holds; the
 // new-level size dialog reads any two texts. Input: level lines, then "|",
 // then clicks (three bytes each: row, column, tool), then "|", then the two
 // size texts split by a tab.
@@ -43,20 +42,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)editor::editorReportText(counts);
     (void)editor::editorSaveRefusalText(counts);
     (void)editor::editorLevelClipText(grid);
-    // (A level is read as a run of rows with walls: a grid with a row of no
-    // wall reads back as more than one level, or without its leading rows.)
-    bool walledRows = true;
-    for (int r = 1; r <= grid.rows(); ++r) walledRows = walledRows && isBoardLine(editor::editorRowText(grid, r));
-    if (editor::isValidEditedLevel(counts) && counts.boxes > 0 && walledRows) {
+    // A save either reads back, after any earlier file, as one more level
+    // whose rows are the grid's rows that hold something, or is refused
+    // because one of those rows holds no wall or the level is too large.
+    const editor::SavedLevelShape shape = editor::savedLevelShapeOf(grid);
+    (void)editor::editorSaveShapeRefusalText(shape);
+    int first = 0, last = 0, wallLess = 0;
+    for (int r = 1; r <= grid.rows(); ++r) {
+        const std::string row = editor::editorRowText(grid, r);
+        if (row.find_first_not_of('-') == std::string::npos) continue;
+        if (first == 0) first = r;
+        last = r;
+    }
+    for (int r = first; r >= 1 && r <= last; ++r)
+        if (wallLess == 0 && editor::editorRowText(grid, r).find('#') == std::string::npos) wallLess = r;
+    using Problem = editor::SavedLevelShape::Problem;
+    if ((shape.problem == Problem::RowWithoutWall) != (first == 0 || wallLess != 0)) std::abort();
+    if (shape.problem == Problem::None) {
+        if (shape.firstRow != first || shape.lastRow != last) std::abort();
         for (bool endsInLineEnd : {true, false}) {
             const std::string before = endsInLineEnd ? "#####\r\n#@$.#\r\n#####\r\n" : "#####\r\n#@$.#\r\n#####";
             const std::string saved = before + editor::editedLevelAppendText(grid, "Title: edited", endsInLineEnd);
             const CollectionText c = parseCollection(saved, false);
-            if (c.levelCount != 2) std::abort();
+            if (c.levelCount != 2 || c.levelLines.lines(1).size() != 3) std::abort();
             const auto rows = c.levelLines.lines(2);
-            if (rows.size() != static_cast<std::size_t>(grid.rows())) std::abort();
-            for (int r = 1; r <= grid.rows(); ++r)
-                if (rows[static_cast<std::size_t>(r - 1)] != editor::editorRowText(grid, r)) std::abort();
+            if (rows.size() != static_cast<std::size_t>(last - first + 1)) std::abort();
+            for (int r = first; r <= last; ++r) {
+                const std::string& line = rows[static_cast<std::size_t>(r - first)];
+                const std::string full = editor::editorRowText(grid, r);
+                // Only floor may be left out, at the right end.
+                if (full.compare(0, line.size(), line) != 0) std::abort();
+                if (full.find_first_not_of('-', line.size()) != std::string::npos) std::abort();
+            }
+            const core::LevelBoard back = core::boardFromLevelLines(rows);
+            if (back.problem == core::LevelProblem::TooWide || back.board.rows() != last - first + 1) std::abort();
         }
     }
     const std::size_t tab = sizes.find('\t');

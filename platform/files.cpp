@@ -174,22 +174,25 @@ bool removeFile(const std::string& gamePath) {
     return fs::remove(toNative(gamePath), ec) && !ec;
 }
 
-OutputFile::~OutputFile() { close(); }
+bool appendBytesWhole(const std::string& gamePath, const std::string& bytes) {
+    std::optional<std::string> old = readBytes(gamePath);
+    if (!old) {
+        std::error_code ec;
+        if (gamePath.empty() || fs::exists(fs::symlink_status(toNative(gamePath), ec))) return false;
+        old.emplace();
+    }
+    return writeBytesAtomic(gamePath, *old + bytes);
+}
 
-bool OutputFile::create(const std::string& gamePath) {
+bool AppendLog::create(const std::string& gamePath) {
     close();
-    fd_ = ::open(toNative(gamePath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    return fd_ >= 0;
+    const int fd = ::open(toNative(gamePath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::close(fd) != 0) return false;
+    path_ = gamePath;
+    return true;
 }
 
-bool OutputFile::write(const std::string& bytes) {
-    return fd_ >= 0 && writeAll(fd_, bytes);
-}
-
-void OutputFile::close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
+bool AppendLog::append(const std::string& bytes) { return isOpen() && appendBytesWhole(path_, bytes); }
 
 bool appendBytes(const std::string& gamePath, const std::string& bytes) {
     const int fd = ::open(toNative(gamePath).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

@@ -38,22 +38,25 @@ bool appendBytes(const std::string& gamePath, const std::string& bytes);
 // The file's last byte, -1 for an empty or unreadable file.
 int lastByteOf(const std::string& gamePath);
 
-// A file held open for writing: created empty (or emptied) by create, each
-// write reaching the file before it returns, closed by close or with the
-// object. Writes to a file that is not open fail.
-class OutputFile {
+// Adds the bytes at the end of the file by writing the whole file anew
+// beside it and renaming it over the old one (writeBytesAtomic): a crash at
+// any moment leaves the file with all of the bytes added or none of them.
+// A missing file is created; a file that exists but cannot be read is left
+// alone and the call fails.
+bool appendBytesWhole(const std::string& gamePath, const std::string& bytes);
+
+// A log file that grows by whole records: created empty by create, each
+// append landing whole or not at all (appendBytesWhole), ended by close.
+// Appends to a log that is not open fail.
+class AppendLog {
 public:
-    OutputFile() = default;
-    ~OutputFile();
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
     bool create(const std::string& gamePath);
-    bool write(const std::string& bytes);
-    void close();
-    bool isOpen() const { return fd_ >= 0; }
+    bool append(const std::string& bytes);
+    void close() { path_.clear(); }
+    bool isOpen() const { return !path_.empty(); }
 
 private:
-    int fd_ = -1;
+    std::string path_;
 };
 // Creates the folder and any missing parents; true when it exists afterwards.
 bool makeFolder(const std::string& gamePath);

@@ -34,6 +34,7 @@ struct Job {
     std::atomic<bool> done{false};
     bool tooLarge = false;
     int blockStatus = 0;            // the status of the response whose headers arrive
+    bool headersEnded = false;      // the blank line after that response's headers arrived
     bool refusedRedirect = false;   // a redirect would have carried the body to another site
     std::thread thread;
 };
@@ -109,6 +110,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     if (line.rfind("HTTP/", 0) == 0) {
         job->reply.headerBlock.clear();
+        job->headersEnded = false;
         const std::size_t space = line.find(' ');
         job->blockStatus = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
     }
@@ -120,6 +122,9 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
             return 0;  // ends the transfer before curl follows
         }
     }
+    // Only a line end of its own ends the block: a connection closed inside
+    // the headers hands the cut line over without one.
+    if (line.empty() && n > 0 && data[n - 1] == '\n') job->headersEnded = true;
     if (!line.empty() && job->reply.headerBlock.size() < kMaxReplyBytes) job->reply.headerBlock += line + "\r\n";
     return n;
 }
@@ -219,6 +224,11 @@ void perform(Job& job) {
     } else if (!finished) {
         out.outcome = Outcome::Cancelled;
         out.error = "cancelled";
+    } else if (result == CURLE_OK && !job.headersEnded) {
+        // The transfer library takes a connection closed inside the headers
+        // for a reply without a body: it is a broken download.
+        out.outcome = Outcome::Failed;
+        out.error = "the connection closed inside the reply's header lines";
     } else if (result == CURLE_OK) {
         out.outcome = Outcome::Completed;
         return;

@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "app/level_text.h"
 #include "convert/box_format.h"
+#include "convert/clipboard_tools.h"
 #include "convert/robot_code.h"
 #include "convert/sheet_export.h"
 #include "editor/editor_grid.h"
@@ -113,6 +114,23 @@ inline std::string editorBlock(long v) {
     return editor::editedLevelAppendText(grid, "edited v" + std::to_string(v), true);
 }
 
+// A copied web page of version v for the catcher: a few levels, each closed
+// by a text line holding a "#", among other words; large enough that a kill
+// often lands inside the append.
+inline std::string catcherClipboardText(long v) {
+    std::string text = "Levels of page " + std::to_string(v) + "\n";
+    const int levels = 2 + static_cast<int>(v % 4);
+    for (int n = 1; n <= levels; ++n) {
+        const std::size_t width = static_cast<std::size_t>(20 + (v + n) % 30);
+        text += std::string(width, '#') + "\n";
+        for (int r = 0; r < 40; ++r) text += "#" + std::string(width - 2, r == 20 ? '$' : ' ') + "#\n";
+        text += "#@" + std::string(width - 3, '.') + "#\n" + std::string(width, '#') + "\n";
+        text += "Level #" + std::to_string(n) + " by someone\n";
+    }
+    return text;
+}
+inline std::string catcherRecords(long v) { return catcherRecordsOf(catcherClipboardText(v)); }
+
 // Where each file lies in the run directory (native, UTF-8), as the game's own
 // path functions give them for the collection "crash.txt".
 inline constexpr const char* kLevelMemoryFile = "save/crash.txt.num";
@@ -124,5 +142,6 @@ inline constexpr const char* kBoxFile = "export.box";
 inline constexpr const char* kQqFile = "QQ群关卡转换";
 inline constexpr const char* kSheetTable = "sheet.tbl";
 inline constexpr const char* kEditorFile = "edited.xsb";
+inline constexpr const char* kCatcherFile = "qvpolice.txt";
 
 }  // namespace crash_writes

@@ -1,8 +1,10 @@
 // Every writer of the game (the settings, resume, slot, level-memory, slot
 // level and clipboard collection files, the solution records and a
 // collection import, the spreadsheet, BOX and robot exports, the competition
-// level file, the editor's appended levels), killed with SIGKILL at random moments: after every kill each
-// file holds its old or its new content, whole, and the records database
+// level file, the editor's appended levels, the web-level catcher's file),
+// killed with SIGKILL at random moments: after every kill each file holds
+// its old or its new content, whole (an appended file every finished block
+// and at most one more, whole), and the records database
 // opens with every record whose write had finished and whole imports only.
 // Longer run by hand: test_crash --kills=1000
 #include <fcntl.h>
@@ -58,7 +60,7 @@ std::string readNative(const std::string& path) {
 
 // Runs the writer from `first`, kills it after `delay`, and returns the last
 // finished version of each kind of write.
-std::map<char, long> runAndKill(const std::string& dir, long first, std::chrono::microseconds delay) {
+std::map<char, long> runAndKill(const std::string& dir, long first, int firstStep, std::chrono::microseconds delay) {
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe");
     const pid_t pid = ::fork();
@@ -66,8 +68,9 @@ std::map<char, long> runAndKill(const std::string& dir, long first, std::chrono:
         ::dup2(fds[1], 1);
         ::close(fds[0]);
         ::close(fds[1]);
-        const std::string v = std::to_string(first);
-        ::execl(TOVIK_CRASH_WRITER, TOVIK_CRASH_WRITER, dir.c_str(), v.c_str(), static_cast<char*>(nullptr));
+        const std::string v = std::to_string(first), step = std::to_string(firstStep);
+        ::execl(TOVIK_CRASH_WRITER, TOVIK_CRASH_WRITER, dir.c_str(), v.c_str(), step.c_str(),
+                static_cast<char*>(nullptr));
         std::_Exit(127);
     }
     ::close(fds[1]);
@@ -144,9 +147,17 @@ TEST(KillDuringWrites, EveryFileIsOldOrNewAndEveryFinishedRecordSurvives) {
         dir.write(f.file, f.text(0));
     }
     std::set<long> records, imports;
-    // The editor's saves append: the file is every finished block, in order.
-    std::string edited;
-    int editorLanded = 0;
+    // The files that grow by appends (the editor's saves, the catcher's
+    // ticks): each holds every finished block in order, and at most the next
+    // one whole, never a block cut short.
+    struct AppendLog {
+        char kind;
+        const char* file;
+        std::function<std::string(long)> block;
+        std::string held;
+        int landed = 0;
+    };
+    AppendLog logs[] = {{'E', kEditorFile, editorBlock, "", 0}, {'W', kCatcherFile, catcherRecords, "", 0}};
     std::mt19937 rng(20261214);
     std::uniform_int_distribution<int> delayUs(0, 120000);
     long next = 1;
@@ -154,7 +165,8 @@ TEST(KillDuringWrites, EveryFileIsOldOrNewAndEveryFinishedRecordSurvives) {
     const int kills = killCount();
     for (int k = 1; k <= kills; ++k) {
         const long first = next;
-        const auto acks = runAndKill(dir.native(), first, std::chrono::microseconds(delayUs(rng)));
+        // Runs start at each writer in turn (the writer takes the step modulo its count).
+        const auto acks = runAndKill(dir.native(), first, k, std::chrono::microseconds(delayUs(rng)));
         auto older = [&](char kind) { return acks.contains(kind) ? acks.at(kind) : held[kind]; };
         auto newer = [&](char kind) { return acks.contains(kind) ? acks.at(kind) + 1 : first; };
         for (const auto& f : files) {
@@ -167,18 +179,20 @@ TEST(KillDuringWrites, EveryFileIsOldOrNewAndEveryFinishedRecordSurvives) {
             if (*v != held[f.kind]) ++landed[f.kind];
             held[f.kind] = *v;
         }
-        {
-            std::string finished = edited;
-            if (acks.contains('E'))
-                for (long v = first; v <= acks.at('E'); ++v) finished += editorBlock(v);
-            const std::string withNext = finished + editorBlock(acks.contains('E') ? acks.at('E') + 1 : first);
-            const std::string bytes = readNative(dir.native() + "/" + kEditorFile);
+        for (AppendLog& log : logs) {
+            std::string finished = log.held;
+            if (acks.contains(log.kind))
+                for (long v = first; v <= acks.at(log.kind); ++v) finished += log.block(v);
+            const long nextBlock = acks.contains(log.kind) ? acks.at(log.kind) + 1 : first;
+            const std::string withNext = finished + log.block(nextBlock);
+            const std::string bytes = readNative(dir.native() + "/" + log.file);
             ASSERT_TRUE(bytes == finished || bytes == withNext)
-                << "kill " << k << ": the edited levels file holds a block cut short (" << bytes.size() << " bytes)";
-            if (bytes != edited) ++editorLanded;
-            edited = bytes;
-            if (bytes == withNext) held['E'] = acks.contains('E') ? acks.at('E') + 1 : first;
-            else if (acks.contains('E')) held['E'] = acks.at('E');
+                << "kill " << k << ": " << log.file << " holds a block cut short or lost one (" << bytes.size()
+                << " bytes, " << finished.size() << " finished)";
+            if (bytes != log.held) ++log.landed;
+            log.held = bytes;
+            if (bytes == withNext) held[log.kind] = nextBlock;
+            else if (acks.contains(log.kind)) held[log.kind] = acks.at(log.kind);
         }
         if (acks.contains('D'))
             for (long v = first; v <= acks.at('D'); ++v) records.insert(v);
@@ -214,7 +228,7 @@ TEST(KillDuringWrites, EveryFileIsOldOrNewAndEveryFinishedRecordSurvives) {
     std::cout << kills << " kills, " << records.size() << " records, " << imports.size() << " imports of "
               << kImportRows << " rows;";
     for (const auto& f : files) std::cout << " " << f.kind << ":" << landed[f.kind];
-    std::cout << " E:" << editorLanded;
+    for (const AppendLog& log : logs) std::cout << " " << log.kind << ":" << log.landed;
     std::cout << " (kills that found the file at its new version)\n";
     freeGlobals();
 }

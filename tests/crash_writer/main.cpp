@@ -2,14 +2,17 @@
 // writers: the settings file, the resume file, save slot 1 and a solution
 // record, the level-memory file, slot 1's level file, the clipboard
 // collection, an import of rows into the records, the spreadsheet and BOX
-// exports, the competition level file, the robot export and the editor's
-// save. Each finished write is reported on stdout ("S v", "R v", "P v",
-// "D v", "M v", "L v", "C v", "I v", "X v", "B v", "Q v", "K v", "E v")
+// exports, the competition level file, the robot export, the editor's save
+// and the web-level catcher's append. Each finished write is reported on
+// stdout ("S v", "R v", "P v", "D v", "M v", "L v", "C v", "I v", "X v",
+// "B v", "Q v", "K v", "E v", "W v")
 // until the writer is killed.
-// Usage: crash_writer <run directory> <first version>
+// Usage: crash_writer <run directory> <first version> <first step>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "app/clipboard_levels.h"
@@ -52,7 +55,7 @@ void setCollection(int levelCount) {
 
 int main(int argc, char** argv) {
     using namespace crash_writes;
-    if (argc != 3) return 2;
+    if (argc != 4) return 2;
     files::setRunDirNative(argv[1]);
     initGlobals();
     initExcelRowTemplates();
@@ -66,60 +69,93 @@ int main(int argc, char** argv) {
     a.recordsDbOpen = 1;
     if (!samePlace(levelMemoryFilePath(), kLevelMemoryFile) || !samePlace(slotLevelFilePath(1), kSlotLevelFile) ||
         !samePlace(clipboardCollectionPath(), kClipboardFile) ||
-        !samePlace(competitionLevelPath(false), kCompetitionFile))
+        !samePlace(competitionLevelPath(false), kCompetitionFile) || !samePlace(catcherFilePath(), kCatcherFile))
         return 8;
-    report('-', 0);  // ready
-    for (long v = std::atol(argv[2]);; ++v) {
-        if (!updateSettingsKey("user", "v" + std::to_string(v))) return 5;
-        report('S', v);
-        a.currentLevel = static_cast<int>(v);
-        writeResumeFile(crash_writes::movesOf(v));
-        a.currentLevel = 1;
-        report('R', v);
-        const std::string moves = crash_writes::movesOf(v);
-        auto& p = G().play;
-        p.moveHistory = moves;
-        p.moveCount = static_cast<int>(moves.size());
-        if (!files::writeBytesAtomic(saveSlotFilePath(1), slotText())) return 6;
-        report('P', v);
-        a.levelRecordKey = crash_writes::recordKey(v);
-        if (!addLevelRecord(static_cast<int>(v), static_cast<int>(v), moves)) return 7;
-        report('D', v);
-
-        writeLevelMemory(static_cast<int>(v));
-        report('M', v);
+    // Each step writes one file at version v and returns the exit code of
+    // its failure, 0 when it finished.
+    struct Step {
+        char kind;
+        std::function<int(long)> write;
+    };
+    const Step steps[] = {
+        {'S', [](long v) { return updateSettingsKey("user", "v" + std::to_string(v)) ? 0 : 5; }},
+        {'R',
+         [&a](long v) {
+             a.currentLevel = static_cast<int>(v);
+             writeResumeFile(crash_writes::movesOf(v));
+             a.currentLevel = 1;
+             return 0;
+         }},
+        {'P',
+         [](long v) {
+             const std::string moves = crash_writes::movesOf(v);
+             auto& p = G().play;
+             p.moveHistory = moves;
+             p.moveCount = static_cast<int>(moves.size());
+             return files::writeBytesAtomic(saveSlotFilePath(1), slotText()) ? 0 : 6;
+         }},
+        {'D',
+         [&a](long v) {
+             a.levelRecordKey = crash_writes::recordKey(v);
+             return addLevelRecord(static_cast<int>(v), static_cast<int>(v), crash_writes::movesOf(v)) ? 0 : 7;
+         }},
+        {'M',
+         [](long v) {
+             writeLevelMemory(static_cast<int>(v));
+             return 0;
+         }},
         // As loading slot 1 writes its level file, and opening clipboard text
         // the clipboard collection.
-        if (!files::writeBytesAtomic(slotLevelFilePath(1), slotLevelText(v))) return 9;
-        report('L', v);
-        if (!files::writeBytesAtomic(clipboardCollectionPath(), clipboardCollectionText(v))) return 10;
-        report('C', v);
+        {'L', [](long v) { return files::writeBytesAtomic(slotLevelFilePath(1), slotLevelText(v)) ? 0 : 9; }},
+        {'C', [](long v) { return files::writeBytesAtomic(clipboardCollectionPath(), clipboardCollectionText(v)) ? 0 : 10; }},
         // The collection import's write: its rows in one transaction.
-        std::vector<SolutionRow> rows;
-        for (int i = 1; i <= kImportRows; ++i)
-            rows.push_back(newSolutionRow(importKey(v, i), boardText(1), 1, 1, "R", 3, 5, "2026-12-14"));
-        if (!appendSolutionRows(rows)) return 11;
-        report('I', v);
-        {
-            recstore::RecordStore table;
-            if (table.open(inRunDir(kSheetTable), "") != recstore::OpenResult::Ok) return 12;
-            if (!table.writeText(1, 1, sheetRows(v)[0][0])) return 12;
-        }
-        if (!writeExcelWorkbook(inRunDir(kSheetTable), inRunDir(kSheetFile))) return 13;
-        report('X', v);
+        {'I',
+         [](long v) {
+             std::vector<SolutionRow> rows;
+             for (int i = 1; i <= kImportRows; ++i)
+                 rows.push_back(newSolutionRow(importKey(v, i), boardText(1), 1, 1, "R", 3, 5, "2026-12-14"));
+             return appendSolutionRows(rows) ? 0 : 11;
+         }},
+        {'X',
+         [](long v) {
+             {
+                 recstore::RecordStore table;
+                 if (table.open(inRunDir(kSheetTable), "") != recstore::OpenResult::Ok) return 12;
+                 if (!table.writeText(1, 1, sheetRows(v)[0][0])) return 12;
+             }
+             return writeExcelWorkbook(inRunDir(kSheetTable), inRunDir(kSheetFile)) ? 0 : 13;
+         }},
         // As the BOX export and the competition download write their files.
-        if (!files::writeBytesAtomic(inRunDir(kBoxFile), boxText(v))) return 14;
-        report('B', v);
-        if (!files::makeFolder(files::folderOf(competitionLevelPath(false))) ||
-            !files::writeBytesAtomic(competitionLevelPath(false), competitionText(v)))
-            return 15;
-        report('Q', v);
-        setCollection(qqLevelCount(v));
-        cmdExportQqLevelSet();
-        setCollection(1);
-        report('K', v);
+        {'B', [](long v) { return files::writeBytesAtomic(inRunDir(kBoxFile), boxText(v)) ? 0 : 14; }},
+        {'Q',
+         [](long v) {
+             return files::makeFolder(files::folderOf(competitionLevelPath(false))) &&
+                            files::writeBytesAtomic(competitionLevelPath(false), competitionText(v))
+                        ? 0
+                        : 15;
+         }},
+        {'K',
+         [](long v) {
+             setCollection(qqLevelCount(v));
+             cmdExportQqLevelSet();
+             setCollection(1);
+             return 0;
+         }},
         // As the editor's save appends a level to the chosen file.
-        if (!files::appendBytes(inRunDir(kEditorFile), editorBlock(v))) return 16;
-        report('E', v);
+        {'E', [](long v) { return files::appendBytes(inRunDir(kEditorFile), editorBlock(v)) ? 0 : 16; }},
+        // As a tick of the web-level catcher appends the levels of one copy.
+        {'W', [](long v) { return files::appendBytesWhole(catcherFilePath(), catcherRecords(v)) ? 0 : 17; }},
+    };
+    constexpr std::size_t kSteps = std::size(steps);
+    // Each run starts at the step the test names, so that kills land in every
+    // writer alike and not mostly in the first ones.
+    const std::size_t start = static_cast<std::size_t>(std::atol(argv[3])) % kSteps;
+    report('-', 0);  // ready
+    for (long v = std::atol(argv[2]);; ++v) {
+        for (std::size_t i = 0; i < kSteps; ++i) {
+            const Step& step = steps[(start + i) % kSteps];
+            if (const int failed = step.write(v)) return failed;
+            report(step.kind, v);
+        }
     }
 }

@@ -7,6 +7,7 @@
 
 #include "core/board.h"
 #include "editor/editor_grid.h"
+#include "app/level_text.h"
 #include "editor/editor_test_grids.h"
 #include "platform/codepage.h"
 
@@ -134,10 +135,82 @@ TEST(EditorGrid, TheLevelTextWritesEveryRowWhole) {
     }());
     const core::Board g = gridOf("#####/#@$.#/#+*-#/#####/-----");
     EXPECT_EQ(editorLevelClipText(g), "#####\r\n#@$.#\r\n#+*-#\r\n#####\r\n-----\r\n");
+    // The save leaves out the row of floor below the level.
     EXPECT_EQ(editedLevelAppendText(g, "Head http://x/", true),
-              "Head http://x/\r\n#####\r\n#@$.#\r\n#+*-#\r\n#####\r\n-----\r\n");
+              "Head http://x/\r\n#####\r\n#@$.#\r\n#+*-#\r\n#####\r\n");
     // A file whose last line has no line end gets one before the header.
     EXPECT_EQ(editedLevelAppendText(gridOf("#@#"), "H", false), "\r\nH\r\n#@#\r\n");
+}
+
+// A save reads back through the collection reader as the very level edited,
+// after a level that ends with or without a line end; a grid that cannot is
+// refused, naming the row that would cut it.
+TEST(EditorGrid, ASavedLevelReadsBackAsTheEditedLevelOrIsRefused) {
+    using Problem = SavedLevelShape::Problem;
+    struct Case {
+        const char* grid;
+        Problem problem;
+        const char* readBack;  // the rows read back, "/"-joined
+        int wallLessRow;
+    };
+    const Case cases[] = {
+        {"#####/#@$.#/#####", Problem::None, "#####/#@$.#/#####", 0},
+        // Rows of floor alone above and below are left out.
+        {"-----/-----/#####/#@$.#/#####/-----", Problem::None, "#####/#@$.#/#####", 0},
+        // Floor around the walls stays in the rows that are written.
+        {"-------/-#####-/-#@$.#-/-#####-", Problem::None, "-#####-/-#@$.#-/-#####-", 0},
+        // A row of floor inside would split the level in two.
+        {"#####/#@$.#/-----/#####", Problem::RowWithoutWall, "", 3},
+        // A row without a wall cut the player's row away from the rest.
+        {"--@--/#####/#$.-#/#####", Problem::RowWithoutWall, "", 1},
+        {"-----/#####/#$.-#/#####/--@--/-----", Problem::RowWithoutWall, "", 5},
+        // A player alone: nothing of it reads back as a level.
+        {"----/-@--/----", Problem::RowWithoutWall, "", 2},
+    };
+    for (const Case& c : cases) {
+        const core::Board grid = gridOf(c.grid);
+        const SavedLevelShape shape = savedLevelShapeOf(grid);
+        EXPECT_EQ(shape.problem, c.problem) << c.grid;
+        if (shape.problem != Problem::None) {
+            EXPECT_EQ(shape.wallLessRow, c.wallLessRow) << c.grid;
+            EXPECT_NE(u8(editorSaveShapeRefusalText(shape)).find("没有墙"), std::string::npos) << c.grid;
+            continue;
+        }
+        for (const char* before : {"#####\r\n#@$.#\r\n#####\r\n", "#####\r\n#@$.#\r\n#####"}) {
+            const std::string file = before + editedLevelAppendText(grid, "H http://x/", std::string(before).ends_with("\n"));
+            const CollectionText read = parseCollection(file, true);
+            ASSERT_EQ(read.levelCount, 2) << c.grid;
+            std::string rows;
+            for (const std::string& line : read.levelLines.lines(2)) rows += (rows.empty() ? "" : "/") + line;
+            EXPECT_EQ(rows, c.readBack) << c.grid;
+            EXPECT_EQ(read.levelLines.lines(1).size(), 3u) << "the level before keeps its rows: " << c.grid;
+        }
+    }
+    EXPECT_EQ(u8(editorSaveShapeRefusalText(savedLevelShapeOf(gridOf("#####/#@$.#/-----/#####")))),
+              "当前编辑的关卡第 3 行没有墙：没有墙的一行会把关卡断开，保存后读不回这个关卡。\r\n请用墙封闭关卡后再保存");
+}
+
+// A grid wider or taller than a level may be: floor at the right end is left
+// out, anything beyond the limits refuses the save.
+TEST(EditorGrid, AGridBeyondTheLevelLimitsSavesOnlyWhatFitsOrIsRefused) {
+    core::Board wide(3, 120);
+    for (int c = 1; c <= 10; ++c) wide.set(1, c, core::kWall), wide.set(3, c, core::kWall);
+    wide.set(2, 1, core::kWall), wide.set(2, 10, core::kWall), wide.set(2, 2, core::kPlayer);
+    SavedLevelShape shape = savedLevelShapeOf(wide);
+    EXPECT_EQ(shape.problem, SavedLevelShape::Problem::None);
+    EXPECT_EQ(shape.cols, 10);
+    EXPECT_EQ(editedLevelAppendText(wide, "H", true), "H\r\n##########\r\n#@-------#\r\n##########\r\n");
+    wide.set(2, 110, core::kWall);
+    shape = savedLevelShapeOf(wide);
+    EXPECT_EQ(shape.problem, SavedLevelShape::Problem::TooLarge);
+    EXPECT_EQ(u8(editorSaveShapeRefusalText(shape)), "关卡超过 101 行或 101 列，保存后不能作为关卡打开。\r\n请缩小关卡后再保存");
+
+    core::Board tall(103, 3);
+    for (int r = 1; r <= 103; ++r) tall.set(r, 1, core::kWall);
+    EXPECT_EQ(savedLevelShapeOf(tall).problem, SavedLevelShape::Problem::TooLarge);
+    tall.set(1, 1, core::kFloor);
+    tall.set(103, 1, core::kFloor);
+    EXPECT_EQ(savedLevelShapeOf(tall).problem, SavedLevelShape::Problem::None) << "101 walled rows fit";
 }
 
 TEST(EditorGrid, NewLevelSizesFromTheDialogsTexts) {

@@ -376,6 +376,29 @@ TEST_F(ClipboardTools, ACatcherFileThatCannotBeWrittenStopsTheCatcherAndKeepsThe
     EXPECT_EQ(clip::text(), kLevelA + "end #\n");
 }
 
+// A copy whose levels cannot all be stored leaves the file with the levels
+// caught before, whole, and none of the new ones: the file never ends in a
+// level cut short.
+TEST_F(ClipboardTools, ACopyThatCannotBeStoredWholeLeavesTheEarlierLevelsWhole) {
+    triggerMenuItem("开启剪辑板网页关卡捕快");
+    ASSERT_EQ(G().convert.catcherOn, 1);
+    setClipboard(kLevelA + "Level # 1\n");
+    ASSERT_TRUE(untilTicked());
+    const std::string first = dir.read("qvpolice.txt");
+    ASSERT_FALSE(first.empty());
+    dialogs.boxes.clear();
+    {
+        FileSizeLimit limit(first.size() + 20);
+        setClipboard(kLevelB + "Level # 2\n" + kLevelA + "Level # 3\n");
+        for (int i = 0; i < 300 && G().convert.catcherOn == 1; ++i) testing_support::waitMs(10);
+    }
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(title(0), "写入失败");
+    EXPECT_EQ(G().convert.catcherOn, 0);
+    EXPECT_EQ(dir.read("qvpolice.txt"), first);
+    EXPECT_EQ(clip::text(), kLevelB + "Level # 2\n" + kLevelA + "Level # 3\n");
+}
+
 TEST_F(ClipboardTools, TheCatcherFileOpensWithTheDesktopsProgram) {
     std::vector<std::string> opened;
     proc::setDesktopOpenHook([&](const std::string& what) {

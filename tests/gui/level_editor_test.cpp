@@ -325,6 +325,35 @@ TEST_F(LevelEditor, SavingAppendsTheLevelAfterAnUnendedLineAndTheFileOpensWithIt
     EXPECT_EQ(G().app.levelLines(2, 5), "");
 }
 
+TEST_F(LevelEditor, ALevelCutByARowWithoutWallsIsNotSavedAndTheFileStaysAsItWas) {
+    dir.write("mine.xsb", "#####\r\n#@$.#\r\n#####\r\n");
+    openWithF4();
+    clickCell(2, 1, Qt::RightButton);
+    clickCell(2, 7, Qt::RightButton);
+    ASSERT_EQ(gridText(), "#######/-@$.---/#--$.-#/#######");
+    dialogs.fileChoices.push_back(dir.gamePath("mine.xsb"));
+    clickButton(14);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.titles()[0], "关卡无法保存");
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
+    EXPECT_NE(dialogs.texts()[0].find("第 2 行没有墙"), std::string::npos) << dialogs.texts()[0];
+    EXPECT_EQ(dialogs.fileChoices.size(), 1u) << "no file dialog for a level that cannot be read back";
+    EXPECT_EQ(dir.read("mine.xsb"), "#####\r\n#@$.#\r\n#####\r\n");
+
+    // Walled again, it is saved and the file opens with it as its last level.
+    clickButton(6);
+    clickCell(2, 1);
+    clickCell(2, 7);
+    dialogs.fileChoices.push_back(dir.gamePath("mine.xsb"));
+    clickButton(14);
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.titles()[1], "操作提示");
+    ASSERT_TRUE(openCollection(dir.gamePath("mine.xsb")));
+    ASSERT_EQ(G().app.levelCount, 2);
+    const char* edited[] = {"#######", "#@$.--#", "#--$.-#", "#######"};
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(G().app.levelLines(2, i), edited[i - 1]) << i;
+}
+
 TEST_F(LevelEditor, ASaveThatCannotBeWrittenSaysSoAndReportsNoSuccess) {
     openWithF4();
     dialogs.fileChoices.push_back(dir.gamePath("no_such_folder\\level.xsb"));

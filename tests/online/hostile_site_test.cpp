@@ -333,4 +333,42 @@ TEST_F(HostileCompetitionSite, SubmissionListsEndInTimeWithAMessageAndNoWindow) 
     EXPECT_EQ(G().online.competitionExtraList, "");
 }
 
+// A reply the connection cuts short is a failed download, whatever part of
+// it arrived: the player reads that the site could not be reached, not that
+// its reply held no level.
+TEST_F(HostileCompetitionSite, AReplyCutShortIsAFailedDownloadNotAnEmptyReply) {
+    const std::string whole = head("200 OK\r\nContent-Length: " + std::to_string(kLevelReply.size())) + kLevelReply;
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cuts[] = {
+        {"inside a header line", "HTTP/1.1 200 OK\r\nContent-Le"},
+        {"after the status line", "HTTP/1.1 200 OK\r\n"},
+        {"after a whole header line", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"},
+        {"before the blank line's line feed", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r"},
+        {"inside a body of declared length", whole.substr(0, whole.size() - 10)},
+        {"inside a chunk",
+         head("200 OK\r\nTransfer-Encoding: chunked") + "100\r\n" + kLevelReply.substr(0, 40)},
+        {"before the last chunk",
+         head("200 OK\r\nTransfer-Encoding: chunked") + "10\r\n" + kLevelReply.substr(0, 16) + "\r\n"},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        site.behave(replyWith(cut.bytes));
+        const auto files = snapshot(dir.native());
+        dialogs.boxes.clear();
+        testing_support::triggerMenuItem("看看比赛主关_载入关卡");
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        const std::string text = dialogs.texts()[0];
+        EXPECT_EQ(text.rfind("无法连接网站：", 0), 0u) << text;
+        EXPECT_EQ(dialogs.titles()[0], "比赛关卡下载失败");
+        EXPECT_TRUE(snapshot(dir.native()) == files) << "a file of the run directory changed";
+    }
+    // The same reply whole loads the level.
+    site.behave(replyWith(whole));
+    dialogs.boxes.clear();
+    testing_support::triggerMenuItem("看看比赛主关_载入关卡");
+    EXPECT_EQ(G().app.levelLines(1, 2), "#@ $ .#");
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/arrays.h"
 #include "platform/codepage.h"
@@ -93,6 +94,37 @@ TEST(Files, GamePathsMapToTheRunDirectory) {
     EXPECT_TRUE(files::writeBytesAtomic(path, "new"));
     EXPECT_EQ(dir.read("save/关卡.txt"), "new");
     EXPECT_FALSE(dir.exists("save/关卡.txt.tmp~"));
+}
+
+// An append log grows by whole records: a missing file is created, a file it
+// cannot read is never replaced, and a record that cannot be written whole
+// leaves the file as it was.
+TEST(Files, AnAppendLogAddsWholeRecordsOrNone) {
+    testing_support::TempRunDir dir;
+    const std::string path = files::runDir() + "\\log.txt";
+    files::AppendLog log;
+    EXPECT_FALSE(log.append("x")) << "not open";
+    dir.write("log.txt", "old");
+    ASSERT_TRUE(log.create(path));
+    EXPECT_EQ(dir.read("log.txt"), "") << "created empty";
+    EXPECT_TRUE(log.append("one\r\n"));
+    EXPECT_TRUE(log.append("two\r\n"));
+    EXPECT_EQ(dir.read("log.txt"), "one\r\ntwo\r\n");
+    EXPECT_FALSE(dir.exists("log.txt.tmp~"));
+    // Removed meanwhile: the next record starts it again.
+    std::filesystem::remove(dir.native() + "/log.txt");
+    EXPECT_TRUE(log.append("three\r\n"));
+    EXPECT_EQ(dir.read("log.txt"), "three\r\n");
+    log.close();
+    EXPECT_FALSE(log.append("four\r\n"));
+
+    // Something that is no readable file stays what it is.
+    std::filesystem::create_directory(dir.native() + "/folder.txt");
+    EXPECT_FALSE(files::appendBytesWhole(files::runDir() + "\\folder.txt", "x"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.native() + "/folder.txt"));
+    std::filesystem::create_symlink("/dev/null", dir.native() + "/device.txt");
+    EXPECT_FALSE(files::appendBytesWhole(files::runDir() + "\\device.txt", "x"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.native() + "/device.txt"));
 }
 
 TEST(Toolkit, StandardButtonsAndDialogsSpeakChinese) {
