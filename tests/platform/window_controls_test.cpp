@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
+#include "platform/canvas.h"
+#include "platform/canvas_control.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
 
@@ -45,4 +49,41 @@ TEST(WindowControls, ANameAnswersForItsOwnWindowAndItsWidgetAsItIsNow) {
     EXPECT_FALSE(ui::controlExists(a, "renamedLabel"));
     EXPECT_TRUE(ui::controlExists(b, "coordinateLabel"));
     ui::closeWindow(b);
+}
+
+// A canvas repaints only what a change exposes; what the player then sees
+// must be what painting the whole canvas shows, its repeated picture in line.
+TEST(WindowControls, ACanvasRepaintedInPartsShowsWhatAWholePaintShows) {
+    const ui::WindowId w = ui::loadWindow("MainWindow");
+    ASSERT_NE(w, 0);
+    ui::showWindow(w);
+    pic::Canvas tile(7, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) tile.fillRect(x, y, 1, 1, (x * 36) << 16 | (y * 50) << 8 | 0x40);
+    ui::setCanvasBackground(w, "backgroundCanvas", tile.picture());
+    ui::setText(w, "coordinateLabel", "A1");
+    ui::setVisible(w, "coordinateLabel", true);
+    QWidget* canvas = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* c = top->findChild<QWidget*>("backgroundCanvas"); c && top->isVisible()) canvas = c;
+    ASSERT_NE(canvas, nullptr);
+    auto seen = [&] {
+        QApplication::processEvents();
+        const QPoint at = canvas->mapTo(canvas->window(), QPoint(0, 0));
+        return canvas->window()
+            ->windowHandle()
+            ->screen()
+            ->grabWindow(canvas->window()->winId(), at.x(), at.y(), 200, 120)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    seen();
+    // Moved and hidden, the label leaves parts of the canvas to paint again.
+    ui::setGeometry(w, "coordinateLabel", {53, 41, 24, 16});
+    seen();
+    ui::setVisible(w, "coordinateLabel", false);
+    const QImage parts = seen();
+    canvas->update();
+    EXPECT_EQ(parts, seen());
+    ui::closeWindow(w);
 }
