@@ -317,9 +317,11 @@ void AnimBoxWidget::paintBackdrop(QPainter& p, const QRect& area) const {
         if (!part.isEmpty()) p.drawImage(part.topLeft(), *bg, part);
         return;
     }
-    // A repeated window background: black under it, as the window's own.
-    p.fillRect(area, Qt::black);
-    if (!bg || bg->isNull()) return;
+    // A repeated window background: black under it, as the window's own
+    // (opaque tiles cover every pixel of the area: the black would never show).
+    const bool tiles = bg && !bg->isNull();
+    if (!tiles || bg->hasAlphaChannel()) p.fillRect(area, Qt::black);
+    if (!tiles) return;
     const int tw = bg->width(), th = bg->height();
     auto firstAt = [](int from, int origin, int step) {
         const int k = (from - origin) >= 0 ? (from - origin) / step : -((origin - from + step - 1) / step);

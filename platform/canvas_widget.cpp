@@ -14,9 +14,12 @@ void CanvasWidget::paintContent(QPainter& p, int w, int h) const { paintContent(
 void CanvasWidget::paintContent(QPainter& p, int w, int h, const QRect& exposed) const {
     const QRect area = exposed.intersected(QRect(0, 0, w, h));
     if (area.isEmpty()) return;
-    p.fillRect(area, Qt::black);
     const QImage* img = pic::imageOf(background);
-    if (!img || img->isNull()) return;
+    const bool tiles = img && !img->isNull();
+    // Opaque tiles cover every pixel of the area: black under them would
+    // never show.
+    if (!tiles || img->hasAlphaChannel()) p.fillRect(area, Qt::black);
+    if (!tiles) return;
     // Only the tiles that reach into the exposed part: the rest would be
     // clipped away, pixel for pixel.
     const int tw = img->width(), th = img->height();

@@ -9,6 +9,7 @@
 #include "platform/canvas.h"
 #include "platform/canvas_control.h"
 #include "platform/codepage.h"
+#include "platform/picture_data.h"
 #include "platform/ui.h"
 
 namespace {
@@ -52,17 +53,12 @@ TEST(WindowControls, ANameAnswersForItsOwnWindowAndItsWidgetAsItIsNow) {
 }
 
 // A canvas repaints only what a change exposes; what the player then sees
-// must be what painting the whole canvas shows, its repeated picture in line.
+// must be what painting the whole canvas shows, its repeated picture in line,
+// black under the clear pixels of a picture that has some.
 TEST(WindowControls, ACanvasRepaintedInPartsShowsWhatAWholePaintShows) {
     const ui::WindowId w = ui::loadWindow("MainWindow");
     ASSERT_NE(w, 0);
     ui::showWindow(w);
-    pic::Canvas tile(7, 5);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x) tile.fillRect(x, y, 1, 1, (x * 36) << 16 | (y * 50) << 8 | 0x40);
-    ui::setCanvasBackground(w, "backgroundCanvas", tile.picture());
-    ui::setText(w, "coordinateLabel", "A1");
-    ui::setVisible(w, "coordinateLabel", true);
     QWidget* canvas = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* c = top->findChild<QWidget*>("backgroundCanvas"); c && top->isVisible()) canvas = c;
@@ -77,13 +73,27 @@ TEST(WindowControls, ACanvasRepaintedInPartsShowsWhatAWholePaintShows) {
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     };
-    seen();
-    // Moved and hidden, the label leaves parts of the canvas to paint again.
-    ui::setGeometry(w, "coordinateLabel", {53, 41, 24, 16});
-    seen();
-    ui::setVisible(w, "coordinateLabel", false);
-    const QImage parts = seen();
-    canvas->update();
-    EXPECT_EQ(parts, seen());
+    for (const bool clearCorner : {false, true}) {
+        QImage tile(7, 5, QImage::Format_ARGB32);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x) tile.setPixel(x, y, qRgb(x * 36, y * 50, 0x40));
+        if (clearCorner)
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 2; ++x) tile.setPixel(x, y, qRgba(0, 0, 0, 0));
+        ui::setCanvasBackground(w, "backgroundCanvas", pic::wrap(tile));
+        ui::setText(w, "coordinateLabel", "A1");
+        ui::setGeometry(w, "coordinateLabel", {4, 12, 24, 16});
+        ui::setVisible(w, "coordinateLabel", true);
+        canvas->update();
+        seen();
+        // Moved and hidden, the label leaves parts of the canvas to paint again.
+        ui::setGeometry(w, "coordinateLabel", {53, 41, 24, 16});
+        seen();
+        ui::setVisible(w, "coordinateLabel", false);
+        const QImage parts = seen();
+        canvas->update();
+        EXPECT_EQ(parts, seen()) << (clearCorner ? "with clear pixels" : "opaque");
+        if (clearCorner) EXPECT_EQ(parts.pixel(56, 40) & 0xFFFFFF, 0u) << "black under a clear pixel";
+    }
     ui::closeWindow(w);
 }
