@@ -1,5 +1,8 @@
 #include "display/skin.h"
 
+#include <iterator>
+#include <vector>
+
 #include "app/globals.h"
 #include "display/background.h"
 #include "display/joined_walls.h"
@@ -56,9 +59,44 @@ const ScaledTemplate kScaledTemplates[] = {
     {tmpl::floor, &DisplayState::skinFloorTile},         {tmpl::probeBox, &DisplayState::skinProbeBoxTile},
 };
 
+// What cutting a skin yields, all of it from the skin's pixels alone.
+struct SkinPieces {
+    pic::Picture source;  // the skin as given
+    pic::Picture whole;   // as drawn on the skin canvas
+    std::vector<pic::Picture> tiles;  // in the order of kTileCuts
+    skin::SplitPoint split;
+    rt::Array2<pic::Picture> wallPieces;
+};
+
+SkinPieces cutPieces(const pic::Picture& source, const pic::Picture& whole, int s) {
+    SkinPieces p;
+    p.source = source;
+    p.whole = whole;
+    pic::Canvas tileCanvas(s, s);
+    for (const auto& t : kTileCuts) {
+        tileCanvas.clear();
+        tileCanvas.copyRect(whole, t.col * s, t.row * s, s, s, 0, 0);
+        p.tiles.push_back(tileCanvas.picture());
+    }
+    p.split = skin::findSplitPoint(whole, s);
+    p.wallPieces.redim(5, 4);
+    for (int kind = 1; kind <= 5; ++kind) {
+        for (int quarter = 1; quarter <= 4; ++quarter) {
+            const skin::PieceRect r = skin::pieceRect(kind, quarter, s, p.split);
+            pic::Canvas piece(r.width, r.height);
+            piece.copyRect(whole, r.left, r.top, r.width, r.height, 0, 0);
+            p.wallPieces(kind, quarter) = piece.picture();
+        }
+    }
+    return p;
+}
+
 // Cuts an accepted skin into the templates, the kept tiles and the wall
-// pieces; the cell size becomes the tile edge.
+// pieces; the cell size becomes the tile edge. The pieces of the last skin
+// cut are kept: the same skin again (the settings applied anew, a skin chosen
+// again) takes them as they are, while other pixels are cut afresh.
 void cutSkin(const pic::Picture& picture) {
+    static SkinPieces last;
     auto& d = G().display;
     const ui::WindowId mw = G().mainWindow;
     const int s = picture.width() / 4;
@@ -69,32 +107,24 @@ void cutSkin(const pic::Picture& picture) {
     d.wallAssemblyCanvas.resize(s, s);
     d.skinCanvas.resize(picture.width(), picture.height());
     d.skinCanvas.drawPicture(picture, 0, 0);
-    const pic::Picture whole = d.skinCanvas.picture();
+    if (!last.source.samePixels(picture)) last = cutPieces(picture, d.skinCanvas.picture(), s);
 
-    for (const auto& t : kTileCuts) {
-        d.tileCanvas.clear();
-        d.tileCanvas.copyRect(whole, t.col * s, t.row * s, s, s, 0, 0);
-        pic::Picture tile = d.tileCanvas.picture();
-        anim::setTemplatePicture(mw, t.templateName(), tile);
-        if (t.kept) d.*(t.kept) = tile;
+    for (std::size_t i = 0; i < std::size(kTileCuts); ++i) {
+        const auto& t = kTileCuts[i];
+        anim::setTemplatePicture(mw, t.templateName(), last.tiles[i]);
+        if (t.kept) d.*(t.kept) = last.tiles[i];
     }
+    // The tile canvas ends holding the last tile cut, as a cut leaves it.
+    const TileCut& lastCut = kTileCuts[std::size(kTileCuts) - 1];
+    d.tileCanvas.copyRect(last.whole, lastCut.col * s, lastCut.row * s, s, s, 0, 0);
     d.boxNumberBase = d.skinBoxTile;
     d.boxOnGoalNumberBase = d.skinBoxOnGoalTile;
 
-    const skin::SplitPoint split = skin::findSplitPoint(whole, s);
-    d.wallPieceWidth = split.j;
-    d.wallPieceHeight = split.k;
-    d.wallPieceRightWidth = s - split.j;
-    d.wallPieceBottomHeight = s - split.k;
-    d.wallPieceCanvases.redim(5, 4);
-    for (int kind = 1; kind <= 5; ++kind) {
-        for (int quarter = 1; quarter <= 4; ++quarter) {
-            const skin::PieceRect r = skin::pieceRect(kind, quarter, s, split);
-            pic::Canvas piece(r.width, r.height);
-            piece.copyRect(whole, r.left, r.top, r.width, r.height, 0, 0);
-            d.wallPieceCanvases(kind, quarter) = piece.picture();
-        }
-    }
+    d.wallPieceWidth = last.split.j;
+    d.wallPieceHeight = last.split.k;
+    d.wallPieceRightWidth = s - last.split.j;
+    d.wallPieceBottomHeight = s - last.split.k;
+    d.wallPieceCanvases = last.wallPieces;
     d.joinedWallPictures.clear();
 }
 

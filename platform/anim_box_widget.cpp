@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
+#include <unordered_map>
 
 #include "platform/picture_data.h"
 #include "platform/qt_bridge.h"
@@ -42,6 +44,32 @@ QStringList textLines(const std::string& text) {
 }
 
 int lineStep(const AnimBoxWidget::Object& o) { return std::max(1, o.look.fontPixels * o.look.zoom / 1000) + 1; }
+
+// The size a text takes, measured once for each text and font: every repaint
+// and every change of an object asks for its bounds, and shaping a text costs
+// far more than the lookup. The measures depend only on the text and the
+// font, so they never go stale; the table is emptied when it grows large.
+QSize textExtent(const AnimBoxWidget::Object& o) {
+    static std::unordered_map<std::string, QSize> measured;
+    constexpr std::size_t kMaxMeasured = 4096;
+    const int pixels = std::max(1, o.look.fontPixels * o.look.zoom / 1000);
+    std::string key = o.look.font;
+    key += '\0';
+    key += std::to_string(pixels);
+    key += o.look.bold ? "b" : "n";
+    key += '\0';
+    key += o.look.text;
+    if (auto it = measured.find(key); it != measured.end()) return it->second;
+    QFontMetrics fm(fontOf(o));
+    const QStringList lines = textLines(o.look.text);
+    int width = 0;
+    for (const QString& line : lines) width = std::max(width, fm.horizontalAdvance(line));
+    const int extra = std::max(0, fm.height() - lineStep(o));  // the last line's descent
+    const QSize size(width, static_cast<int>(lines.size()) * lineStep(o) + extra);
+    if (measured.size() >= kMaxMeasured) measured.clear();
+    measured.emplace(std::move(key), size);
+    return size;
+}
 
 }  // namespace
 
@@ -145,14 +173,7 @@ void AnimBoxWidget::removeAll() {
 
 QRect AnimBoxWidget::bounds(const Object& o) const {
     int x = static_cast<int>(std::lround(o.x)), y = static_cast<int>(std::lround(o.y));
-    if (!o.look.text.empty()) {
-        QFontMetrics fm(fontOf(o));
-        const QStringList lines = textLines(o.look.text);
-        int width = 0;
-        for (const QString& line : lines) width = std::max(width, fm.horizontalAdvance(line));
-        const int extra = std::max(0, fm.height() - lineStep(o));  // the last line's descent
-        return {x, y, width, static_cast<int>(lines.size()) * lineStep(o) + extra};
-    }
+    if (!o.look.text.empty()) return {QPoint(x, y), textExtent(o)};
     int w = o.look.width > 0 ? o.look.width : o.look.picture.width();
     int h = o.look.height > 0 ? o.look.height : o.look.picture.height();
     return {x, y, w * o.look.zoom / 1000, h * o.look.zoom / 1000};
@@ -296,9 +317,11 @@ void AnimBoxWidget::paintBackdrop(QPainter& p, const QRect& area) const {
         if (!part.isEmpty()) p.drawImage(part.topLeft(), *bg, part);
         return;
     }
-    // A repeated window background: black under it, as the window's own.
-    p.fillRect(area, Qt::black);
-    if (!bg || bg->isNull()) return;
+    // A repeated window background: black under it, as the window's own
+    // (opaque tiles cover every pixel of the area: the black would never show).
+    const bool tiles = bg && !bg->isNull();
+    if (!tiles || bg->hasAlphaChannel()) p.fillRect(area, Qt::black);
+    if (!tiles) return;
     const int tw = bg->width(), th = bg->height();
     auto firstAt = [](int from, int origin, int step) {
         const int k = (from - origin) >= 0 ? (from - origin) / step : -((origin - from + step - 1) / step);

@@ -207,6 +207,11 @@ Picture::Picture(std::shared_ptr<const Data> d) : d_(std::move(d)) {}
 bool Picture::empty() const { return !d_ || d_->image.isNull(); }
 int Picture::width() const { return empty() ? 0 : d_->image.width(); }
 int Picture::height() const { return empty() ? 0 : d_->image.height(); }
+bool Picture::samePixels(const Picture& other) const {
+    if (empty() || other.empty()) return empty() && other.empty();
+    if (d_ == other.d_) return true;
+    return d_->image.format() == other.d_->image.format() && d_->image == other.d_->image;
+}
 
 int Picture::pixel(int x, int y) const {
     if (empty() || x < 0 || y < 0 || x >= width() || y >= height()) return 0;

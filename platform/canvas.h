@@ -23,6 +23,9 @@ public:
     int pixel(int x, int y) const;
     // True when the pixel is fully transparent (or outside the picture).
     bool transparentAt(int x, int y) const;
+    // True when both hold the same pixels in the same layout (two empty
+    // pictures are alike).
+    bool samePixels(const Picture& other) const;
 
     // Decodes BMP, PNG (libpng), JPEG (libjpeg), GIF or ICO bytes; an empty
     // Picture when the bytes are none of them or exceed the limits above.

@@ -15,6 +15,8 @@ public:
     pic::Picture background;
     // Paints the back colour and the repeated background over (0, 0, w, h).
     void paintContent(QPainter& p, int w, int h) const;
+    // The same over the part of it a repaint exposes.
+    void paintContent(QPainter& p, int w, int h, const QRect& exposed) const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

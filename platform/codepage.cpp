@@ -2,17 +2,46 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace cp {
 namespace {
 
+const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
+
+// One conversion descriptor per thread and direction, opened at first use:
+// opening one looks the character sets' modules up, which costs far more
+// than converting the short texts of a window.
+iconv_t descriptorFor(const char* from, const char* to) {
+    struct Descriptors {
+        std::map<std::pair<std::string, std::string>, iconv_t> open;
+        ~Descriptors() {
+            for (auto& [names, cd] : open)
+                if (cd != kNoDescriptor) iconv_close(cd);
+        }
+    };
+    thread_local Descriptors descriptors;
+    auto [it, added] = descriptors.open.try_emplace({from, to}, kNoDescriptor);
+    if (added) it->second = iconv_open(to, from);
+    if (it->second != kNoDescriptor) iconv(it->second, nullptr, nullptr, nullptr, nullptr);  // the initial state
+    return it->second;
+}
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Every character set here (GBK, UTF-8, Big5) writes ASCII as itself.
 std::string convert(std::string_view in, const char* from, const char* to) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+    if (isAscii(in)) return std::string(in);
+    iconv_t cd = descriptorFor(from, to);
+    if (cd == kNoDescriptor) return std::string(in);
     std::string out;
     out.resize(in.size() * 4 + 8);
     char* inPtr = const_cast<char*>(in.data());
@@ -53,7 +82,6 @@ std::string convert(std::string_view in, const char* from, const char* to) {
         inLeft -= skip;
     }
     out.resize(static_cast<std::size_t>(outPtr - out.data()));
-    iconv_close(cd);
     return out;
 }
 

@@ -3,22 +3,23 @@
 #include <QLabel>
 #include <QPointer>
 
-#include <map>
+#include <vector>
 
 #include "platform/qt_bridge.h"
 
 namespace ui {
 namespace {
 
-std::map<LabelId, QPointer<QLabel>>& labels() {
-    static std::map<LabelId, QPointer<QLabel>> l;
+// By id (ids count up from 1 and are never given again): the ruler alone
+// shows and hides hundreds of labels at each level.
+std::vector<QPointer<QLabel>>& labels() {
+    static std::vector<QPointer<QLabel>> l{nullptr};
     return l;
 }
-LabelId g_nextLabel = 1;
 
 QLabel* labelOf(LabelId id) {
-    auto it = labels().find(id);
-    return it == labels().end() ? nullptr : it->second.data();
+    return id > 0 && static_cast<std::size_t>(id) < labels().size() ? labels()[static_cast<std::size_t>(id)].data()
+                                                                      : nullptr;
 }
 
 }  // namespace
@@ -36,10 +37,8 @@ LabelId copyLabel(WindowId w, const std::string& templateName) {
     c->setAttribute(Qt::WA_TransparentForMouseEvents, t->testAttribute(Qt::WA_TransparentForMouseEvents));
     c->setVisible(!t->isHidden());
     c->raise();
-    const LabelId id = g_nextLabel++;
-    labels()[id] = c;
-    // Forget the id with its window.
-    QObject::connect(c, &QObject::destroyed, [id] { labels().erase(id); });
+    const auto id = static_cast<LabelId>(labels().size());
+    labels().emplace_back(c);  // forgotten with its window: the pointer clears itself
     return id;
 }
 

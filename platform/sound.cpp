@@ -21,8 +21,16 @@ struct Service {
     std::vector<std::string> playlist;
     std::size_t next = 0;
     Mix_Music* music = nullptr;
+    // The last music stopped, kept loaded for a moment: a track loaded
+    // meanwhile shares its instruments, so that a MIDI list does not read
+    // the General MIDI soundfont (over a hundred megabytes) again at each
+    // track, nor when the list is started again at once.
+    Mix_Music* resting = nullptr;
+    std::unique_ptr<QTimer> restingRelease;
     std::unique_ptr<QTimer> musicPoll;
 };
+
+constexpr int kRestingMs = 3000;
 
 Service& svc() {
     static Service s;
@@ -66,13 +74,29 @@ bool ensureOpen() {
     return ok;
 }
 
+void releaseResting() {
+    Service& s = svc();
+    if (s.resting) {
+        Mix_FreeMusic(s.resting);
+        s.resting = nullptr;
+    }
+    if (s.restingRelease) s.restingRelease->stop();
+}
+
+// Halts the music; it rests until the next track is loaded or for a moment.
 void freeMusic() {
     Service& s = svc();
-    if (s.music) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(s.music);
-        s.music = nullptr;
+    if (!s.music) return;
+    Mix_HaltMusic();
+    releaseResting();
+    s.resting = s.music;
+    s.music = nullptr;
+    if (!s.restingRelease) {
+        s.restingRelease = std::make_unique<QTimer>();
+        s.restingRelease->setSingleShot(true);
+        QObject::connect(s.restingRelease.get(), &QTimer::timeout, [] { releaseResting(); });
     }
+    s.restingRelease->start(kRestingMs);
 }
 
 // Starts the next playable file of the list; after a whole round of files
@@ -85,7 +109,10 @@ void startNextTrack() {
         s.next = (s.next + 1) % s.playlist.size();
         std::string native = files::toNative(path);
         s.music = Mix_LoadMUS(native.c_str());
-        if (s.music && Mix_PlayMusic(s.music, 1) == 0) return;
+        if (s.music && Mix_PlayMusic(s.music, 1) == 0) {
+            releaseResting();
+            return;
+        }
         freeMusic();
     }
     s.playlist.clear();
@@ -138,6 +165,8 @@ void closeAudio() {
     Service& s = svc();
     stopMusic();
     s.musicPoll.reset();
+    if (s.audio == Audio::Open) releaseResting();
+    s.restingRelease.reset();
     if (s.audio == Audio::Open) {
         Mix_HaltChannel(-1);
         for (auto& [bytes, chunk] : s.chunks) Mix_FreeChunk(chunk);

@@ -61,7 +61,23 @@ struct WindowRec {
     bool fixedFrame = false;
     int resizeEvents = 0;  // Resize events seen, to tell whether Qt sent one
     std::vector<Binding> bindings;
+    // Controls found by a name, each the only match of its kind in the window
+    // when found (a search walks every object of the window, hundreds of
+    // ruler labels among them); see findControl.
+    enum class How { ObjectName, MenuTitle, ActionName };
+    struct Named {
+        QPointer<QObject> found;
+        How how;
+        QString name;
+    };
+    std::map<std::string, Named> named;
+    unsigned namedGeneration = 0;
 };
+
+// Changes whenever a name may have come to a window at run time (submenus,
+// menu items, a menu item's new caption): the names found before are looked
+// up again.
+unsigned g_namesGeneration = 0;
 
 std::map<ui::WindowId, WindowRec>& windows() {
     static std::map<ui::WindowId, WindowRec> w;
@@ -93,6 +109,27 @@ QString plainText(const QAction* a) {
     QString t = a->text();
     t.remove('&');
     return t;
+}
+
+// Whether an object answers to a name the way it was found by it.
+bool answersTo(const QObject* o, WindowRec::How how, const QString& n) {
+    switch (how) {
+        case WindowRec::How::ObjectName:
+            return o->objectName() == n;
+        case WindowRec::How::MenuTitle:
+            return static_cast<const QMenu*>(o)->title().remove('&') == n;
+        case WindowRec::How::ActionName: {
+            const auto* a = static_cast<const QAction*>(o);
+            return a->objectName() == n || plainText(a) == n;
+        }
+    }
+    return false;
+}
+
+// A menu stands for its entry in the menu above it.
+QObject* asControl(QObject* c) {
+    if (auto* m = qobject_cast<QMenu*>(c)) return m->menuAction();
+    return c;
 }
 
 // Delivers the Qt events of every bound object to the game's handlers.
@@ -316,17 +353,41 @@ QObject* findControl(ui::WindowId w, const std::string& name) {
                     if (plainText(a) == item) return a;
         return nullptr;
     }
+    WindowRec& rec = windows()[w];
+    if (rec.namedGeneration != g_namesGeneration) {
+        rec.named.clear();
+        rec.namedGeneration = g_namesGeneration;
+    }
+    // What was found before answers while it keeps its name and its window.
+    if (auto it = rec.named.find(name); it != rec.named.end()) {
+        const WindowRec::Named& f = it->second;
+        QObject* c = f.found.data();
+        bool inWindow = false;
+        for (QObject* up = c ? c->parent() : nullptr; up && !inWindow; up = up->parent()) inWindow = up == top;
+        if (inWindow && answersTo(c, f.how, f.name)) return asControl(c);
+        rec.named.erase(it);
+    }
     QString n = q(name);
     if (top->objectName() == n) return top;
-    if (auto* c = top->findChild<QWidget*>(n)) {
-        if (auto* m = qobject_cast<QMenu*>(c)) return m->menuAction();
-        return c;
-    }
+    // Only what is the one match of its kind in the window is remembered.
+    auto remember = [&](QObject* c, WindowRec::How how, qsizetype matches) {
+        if (matches == 1) rec.named[name] = {c, how, n};
+        return asControl(c);
+    };
+    if (auto* c = top->findChild<QWidget*>(n)) return remember(c, WindowRec::How::ObjectName, top->findChildren<QWidget*>(n).size());
     // Menus by title, actions by caption: the game names menu items so.
-    for (QMenu* m : top->findChildren<QMenu*>())
-        if (m->title().remove('&') == n) return m->menuAction();
-    for (QAction* a : top->findChildren<QAction*>())
-        if (a->objectName() == n || plainText(a) == n) return a;
+    const QList<QMenu*> menus = top->findChildren<QMenu*>();
+    for (QMenu* m : menus)
+        if (answersTo(m, WindowRec::How::MenuTitle, n))
+            return remember(m, WindowRec::How::MenuTitle, std::count_if(menus.begin(), menus.end(), [&](QMenu* o) {
+                                return answersTo(o, WindowRec::How::MenuTitle, n);
+                            }));
+    const QList<QAction*> actions = top->findChildren<QAction*>();
+    for (QAction* a : actions)
+        if (answersTo(a, WindowRec::How::ActionName, n))
+            return remember(a, WindowRec::How::ActionName, std::count_if(actions.begin(), actions.end(), [&](QAction* o) {
+                                return answersTo(o, WindowRec::How::ActionName, n);
+                            }));
     return nullptr;
 }
 
@@ -562,8 +623,10 @@ void setText(WindowId w, const std::string& name, const std::string& textGbk) {
     else if (auto* pe = qobject_cast<QPlainTextEdit*>(o)) pe->setPlainText(t);
     else if (auto* te = qobject_cast<QTextEdit*>(o)) te->setPlainText(t);
     else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(t);
-    else if (auto* a = qobject_cast<QAction*>(o)) a->setText(t);
-    else if (auto* c = qobject_cast<QComboBox*>(o)) c->setEditText(t);
+    else if (auto* a = qobject_cast<QAction*>(o)) {
+        a->setText(t);
+        ++g_namesGeneration;  // captions name menu items
+    } else if (auto* c = qobject_cast<QComboBox*>(o)) c->setEditText(t);
     else if (auto* gb = qobject_cast<QGroupBox*>(o)) gb->setTitle(t);
 }
 
@@ -777,6 +840,7 @@ MenuId addSubmenu(WindowId w, MenuId parent, const std::string& caption) {
     if (!p) return 0;
     QMenu* m = p->addMenu(q(caption));
     m->setObjectName(q(caption));
+    ++g_namesGeneration;
     return menuIdOf(w, m);
 }
 
@@ -785,6 +849,7 @@ void addMenuItem(WindowId w, MenuId parent, const std::string& caption, std::fun
     if (!p) return;
     QAction* a = p->addAction(q(caption));
     a->setObjectName(q(caption));
+    ++g_namesGeneration;
     QObject::connect(a, &QAction::triggered, [onClick = std::move(onClick)] {
         if (onClick) onClick();
     });

@@ -149,6 +149,41 @@ TEST_F(SkinLoadTest, SplitMarkerSetsTheQuarterSizes) {
     }
 }
 
+// The same skin cut again takes the pieces of the last cut: a file changed
+// in place must be cut afresh, and a cut must set everything again that the
+// game changed since (the cell size, the scaled templates).
+TEST_F(SkinLoadTest, ASkinCutAgainIsCutFromItsPixelsAsTheyAreNow) {
+    const auto& d = G().display;
+    struct Case {
+        const char* what;
+        SkinLayout layout;
+        int j;
+    } cases[] = {
+        {"first", {96, 96, true, 8, 10}, 8},
+        {"the file rewritten with the marker elsewhere", {96, 96, true, 22, 0}, 22},
+        {"the first pixels again", {96, 96, true, 8, 10}, 8},
+        {"the same again after the cells were scaled", {96, 96, true, 8, 10}, 8},
+        {"a larger skin in the same file", {128, 128, true, 8, 10}, 8},
+    };
+    for (const auto& c : cases) {
+        if (std::string(c.what).find("scaled") != std::string::npos) {
+            scaleCellTemplates(10);
+            G().display.cellSize = 10;
+        }
+        loadSkin(writeSkin("same.bmp", c.layout));
+        const int s = c.layout.width / 4;
+        EXPECT_EQ(d.cellSize, s) << c.what;
+        EXPECT_EQ(d.wallPieceWidth, c.j) << c.what;
+        EXPECT_EQ(d.wallPieceCanvases(1, 1).width(), c.j) << c.what;
+        const anim::Template box = anim::getTemplate(G().mainWindow, tmpl::box());
+        EXPECT_EQ(box.width, s) << c.what;
+        EXPECT_EQ(box.picture.width(), s) << c.what;
+        EXPECT_EQ(box.picture.pixel(s / 2, s / 2), tileColour(2, 0)) << c.what;
+        EXPECT_EQ(d.skinBoxTile.width(), s) << c.what;
+        EXPECT_EQ(d.boxNumberBase.width(), s) << c.what;
+    }
+}
+
 TEST(JoinedWalls, QuarterKindsFollowTheNeighbours) {
     // Wall maps with a rim of outside; the cell under test is board (r, c).
     struct Case {

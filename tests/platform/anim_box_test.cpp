@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
@@ -268,4 +271,47 @@ TEST_F(AnimBoxTest, RepaintingOnlyWhatChangedShowsWhatAFullPaintShows) {
     anim::setObjectText(box, text, gbk("推"));  // shorter again: the old text's pixels go
     anim::setObjectAngle(box, cells[44], 0);
     EXPECT_EQ(seen(), full());
+}
+
+TEST_F(AnimBoxTest, TextBoundsFollowEveryChangeOfTheTextAndItsFont) {
+    anim::Template base;
+    base.text = "AB";
+    base.fontPixels = 20;
+    anim::setTemplate(window, "text", base);
+    const anim::ObjectId o = anim::copyTemplate(box, "text", 0, 0);
+    const anim::ObjectInfo first = anim::objectInfo(box, o);
+    ASSERT_GT(first.width, 0);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool(const anim::ObjectInfo&)> holds;
+    };
+    const std::vector<Case> cases = {
+        {"a longer text is wider", [&] { anim::setObjectText(box, o, "ABABAB"); },
+         [&](const anim::ObjectInfo& i) { return i.width > first.width && i.height == first.height; }},
+        {"the first text again has its first bounds", [&] { anim::setObjectText(box, o, "AB"); },
+         [&](const anim::ObjectInfo& i) { return i.width == first.width && i.height == first.height; }},
+        {"a second line makes it taller", [&] { anim::setObjectText(box, o, "AB\r\nAB"); },
+         [&](const anim::ObjectInfo& i) { return i.width == first.width && i.height > first.height; }},
+        {"zoomed to double size", [&] {
+             anim::setObjectText(box, o, "AB");
+             anim::setObjectZoom(box, o, 2000);
+         },
+         [&](const anim::ObjectInfo& i) { return i.width >= 2 * first.width - 2 && i.height > first.height; }},
+        {"zoomed back", [&] { anim::setObjectZoom(box, o, 1000); },
+         [&](const anim::ObjectInfo& i) { return i.width == first.width && i.height == first.height; }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        const anim::ObjectInfo now = anim::objectInfo(box, o);
+        EXPECT_TRUE(c.holds(now)) << c.what << ": " << now.width << "x" << now.height << " (first " << first.width
+                                  << "x" << first.height << ")";
+    }
+    // A text of a larger font measures larger than the same text in the first.
+    anim::Template large = base;
+    large.fontPixels = 40;
+    anim::setTemplate(window, "large", large);
+    const anim::ObjectInfo big = anim::objectInfo(box, anim::copyTemplate(box, "large", 0, 0));
+    EXPECT_GT(big.width, first.width);
+    EXPECT_GT(big.height, first.height);
 }

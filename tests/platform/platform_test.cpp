@@ -57,6 +57,24 @@ TEST(Codepage, CaptionRoundTripsThroughGbk) {
 TEST(Codepage, BrokenBytesBecomeQuestionMarks) {
     EXPECT_EQ(cp::gbkToUtf8(std::string("a\xFF") + "b"), "a?b");
     EXPECT_EQ(cp::big5ToGbk(cp::utf8ToBig5("推箱子")), gbk("推箱子"));
+    // Conversions follow one another without a trace of the one before: a
+    // text cut inside a character, then whole texts, in every direction.
+    struct Case {
+        std::string (*convert)(std::string_view);
+        std::string in, out;
+    };
+    const std::string cut = gbk("推").substr(0, 1);
+    const Case cases[] = {
+        {cp::gbkToUtf8, "a" + cut, "a?"},
+        {cp::gbkToUtf8, gbk("推箱子"), "推箱子"},
+        {cp::utf8ToGbk, "推\xE7", gbk("推") + "?"},
+        {cp::utf8ToGbk, "推箱子", gbk("推箱子")},
+        {cp::utf8ToGbk, std::string("a\0b", 3), std::string("a\0b", 3)},
+        {cp::gbkToUtf8, std::string("A\0\x7F", 3), std::string("A\0\x7F", 3)},
+        {cp::big5ToGbk, cp::utf8ToBig5("推箱子") + cut, gbk("推箱子") + "?"},
+        {cp::big5ToGbk, cp::utf8ToBig5("推箱子"), gbk("推箱子")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.convert(c.in), c.out) << c.in;
 }
 
 TEST(Digest, Md5IsLowercaseHex) {

@@ -59,6 +59,16 @@ TEST_F(Sound, MidiListPlaysSkippingMissingFilesUntilStopped) {
     EXPECT_TRUE(sound::musicListActive()) << "a new list replaces the playing one";
     sound::stopMusic();
     EXPECT_FALSE(sound::musicListActive());
+    // The stopped track stays loaded a moment for the next one to share its
+    // instruments: starting again, and closing the device while it rests,
+    // must both hold.
+    sound::playMusicList({dir.gamePath("music2.mid")});
+    EXPECT_TRUE(sound::musicListActive()) << "a list started again right after a stop";
+    sound::stopMusic();
+    sound::closeAudio();
+    sound::playMusicList({dir.gamePath("music2.mid")});
+    EXPECT_TRUE(sound::musicListActive()) << "a list started after the device was closed with a track resting";
+    sound::stopMusic();
 }
 
 }  // namespace
