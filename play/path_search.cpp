@@ -290,14 +290,19 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
             f[player] = 3;
             queue_[0] = player;
             int head = 0, tail = 1;
+            // Without branches on the cells: every neighbour goes to the
+            // queue's end and stays there only when it was free or a side
+            // (even), and every neighbour is marked odd (an obstacle stays 1).
+            int* q = queue_.data();
+            const int step[4] = {-w, w, -1, 1};
             while ((wanted & (wanted - 1)) != 0 && head < tail) {
-                const int v = queue_[head++];
+                const int v = q[head++];
                 for (int k = 0; k < 4; ++k) {
-                    const int c = v + neighbourOffset(k, w);
+                    const int c = v + step[k];
                     const std::uint8_t was = f[c];
-                    if ((was & 1) != 0) continue;
-                    f[c] = 3;
-                    queue_[tail++] = c;
+                    f[c] = static_cast<std::uint8_t>(was | 1);
+                    q[tail] = c;
+                    tail += ~was & 1;
                     if (was == 2) meet(c);
                 }
             }
