@@ -294,17 +294,19 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
             // queue's end and stays there only when it was free or a side
             // (even), and every neighbour is marked odd (an obstacle stays 1).
             int* q = queue_.data();
-            const int step[4] = {-w, w, -1, 1};
+            auto visit = [&](int c) {
+                const std::uint8_t was = f[c];
+                f[c] = static_cast<std::uint8_t>(was | 1);
+                q[tail] = c;
+                tail += ~was & 1;
+                if (was == 2) meet(c);
+            };
             while ((wanted & (wanted - 1)) != 0 && head < tail) {
                 const int v = q[head++];
-                for (int k = 0; k < 4; ++k) {
-                    const int c = v + step[k];
-                    const std::uint8_t was = f[c];
-                    f[c] = static_cast<std::uint8_t>(was | 1);
-                    q[tail] = c;
-                    tail += ~was & 1;
-                    if (was == 2) meet(c);
-                }
+                visit(v - w);
+                visit(v + w);
+                visit(v - 1);
+                visit(v + 1);
             }
             for (int i = 0; i < tail; ++i) f[queue_[i]] = 0;
             for (int s = 0; s < 4; ++s) f[box + sideOffset(s, w)] = cells[box + sideOffset(s, w)];
