@@ -20,6 +20,9 @@ inline int neighbourOffset(int k, int stride) {
 constexpr int kPushDigit[4] = {core::opposite(core::kUp), core::opposite(core::kDown), core::opposite(core::kLeft),
                                core::opposite(core::kRight)};
 inline int sideOffset(int s, int stride) { return neighbourOffset(s, stride); }
+// The push search's flood marks: a free cell holds the mark of the last flood
+// that reached it, so no flood clears its marks; an obstacle is above them all.
+constexpr std::uint8_t kFloodObstacle = 255, kLastFloodMark = 254;
 
 // A push node's flood starts on the push cell q, two cells behind the box b
 // on side s0; the cell m between them, the side s0, is free (the box has just
@@ -254,7 +257,7 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
     markCutCells(root);
     // The flood's own copy of the cells: 0 free, 1 an obstacle, 2 a side
     // still to meet, 3 flooded; put back after each flood.
-    flood_ = cells;
+    resetFloodMarks();
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         const int box = work_.indexOf(nodes[n].boxRow, nodes[n].boxCol);
         const int player = work_.indexOf(nodes[n].playerRow, nodes[n].playerCol);
@@ -283,23 +286,27 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
         meet(player);
         if (n > 0) meetNearSides(cells, w, box, player, wanted, meet);
         if ((wanted & (wanted - 1)) != 0) {
+            // A new flood mark (even); the sides to meet get the odd one below it.
+            if (floodMark_ >= kLastFloodMark) resetFloodMarks();
+            floodMark_ += 2;
+            const std::uint8_t mark = floodMark_, sideMark = static_cast<std::uint8_t>(mark - 1);
             std::uint8_t* f = flood_.data();
             for (int s = 0; s < 4; ++s)
-                if ((wanted >> s & 1) != 0) f[box + sideOffset(s, w)] = 2;
-            f[box] = 1;  // the box stands there: never entered
-            f[player] = 3;
-            queue_[0] = player;
+                if ((wanted >> s & 1) != 0) f[box + sideOffset(s, w)] = sideMark;
+            f[box] = kFloodObstacle;  // the box stands there: never entered
+            f[player] = mark;
+            int* q = queue_.data();
+            q[0] = player;
             int head = 0, tail = 1;
             // Without branches on the cells: every neighbour goes to the
-            // queue's end and stays there only when it was free or a side
-            // (even), and every neighbour is marked odd (an obstacle stays 1).
-            int* q = queue_.data();
+            // queue's end and stays there only when its mark was below this
+            // flood's, and takes this flood's mark (an obstacle keeps its own).
             auto visit = [&](int c) {
                 const std::uint8_t was = f[c];
-                f[c] = static_cast<std::uint8_t>(was | 1);
+                f[c] = std::max(was, mark);
                 q[tail] = c;
-                tail += ~was & 1;
-                if (was == 2) meet(c);
+                tail += was < mark;
+                if (was == sideMark) meet(c);
             };
             while ((wanted & (wanted - 1)) != 0 && head < tail) {
                 const int v = q[head++];
@@ -308,8 +315,6 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
                 visit(v - 1);
                 visit(v + 1);
             }
-            for (int i = 0; i < tail; ++i) f[queue_[i]] = 0;
-            for (int s = 0; s < 4; ++s) f[box + sideOffset(s, w)] = cells[box + sideOffset(s, w)];
             f[box] = 0;
         }
         for (int s = 0; s < 4; ++s)
@@ -321,6 +326,13 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
             nodes.push_back({side / w, side % w, ahead / w, ahead % w, static_cast<int>(n) + 1, kPushDigit[s]});
         }
     }
+}
+
+void PathSearch::resetFloodMarks() {
+    const auto& cells = work_.cells();
+    flood_.resize(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) flood_[i] = cells[i] != 0 ? kFloodObstacle : 0;
+    floodMark_ = 0;
 }
 
 std::string PathSearch::pushPathText(const SearchGrid& grid, const std::vector<PushSearchNode>& nodes, int index) {
