@@ -237,7 +237,6 @@ int PathSearch::prepareBoxArea(const SearchGrid& grid, int boxRow, int boxCol) {
     work_ = grid;
     work_.setBlocked(boxRow, boxCol, false);  // the box's own cell is free once it has left
     growTo(work_.cells().size());
-    pushedFrom_.assign(work_.cells().size(), 0);
     const int root = work_.indexOf(boxRow, boxCol);
     computeBlocks(root);
     return root;
@@ -255,21 +254,23 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
     if (tin_[playerCell] < 0 || playerCell == root) return;  // the player cannot get next to the box
 
     markCutCells(root);
-    // The flood's own copy of the cells: 0 free, 1 an obstacle, 2 a side
-    // still to meet, 3 flooded; put back after each flood.
     resetFloodMarks();
+    // Bit s: the box can be pushed from side s (the side and the cell across
+    // are free) and has not been yet.
+    pushable_.assign(cells.size(), 0);
+    for (std::size_t i = static_cast<std::size_t>(w); i + static_cast<std::size_t>(w) < cells.size(); ++i)
+        pushable_[i] = static_cast<std::uint8_t>(((cells[i - w] | cells[i + w]) == 0) * 3 |
+                                                 ((cells[i - 1] | cells[i + 1]) == 0) * 12);
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         const int box = work_.indexOf(nodes[n].boxRow, nodes[n].boxCol);
         const int player = work_.indexOf(nodes[n].playerRow, nodes[n].playerCol);
         // Without a cut on the box's cell every side is in the player's part.
         const bool cuts = cuts_[static_cast<std::size_t>(box)] != 0;
         const int playerPiece = cuts ? pieceOf(box, player) : -1;
-        int wanted = 0;
-        for (int s = 0; s < 4; ++s) {
-            const int side = box + sideOffset(s, w), ahead = box - sideOffset(s, w);
-            if (cells[side] != 0 || cells[ahead] != 0 || (pushedFrom_[box] >> s & 1) != 0) continue;
-            if (!cuts || pieceOf(box, side) == playerPiece) wanted |= 1 << s;
-        }
+        int wanted = pushable_[static_cast<std::size_t>(box)];
+        if (cuts)
+            for (int s = 0; s < 4; ++s)
+                if ((wanted >> s & 1) != 0 && pieceOf(box, box + sideOffset(s, w)) != playerPiece) wanted &= ~(1 << s);
         if (wanted == 0) continue;
         // A flood from the push cell with the box in place, until every side
         // it can reach but the last has been met; the order met is the order
@@ -322,7 +323,7 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
         for (int i = 0; i < foundCount; ++i) {
             const int s = found[i];
             const int side = box + sideOffset(s, w), ahead = box - sideOffset(s, w);
-            pushedFrom_[box] |= static_cast<std::uint8_t>(1 << s);
+            pushable_[static_cast<std::size_t>(box)] &= static_cast<std::uint8_t>(~(1 << s));
             nodes.push_back({side / w, side % w, ahead / w, ahead % w, static_cast<int>(n) + 1, kPushDigit[s]});
         }
     }
@@ -331,7 +332,7 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
 void PathSearch::resetFloodMarks() {
     const auto& cells = work_.cells();
     flood_.resize(cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) flood_[i] = cells[i] != 0 ? kFloodObstacle : 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) flood_[i] = static_cast<std::uint8_t>((cells[i] != 0) * kFloodObstacle);
     floodMark_ = 0;
 }
 
@@ -365,8 +366,8 @@ void PathSearch::findPullTargets(const SearchGrid& grid, int pullerRow, int pull
     nodes.clear();
     nodes.push_back({pullerRow, pullerCol, boxRow, boxCol, 0, 0});
     if (outside(grid, pullerRow, pullerCol) || outside(grid, boxRow, boxCol)) return;
-    // pushedFrom_ here: bit d-1, the pull in direction d has been made from the cell.
     const int root = prepareBoxArea(grid, boxRow, boxCol);
+    pushedFrom_.assign(work_.cells().size(), 0);
     const auto& cells = work_.cells();
     nodes.reserve(cells.size() * 4);  // a box cell makes at most four pulls
     const int w = work_.stride();

@@ -134,8 +134,8 @@ private:
     void growTo(std::size_t cells);
     std::uint32_t nextStamp();
     // The push and pull searches' start: work_ is the grid with the box's cell
-    // freed, the blocks of the box's area numbered from it, no side used yet;
-    // the box cell's index.
+    // freed, the blocks of the box's area numbered from it; the box cell's
+    // index.
     int prepareBoxArea(const SearchGrid& grid, int boxRow, int boxCol);
     void computeBlocks(int root);
     int pieceOf(int box, int cell) const;
@@ -157,7 +157,8 @@ private:
     // the last flood's mark, even.
     std::vector<std::uint8_t> flood_;
     std::uint8_t floodMark_ = 0;
-    std::vector<std::uint8_t> pushedFrom_;  // bit s-1: the box has been pushed out of the cell from side s
+    std::vector<std::uint8_t> pushedFrom_;  // bit d-1: the pull in direction d has been made from the cell
+    std::vector<std::uint8_t> pushable_;    // bit s: a push from side s is possible and not yet made
     std::vector<int> chain_;
     std::vector<std::pair<int, int>> stack_;
 };
