@@ -187,24 +187,31 @@ void PathSearch::computeBlocks(int root) {
     tin_[root] = low_[root] = time++;
     dfsParent_[root] = -1;
     stack_.push_back({root, 0});
+    const int step[4] = {-w, w, -1, 1};
     while (!stack_.empty()) {
+        // The cell's next neighbour not numbered yet, the low point lowered
+        // by those numbered on the way.
         auto& [v, k] = stack_.back();
-        if (k < 4) {
-            const int n = v + neighbourOffset(k++, w);
+        const int cell = v;
+        int next = -1;
+        while (k < 4) {
+            const int n = cell + step[k++];
             if (cells[n] != 0) continue;
             if (tin_[n] < 0) {
-                dfsParent_[n] = v;
-                tin_[n] = low_[n] = time++;
-                stack_.push_back({n, 0});
-            } else if (n != dfsParent_[v]) {
-                low_[v] = std::min(low_[v], tin_[n]);
+                next = n;
+                break;
             }
+            if (n != dfsParent_[cell]) low_[cell] = std::min(low_[cell], tin_[n]);
+        }
+        if (next >= 0) {
+            dfsParent_[next] = cell;
+            tin_[next] = low_[next] = time++;
+            stack_.push_back({next, 0});
             continue;
         }
-        const int done = v;
         stack_.pop_back();
-        tout_[done] = time;
-        if (const int p = dfsParent_[done]; p >= 0) low_[p] = std::min(low_[p], low_[done]);
+        tout_[cell] = time;
+        if (const int p = dfsParent_[cell]; p >= 0) low_[p] = std::min(low_[p], low_[cell]);
     }
 }
 
