@@ -114,7 +114,9 @@ std::string PathSearch::findReverseWalkPath(const SearchGrid& grid, int startRow
     return walk(grid, startRow, startCol, targetRow, targetCol, kOrder, " udlr");
 }
 
-std::string PathSearch::walk(const SearchGrid& grid, int startRow, int startCol, int targetRow, int targetCol,
+// The walk's loop runs up to twice as long when the code before it shifts
+// it across a cache line; starting it on a line of its own keeps it steady.
+[[gnu::aligned(64)]] std::string PathSearch::walk(const SearchGrid& grid, int startRow, int startCol, int targetRow, int targetCol,
                              const int (&order)[4], const char* letters) {
     if (outside(grid, startRow, startCol) || outside(grid, targetRow, targetCol)) return "";
     if (startRow == targetRow && startCol == targetCol) return "";
