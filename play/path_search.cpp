@@ -116,8 +116,8 @@ std::string PathSearch::findReverseWalkPath(const SearchGrid& grid, int startRow
 
 // The walk's loop runs up to twice as long when the code before it shifts
 // it across a cache line; starting it on a line of its own keeps it steady.
-[[gnu::aligned(64)]] std::string PathSearch::walk(const SearchGrid& grid, int startRow, int startCol, int targetRow, int targetCol,
-                             const int (&order)[4], const char* letters) {
+[[gnu::aligned(64)]] std::string PathSearch::walk(const SearchGrid& grid, int startRow, int startCol, int targetRow,
+                                                  int targetCol, const int (&order)[4], const char* letters) {
     if (outside(grid, startRow, startCol) || outside(grid, targetRow, targetCol)) return "";
     if (startRow == targetRow && startCol == targetCol) return "";
     if (grid.blocked(targetRow, targetCol)) return "";
@@ -341,7 +341,8 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
 void PathSearch::resetFloodMarks() {
     const auto& cells = work_.cells();
     flood_.resize(cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) flood_[i] = static_cast<std::uint8_t>((cells[i] != 0) * kFloodObstacle);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        flood_[i] = static_cast<std::uint8_t>((cells[i] != 0) * kFloodObstacle);
     floodMark_ = 0;
 }
 
