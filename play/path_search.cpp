@@ -20,6 +20,9 @@ inline int neighbourOffset(int k, int stride) {
 constexpr int kPushDigit[4] = {core::opposite(core::kUp), core::opposite(core::kDown), core::opposite(core::kLeft),
                                core::opposite(core::kRight)};
 inline int sideOffset(int s, int stride) { return neighbourOffset(s, stride); }
+// The push search's flood marks: a free cell holds the mark of the last flood
+// that reached it, so no flood clears its marks; an obstacle is above them all.
+constexpr std::uint8_t kFloodObstacle = 255, kLastFloodMark = 254;
 
 // A push node's flood starts on the push cell q, two cells behind the box b
 // on side s0; the cell m between them, the side s0, is free (the box has just
@@ -111,8 +114,10 @@ std::string PathSearch::findReverseWalkPath(const SearchGrid& grid, int startRow
     return walk(grid, startRow, startCol, targetRow, targetCol, kOrder, " udlr");
 }
 
-std::string PathSearch::walk(const SearchGrid& grid, int startRow, int startCol, int targetRow, int targetCol,
-                             const int (&order)[4], const char* letters) {
+// The walk's loop runs up to twice as long when the code before it shifts
+// it across a cache line; starting it on a line of its own keeps it steady.
+[[gnu::aligned(64)]] std::string PathSearch::walk(const SearchGrid& grid, int startRow, int startCol, int targetRow,
+                                                  int targetCol, const int (&order)[4], const char* letters) {
     if (outside(grid, startRow, startCol) || outside(grid, targetRow, targetCol)) return "";
     if (startRow == targetRow && startCol == targetCol) return "";
     if (grid.blocked(targetRow, targetCol)) return "";
@@ -184,24 +189,31 @@ void PathSearch::computeBlocks(int root) {
     tin_[root] = low_[root] = time++;
     dfsParent_[root] = -1;
     stack_.push_back({root, 0});
+    const int step[4] = {-w, w, -1, 1};
     while (!stack_.empty()) {
+        // The cell's next neighbour not numbered yet, the low point lowered
+        // by those numbered on the way.
         auto& [v, k] = stack_.back();
-        if (k < 4) {
-            const int n = v + neighbourOffset(k++, w);
+        const int cell = v;
+        int next = -1;
+        while (k < 4) {
+            const int n = cell + step[k++];
             if (cells[n] != 0) continue;
             if (tin_[n] < 0) {
-                dfsParent_[n] = v;
-                tin_[n] = low_[n] = time++;
-                stack_.push_back({n, 0});
-            } else if (n != dfsParent_[v]) {
-                low_[v] = std::min(low_[v], tin_[n]);
+                next = n;
+                break;
             }
+            if (n != dfsParent_[cell]) low_[cell] = std::min(low_[cell], tin_[n]);
+        }
+        if (next >= 0) {
+            dfsParent_[next] = cell;
+            tin_[next] = low_[next] = time++;
+            stack_.push_back({next, 0});
             continue;
         }
-        const int done = v;
         stack_.pop_back();
-        tout_[done] = time;
-        if (const int p = dfsParent_[done]; p >= 0) low_[p] = std::min(low_[p], low_[done]);
+        tout_[cell] = time;
+        if (const int p = dfsParent_[cell]; p >= 0) low_[p] = std::min(low_[p], low_[cell]);
     }
 }
 
@@ -234,7 +246,6 @@ int PathSearch::prepareBoxArea(const SearchGrid& grid, int boxRow, int boxCol) {
     work_ = grid;
     work_.setBlocked(boxRow, boxCol, false);  // the box's own cell is free once it has left
     growTo(work_.cells().size());
-    pushedFrom_.assign(work_.cells().size(), 0);
     const int root = work_.indexOf(boxRow, boxCol);
     computeBlocks(root);
     return root;
@@ -252,21 +263,23 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
     if (tin_[playerCell] < 0 || playerCell == root) return;  // the player cannot get next to the box
 
     markCutCells(root);
-    // The flood's own copy of the cells: 0 free, 1 an obstacle, 2 a side
-    // still to meet, 3 flooded; put back after each flood.
-    flood_ = cells;
+    resetFloodMarks();
+    // Bit s: the box can be pushed from side s (the side and the cell across
+    // are free) and has not been yet.
+    pushable_.assign(cells.size(), 0);
+    for (std::size_t i = static_cast<std::size_t>(w); i + static_cast<std::size_t>(w) < cells.size(); ++i)
+        pushable_[i] = static_cast<std::uint8_t>(((cells[i - w] | cells[i + w]) == 0) * 3 |
+                                                 ((cells[i - 1] | cells[i + 1]) == 0) * 12);
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         const int box = work_.indexOf(nodes[n].boxRow, nodes[n].boxCol);
         const int player = work_.indexOf(nodes[n].playerRow, nodes[n].playerCol);
         // Without a cut on the box's cell every side is in the player's part.
         const bool cuts = cuts_[static_cast<std::size_t>(box)] != 0;
         const int playerPiece = cuts ? pieceOf(box, player) : -1;
-        int wanted = 0;
-        for (int s = 0; s < 4; ++s) {
-            const int side = box + sideOffset(s, w), ahead = box - sideOffset(s, w);
-            if (cells[side] != 0 || cells[ahead] != 0 || (pushedFrom_[box] >> s & 1) != 0) continue;
-            if (!cuts || pieceOf(box, side) == playerPiece) wanted |= 1 << s;
-        }
+        int wanted = pushable_[static_cast<std::size_t>(box)];
+        if (cuts)
+            for (int s = 0; s < 4; ++s)
+                if ((wanted >> s & 1) != 0 && pieceOf(box, box + sideOffset(s, w)) != playerPiece) wanted &= ~(1 << s);
         if (wanted == 0) continue;
         // A flood from the push cell with the box in place, until every side
         // it can reach but the last has been met; the order met is the order
@@ -283,26 +296,35 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
         meet(player);
         if (n > 0) meetNearSides(cells, w, box, player, wanted, meet);
         if ((wanted & (wanted - 1)) != 0) {
+            // A new flood mark (even); the sides to meet get the odd one below it.
+            if (floodMark_ >= kLastFloodMark) resetFloodMarks();
+            floodMark_ += 2;
+            const std::uint8_t mark = floodMark_, sideMark = static_cast<std::uint8_t>(mark - 1);
             std::uint8_t* f = flood_.data();
             for (int s = 0; s < 4; ++s)
-                if ((wanted >> s & 1) != 0) f[box + sideOffset(s, w)] = 2;
-            f[box] = 1;  // the box stands there: never entered
-            f[player] = 3;
-            queue_[0] = player;
+                if ((wanted >> s & 1) != 0) f[box + sideOffset(s, w)] = sideMark;
+            f[box] = kFloodObstacle;  // the box stands there: never entered
+            f[player] = mark;
+            int* q = queue_.data();
+            q[0] = player;
             int head = 0, tail = 1;
+            // Without branches on the cells: every neighbour goes to the
+            // queue's end and stays there only when its mark was below this
+            // flood's, and takes this flood's mark (an obstacle keeps its own).
+            auto visit = [&](int c) {
+                const std::uint8_t was = f[c];
+                f[c] = std::max(was, mark);
+                q[tail] = c;
+                tail += was < mark;
+                if (was == sideMark) meet(c);
+            };
             while ((wanted & (wanted - 1)) != 0 && head < tail) {
-                const int v = queue_[head++];
-                for (int k = 0; k < 4; ++k) {
-                    const int c = v + neighbourOffset(k, w);
-                    const std::uint8_t was = f[c];
-                    if ((was & 1) != 0) continue;
-                    f[c] = 3;
-                    queue_[tail++] = c;
-                    if (was == 2) meet(c);
-                }
+                const int v = q[head++];
+                visit(v - w);
+                visit(v + w);
+                visit(v - 1);
+                visit(v + 1);
             }
-            for (int i = 0; i < tail; ++i) f[queue_[i]] = 0;
-            for (int s = 0; s < 4; ++s) f[box + sideOffset(s, w)] = cells[box + sideOffset(s, w)];
             f[box] = 0;
         }
         for (int s = 0; s < 4; ++s)
@@ -310,10 +332,18 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
         for (int i = 0; i < foundCount; ++i) {
             const int s = found[i];
             const int side = box + sideOffset(s, w), ahead = box - sideOffset(s, w);
-            pushedFrom_[box] |= static_cast<std::uint8_t>(1 << s);
+            pushable_[static_cast<std::size_t>(box)] &= static_cast<std::uint8_t>(~(1 << s));
             nodes.push_back({side / w, side % w, ahead / w, ahead % w, static_cast<int>(n) + 1, kPushDigit[s]});
         }
     }
+}
+
+void PathSearch::resetFloodMarks() {
+    const auto& cells = work_.cells();
+    flood_.resize(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        flood_[i] = static_cast<std::uint8_t>((cells[i] != 0) * kFloodObstacle);
+    floodMark_ = 0;
 }
 
 std::string PathSearch::pushPathText(const SearchGrid& grid, const std::vector<PushSearchNode>& nodes, int index) {
@@ -346,8 +376,8 @@ void PathSearch::findPullTargets(const SearchGrid& grid, int pullerRow, int pull
     nodes.clear();
     nodes.push_back({pullerRow, pullerCol, boxRow, boxCol, 0, 0});
     if (outside(grid, pullerRow, pullerCol) || outside(grid, boxRow, boxCol)) return;
-    // pushedFrom_ here: bit d-1, the pull in direction d has been made from the cell.
     const int root = prepareBoxArea(grid, boxRow, boxCol);
+    pushedFrom_.assign(work_.cells().size(), 0);
     const auto& cells = work_.cells();
     nodes.reserve(cells.size() * 4);  // a box cell makes at most four pulls
     const int w = work_.stride();

@@ -134,13 +134,15 @@ private:
     void growTo(std::size_t cells);
     std::uint32_t nextStamp();
     // The push and pull searches' start: work_ is the grid with the box's cell
-    // freed, the blocks of the box's area numbered from it, no side used yet;
-    // the box cell's index.
+    // freed, the blocks of the box's area numbered from it; the box cell's
+    // index.
     int prepareBoxArea(const SearchGrid& grid, int boxRow, int boxCol);
     void computeBlocks(int root);
     int pieceOf(int box, int cell) const;
     // cuts_: a box on the cell splits its area in two or more parts.
     void markCutCells(int root);
+    // flood_ from work_: obstacles marked above every flood, free cells 0.
+    void resetFloodMarks();
 
     std::vector<std::uint32_t> stamp_;  // a cell is visited when its stamp is the current one
     std::uint32_t current_ = 0;
@@ -151,8 +153,12 @@ private:
     // Depth-first numbering of the box's area for the cut-vertex test.
     std::vector<int> tin_, tout_, low_, dfsParent_;
     std::vector<std::uint8_t> cuts_;
-    std::vector<std::uint8_t> flood_;  // the push search's flood marks
-    std::vector<std::uint8_t> pushedFrom_;  // bit s-1: the box has been pushed out of the cell from side s
+    // The push search's flood marks over work_ (see resetFloodMarks) and
+    // the last flood's mark, even.
+    std::vector<std::uint8_t> flood_;
+    std::uint8_t floodMark_ = 0;
+    std::vector<std::uint8_t> pushedFrom_;  // bit d-1: the pull in direction d has been made from the cell
+    std::vector<std::uint8_t> pushable_;    // bit s: a push from side s is possible and not yet made
     std::vector<int> chain_;
     std::vector<std::pair<int, int>> stack_;
 };

@@ -282,7 +282,28 @@ literal::Board floorOutsideBoard(std::mt19937& rng, int rows, int cols) {
     return b;
 }
 
-TEST(PathSearchAgainstLiteralForm, SameResultsOnMazesGoalsOpenEdgesAndTallBoards) {
+// Rooms of room x room cells behind walls with a door in the middle of every
+// wall, boxes (a third of them on goals) on `boxPercent` of the floor: a box
+// pushed through a door has its other sides round the room, through other
+// doors, often at equal distances.
+literal::Board roomsBoard(std::mt19937& rng, int rows, int cols, int room, int boxPercent) {
+    literal::Board b = blankBoard(rows, cols);
+    const int period = room + 1, door = period / 2 + 1;
+    std::uniform_int_distribution<int> pct(0, 99);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c) {
+            const bool edge = r == 1 || c == 1 || r == rows || c == cols;
+            const bool wallLine = r % period == 1 || c % period == 1;
+            const bool doorCell = (r % period == 1 && c % period == door) || (c % period == 1 && r % period == door);
+            b.cells(r, c) = edge || (wallLine && !doorCell) ? kWall : kFloor;
+            if (b.cells(r, c) == kFloor && !doorCell && pct(rng) < boxPercent)
+                b.cells(r, c) = pct(rng) < 33 ? kBoxOnGoal : kBox;
+        }
+    b.cells(2, 2) = kPlayer;
+    return b;
+}
+
+TEST(PathSearchAgainstLiteralForm, SameResultsOnMazesRoomsGoalsOpenEdgesAndTallBoards) {
     std::mt19937 rng(4242);
     PathSearch s;
     int boxes = 0;
@@ -290,6 +311,11 @@ TEST(PathSearchAgainstLiteralForm, SameResultsOnMazesGoalsOpenEdgesAndTallBoards
         SCOPED_TRACE("round " + std::to_string(round));
         boxes += expectSameAsLiteral(s, mazeBoard(rng, 15 + 2 * (round % 4), 13 + 2 * (round % 5), 3 + round % 7, 8));
         boxes += expectSameAsLiteral(s, floorOutsideBoard(rng, 6 + round % 8, 6 + round % 7));
+    }
+    {
+        // Big enough for one search to run more floods than a flood mark counts.
+        SCOPED_TRACE("rooms");
+        boxes += expectSameAsLiteral(s, roomsBoard(rng, 41, 51, 4, 1), 5);
     }
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("101 rows, round " + std::to_string(round));
