@@ -215,7 +215,9 @@ TEST(KillDuringWrites, EveryFileIsOldOrNewAndEveryFinishedRecordSurvives) {
             ASSERT_NE(r, 0) << "kill " << k << ": record " << v << " lost";
             EXPECT_EQ(store.readBytes(r, recFirstLurd), movesOf(v)) << "kill " << k << ": record " << v;
         }
-        if (!imports.empty()) ASSERT_EQ(importRowsHeld(store, *imports.rbegin()), kImportRows) << "kill " << k;
+        if (!imports.empty()) {
+            ASSERT_EQ(importRowsHeld(store, *imports.rbegin()), kImportRows) << "kill " << k;
+        }
         store.close();
         next = std::max(records.empty() ? 0L : *records.rbegin(), imports.empty() ? 0L : *imports.rbegin()) + 1;
         for (const auto& [kind, v] : held) next = std::max(next, v + 1);
