@@ -31,7 +31,6 @@ const std::string& precisionBox() { return gbk("编辑框4"); }
 const std::string& extraPrecisionBox() { return gbk("编辑框5"); }
 const std::string& undoButton() { return gbk("按钮12"); }
 
-
 struct SymbolButton {
     const char* button;
     const char* symbol;
