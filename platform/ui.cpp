@@ -327,6 +327,12 @@ void buildMenus(QWidget* top, const std::string& definitionText) {
 
 }  // namespace
 
+void showsPlainText(QLabel* l) {
+    l->setTextFormat(Qt::PlainText);
+    l->setOpenExternalLinks(false);
+    l->setTextInteractionFlags(l->textInteractionFlags() & ~(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard));
+}
+
 QWidget* windowWidget(ui::WindowId w) {
     auto it = windows().find(w);
     return it == windows().end() ? nullptr : it->second.widget.data();
@@ -402,6 +408,8 @@ WindowId loadWindow(const std::string& definition, const std::function<void(Wind
     Loader loader;
     QWidget* w = loader.load(&f, nullptr);
     if (!w) return 0;
+    // Labels may show a level's title or a file name set at run time.
+    for (QLabel* l : w->findChildren<QLabel*>()) showsPlainText(l);
     WindowId id = g_nextWindow++;
     windows()[id].widget = w;
     auto bridge = std::make_unique<EventBridge>(id);
@@ -879,6 +887,11 @@ Answer messageBox(const std::string& textGbk, const std::string& title, Icon ico
     if (g_messageBoxHook) return g_messageBoxHook({textGbk, title, icon, buttons});
     QMessageBox box;
     box.setWindowTitle(q(title));
+    // A message may carry a site's reply or a file's name: its characters
+    // are shown, never read as markup (no picture loaded, no link to follow).
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QLabel* l : box.findChildren<QLabel*>()) showsPlainText(l);
     box.setText(q(textGbk));
     switch (icon) {
         case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
