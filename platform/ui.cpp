@@ -724,9 +724,13 @@ void maximizeWindow(WindowId w) {
     if (!wd) return;
     wd->setWindowState(wd->windowState() | Qt::WindowMaximized);
     // Where no window manager acts on the state (offscreen, a bare X
-    // server) the size is set here; a manager that does gives the same size.
+    // server) place and size are set here; a manager that does gives the
+    // same: the window covers the screen's available area.
     QScreen* s = screenOf(wd);
-    if (s) setClientSize(w, s->availableGeometry().size() - frameExtra(wd));
+    if (!s) return;
+    const QRect area = s->availableGeometry();
+    wd->move(area.topLeft());
+    setClientSize(w, area.size() - frameExtra(wd));
 }
 
 void setMaximizeButton(WindowId w, bool shown) {
