@@ -25,8 +25,11 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTextEdit>
@@ -88,9 +91,40 @@ ui::WindowId g_nextWindow = 1;
 std::function<ui::Answer(const ui::MessageBoxCall&)> g_messageBoxHook;
 std::function<std::string(const std::string&)> g_fileDialogHook;
 
+// A push button at least two lines tall breaks a text wider than itself into
+// lines (between any two Chinese characters), as the narrow upright buttons
+// of the shot tool need; a text that fits keeps its one centred line.
+class WrappingButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        const QRect room = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
+        if (fontMetrics().size(Qt::TextShowMnemonic, opt.text).width() <= room.width() ||
+            room.height() < 2 * fontMetrics().height()) {
+            QPushButton::paintEvent(e);
+            return;
+        }
+        QStylePainter p(this);
+        const QString label = opt.text;
+        opt.text.clear();
+        p.drawControl(QStyle::CE_PushButton, opt);
+        style()->drawItemText(&p, room, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, opt.palette,
+                              isEnabled(), label, QPalette::ButtonText);
+    }
+};
+
 class Loader : public QUiLoader {
 public:
     QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
+        if (className == "QPushButton") {
+            auto* w = new WrappingButton(parent);
+            w->setObjectName(name);
+            return w;
+        }
         if (className == "AnimBox") {
             auto* w = new AnimBoxWidget(parent);
             w->setObjectName(name);
