@@ -10,6 +10,7 @@ void cmdOpenPlayerProfile() {
         onPlayerProfileWindowCreated(created);
     });
     if (!w) return;
+    ui::moveWindow(w, 50, 50);
     ui::showModal(w);
     ui::closeWindow(w);
 }

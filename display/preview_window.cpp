@@ -129,6 +129,7 @@ void showPreviewWindow() {
     timer::setPeriod(d.previewPollTimer, kPollPeriodMs);
     const ui::WindowId w = ui::loadWindow("PreviewWindow", bindPreviewWindow);
     if (!w) return;
+    ui::moveWindow(w, 50, 50);
     ui::showModal(w);
     // Closed with its close box: the window still exists and nothing was chosen.
     if (ui::windowExists(w)) ui::closeWindow(w);

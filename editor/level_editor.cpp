@@ -144,6 +144,7 @@ std::optional<editor::NewLevelSize> askNewLevelSize() {
         ui::bind(d, gbk("按钮2"), ui::Event::Click, [d](const ui::EventArgs&) { ui::hideWindow(d); });
     });
     if (dialog == 0) return std::nullopt;
+    ui::moveWindow(dialog, 50, 50);
     ui::showModal(dialog);
     ui::closeWindow(dialog);
     return chosen;

@@ -155,6 +155,7 @@ void cmdShowCompetitionSubmissions() {
     o.competitionExtraList = lists[1].lines;
     const ui::WindowId w = ui::loadWindow("CompetitionListWindow", onCompetitionListWindowCreated);
     if (!w) return;
+    ui::moveWindow(w, 50, 50);
     ui::showModal(w);
     if (ui::windowExists(w)) ui::closeWindow(w);
 }

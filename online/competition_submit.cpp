@@ -114,6 +114,7 @@ void cmdOpenCompetitionSubmit() {
     if (competitionRequestRunning()) return;
     const ui::WindowId w = ui::loadWindow("CompetitionSubmitWindow", bindSubmitWindow);
     if (!w) return;
+    ui::moveWindow(w, 50, 50);
     ui::showModal(w);
     if (ui::windowExists(w)) ui::closeWindow(w);
     G().online.submitWindow = 0;

@@ -27,7 +27,9 @@ QLabel* labelOf(LabelId id) {
 LabelId copyLabel(WindowId w, const std::string& templateName) {
     auto* t = qobject_cast<QLabel*>(qtb::findControl(w, templateName));
     if (!t || !t->parentWidget()) return 0;
-    auto* c = new QLabel(t->text(), t->parentWidget());
+    auto* c = new QLabel(t->parentWidget());
+    qtb::showsPlainText(c);
+    c->setText(t->text());
     c->setGeometry(t->geometry());
     c->setFont(t->font());
     c->setPalette(t->palette());

@@ -10,6 +10,8 @@
 #include "platform/codepage.h"
 #include "platform/ui.h"
 
+class QLabel;
+
 namespace qtb {
 
 inline QString q(const std::string& gbkText) { return QString::fromStdString(cp::gbkToUtf8(gbkText)); }
@@ -20,6 +22,9 @@ QWidget* windowWidget(ui::WindowId w);
 // or a top-level menu (by title, as its menu action).
 QObject* findControl(ui::WindowId w, const std::string& name);
 ui::WindowId windowOf(QWidget* widget);
+// Texts may come from outside (a site's reply, a level's title, a file
+// name): the label shows their characters, never markup or a link.
+void showsPlainText(QLabel* l);
 
 // Virtual-key code of a key event, by physical key where the system tells it.
 int virtualKey(int qtKey, unsigned nativeScanCode, bool keypad);

@@ -25,8 +25,11 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTextEdit>
@@ -88,9 +91,40 @@ ui::WindowId g_nextWindow = 1;
 std::function<ui::Answer(const ui::MessageBoxCall&)> g_messageBoxHook;
 std::function<std::string(const std::string&)> g_fileDialogHook;
 
+// A push button at least two lines tall breaks a text wider than itself into
+// lines (between any two Chinese characters), as the narrow upright buttons
+// of the shot tool need; a text that fits keeps its one centred line.
+class WrappingButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        const QRect room = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
+        if (fontMetrics().size(Qt::TextShowMnemonic, opt.text).width() <= room.width() ||
+            room.height() < 2 * fontMetrics().height()) {
+            QPushButton::paintEvent(e);
+            return;
+        }
+        QStylePainter p(this);
+        const QString label = opt.text;
+        opt.text.clear();
+        p.drawControl(QStyle::CE_PushButton, opt);
+        style()->drawItemText(&p, room, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, opt.palette,
+                              isEnabled(), label, QPalette::ButtonText);
+    }
+};
+
 class Loader : public QUiLoader {
 public:
     QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
+        if (className == "QPushButton") {
+            auto* w = new WrappingButton(parent);
+            w->setObjectName(name);
+            return w;
+        }
         if (className == "AnimBox") {
             auto* w = new AnimBoxWidget(parent);
             w->setObjectName(name);
@@ -327,6 +361,12 @@ void buildMenus(QWidget* top, const std::string& definitionText) {
 
 }  // namespace
 
+void showsPlainText(QLabel* l) {
+    l->setTextFormat(Qt::PlainText);
+    l->setOpenExternalLinks(false);
+    l->setTextInteractionFlags(l->textInteractionFlags() & ~(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard));
+}
+
 QWidget* windowWidget(ui::WindowId w) {
     auto it = windows().find(w);
     return it == windows().end() ? nullptr : it->second.widget.data();
@@ -402,6 +442,8 @@ WindowId loadWindow(const std::string& definition, const std::function<void(Wind
     Loader loader;
     QWidget* w = loader.load(&f, nullptr);
     if (!w) return 0;
+    // Labels may show a level's title or a file name set at run time.
+    for (QLabel* l : w->findChildren<QLabel*>()) showsPlainText(l);
     WindowId id = g_nextWindow++;
     windows()[id].widget = w;
     auto bridge = std::make_unique<EventBridge>(id);
@@ -716,9 +758,13 @@ void maximizeWindow(WindowId w) {
     if (!wd) return;
     wd->setWindowState(wd->windowState() | Qt::WindowMaximized);
     // Where no window manager acts on the state (offscreen, a bare X
-    // server) the size is set here; a manager that does gives the same size.
+    // server) place and size are set here; a manager that does gives the
+    // same: the window covers the screen's available area.
     QScreen* s = screenOf(wd);
-    if (s) setClientSize(w, s->availableGeometry().size() - frameExtra(wd));
+    if (!s) return;
+    const QRect area = s->availableGeometry();
+    wd->move(area.topLeft());
+    setClientSize(w, area.size() - frameExtra(wd));
 }
 
 void setMaximizeButton(WindowId w, bool shown) {
@@ -879,6 +925,11 @@ Answer messageBox(const std::string& textGbk, const std::string& title, Icon ico
     if (g_messageBoxHook) return g_messageBoxHook({textGbk, title, icon, buttons});
     QMessageBox box;
     box.setWindowTitle(q(title));
+    // A message may carry a site's reply or a file's name: its characters
+    // are shown, never read as markup (no picture loaded, no link to follow).
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QLabel* l : box.findChildren<QLabel*>()) showsPlainText(l);
     box.setText(q(textGbk));
     switch (icon) {
         case Icon::None: box.setIcon(QMessageBox::NoIcon); break;

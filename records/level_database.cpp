@@ -91,6 +91,7 @@ std::string exportedRecordText(const SolutionRow& row) {
 void cmdOpenLevelDatabase() {
     const ui::WindowId w = ui::loadWindow("LevelDatabaseWindow", bindLevelDatabaseWindow);
     if (!w) return;
+    ui::moveWindow(w, 50, 50);
     ui::showModal(w);
     if (ui::windowExists(w)) ui::closeWindow(w);  // the store's connection closes with it
     G().records.levelDbWindow = 0;

@@ -24,6 +24,7 @@ void showModalWindow(const char* definition, int& windowId, void (*bind)(ui::Win
         bind(created);
     });
     if (!w) return;
+    ui::moveWindow(w, 50, 50);
     ui::showModal(w);
     if (ui::windowExists(w)) ui::closeWindow(w);
     if (windowId == w) windowId = 0;
