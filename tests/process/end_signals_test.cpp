@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "support/game_fixture.h"
+#include "support/sanitizers.h"
 
 namespace fs = std::filesystem;
+using testing_support::kSanitizerSlowdown;
 using testing_support::TempRunDir;
 
 namespace {
@@ -37,7 +39,7 @@ pid_t startGame(const std::string& runDir) {
 // program has had a moment to open its first collection.
 bool waitUntilUp(const TempRunDir& dir, pid_t pid) {
     using namespace std::chrono;
-    const auto end = steady_clock::now() + seconds(20);
+    const auto end = steady_clock::now() + seconds(20 * kSanitizerSlowdown);
     while (steady_clock::now() < end) {
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) return false;
@@ -51,10 +53,10 @@ bool waitUntilUp(const TempRunDir& dir, pid_t pid) {
 }
 
 // The exit status, or -1 when the process has not ended within 10 s (it is
-// then killed).
+// then killed; longer in a sanitized build).
 int waitForEnd(pid_t pid) {
     using namespace std::chrono;
-    const auto end = steady_clock::now() + seconds(10);
+    const auto end = steady_clock::now() + seconds(10 * kSanitizerSlowdown);
     int status = 0;
     while (steady_clock::now() < end) {
         if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
