@@ -202,6 +202,32 @@ TEST_F(LurdTools, ChineseWordsReplaceTheClipboard) {
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+// An answer copied with its key: the "l" and "u" of "Solution" are no moves.
+TEST_F(LurdTools, ACopiedSolutionKeyIsNoPartOfTheAnswer) {
+    for (const char* copied : {"Solution: R", "solution:R", "SOLUTION : R\r\n", "Solution (1/1): R"}) {
+        SCOPED_TRACE(copied);
+        dialogs.boxes.clear();
+        setClipboardUtf8(copied);
+        triggerMenuItem(kClipboardItem);
+        EXPECT_TRUE(dialogs.boxes.empty());
+        EXPECT_EQ(clipboardUtf8(), "#####\r\n#@$.#\r\n#####\r\n");
+
+        setClipboardUtf8(copied);
+        dialogs.answers.push_back(ui::Answer::No);
+        triggerMenuItem(kOpenItem);
+        EXPECT_EQ(rebuiltFile(), fileLines("#####\r\n#@$.#\r\n#####\r\n", "R"));
+
+        dialogs.answers.push_back(ui::Answer::No);
+        triggerMenuItem("以剪辑板LURD答案逆转90度并还原XSB关卡");
+        EXPECT_EQ(clipboardUtf8(), "U");
+        EXPECT_EQ(rebuiltFile(), fileLines("###\r\n#.#\r\n#$#\r\n#@#\r\n###\r\n", "U"));
+
+        setClipboardUtf8(copied);
+        triggerMenuItem("剪辑板LURD答案转中文方向答案并置剪辑板");
+        EXPECT_EQ(clipboardUtf8(), "中文推移:右");
+    }
+}
+
 TEST_F(LurdTools, TheToolsStandInTheirSubmenu) {
     const ui::MenuId menu = ui::findMenu(G().mainWindow, gbk("剪辑板LURD答案转换工具"));
     ASSERT_NE(menu, 0);
