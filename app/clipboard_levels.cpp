@@ -1,5 +1,6 @@
 #include "app/clipboard_levels.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/collection.h"
@@ -40,9 +41,17 @@ bool haveClipboardText(std::string& text) {
         showNoClipboardText();
         return false;
     }
-    text = clip::text();
+    text = clipboardLevelText();
     return true;
 }
+
+std::string tabsAsBlanks(std::string_view line) {
+    std::string s(line);
+    std::replace(s.begin(), s.end(), '\t', ' ');
+    return s;
+}
+
+bool readsAsBoardLine(std::string_view line) { return isBoardLine(tabsAsBlanks(line)); }
 
 bool endsWith(const std::string& s, const char* tail) {
     const std::string t(tail);
@@ -57,6 +66,22 @@ void showFileWriteFailure(const std::string& path) {
 }
 
 std::string clipboardCollectionPath() { return files::runDir() + "\\" + gbk("剪辑板.xsb"); }
+
+std::string clipboardLevelText() { return levelLineTabsAsBlanks(clip::text(readsAsBoardLine)); }
+
+std::string levelLineTabsAsBlanks(std::string text) {
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::size_t stop = end > start && text[end - 1] == '\r' ? end - 1 : end;
+        const std::string_view line(text.data() + start, stop - start);
+        if (line.find('\t') != std::string_view::npos && readsAsBoardLine(line))
+            std::replace(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(stop),
+                         '\t', ' ');
+        start = end + 1;
+    }
+    return text;
+}
 
 std::string filterClipboardLevelRuns(const std::string& text, const std::function<std::string(int)>& trailer,
                                      OpenRunAtEnd openRun) {

@@ -3,9 +3,19 @@
 // text copied from web pages filtered down to its levels, dropped files.
 #include <functional>
 #include <string>
+#include <string_view>
 
 // The collection file every clipboard open rewrites.
 std::string clipboardCollectionPath();
+
+// The clipboard's text for the level readers: a tab or a no-break space
+// (U+00A0, the indent of levels copied from web pages) in a line that then
+// reads as a board line is a blank; every other line comes as clip::text()
+// gives it.
+std::string clipboardLevelText();
+// The tabs of the lines that read as board lines once their tabs are blanks,
+// made blanks; other lines and the line breaks stay as they are.
+std::string levelLineTabsAsBlanks(std::string text);
 
 // What becomes of a run still open at the end of the text.
 enum class OpenRunAtEnd { Write, Drop };

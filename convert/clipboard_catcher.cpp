@@ -58,7 +58,7 @@ void cmdStartClipboardCatcher() {
 void onClipboardMonitorTimer() {
     auto& c = G().convert;
     if (c.catcherOn != 1 || !clip::hasText()) return;
-    const std::string caught = catcherRecordsOf(clip::text());
+    const std::string caught = catcherRecordsOf(clipboardLevelText());
     // The levels of one copy land in the file together or not at all. What
     // could not be stored stays on the clipboard, and the catcher stops
     // rather than go on emptying it.
