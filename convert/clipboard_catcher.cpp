@@ -30,7 +30,7 @@ std::string catcherFilePath() { return files::runDir() + "\\qvpolice.txt"; }
 
 std::string catcherRecordsOf(const std::string& clipboardText) {
     return filterClipboardLevelRuns(
-        clipboardText, [](int) { return gbk("Title:由Tovik网页关卡捕快还原"); }, OpenRunAtEnd::Drop);
+        clipboardText, [](int) { return gbk("Title:由Tovik网页关卡捕快还原"); }, RunRules::Catcher);
 }
 
 void cmdStartClipboardCatcher() {
@@ -58,11 +58,13 @@ void cmdStartClipboardCatcher() {
 void onClipboardMonitorTimer() {
     auto& c = G().convert;
     if (c.catcherOn != 1 || !clip::hasText()) return;
-    const std::string caught = catcherRecordsOf(clip::text());
+    const std::string caught = catcherRecordsOf(clipboardLevelText());
+    // A copy with no level in it was meant for another program: it stays.
+    if (caught.empty()) return;
     // The levels of one copy land in the file together or not at all. What
     // could not be stored stays on the clipboard, and the catcher stops
     // rather than go on emptying it.
-    if (!caught.empty() && !c.catcherFileHandle.append(caught)) {
+    if (!c.catcherFileHandle.append(caught)) {
         switchCatcherOff();
         showFileWriteFailure(catcherFilePath());
         return;
