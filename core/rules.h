@@ -93,9 +93,15 @@ struct History {
         committedMoveCount = moveCount;
         committedPushCount = pushCount;
     }
-    // The letters of the game so far (1 to moveCount).
-    std::string_view moves() const {
-        return std::string_view(moveHistory).substr(0, static_cast<std::size_t>(std::max(0, moveCount)));
+    // The letters of the game so far (1 to moveCount), undone steps included.
+    std::string_view moves() const { return prefix(moveCount); }
+    // The moves up to the position on the board (1 to committedMoveCount):
+    // what is copied or saved. The undone steps stay in the history for redo.
+    std::string_view movesToPosition() const { return prefix(committedMoveCount); }
+
+private:
+    std::string_view prefix(int count) const {
+        return std::string_view(moveHistory).substr(0, static_cast<std::size_t>(std::max(0, count)));
     }
 };
 

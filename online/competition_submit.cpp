@@ -36,7 +36,7 @@ void onCountrySelected(ui::WindowId w, int index) {
 }
 
 void onPasteMovesClicked(ui::WindowId w) {
-    ui::setText(w, gbk(kAnswerBox), ui::text(w, gbk(kAnswerBox)) + std::string(G().play.moves()));
+    ui::setText(w, gbk(kAnswerBox), ui::text(w, gbk(kAnswerBox)) + std::string(G().play.movesToPosition()));
 }
 
 void onSubmitAnswerClicked(ui::WindowId w) {

@@ -48,6 +48,7 @@
 #include "platform/files.h"
 #include "platform/qt_bridge.h"
 #include "platform/resources.h"
+#include "platform/runtime.h"
 
 namespace qtb {
 namespace {
@@ -484,9 +485,11 @@ void showModal(WindowId w) {
     QEventLoop loop;
     QObject::connect(wd, &QObject::destroyed, &loop, &QEventLoop::quit);
     wd->show();
-    // The loop ends when the window hides (closed) or is destroyed.
-    while (wd && wd->isVisible()) {
-        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    // The loop ends when the window hides (closed) or is destroyed, or when
+    // the program is asked to end. It sleeps until the next event: a time
+    // limit would make processEvents poll without ever waiting.
+    while (wd && wd->isVisible() && !rt::endRequested()) {
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         wd = windowWidget(w);
     }
 }

@@ -6,6 +6,7 @@
 #include "display/side_menu.h"
 #include "display/sprites.h"
 #include "play/board_effects.h"
+#include "play/completion.h"
 #include "play/key_handling.h"
 #include "play/marker_options.h"
 #include "play/step_engine.h"
@@ -20,25 +21,43 @@ namespace {
 const char* const kGameArea = "游戏区";
 const char* const kSlider = "悔步滑块条";
 
-}  // namespace
-
-void onGameAreaWheel(int distance, int) {
+// One turn of the wheel; true when it took back a step of the forward game.
+bool turnWheel(int distance) {
     auto& g = G();
-    if (g.play.undoInProgress == 1 || g.playback.playbackActive == 1) return;
+    if (g.play.undoInProgress == 1 || g.playback.playbackActive == 1) return false;
     if (g.playback.settingQuickMove == 1) {
         const auto answer = ui::messageBox(gbk("因瞬移状态下，移动和推动并不可视，\r\n如需要中键的悔步和重做操作，请关闭瞬间移动的功能"),
                                            gbk("是否关闭瞬移，启动中键功能"), ui::Icon::Question, ui::Buttons::YesNo);
-        if (answer != ui::Answer::Yes) return;
+        if (answer != ui::Answer::Yes) return false;
         cmdToggleInstantMode();
     }
     clearClickMarkers();
     clearPullTargetMarkers();
     if (g.records.reverseMode == 1) {
         undoLastReverseStep(distance);  // the pull game has no redo
-        return;
+        return false;
     }
-    if (distance < 0) undoStep();
-    else redoStep();
+    if (distance >= 0) {
+        redoStep();  // the replayed step keeps the resume file itself
+        return false;
+    }
+    const int before = g.play.committedMoveCount;
+    undoStep();
+    return g.play.committedMoveCount != before;
+}
+
+// Undoes one step `times` times, then keeps the resume file once for them all.
+void undoSteps(int times) {
+    bool undone = false;
+    for (int i = 0; i < times; ++i) undone = turnWheel(-1) || undone;
+    if (undone) keepResumeFileCurrent();
+}
+
+}  // namespace
+
+void onGameAreaWheel(int distance, int) {
+    // The resume file follows the position back, as it follows every step.
+    if (turnWheel(distance)) keepResumeFileCurrent();
 }
 
 void undoStep() {
@@ -109,8 +128,7 @@ void onUndoSliderReleased() {
     ui::setVisible(g.mainWindow, gbk(kSlider), false);
     ui::setEnabled(g.mainWindow, gbk(kSlider), false);
     ui::setFocus(g.mainWindow, gbk(kGameArea));
-    const int times = g.play.committedMoveCount - g.play.undoTargetStep;
-    for (int i = 0; i < times; ++i) onGameAreaWheel(-1, 0);
+    undoSteps(g.play.committedMoveCount - g.play.undoTargetStep);
     ui::setCaption(g.mainWindow, g.app.baseCaption);
 }
 
@@ -118,8 +136,7 @@ void cmdUndoToStart() {
     auto& g = G();
     if (refusedInReverseMode(RefusedInReverse::UndoToStart)) return;
     ui::setFocus(g.mainWindow, gbk(kGameArea));
-    const int times = g.play.moveCount;
-    for (int i = 0; i < times; ++i) onGameAreaWheel(-1, 0);
+    undoSteps(g.play.moveCount);
 }
 
 void bindUndoControls(int mainWindow) {

@@ -223,6 +223,8 @@ TEST(CoreRules, AStepAfterUndosReplaysTheRedoLineOrCutsIt) {
     // Two undos: the committed position goes back, the letters stay.
     h.committedMoveCount = 1;
     h.committedPushCount = 0;
+    EXPECT_EQ(h.moves(), "rrU");
+    EXPECT_EQ(h.movesToPosition(), "r") << "what is copied or saved ends at the position";
     EXPECT_TRUE(h.replays('r'));
     EXPECT_FALSE(h.replays('U'));
     h.record('r', false);

@@ -264,15 +264,15 @@ protected:
     }
 };
 
-TEST_F(SaveSlotTest, SavingWritesTheBoardAsStoredAndEveryLetterOfTheHistory) {
+TEST_F(SaveSlotTest, SavingWritesTheBoardAsStoredAndTheMovesUpToThePosition) {
     // Leading and trailing spaces stay; the title is not written.
     dir.write("c.txt", "  #######  \r\n  #@  $.#\r\n  #######\r\ntitle: t\r\n");
     openCollection(path("c.txt"));
     right(2);
-    testing_support::pressKey(area, Qt::Key_Backspace);  // undone, still in the history
+    testing_support::pressKey(area, Qt::Key_Backspace);  // undone: not saved, still redoable
     ASSERT_EQ(G().play.committedMoveCount, 1);
     pressShiftDigit(1, Qt::Key_Exclam, "!");
-    EXPECT_EQ(dir.read("save/file1.sav"), "  #######  \r\n  #@  $.#\r\n  #######\r\nmove=rr\r\n");
+    EXPECT_EQ(dir.read("save/file1.sav"), "  #######  \r\n  #@  $.#\r\n  #######\r\nmove=r\r\n");
     EXPECT_TRUE(dialogs.boxes.empty());
 
     // At the start of a level the move line is the key alone.
