@@ -124,7 +124,7 @@ void cmdLoadCompetitionLevel(bool extra) {
     const std::string path = competitionLevelPath(extra);
     if (!files::makeFolder(files::folderOf(path)) ||
         !files::writeBytesAtomic(path, competitionLevelFileText(level, extra))) {
-        showFailure(gbk("比赛关卡文件写入失败：") + path, title);
+        showFailure(gbk("比赛关卡文件写入失败：") + files::displayPath(path), title);
         return;
     }
     openCollection(path);

@@ -168,5 +168,5 @@ void onExportRecordClicked() {
     SolutionRow fields;
     for (int c = recKey; c <= recDate; ++c) fields[c] = recgrid::field(window(), grid(), row, c);
     if (!files::writeBytesAtomic(path, exportedRecordText(fields)))
-        ui::messageBox(gbk("无法写入文件：") + path, gbk("导出失败"), ui::Icon::Error);
+        ui::messageBox(gbk("无法写入文件：") + files::displayPath(path), gbk("导出失败"), ui::Icon::Error);
 }
