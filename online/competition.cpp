@@ -1,7 +1,5 @@
 #include "online/competition.h"
 
-#include <cstdlib>
-
 #include "app/collection.h"
 #include "app/globals.h"
 #include "display/menu_commands.h"
@@ -16,13 +14,6 @@ namespace {
 constexpr const char* kCompetitionItems[] = {
     "推箱子比赛简介", "看看比赛主关_载入关卡", "看看比赛副关_载入关卡", "提交过关答案_上传答案", "完成比赛仓库员列表",
 };
-
-std::string siteSetting(const char* variable, const char* fallback) {
-    std::string address = fallback;
-    if (const char* v = std::getenv(variable); v && *v) address = v;
-    while (!address.empty() && address.back() == '/') address.pop_back();
-    return address;
-}
 
 void setCompetitionItemsEnabled(bool enabled) {
     const ui::WindowId w = G().mainWindow;
@@ -61,8 +52,8 @@ void onCompetitionListWindowCreated(ui::WindowId w) {
 
 }  // namespace
 
-std::string competitionSiteAddress() { return siteSetting("TOVIK_COMPETITION_SITE", "https://sokoban.cn"); }
-std::string resultsSiteAddress() { return siteSetting("TOVIK_RESULTS_SITE", "https://sokoban.cn"); }
+std::string competitionSiteAddress() { return G().app.competitionSiteAddress; }
+std::string resultsSiteAddress() { return G().app.resultsSiteAddress; }
 
 bool competitionRequestRunning() { return G().online.requestActive != 0; }
 

@@ -7,7 +7,7 @@
 #include "platform/ui.h"
 
 // The competition site and the results site: scheme and host, no trailing
-// "/". TOVIK_COMPETITION_SITE and TOVIK_RESULTS_SITE override the defaults.
+// "/"; settings read when the main window was created (app/settings.h).
 std::string competitionSiteAddress();
 std::string resultsSiteAddress();
 

@@ -84,7 +84,7 @@ std::string exportedRecordText(const SolutionRow& row) {
     t += "solution:" + row[recFirstLurd] + "\r\n";
     if (!row[recBestMovesLurd].empty()) t += "solution:" + row[recBestMovesLurd] + "\r\n";
     if (!row[recBestPushesLurd].empty()) t += "solution:" + row[recBestPushesLurd] + "\r\n";
-    t += gbk("本关卡由Tovik推箱子Pellow手数据库导出  Brelmar软件 ") + homepageAddressSetting() + "\r\n";
+    t += gbk("本关卡由Tovik推箱子Pellow手数据库导出  Brelmar软件 ") + webAddressSetting(WebAddress::Homepage) + "\r\n";
     return t;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/globals.h"
+#include "app/settings.h"
 #include "online/competition.h"
 #include "online/http_client.h"
 #include "platform/codepage.h"
@@ -169,6 +170,62 @@ TEST_F(Competition, QuittingDuringARequestEndsItQuietly) {
     EXPECT_TRUE(dialogs.boxes.empty()) << lastBoxText();
     EXPECT_EQ(G().online.requestActive, 0);
     EXPECT_FALSE(dir.exists("xsb/比赛主关.xsb"));
+}
+
+// The sites are settings: keys of the settings file, which the environment
+// variables still override.
+class CompetitionSettings : public GameTest {
+protected:
+    void TearDown() override {
+        unsetenv("TOVIK_COMPETITION_SITE");
+        unsetenv("TOVIK_RESULTS_SITE");
+        unsetenv("TOVIK_HOMEPAGE");
+        GameTest::TearDown();
+    }
+    // The default settings with the three address keys added.
+    void writeSettingsWithAddresses() {
+        dir.write("qvtxz.ski", defaultSettingsText() + "competitionsite=" + fromFile.address() +
+                                   "/\r\nresultssite=" + fromFile.address() + "\r\nhomepage=http://home.test/\r\n");
+    }
+    FakeSite fromFile, fromVariable;
+};
+
+TEST_F(CompetitionSettings, TheSettingsFileSaysWhereTheClientGoes) {
+    writeSettingsWithAddresses();
+    const std::string settings = dir.read("qvtxz.ski");
+    fromFile.answer("/api/competition/", {200, kApi});
+    boot();
+    testing_support::triggerMenuItem("看看比赛主关_载入关卡");
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(fromFile.requests().size(), 1u);
+    EXPECT_EQ(G().app.levelCount, 1);
+    EXPECT_EQ(resultsSiteAddress(), fromFile.address());
+    EXPECT_EQ(G().app.homepageAddress, "http://home.test/");
+    EXPECT_EQ(G().app.settingSound, 1) << "the other keys still apply";
+    EXPECT_EQ(dir.read("qvtxz.ski"), settings);
+}
+
+TEST_F(CompetitionSettings, TheVariablesOverrideTheSettingsFile) {
+    writeSettingsWithAddresses();
+    setenv("TOVIK_COMPETITION_SITE", fromVariable.address().c_str(), 1);
+    setenv("TOVIK_RESULTS_SITE", (fromVariable.address() + "/").c_str(), 1);
+    setenv("TOVIK_HOMEPAGE", "http://variable.test/", 1);
+    fromVariable.answer("/api/competition/", {200, kApi});
+    boot();
+    testing_support::triggerMenuItem("看看比赛主关_载入关卡");
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(fromVariable.requests().size(), 1u);
+    EXPECT_TRUE(fromFile.requests().empty());
+    EXPECT_EQ(resultsSiteAddress(), fromVariable.address());
+    EXPECT_EQ(G().app.homepageAddress, "http://variable.test/");
+}
+
+TEST_F(CompetitionSettings, ASettingsFileWithoutTheKeysKeepsTheBuiltInAddresses) {
+    boot();  // the default settings file, written at the first start
+    EXPECT_EQ(dir.read("qvtxz.ski"), defaultSettingsText());
+    EXPECT_EQ(competitionSiteAddress(), "https://sokoban.cn");
+    EXPECT_EQ(resultsSiteAddress(), "https://sokoban.cn");
+    EXPECT_EQ(G().app.homepageAddress, "http://tovik.sokoban.cn/");
 }
 
 const std::string kMainList =
