@@ -5,6 +5,7 @@
 #include "display/menu_commands.h"
 #include "online/competition_replies.h"
 #include "online/competition_submit.h"
+#include "online/reply_charset.h"
 #include "online/text_cut.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -66,6 +67,14 @@ HttpResult competitionExchange(const HttpCall& call) {
     if (globalsReady()) {
         G().online.requestActive = 0;
         setCompetitionItemsEnabled(true);
+    }
+    if (r.ok) {
+        // The replies are read as the text the site declares, never as bytes.
+        ReplyText text = replyTextInGbk(r.body, r.contentType);
+        r.ok = text.ok;
+        r.replyUnreadable = !text.ok;
+        r.body = std::move(text.text);
+        r.failure = std::move(text.failure);
     }
     return r;
 }

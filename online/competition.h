@@ -12,7 +12,9 @@ std::string competitionSiteAddress();
 std::string resultsSiteAddress();
 
 // One exchange with a competition site. While it runs the competition
-// commands are disabled, so no second request starts beside it.
+// commands are disabled, so no second request starts beside it. The reply's
+// body comes back in GBK, read by the character set it declares; a reply
+// that cannot be read so is a failed exchange.
 HttpResult competitionExchange(const HttpCall& call);
 // True (and nothing else happens) while an exchange runs.
 bool competitionRequestRunning();
