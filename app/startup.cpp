@@ -109,7 +109,7 @@ void onMainWindowCreated() {
     auto& a = G().app;
     const std::string db = files::runDir() + "\\qvtxz.edb";
     a.recordsDbOpen = files::fileExists(db) && openRecordsDb(db) ? 1 : 0;
-    a.homepageAddress = homepageAddressSetting();
+    readWebAddressSettings();
     writeEmptyConvertDb();
 }
 

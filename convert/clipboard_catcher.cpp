@@ -89,5 +89,5 @@ void cmdStopClipboardCatcher() {
 void cmdOpenCatcherFile() {
     const std::string path = catcherFilePath();
     if (!proc::openWithDesktop(path))
-        ui::messageBox(gbk("无法启动文本编辑程序，请手工打开文件：\r\n") + path, gbk("操作提示"), ui::Icon::Warning);
+        ui::messageBox(gbk("无法启动文本编辑程序，请手工打开文件：\r\n") + files::displayPath(path), gbk("操作提示"), ui::Icon::Warning);
 }

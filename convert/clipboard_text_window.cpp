@@ -56,7 +56,7 @@ void saveBoxText(ui::WindowId w) {
         showFileWriteFailure(path);
         return;
     }
-    ui::messageBox(gbk("保存关卡") + path + gbk("成功"), gbk("操作提醒"), ui::Icon::Information);
+    ui::messageBox(gbk("保存关卡") + files::displayPath(path) + gbk("成功"), gbk("操作提醒"), ui::Icon::Information);
 }
 
 }  // namespace

@@ -27,11 +27,11 @@ std::string formatFolder(const char* name) { return files::runDir() + "\\" + nam
 std::optional<std::string> readInput(const std::string& path) {
     std::optional<std::string> bytes = files::readBytes(path);
     if (!bytes) {
-        ui::messageBox(gbk("无法读取文件：") + path, gbk("转换失败"), ui::Icon::Error);
+        ui::messageBox(gbk("无法读取文件：") + files::displayPath(path), gbk("转换失败"), ui::Icon::Error);
         return std::nullopt;
     }
     if (bytes->size() > xml::kMaxDocumentBytes) {
-        ui::messageBox(gbk("文件太大，不是可以转换的关卡文件：") + path, gbk("转换失败"), ui::Icon::Error);
+        ui::messageBox(gbk("文件太大，不是可以转换的关卡文件：") + files::displayPath(path), gbk("转换失败"), ui::Icon::Error);
         return std::nullopt;
     }
     return bytes;
@@ -123,7 +123,7 @@ void cmdConvertSlcToXsbWithParser() {
     if (!bytes) return;
     const std::optional<std::string> document = xml::reformatDocument(*bytes, "\r\n");
     if (!document) {
-        ui::messageBox(gbk("此文件不是可以读取的XML文档，无法转换：") + input, gbk("无效关卡文件"), ui::Icon::Error);
+        ui::messageBox(gbk("此文件不是可以读取的XML文档，无法转换：") + files::displayPath(input), gbk("无效关卡文件"), ui::Icon::Error);
         return;
     }
     if (!writeOutput(copy, *document)) return;

@@ -30,9 +30,9 @@ void showLoadFailure(WorkbookStatus status, const std::string& path) {
                       "（Debian 软件包 libreoffice-calc-nogui），或把表格另存为 xls 文件后再载入。");
         break;
     case WorkbookStatus::ConversionFailed:
-        message = gbk("LibreOffice 无法读取此表格文件：") + path;
+        message = gbk("LibreOffice 无法读取此表格文件：") + files::displayPath(path);
         break;
-    default: message = gbk("无法读取此表格文件：") + path; break;
+    default: message = gbk("无法读取此表格文件：") + files::displayPath(path); break;
     }
     ui::messageBox(message, gbk("载入失败"), ui::Icon::Error);
 }
