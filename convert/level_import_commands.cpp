@@ -83,7 +83,7 @@ std::string parserCopyPath() { return files::runDir() + "\\slc2xml.xml"; }
 
 void cmdExportCollectionAsBox() {
     const std::string path =
-        ui::saveFileDialog(gbk("打开的关卡集文件转换到BOX格式文件"), gbk("BOX关卡文件（*.box)|*.box"));
+        ui::saveFileDialog(gbk("打开的关卡集文件转换到BOX格式文件"), gbk("BOX关卡文件（*.box)|*.box"), "", "box");
     if (path.empty()) return;
     const AppState& a = G().app;
     if (!files::writeBytesAtomic(path, writeBoxFile(a.collectionFileName, a.levelCount, a.levelLines,

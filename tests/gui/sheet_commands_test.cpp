@@ -267,6 +267,23 @@ TEST_F(SheetCommands, ASecondLoadReplacesTheGridAndACancelledOneUnloads) {
     });
 }
 
+// Names typed without an extension: the workbook gets ".xls", the level files
+// ".xsb".
+TEST_F(SheetCommands, NamesWithoutExtensionGetTheDialogsOwn) {
+    exportTo("book");
+    ASSERT_TRUE(dir.exists("book.xls"));
+    EXPECT_FALSE(dir.exists("book"));
+    withImportWindow([&] {
+        load("book.xls");
+        convertAll("all");
+        convertFiltered("kept");
+    });
+    EXPECT_EQ(levelsOf(dir.read("all.xsb")).size(), 3u);
+    EXPECT_EQ(levelsOf(dir.read("kept.xsb")).size(), 3u);
+    EXPECT_FALSE(dir.exists("all"));
+    EXPECT_FALSE(dir.exists("kept"));
+}
+
 TEST_F(SheetCommands, FailedLoadsSaySoAndLeaveNothingLoaded) {
     dir.write("broken.xlsx", std::string("PK\x03\x04 not really a workbook", 32));
     dir.write("broken.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 broken", 15));
