@@ -109,7 +109,7 @@ bool writeCollectionResetHeaders(const std::string& path) {
 
 void cmdExportCollectionResetHeaders() {
     const std::string path =
-        ui::saveFileDialog(gbk("用来重建关卡资料工具_输入重建后的关卡名"), gbk("文本文件（*.xsb)|*.xsb"));
+        ui::saveFileDialog(gbk("用来重建关卡资料工具_输入重建后的关卡名"), gbk("文本文件（*.xsb)|*.xsb"), "", "xsb");
     if (path.empty()) return;
     if (!writeCollectionResetHeaders(path)) showFileWriteFailure(path);
 }

@@ -78,10 +78,9 @@ void cmdStopClipboardCatcher() {
         return;
     }
     switchCatcherOff();
-    std::string copy = ui::saveFileDialog(gbk("网文捕快复制的内容保存为……"), gbk("文本文件（*.txt)|*.txt"),
-                                          files::runDir() + "\\user\\");
+    const std::string copy = ui::saveFileDialog(gbk("网文捕快复制的内容保存为……"), gbk("文本文件（*.txt)|*.txt"),
+                                                files::runDir() + "\\user\\", "txt");
     if (copy.empty()) return;
-    copy = withDefaultExtension(copy, ".txt");
     if (copy == catcherFilePath()) return;  // the file itself: already there
     if (!files::copyFile(catcherFilePath(), copy)) showFileWriteFailure(copy);
 }

@@ -49,7 +49,8 @@ std::string prepareConversion() {
         ui::messageBox(gbk("对不起,您加载的xls不属于推箱子关卡"), gbk("错误加载"), ui::Icon::Error);
         return {};
     }
-    return ui::saveFileDialog(gbk("xls表格转换为XSB关卡集,请输入要保存的文件名"), gbk("XSB关卡文件（*.xsb)|*.xsb"));
+    return ui::saveFileDialog(gbk("xls表格转换为XSB关卡集,请输入要保存的文件名"), gbk("XSB关卡文件（*.xsb)|*.xsb"), "",
+                              "xsb");
 }
 
 void writeLevelFile(const std::string& path, const std::string& text) {

@@ -16,6 +16,14 @@
 namespace sheet {
 namespace {
 
+// LibreOffice reads bytes that are no workbook as text, and their control
+// bytes end up in the cells; no worksheet holds them.
+bool holdsControlBytes(const std::string& csv) {
+    return std::any_of(csv.begin(), csv.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n';
+    });
+}
+
 std::string numberText(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", v);
@@ -118,7 +126,8 @@ CsvResult convertToCsv(const std::string& gamePath) {
         std::ostringstream bytes;
         bytes << in.rdbuf();
         result.utf8 = bytes.str();
-        result.status = CsvStatus::Ok;
+        if (holdsControlBytes(result.utf8)) result.utf8.clear();
+        else result.status = CsvStatus::Ok;
         break;
     }
     return result;

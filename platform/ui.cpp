@@ -987,7 +987,8 @@ std::string openFileDialog(const std::string& title, const std::string& filter, 
 
 std::string saveFileDialog(const std::string& title, const std::string& filter, const std::string& folder,
                            const std::string& defaultExtension, bool askReplace) {
-    if (g_fileDialogHook) return g_fileDialogHook(title);
+    const std::string extension = defaultExtension.empty() ? std::string() : "." + defaultExtension;
+    if (g_fileDialogHook) return withDefaultExtension(g_fileDialogHook(title), extension);
     QString dir = folder.empty() ? QString() : QString::fromStdString(files::toNative(folder));
     QFileDialog d(nullptr, q(title), dir, qtFilter(filter));
     d.setAcceptMode(QFileDialog::AcceptSave);
@@ -997,7 +998,13 @@ std::string saveFileDialog(const std::string& title, const std::string& filter, 
     // question names the file that will be written.
     if (!defaultExtension.empty()) d.setDefaultSuffix(q(defaultExtension));
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
-    return gamePathFromOutside(d.selectedFiles().first().toStdString());
+    // Not every dialog (a desktop's own) honours the default suffix.
+    return withDefaultExtension(gamePathFromOutside(d.selectedFiles().first().toStdString()), extension);
+}
+
+std::string withDefaultExtension(const std::string& path, const std::string& extension) {
+    if (path.empty() || files::fileNameOf(path).find('.') != std::string::npos) return path;
+    return path + extension;
 }
 
 void setMessageBoxHook(std::function<Answer(const MessageBoxCall&)> hook) { g_messageBoxHook = std::move(hook); }

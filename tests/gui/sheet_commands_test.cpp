@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -265,6 +266,43 @@ TEST_F(SheetCommands, ASecondLoadReplacesTheGridAndACancelledOneUnloads) {
         click("按钮1");  // no file chosen
         EXPECT_EQ(G().convert.sheetLoaded, 0);
     });
+}
+
+// Names typed without an extension: the workbook gets ".xls", the level files
+// ".xsb".
+TEST_F(SheetCommands, NamesWithoutExtensionGetTheDialogsOwn) {
+    exportTo("book");
+    ASSERT_TRUE(dir.exists("book.xls"));
+    EXPECT_FALSE(dir.exists("book"));
+    withImportWindow([&] {
+        load("book.xls");
+        convertAll("all");
+        convertFiltered("kept");
+    });
+    EXPECT_EQ(levelsOf(dir.read("all.xsb")).size(), 3u);
+    EXPECT_EQ(levelsOf(dir.read("kept.xsb")).size(), 3u);
+    EXPECT_FALSE(dir.exists("all"));
+    EXPECT_FALSE(dir.exists("kept"));
+}
+
+// A binary file named as a workbook, that LibreOffice would read as text.
+TEST_F(SheetCommands, BinaryFileNamedXlsIsRefused) {
+    std::string bytes;
+    for (std::uint32_t x = 12345; bytes.size() < 3000;) {
+        x = x * 1103515245u + 12345u;
+        bytes += static_cast<char>(x >> 24);
+    }
+    ASSERT_NE(bytes.substr(0, 2), "PK");
+    dir.write("garbage.xls", bytes);
+    withImportWindow([&] {
+        load("garbage.xls");
+        EXPECT_EQ(G().convert.sheetLoaded, 0);
+        EXPECT_TRUE(G().convert.sheetGrid.empty());
+        EXPECT_TRUE(ui::gridCells(w(), gbk("表格1")).empty());
+    });
+    ASSERT_EQ(dialogs.texts().size(), 1u);
+    EXPECT_NE(dialogs.texts()[0].find("LibreOffice 无法读取此表格文件"), std::string::npos) << dialogs.texts()[0];
+    EXPECT_EQ(dialogs.titles(), std::vector<std::string>{"载入失败"});
 }
 
 TEST_F(SheetCommands, FailedLoadsSaySoAndLeaveNothingLoaded) {
