@@ -141,32 +141,53 @@ bool makeFolder(const std::string& gamePath) {
     return dirExists(gamePath);
 }
 
-bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes) {
-    std::string target = toNative(gamePath);
-    std::string temp = target + ".tmp~";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    if (!writeAll(fd, bytes)) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
+AtomicWrite::AtomicWrite(const std::string& gamePath) : target_(toNative(gamePath)) {}
+
+AtomicWrite::~AtomicWrite() { abandon(); }
+
+void AtomicWrite::abandon() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temp_.c_str());
+}
+
+bool AtomicWrite::begin() {
+    abandon();
+    temp_ = target_ + ".tmp~";
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return fd_ >= 0;
+}
+
+bool AtomicWrite::write(const std::string& bytes) {
+    if (fd_ < 0) return false;
+    if (writeAll(fd_, bytes)) return true;
+    abandon();
+    return false;
+}
+
+bool AtomicWrite::commit() {
+    if (fd_ < 0) return false;
+    const int fd = fd_;
+    fd_ = -1;
+    const bool flushed = ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !flushed || std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        ::unlink(temp_.c_str());
         return false;
     }
     // Make the rename itself durable.
-    std::string dir = fs::path(target).parent_path().string();
+    std::string dir = fs::path(target_).parent_path().string();
     int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
     return true;
+}
+
+bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes) {
+    AtomicWrite w(gamePath);
+    return w.begin() && w.write(bytes) && w.commit();
 }
 
 bool removeFile(const std::string& gamePath) {

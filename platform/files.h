@@ -30,6 +30,27 @@ bool writeBytes(const std::string& gamePath, const std::string& bytes);
 // Writes a temporary file beside the target, flushes it and renames it over
 // the target: the file holds either its old or its new content, never half.
 bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes);
+
+// One write that ends in a rename over its target, in its steps
+// (writeBytesAtomic runs them in a row): begin makes the temporary file
+// beside the target, write adds bytes to it, commit flushes it and renames it
+// over the target. A write that ends uncommitted removes its temporary file.
+class AtomicWrite {
+public:
+    explicit AtomicWrite(const std::string& gamePath);
+    ~AtomicWrite();
+    AtomicWrite(const AtomicWrite&) = delete;
+    AtomicWrite& operator=(const AtomicWrite&) = delete;
+    bool begin();
+    bool write(const std::string& bytes);
+    bool commit();
+
+private:
+    void abandon();
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+};
 bool removeFile(const std::string& gamePath);
 // Adds the bytes at the end of the file (created when missing), flushed to
 // the disk; false when they could not all be written, and then the file
