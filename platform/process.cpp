@@ -1,5 +1,8 @@
 #include "platform/process.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -26,17 +29,24 @@ std::string findProgram(const std::string& name, const std::string& folder) {
     return found.toStdString();
 }
 
-RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder) {
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,
+              int timeLimitMs) {
     RunResult r;
     QProcess p;
     QStringList list;
     for (const std::string& a : args) list << q(a);
     p.setWorkingDirectory(q(files::toNative(workingFolder)));
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (timeLimitMs >= 0) p.setChildProcessModifier([] { ::setpgid(0, 0); });
     p.start(q(program), list);
     if (!p.waitForStarted(-1)) return r;
     r.started = true;
-    p.waitForFinished(-1);
+    if (!p.waitForFinished(timeLimitMs < 0 ? -1 : timeLimitMs) && p.state() != QProcess::NotRunning) {
+        r.timedOut = true;
+        if (::kill(-static_cast<pid_t>(p.processId()), SIGKILL) != 0) p.kill();
+        p.waitForFinished(-1);
+        return r;
+    }
     if (p.exitStatus() == QProcess::NormalExit) r.exitCode = p.exitCode();
     return r;
 }

@@ -8,8 +8,9 @@
 namespace proc {
 
 struct RunResult {
-    bool started = false;  // false: the program was not found or could not start
-    int exitCode = -1;     // the program's exit code once it ended normally; -1 after a crash
+    bool started = false;   // false: the program was not found or could not start
+    int exitCode = -1;      // the program's exit code once it ended normally; -1 after a crash
+    bool timedOut = false;  // still running at the time limit, and ended
 };
 
 // The program's full native path: first in the folder (a game path; "" for
@@ -17,8 +18,12 @@ struct RunResult {
 std::string findProgram(const std::string& name, const std::string& folder = "");
 
 // Starts the program (a native path) with the arguments in the working folder
-// (a game path) and waits for it to end, without a time limit.
-RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder);
+// (a game path) and waits for it to end (the window meanwhile waits too).
+// With a time limit in milliseconds (-1: none) the program runs in a process
+// group of its own; still running at the limit, it is ended with the whole
+// group (SIGKILL), so that the processes it started end with it.
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,
+              int timeLimitMs = -1);
 
 // Starts the program without waiting for it. onExit runs on the
 // user-interface thread once the program has ended. False (and onExit never
