@@ -3,6 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -17,6 +20,8 @@ std::function<bool(const std::string&)>& openHook() {
     static std::function<bool(const std::string&)> hook;
     return hook;
 }
+
+int g_desktopOpenTimeLimitMs = 5000;
 
 QString q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
@@ -76,8 +81,31 @@ bool openWithDesktop(const std::string& gamePathOrAddress) {
     if (openHook()) return openHook()(gamePathOrAddress);
     const bool address = gamePathOrAddress.find("://") != std::string::npos;
     const std::string target = address ? gamePathOrAddress : files::toNative(gamePathOrAddress);
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {q(target)});
+    auto* opener = new QProcess;
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->start(QStringLiteral("xdg-open"), {q(target)});
+    if (!opener->waitForStarted(5000)) {
+        delete opener;
+        return false;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (opener->state() != QProcess::NotRunning && waited.elapsed() < g_desktopOpenTimeLimitMs) {
+        opener->waitForFinished(10);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (opener->state() != QProcess::NotRunning) {
+        // Deleting it would end it: it goes once it has ended by itself.
+        QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+        return true;
+    }
+    const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+    delete opener;
+    return opened;
 }
+
+void setDesktopOpenTimeLimit(int ms) { g_desktopOpenTimeLimitMs = ms; }
 
 void setDesktopOpenHook(std::function<bool(const std::string&)> hook) { openHook() = std::move(hook); }
 

@@ -32,8 +32,14 @@ bool startWatched(const std::string& program, const std::vector<std::string>& ar
                   std::function<void()> onExit);
 
 // Hands a game path (or an address) to the desktop's default program
-// (xdg-open), without waiting for it. False when that could not start.
+// through the desktop's opener (xdg-open) and waits for the opener's word:
+// false when it could not start or ended with an error (no program for the
+// document). The window paints and timers run meanwhile; the user's input
+// waits. An opener still running at the time limit (one that runs the
+// program itself until it is closed) counts as opened and is left running.
 bool openWithDesktop(const std::string& gamePathOrAddress);
+// The opener's time limit in milliseconds: 5 seconds unless a test changes it.
+void setDesktopOpenTimeLimit(int ms);
 
 // Tests replace the desktop opener: the hook receives what would be opened
 // (as given) and answers whether the start succeeded. An empty hook restores
