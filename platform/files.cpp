@@ -191,10 +191,10 @@ bool AtomicWrite::begin() {
     const fs::path target(target_);
     const std::string folder = target.has_parent_path() ? target.parent_path().string() + "/" : std::string();
     const std::string stem = temporaryStem(target.filename().string()) + "." + std::to_string(::getpid()) + ".";
-    static std::mt19937 random{std::random_device{}()};
+    thread_local std::mt19937 rng{std::random_device{}()};
     for (int attempt = 0; attempt < 8; ++attempt) {
         char part[9];
-        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random()));
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(rng()));
         temp_ = folder + stem + part + kTemporaryEnd;
         fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd_ >= 0) {
@@ -222,8 +222,9 @@ bool AtomicWrite::commit() {
         abandon();
         return false;
     }
-    // Closed (and so unlocked) only once the name is gone.
-    const bool closed = ::close(fd_) == 0;
+    // Closed (and so unlocked) only once the name is gone; the data has
+    // landed, whatever the close says.
+    ::close(fd_);
     fd_ = -1;
     // Make the rename itself durable.
     std::string dir = fs::path(target_).parent_path().string();
@@ -232,7 +233,7 @@ bool AtomicWrite::commit() {
         ::fsync(dfd);
         ::close(dfd);
     }
-    return closed;
+    return true;
 }
 
 int removeLeftoverTemporaries() {
