@@ -62,9 +62,17 @@ class SheetCommands : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        // LibreOffice on a machine busy with the other suites can take
+        // minutes; these tests are about what it converts (the time limit
+        // has a test of its own).
+        sheet::setConversionTimeLimit(280000);
         dir.write("qv.txz", kCollection);
         boot();
         dialogs.boxes.clear();
+    }
+    void TearDown() override {
+        sheet::setConversionTimeLimit(60000);
+        GameTest::TearDown();
     }
     void exportTo(const std::string& nameUtf8) {
         dialogs.fileChoices.push_back(dir.gamePath(nameUtf8));
@@ -352,7 +360,6 @@ TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
         EXPECT_EQ(G().convert.sheetLoaded, 0);
         EXPECT_TRUE(G().convert.sheetGrid.empty());
     });
-    sheet::setConversionTimeLimit(60000);
     setenv("PATH", path.c_str(), 1);
     EXPECT_LT(took, 10000) << "the converter was waited for beyond its limit";
     ASSERT_EQ(dialogs.boxes.size(), 1u);
