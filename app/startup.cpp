@@ -86,6 +86,8 @@ void bindMainWindow(ui::WindowId w) {
 }  // namespace
 
 void startProgram() {
+    // Writes that a killed game left half done (never one still going on).
+    files::removeLeftoverTemporaries();
     initGlobals();
     rt::registerExitRoutine(freeGlobals);
     rt::registerExitRoutine(sound::closeAudio);  // the music ends with the program

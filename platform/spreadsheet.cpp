@@ -53,7 +53,11 @@ struct TempFolder {
     }
 };
 
+int g_conversionTimeLimitMs = 60000;
+
 }  // namespace
+
+void setConversionTimeLimit(int ms) { g_conversionTimeLimitMs = ms; }
 
 std::optional<std::vector<std::vector<std::string>>> readXls(const std::string& gamePath, int maxColumns) {
     const void* handle = nullptr;
@@ -118,7 +122,7 @@ CsvResult convertToCsv(const std::string& gamePath) {
         "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,1",
         "--outdir", out.string(), input,
     };
-    const proc::RunResult run = proc::run(program, args, files::fromNative(temp.path.string()));
+    const proc::RunResult run = proc::run(program, args, files::fromNative(temp.path.string()), g_conversionTimeLimitMs);
     if (!run.started || run.exitCode != 0) return result;
     for (const auto& entry : std::filesystem::directory_iterator(out, ec)) {
         if (entry.path().extension() != ".csv") continue;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QWidget>
@@ -25,6 +28,28 @@
 using testing_support::GameTest;
 
 namespace {
+
+// While it lives no file grows beyond 4 bytes, as on a full disk (the root
+// user included).
+class DiskFull {
+public:
+    DiskFull() {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{4, old_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~DiskFull() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldSignal_);
+    }
+    DiskFull(const DiskFull&) = delete;
+    DiskFull& operator=(const DiskFull&) = delete;
+
+private:
+    rlimit old_{};
+    sighandler_t oldSignal_ = SIG_DFL;
+};
 
 const std::string kDefaultCollection = "#####\r\n#@$.#\r\n#####\r\nTitle: default\r\n";
 
@@ -312,8 +337,10 @@ TEST_F(SaveSlotTest, AFailedWriteSaysSoAndKeepsTheOldSlot) {
     dir.write("c.txt", corridors(1));
     openCollection(path("c.txt"));
     dir.write("save/file1.sav", "old");
-    dir.write("save/file1.sav.tmp~/blocker", "");  // the temporary file cannot be made
-    clickMenuItem("保存当前进度为档案一");
+    {
+        const DiskFull full;
+        clickMenuItem("保存当前进度为档案一");
+    }
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.titles()[1], "操作失败");
     EXPECT_EQ(dialogs.boxes[1].icon, ui::Icon::Error);
