@@ -1,10 +1,12 @@
 #include "app/clipboard_levels.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/collection.h"
 #include "app/level_text.h"
 #include "app/settings.h"
+#include "core/board.h"
 #include "display/menu_commands.h"
 #include "display/skin_commands.h"
 #include "platform/clipboard.h"
@@ -40,9 +42,25 @@ bool haveClipboardText(std::string& text) {
         showNoClipboardText();
         return false;
     }
-    text = clip::text();
+    text = clipboardLevelText();
     return true;
 }
+
+std::string tabsAsBlanks(std::string_view line) {
+    std::string s(line);
+    std::replace(s.begin(), s.end(), '\t', ' ');
+    return s;
+}
+
+bool readsAsBoardLine(std::string_view line) { return isBoardLine(tabsAsBlanks(line)); }
+
+// A run of level lines, with the key lines that belong to its level.
+struct Run {
+    std::vector<std::string> lines;  // at most kRunBufferLines
+    bool overlong = false;           // it had more
+    bool endedByLine = false;        // a line ended it, not the end of the text
+    std::vector<std::string> keys;
+};
 
 bool endsWith(const std::string& s, const char* tail) {
     const std::string t(tail);
@@ -58,33 +76,82 @@ void showFileWriteFailure(const std::string& path) {
 
 std::string clipboardCollectionPath() { return files::runDir() + "\\" + gbk("剪辑板.xsb"); }
 
+std::string clipboardLevelText() { return levelLineTabsAsBlanks(clip::text(readsAsBoardLine)); }
+
+std::string levelLineTabsAsBlanks(std::string text) {
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::size_t stop = end > start && text[end - 1] == '\r' ? end - 1 : end;
+        const std::string_view line(text.data() + start, stop - start);
+        if (line.find('\t') != std::string_view::npos && readsAsBoardLine(line))
+            std::replace(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(stop),
+                         '\t', ' ');
+        start = end + 1;
+    }
+    return text;
+}
+
 std::string filterClipboardLevelRuns(const std::string& text, const std::function<std::string(int)>& trailer,
-                                     OpenRunAtEnd openRun) {
-    std::string out;
-    std::vector<std::string> run;
-    run.reserve(kRunBufferLines);
-    bool overlong = false;
-    int written = 0;
+                                     RunRules rules) {
+    const bool catcher = rules == RunRules::Catcher;
+    std::vector<Run> runs;
+    // keyGroups[i]: the catcher's key lines between run i - 1 and run i; the
+    // last group follows the last run.
+    std::vector<std::vector<std::string>> keyGroups(1);
+    bool open = false;
     auto endRun = [&] {
-        if (!overlong && run.size() >= 4) {
-            for (const std::string& l : run) out += l + "\r\n";
-            out += trailer(++written) + "\r\n";
-        }
-        run.clear();
-        overlong = false;
+        if (open) runs.back().endedByLine = true;
+        open = false;
     };
     for (const std::string& line : files::splitLines(text)) {
+        if (catcher && isKeyLine(line)) {
+            endRun();
+            keyGroups.back().push_back(line);
+            continue;
+        }
         if (!isCandidateLine(line)) continue;
         if (!isLevelLine(line)) {
             endRun();
             continue;
         }
+        if (!open) {
+            runs.emplace_back();
+            keyGroups.emplace_back();
+            open = true;
+        }
         // The buffer never grows past its size: a run that would is no level
         // this game can hold, and is dropped when it ends.
-        if (run.size() < kRunBufferLines) run.push_back(line);
-        else overlong = true;
+        Run& run = runs.back();
+        if (run.lines.size() < kRunBufferLines) run.lines.push_back(line);
+        else run.overlong = true;
     }
-    if (openRun == OpenRunAtEnd::Write) endRun();
+    if (catcher && !runs.empty()) {
+        const bool keysBefore = !keyGroups.front().empty() && keyGroups.back().empty();
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            std::vector<std::string>& keys = runs[i].keys;
+            if (keysBefore) {
+                keys = keyGroups[i];
+                continue;
+            }
+            // A heading before the first level can belong to nothing else.
+            if (i == 0) keys = keyGroups[0];
+            keys.insert(keys.end(), keyGroups[i + 1].begin(), keyGroups[i + 1].end());
+        }
+    }
+
+    std::string out;
+    int written = 0;
+    for (const Run& run : runs) {
+        if (run.overlong || run.lines.size() < 4) continue;
+        // A copy may stop inside a level: at the end of the text only a
+        // level the game could open counts.
+        if (catcher && !run.endedByLine && core::boardFromLevelLines(run.lines).problem != core::LevelProblem::None)
+            continue;
+        for (const std::string& l : run.lines) out += l + "\r\n";
+        out += trailer(++written) + "\r\n";
+        for (const std::string& k : run.keys) out += k + "\r\n";
+    }
     return out;
 }
 
@@ -118,7 +185,7 @@ void cmdOpenFilteredClipboardLevels() {
 void cmdSaveFilteredClipboardLevels() {
     std::string text;
     if (!haveClipboardText(text)) return;
-    const std::string path = ui::saveFileDialog(gbk("转换剪辑板中含关卡数据为关卡集"), "*.txt|*.txt");
+    const std::string path = ui::saveFileDialog(gbk("转换剪辑板中含关卡数据为关卡集"), "*.txt|*.txt", "", "txt");
     if (path.empty()) return;
     const std::string levels = filterClipboardLevelRuns(
         text, [](int n) { return gbk("由Tovik推箱子还原 第 ") + std::to_string(n) + gbk(" 关"); });

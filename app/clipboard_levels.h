@@ -3,22 +3,44 @@
 // text copied from web pages filtered down to its levels, dropped files.
 #include <functional>
 #include <string>
+#include <string_view>
 
 // The collection file every clipboard open rewrites.
 std::string clipboardCollectionPath();
 
-// What becomes of a run still open at the end of the text.
-enum class OpenRunAtEnd { Write, Drop };
+// The clipboard's text for the level readers: a tab or a no-break space
+// (U+00A0, the indent of levels copied from web pages) in a line that then
+// reads as a board line is a blank; every other line comes as clip::text()
+// gives it.
+std::string clipboardLevelText();
+// The tabs of the lines that read as board lines once their tabs are blanks,
+// made blanks; other lines and the line breaks stay as they are.
+std::string levelLineTabsAsBlanks(std::string text);
+
+// How runs of level lines end besides at a line with "#" that is no level
+// line.
+enum class RunRules {
+    // The clipboard filters: a run still open at the end of the text is
+    // written too.
+    Filter,
+    // The web-level catcher: a key line ("Title:", "Author:", ...) ends a run
+    // too and is kept with its level, written after the trailer; a run still
+    // open at the end of the text is written only when it is a closed level
+    // the game can load.
+    Catcher,
+};
 
 // The runs of level lines in a copied text, each followed by the trailer
 // line trailer(N) for the N-th run written; every line ends in CR LF. A line
 // takes part only when it holds "#" and two bytes other than half- and
 // full-width spaces: a level line joins the current run, any other such line
-// ends it. A run is written when it has 4 to 100 lines, when a line ends it
-// and, unless openRun says Drop, at the end of the text; a longer run is
-// dropped whole.
+// ends it. A run is written when it has 4 to 100 lines and a line ended it,
+// or at the end of the text as the rules say; a longer run is dropped whole.
+// The catcher's key lines belong to the level before them, as in a level
+// file, unless the text has them before its first level and none after its
+// last: then each belongs to the level after it.
 std::string filterClipboardLevelRuns(const std::string& text, const std::function<std::string(int)>& trailer,
-                                     OpenRunAtEnd openRun = OpenRunAtEnd::Write);
+                                     RunRules rules = RunRules::Filter);
 
 void cmdOpenClipboardLevel();
 void cmdOpenFilteredClipboardLevels();

@@ -47,6 +47,22 @@ std::string_view trimTitle(std::string_view v) {
     }
 }
 
+enum class Key { None, Title, Author, Adapter, Time, Solution };
+
+// The key of a line among those readKeyLines reads, and its value.
+Key keyOf(std::string_view line, std::string_view& value) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return Key::None;
+    const std::string key = lowerKey(line.substr(0, colon + 1));
+    value = line.substr(colon + 1);
+    if (key == "title:") return Key::Title;
+    if (key == "author:") return Key::Author;
+    if (key == "author+:") return Key::Adapter;
+    if (key == "time:") return Key::Time;
+    if (key == "solution:" || (key.size() >= 15 && key.starts_with("solution"))) return Key::Solution;
+    return Key::None;
+}
+
 }  // namespace
 
 void LineTable::redim(long n, long width) {
@@ -263,22 +279,23 @@ LevelKeys readKeyLines(std::span<const std::string> extraLines, bool stopAtEmpty
             continue;
         }
         emptyRun = 0;
-        std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos) continue;
-        const std::string key = lowerKey(line.substr(0, colon + 1));
-        const std::string_view value = line.substr(colon + 1);
-        if (key == "title:") {
-            k.title = trimTitle(value);
-        } else if (key == "author:") {
-            k.author = value;
-        } else if (key == "author+:") {
-            k.adapter = value;
-        } else if (key == "time:") {
-            k.time = value;
-        } else if (key == "solution:" || (key.size() >= 15 && key.starts_with("solution"))) {
+        std::string_view value;
+        switch (keyOf(line, value)) {
+        case Key::Title: k.title = trimTitle(value); break;
+        case Key::Author: k.author = value; break;
+        case Key::Adapter: k.adapter = value; break;
+        case Key::Time: k.time = value; break;
+        case Key::Solution:
             if (k.solutionCount < static_cast<int>(k.solutions.size())) k.solutions[static_cast<std::size_t>(k.solutionCount)] = value;
             ++k.solutionCount;
+            break;
+        case Key::None: break;
         }
     }
     return k;
+}
+
+bool isKeyLine(std::string_view line) {
+    std::string_view value;
+    return keyOf(line, value) != Key::None;
 }

@@ -108,3 +108,6 @@ struct LevelKeys {
 // sixth consecutive empty line, or reads them all when stopAtEmptyRun is off
 // (the converters skip empty lines and scan the whole level).
 LevelKeys readKeyLines(std::span<const std::string> extraLines, bool stopAtEmptyRun = true);
+// A line whose key readKeyLines reads: "title:", "author:", "author+:",
+// "time:", "solution:" or a long solution key (ASCII letters in any case).
+bool isKeyLine(std::string_view line);

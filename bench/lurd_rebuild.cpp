@@ -1,8 +1,8 @@
 // The level rebuild from a LURD solution, for solutions of 10,000 to 100,000
 // letters: a box pushed right and left in a small room over and over (many
 // letters, a small level) and a box pushed along a straight corridor (the
-// level grows with the solution). Both must grow linearly with the letters
-// and take milliseconds at 100,000.
+// level grows with the solution past the board and is refused as too large).
+// Both must grow linearly with the letters and take milliseconds at 100,000.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -32,7 +32,7 @@ void BM_RebuildLongCorridor(benchmark::State& state) {
     const std::string text(static_cast<std::size_t>(state.range(0)), 'R');
     for (auto _ : state) {
         LurdRebuild r = rebuildLevelRows(text);
-        if (!r.ok()) state.SkipWithError("refused");
+        if (r.ok()) state.SkipWithError("a level wider than the board was rebuilt");
         benchmark::DoNotOptimize(r);
     }
     state.SetComplexityN(state.range(0));

@@ -30,7 +30,7 @@ std::string catcherFilePath() { return files::runDir() + "\\qvpolice.txt"; }
 
 std::string catcherRecordsOf(const std::string& clipboardText) {
     return filterClipboardLevelRuns(
-        clipboardText, [](int) { return gbk("Title:由Tovik网页关卡捕快还原"); }, OpenRunAtEnd::Drop);
+        clipboardText, [](int) { return gbk("Title:由Tovik网页关卡捕快还原"); }, RunRules::Catcher);
 }
 
 void cmdStartClipboardCatcher() {
@@ -58,11 +58,13 @@ void cmdStartClipboardCatcher() {
 void onClipboardMonitorTimer() {
     auto& c = G().convert;
     if (c.catcherOn != 1 || !clip::hasText()) return;
-    const std::string caught = catcherRecordsOf(clip::text());
+    const std::string caught = catcherRecordsOf(clipboardLevelText());
+    // A copy with no level in it was meant for another program: it stays.
+    if (caught.empty()) return;
     // The levels of one copy land in the file together or not at all. What
     // could not be stored stays on the clipboard, and the catcher stops
     // rather than go on emptying it.
-    if (!caught.empty() && !c.catcherFileHandle.append(caught)) {
+    if (!c.catcherFileHandle.append(caught)) {
         switchCatcherOff();
         showFileWriteFailure(catcherFilePath());
         return;
@@ -76,10 +78,9 @@ void cmdStopClipboardCatcher() {
         return;
     }
     switchCatcherOff();
-    std::string copy = ui::saveFileDialog(gbk("网文捕快复制的内容保存为……"), gbk("文本文件（*.txt)|*.txt"),
-                                          files::runDir() + "\\user\\");
+    const std::string copy = ui::saveFileDialog(gbk("网文捕快复制的内容保存为……"), gbk("文本文件（*.txt)|*.txt"),
+                                                files::runDir() + "\\user\\", "txt");
     if (copy.empty()) return;
-    copy = withDefaultExtension(copy, ".txt");
     if (copy == catcherFilePath()) return;  // the file itself: already there
     if (!files::copyFile(catcherFilePath(), copy)) showFileWriteFailure(copy);
 }
@@ -87,5 +88,5 @@ void cmdStopClipboardCatcher() {
 void cmdOpenCatcherFile() {
     const std::string path = catcherFilePath();
     if (!proc::openWithDesktop(path))
-        ui::messageBox(gbk("无法启动文本编辑程序，请手工打开文件：\r\n") + path, gbk("操作提示"), ui::Icon::Warning);
+        ui::messageBox(gbk("无法启动文本编辑程序，请手工打开文件：\r\n") + files::displayPath(path), gbk("操作提示"), ui::Icon::Warning);
 }

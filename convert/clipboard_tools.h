@@ -30,8 +30,9 @@ void onClipboardMonitorTimer();
 void cmdOpenCatcherFile();
 // The catcher's file, "qvpolice.txt" in the run directory.
 std::string catcherFilePath();
-// What a tick appends for a copied text: each closed run of level lines with
-// its title line; "" when the text holds none.
+// What a tick appends for a copied text: each run of level lines that a line
+// ended, or that ends the text as a closed level, with its title line and
+// then the key lines copied with it; "" when the text holds none.
 std::string catcherRecordsOf(const std::string& clipboardText);
 
 // Binds the menu items of the tools and creates clipboardMonitorTimer.

@@ -7,6 +7,7 @@
 #include "app/collection.h"
 #include "app/globals.h"
 #include "convert/lurd_transforms.h"
+#include "core/board.h"
 #include "core/moves.h"
 #include "display/menu_commands.h"
 #include "playback/playback.h"
@@ -70,9 +71,12 @@ LurdRebuild missingBox(char letter, long long p) {
                    gbk("非正确的推箱子答案"));
 }
 
-LurdRebuild tooLarge(long long p) {
-    return refusal(atLetter(p) + gbk("个字符,还原的关卡超过") + std::to_string(kMaxRebuildCells) + gbk("格,无法还原"),
-                   gbk("非正确的推箱子答案"));
+// Our own message: the answer may well be right, only the board is too small.
+LurdRebuild tooLarge(long long rows, long long cols) {
+    return refusal(gbk("还原的关卡有 ") + std::to_string(rows) + gbk(" 行 ") + std::to_string(cols) + gbk(" 列，超过 ") +
+                       std::to_string(core::kMaxBoardRows) + gbk(" 行或 ") + std::to_string(core::kMaxBoardCols) +
+                       gbk(" 列，不能作为关卡打开"),
+                   gbk("还原的关卡太大"));
 }
 
 // The known cells' extent, relative to the final cell of the last pushed box.
@@ -110,30 +114,23 @@ LurdRebuild rebuildLevelRows(std::string_view text) {
                        gbk("非完整的推箱子答案"));
 
     // Every letter moves the keeper one cell back whatever the cells hold, so
-    // the cells the backward pass touches are known before it runs: the grid
-    // is made once, just large enough. `limit` is the first letter (counted
-    // backwards) that would take it past kMaxRebuildCells.
+    // the cells the backward pass touches, and the level's size, are known
+    // before it runs: the grid is made once, just large enough, and a level
+    // the board cannot hold is refused before it.
     const Step last = stepOf(letters.back());
     Extent ext;
     ext.take(-last.dr, -last.dc);
-    long long limit = n;
     {
         long long kr = -last.dr, kc = -last.dc;
         for (long long i = 0; i < n; ++i) {
-            const char letter = letters[static_cast<std::size_t>(n - 1 - i)];
-            const Step s = stepOf(letter);
-            Extent next = ext;
-            next.take(kr - s.dr, kc - s.dc);
-            if (s.push) next.take(kr + s.dr, kc + s.dc);
-            if (next.height() * next.width() > kMaxRebuildCells) {
-                limit = i;
-                break;
-            }
-            ext = next;
+            const Step s = stepOf(letters[static_cast<std::size_t>(n - 1 - i)]);
+            ext.take(kr - s.dr, kc - s.dc);
+            if (s.push) ext.take(kr + s.dr, kc + s.dc);
             kr -= s.dr;
             kc -= s.dc;
         }
     }
+    if (ext.height() > core::kMaxBoardRows || ext.width() > core::kMaxBoardCols) return tooLarge(ext.height(), ext.width());
 
     const long long H = ext.height(), W = ext.width();
     std::vector<std::uint8_t> grid(static_cast<std::size_t>(H * W), rbUnknown);
@@ -147,7 +144,6 @@ LurdRebuild rebuildLevelRows(std::string_view text) {
     for (long long i = 0; i < n; ++i) {
         const char letter = letters[static_cast<std::size_t>(n - 1 - i)];
         const long long p = n - i;
-        if (i == limit) return tooLarge(p);
         const Step s = stepOf(letter);
         std::uint8_t& back = at(kr - s.dr, kc - s.dc);
         if (back == rbBox || back == rbBoxOnGoal) return noRoom(letter, p);
@@ -205,7 +201,7 @@ std::string lurdRebuildFileText(const std::vector<std::string>& rows, const std:
 
 void rebuildLevelFromLurd(int mode) {
     auto& g = G();
-    const std::string text = clip::text();
+    const std::string text(core::withoutSolutionKey(clip::text()));
     const LurdRebuild level = rebuildLevelRows(text);
     if (!level.ok()) {
         ui::messageBox(level.refusalText, level.refusalTitle, level.refusalIsError ? ui::Icon::Error : ui::Icon::None);
@@ -242,7 +238,7 @@ void rebuildLevelFromLurd(int mode) {
 
 void cmdRebuildLevelFromLurd(int mode) {
     if (mode == 3) {
-        const std::string chosen = ui::saveFileDialog(gbk("LURD格式转换XSB保存文件"), "*.xsb|*.xsb");
+        const std::string chosen = ui::saveFileDialog(gbk("LURD格式转换XSB保存文件"), "*.xsb|*.xsb", "", "xsb");
         if (chosen.empty()) return;
         G().convert.lurdRebuildPath = chosen;
     }

@@ -11,10 +11,6 @@
 // characters, blanks, line breaks and everything else are dropped.
 std::string lurdSolutionLetters(std::string_view text);
 
-// The rebuild grid holds at most this many cells (margin included); a
-// solution that wanders further is refused at the letter that goes beyond.
-inline constexpr long long kMaxRebuildCells = 16'000'000;
-
 struct LurdRebuild {
     // The level rows, top row first, all of one width (trailing blanks kept);
     // empty when the solution was refused.
@@ -26,7 +22,9 @@ struct LurdRebuild {
 };
 
 // The level of the solution letters in `text` (other characters ignored;
-// the position in a refusal counts solution letters only).
+// the position in a refusal counts solution letters only). A level taller or
+// wider than a board may be (core::kMaxBoardRows, kMaxBoardCols) is refused
+// as too large before any letter is checked: the game could not open it.
 LurdRebuild rebuildLevelRows(std::string_view text);
 
 // The level file of a rebuild: the rows, the title, the author line with the
@@ -34,7 +32,8 @@ LurdRebuild rebuildLevelRows(std::string_view text);
 std::string lurdRebuildFileText(const std::vector<std::string>& rows, const std::string& homepage,
                                 const std::string& letters);
 
-// The rebuild from the clipboard: 1 writes "lrud2xsb.xsb" in the run
+// The rebuild from the clipboard, a leading "Solution:" key dropped
+// (core::withoutSolutionKey): 1 writes "lrud2xsb.xsb" in the run
 // directory and offers to open it, 2 puts the rows on the clipboard, 3 writes
 // the file at lurdRebuildPath.
 void rebuildLevelFromLurd(int mode);

@@ -92,4 +92,42 @@ constexpr MoveChar moveCharAt(std::string_view text, int pos) {
     return {len == 1 ? directionOfMoveChar(text[i]) : 0, len};
 }
 
+// A solution copied with its key in front: "Solution: R", in any case, with
+// or without blanks, or with a note before the colon as the long solution
+// keys of a level file have ("Solution (12/3): R"). The text after the key
+// and the blanks that follow it, so that the letters of the word itself are
+// never read as moves; a text without such a key comes back whole. Leading
+// blanks and line breaks before the key go with it, and so does a key
+// repeated right after it.
+constexpr std::string_view withoutSolutionKey(std::string_view text) {
+    // Bytes of the blank at i: a space, a tab or the full-width space (GBK A1 A1).
+    auto blankAt = [](std::string_view t, std::size_t i) -> std::size_t {
+        if (t[i] == ' ' || t[i] == '\t') return 1;
+        const bool wide = i + 1 < t.size() && static_cast<unsigned char>(t[i]) == 0xA1 &&
+                          static_cast<unsigned char>(t[i + 1]) == 0xA1;
+        return wide ? 2 : 0;
+    };
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    constexpr std::string_view word = "solution";
+    for (;;) {
+        std::size_t i = 0;
+        while (i < text.size()) {
+            if (const std::size_t n = blankAt(text, i)) i += n;
+            else if (text[i] == '\r' || text[i] == '\n') ++i;
+            else break;
+        }
+        if (text.size() - i < word.size()) return text;
+        for (std::size_t k = 0; k < word.size(); ++k)
+            if (lower(text[i + k]) != word[k]) return text;
+        i += word.size();
+        while (i < text.size() && text[i] != ':' && text[i] != '\r' && text[i] != '\n') ++i;
+        if (i == text.size() || text[i] != ':') return text;
+        ++i;
+        while (i < text.size())
+            if (const std::size_t n = blankAt(text, i)) i += n;
+            else break;
+        text.remove_prefix(i);
+    }
+}
+
 }  // namespace core

@@ -20,15 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rebuilt.ok()) {
         for (const std::string& row : rebuilt.rows)
             if (row.size() != rebuilt.rows[0].size()) std::abort();
-        // A level taller or wider than a level may be is the rebuild's to make, not the game's to load.
-        if (static_cast<int>(rebuilt.rows.size()) <= core::kMaxBoardRows &&
-            static_cast<int>(rebuilt.rows[0].size()) <= core::kMaxBoardCols) {
-            const core::LevelBoard level = core::boardFromLevelLines(rebuilt.rows);
-            if (level.problem != core::LevelProblem::None) std::abort();
-            core::Board board = level.board;
-            const core::TextRun run = core::applyMoveText(board, letters);
-            if (run.failingPosition != 0 || run.letters != letters || !board.solved()) std::abort();
-        }
+        // Every rebuilt level is one the game can open: a larger one is refused.
+        if (static_cast<int>(rebuilt.rows.size()) > core::kMaxBoardRows ||
+            static_cast<int>(rebuilt.rows[0].size()) > core::kMaxBoardCols)
+            std::abort();
+        const core::LevelBoard level = core::boardFromLevelLines(rebuilt.rows);
+        if (level.problem != core::LevelProblem::None) std::abort();
+        core::Board board = level.board;
+        const core::TextRun run = core::applyMoveText(board, letters);
+        if (run.failingPosition != 0 || run.letters != letters || !board.solved()) std::abort();
     } else if (rebuilt.refusalText.empty()) {
         std::abort();
     }

@@ -23,9 +23,41 @@ bool hasText() {
     return m && m->hasText() && !m->text().isEmpty();
 }
 
-std::string text() {
+namespace {
+
+// The system's text with every lone CR followed by an LF.
+QString systemText() {
     QClipboard* c = board();
-    return c ? qtb::g(c->text()) : std::string();
+    if (!c) return {};
+    const QString s = c->text();
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        out += s[i];
+        if (s[i] == u'\r' && (i + 1 == s.size() || s[i + 1] != u'\n')) out += u'\n';
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string text() { return qtb::g(systemText()); }
+
+std::string text(const std::function<bool(std::string_view)>& blankLine) {
+    constexpr char16_t kNoBreakSpace = 0x00A0;
+    QString s = systemText();
+    for (qsizetype start = 0; start < s.size();) {
+        qsizetype end = s.indexOf(u'\n', start);
+        if (end < 0) end = s.size();
+        qsizetype stop = end > start && s[end - 1] == u'\r' ? end - 1 : end;
+        QString line = s.mid(start, stop - start);
+        if (line.contains(QChar(kNoBreakSpace))) {
+            line.replace(QChar(kNoBreakSpace), u' ');
+            if (blankLine(qtb::g(line))) s.replace(start, line.size(), line);
+        }
+        start = end + 1;
+    }
+    return qtb::g(s);
 }
 
 void setText(const std::string& gbkText) {

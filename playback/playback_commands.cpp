@@ -43,7 +43,10 @@ ClipboardMoveText cleanMoveText(const std::string& gbkText, bool instantMode) {
     return r;
 }
 
-ClipboardMoveText readClipboardMoveText() { return cleanMoveText(clip::text(), G().playback.settingQuickMove == 1); }
+ClipboardMoveText readClipboardMoveText() {
+    // "Solution:" in front of a copied answer is no move: its "l" and "u" would be.
+    return cleanMoveText(std::string(core::withoutSolutionKey(clip::text())), G().playback.settingQuickMove == 1);
+}
 
 void cmdPlayClipboardMoves() { playClipboardMoves(); }
 

@@ -15,8 +15,9 @@ bool saveScreenshot();
 void cmdViewScreenshot();
 void cmdClearRecordingCache();
 
-// The clipboard text as a move text: every CR, LF, ASCII space and
-// full-width space removed (other double-byte characters stay whole).
+// The clipboard text as a move text: a leading "Solution:" key dropped
+// (core::withoutSolutionKey), every CR, LF, ASCII space and full-width space
+// removed (other double-byte characters stay whole).
 // Accepted in instant-move mode always, else only when every byte is one of
 // "LRUDlrud" (an empty text is accepted). The clipboard is not written.
 // Reverse mode refuses the playback and recording commands; true when it did.

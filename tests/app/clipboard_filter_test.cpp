@@ -86,3 +86,23 @@ TEST(ClipboardFilter, CandidateNeedsAHashAndTwoBytesBesidesSpaces) {
     EXPECT_EQ(filter(text), join({"####", "#  #", "#$.#", "####", numbered(1)}));
     EXPECT_EQ(filter(""), "");
 }
+
+// A tab in a line of level characters reads as a blank: levels copied from
+// pages and editors are often indented with one.
+TEST(ClipboardFilter, TabsInLevelLinesAreBlanksAndOtherLinesKeepThem) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"\t#####\r\n\t\t#@$.#\n", " #####\r\n  #@$.#\n"},
+        {"#\t#\r", "# #\r"},
+        {"a\tb\r\n#\tnote\n", "a\tb\r\n#\tnote\n"},  // no level lines
+        {"\t\t\n", "\t\t\n"},                        // no wall: no board line
+        {"####\t", "#### "},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(levelLineTabsAsBlanks(c.in), c.out) << c.in;
+    // After that the filter finds the level.
+    EXPECT_EQ(filter(levelLineTabsAsBlanks(join({"\t#####", "\t#@$.#", "\t# $.#", "\t#####"}))),
+              join({" #####", " #@$.#", " # $.#", " #####", numbered(1)}));
+}

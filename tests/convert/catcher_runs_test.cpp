@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/clipboard_levels.h"
+#include "convert/clipboard_tools.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -12,13 +12,17 @@ namespace {
 std::string caught(const std::vector<std::string>& lines, const std::string& br = "\n") {
     std::string text;
     for (const auto& l : lines) text += l + br;
-    return filterClipboardLevelRuns(text, [](int) { return gbk("Title:由Tovik网页关卡捕快还原"); }, OpenRunAtEnd::Drop);
+    return catcherRecordsOf(text);
 }
 
-std::string crlf(const std::vector<std::string>& lines) {
+// A caught level: its lines, the catcher's title line, then the key lines
+// copied with it.
+std::string crlf(const std::vector<std::string>& lines, const std::vector<std::string>& keys = {}) {
     std::string s;
     for (const auto& l : lines) s += l + "\r\n";
-    return s + gbk("Title:由Tovik网页关卡捕快还原") + "\r\n";
+    s += gbk("Title:由Tovik网页关卡捕快还原") + "\r\n";
+    for (const auto& k : keys) s += k + "\r\n";
+    return s;
 }
 
 const std::vector<std::string> kSix = {"  #####", "###   #", "#.@$  #", "### $.#", "#.##$ #", "#######"};
@@ -30,7 +34,7 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 
 }  // namespace
 
-TEST(CatcherRuns, ARunIsCaughtOnlyWhenALineWithAWallMarkThatIsNoLevelLineEndsIt) {
+TEST(CatcherRuns, ARunIsCaughtWhenALineWithAWallMarkThatIsNoLevelLineEndsIt) {
     const std::vector<std::string> endLine = {"Level #12 by someone"};
     struct Case {
         const char* what;
@@ -39,8 +43,8 @@ TEST(CatcherRuns, ARunIsCaughtOnlyWhenALineWithAWallMarkThatIsNoLevelLineEndsIt)
     };
     const Case cases[] = {
         {"six map lines, then a text line with #", kSix + endLine, crlf(kSix)},
-        {"nothing after the level", kSix, ""},
-        {"only lines without # after it", kSix + std::vector<std::string>{"Title: Easy", ""}, ""},
+        {"nothing after the level: a closed level", kSix, crlf(kSix)},
+        {"only lines without # after it", kSix + std::vector<std::string>{"Title: Easy", ""}, crlf(kSix, {"Title: Easy"})},
         {"two levels with empty lines between: one block", kSix + std::vector<std::string>{"", ""} + kSix + endLine,
          crlf(kSix + kSix)},
         {"three map lines are dropped", std::vector<std::string>{"#####", "#@$.#", "#####"} + endLine, ""},
@@ -62,4 +66,59 @@ TEST(CatcherRuns, ARunNeverGrowsPastAHundredLines) {
     EXPECT_EQ(caught(tall + std::vector<std::string>{"end #"}), "") << "too tall to be a level: dropped whole";
     tall.resize(100);
     EXPECT_EQ(caught(tall + std::vector<std::string>{"end #"}), crlf(tall));
+}
+
+// A copy that stops inside a level must not be caught as one: at the end of
+// the text only a level the game can open counts.
+TEST(CatcherRuns, AtTheEndOfTheTextOnlyAClosedLevelIsCaught) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        bool caught;
+    };
+    const Case cases[] = {
+        {"closed", {"######", "#@   #", "# $. #", "#    #", "######"}, true},
+        {"cut before its last row", {"######", "#@   #", "# $. #", "#    #"}, false},
+        {"open at the side", {"######", "#@   #", "# $.  ", "#    #", "######"}, false},
+        {"no player", {"######", "#    #", "# $. #", "#    #", "######"}, false},
+        {"no box", {"######", "#@   #", "#  . #", "#    #", "######"}, false},
+        {"three lines", {"#####", "#@*#", "####"}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(caught(c.lines), c.caught ? crlf(c.lines) : "") << c.what;
+        EXPECT_EQ(caught(c.lines + std::vector<std::string>{"", "Easy"}), c.caught ? crlf(c.lines) : "") << c.what;
+    }
+}
+
+// Key lines copied around a level stay with it, after the catcher's own
+// title line, so that a copied title is the one the level shows.
+TEST(CatcherRuns, KeyLinesAroundALevelAreKeptWithIt) {
+    const std::vector<std::string> kFour = {"#####", "#@$.#", "# $.#", "#####"};
+    const std::vector<std::string> kCut = {"######", "#@   #", "# $. #", "#    #"};
+    const std::vector<std::string> titleA = {"Title: Easy", "Author: Ann"};
+    const std::vector<std::string> titleB = {"Title: Hard #2", "Solution: RR"};
+    const std::vector<std::string> empty = {""};
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"keys after the level", kSix + titleA, crlf(kSix, titleA)},
+        {"keys before the level", titleA + empty + kSix, crlf(kSix, titleA)},
+        {"keys on both sides", std::vector<std::string>{"Title: Easy"} + kSix + std::vector<std::string>{"Author: Ann"},
+         crlf(kSix, titleA)},
+        {"a key ends a level that is not closed", kCut + titleA, crlf(kCut, titleA)},
+        {"keys after each level", kSix + titleA + empty + kFour + titleB, crlf(kSix, titleA) + crlf(kFour, titleB)},
+        {"keys before each level", titleA + kSix + empty + titleB + kFour, crlf(kSix, titleA) + crlf(kFour, titleB)},
+        {"a header line goes with the first level", std::vector<std::string>{"Author: Ann"} + kSix +
+             std::vector<std::string>{"Title: Easy"} + kFour + std::vector<std::string>{"Title: Hard #2"},
+         crlf(kSix, {"Author: Ann", "Title: Easy"}) + crlf(kFour, {"Title: Hard #2"})},
+        {"keys of a dropped run go with it", std::vector<std::string>{"###", "#@#", "###"} + titleA, ""},
+        {"other words with a colon are no keys", kSix + std::vector<std::string>{"Comment: nice"}, crlf(kSix)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(caught(c.lines), c.want) << c.what;
+        EXPECT_EQ(caught(c.lines, "\r\n"), c.want) << c.what << " (CR LF)";
+    }
 }

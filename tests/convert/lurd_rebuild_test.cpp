@@ -98,39 +98,48 @@ TEST(LurdRebuild, RefusalsNameTheLetterCountedAmongSolutionLetters) {
     }
 }
 
-TEST(LurdRebuild, LongSolutionsRebuildWhateverTheirReach) {
+TEST(LurdRebuild, LongSolutionsRebuildWhileTheirLevelFitsTheBoard) {
     // 100,001 letters in a room of three rows.
     const LurdRebuild room = rebuildLevelRows(backAndForth(10000));
     ASSERT_TRUE(room.ok()) << utf8(room.refusalText);
     EXPECT_EQ(room.rows, rows("######/#    #/#@$. #/######"));
 
-    // A box pushed 2000 cells: far beyond any fixed grid around the last box.
-    const LurdRebuild line = rebuildLevelRows(std::string(2000, 'U'));
-    ASSERT_TRUE(line.ok());
-    ASSERT_EQ(line.rows.size(), 2004u);
+    // A box pushed 97 cells up: 101 rows, as tall as a board may be.
+    const LurdRebuild line = rebuildLevelRows(std::string(97, 'U'));
+    ASSERT_TRUE(line.ok()) << utf8(line.refusalText);
+    ASSERT_EQ(line.rows.size(), 101u);
     EXPECT_EQ(line.rows[1], "#.#");
     EXPECT_EQ(line.rows[2], "# #");
-    EXPECT_EQ(line.rows[2001], "#$#");
-    EXPECT_EQ(line.rows[2002], "#@#");
+    EXPECT_EQ(line.rows[98], "#$#");
+    EXPECT_EQ(line.rows[99], "#@#");
+    const LurdRebuild wide = rebuildLevelRows(std::string(97, 'L'));
+    ASSERT_TRUE(wide.ok()) << utf8(wide.refusalText);
+    EXPECT_EQ(wide.rows[0].size(), 101u);
 }
 
-TEST(LurdRebuild, ASolutionThatWandersBeyondTheGridLimitIsRefusedAtItsLetter) {
-    // A staircase of walks: every letter widens the level both ways.
-    std::string stairs;
+// A right answer whose level the board cannot hold is told so, and no rows
+// come out for a file or the clipboard: the game could not open them.
+TEST(LurdRebuild, ALevelLargerThanTheBoardIsRefusedAsTooLarge) {
+    std::string stairs;  // every letter widens the level both ways
     for (int i = 0; i < 6000; ++i) stairs += "lu";
-    const LurdRebuild r = rebuildLevelRows(stairs + "R");
-    ASSERT_FALSE(r.ok());
-    const std::string text = utf8(r.refusalText);
-    const std::string head = "错误的LURD答案!\r\n错误发生在第";
-    const std::string tail = "个字符,还原的关卡超过" + std::to_string(kMaxRebuildCells) + "格,无法还原";
-    ASSERT_EQ(text.substr(0, head.size()), head);
-    ASSERT_EQ(text.substr(text.size() - tail.size()), tail);
-    const std::size_t p = std::stoul(text.substr(head.size()));
-    ASSERT_GT(p, 1u);
-    // The letters after it still fit; with it they do not.
-    const std::string solution = stairs + "R";
-    EXPECT_TRUE(rebuildLevelRows(solution.substr(p)).ok());
-    EXPECT_EQ(utf8(rebuildLevelRows(solution.substr(p - 1)).refusalText), head + "1" + tail);
+    struct Case {
+        const char* what;
+        std::string solution;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"one row too tall", std::string(98, 'U'), "还原的关卡有 102 行 3 列，超过 101 行或 101 列，不能作为关卡打开"},
+        {"one column too wide", std::string(98, 'R'), "还原的关卡有 3 行 102 列，超过 101 行或 101 列，不能作为关卡打开"},
+        {"wandering walks", stairs + "R", "还原的关卡有 6003 行 6003 列，超过 101 行或 101 列，不能作为关卡打开"},
+        {"far too long a corridor", std::string(100000, 'D'), "还原的关卡有 100004 行 3 列，超过 101 行或 101 列，不能作为关卡打开"},
+    };
+    for (const Case& c : cases) {
+        const LurdRebuild r = rebuildLevelRows(c.solution);
+        EXPECT_FALSE(r.ok()) << c.what;
+        EXPECT_EQ(utf8(r.refusalText), c.text) << c.what;
+        EXPECT_EQ(utf8(r.refusalTitle), "还原的关卡太大") << c.what;
+        EXPECT_FALSE(r.refusalIsError) << c.what;
+    }
 }
 
 TEST(LurdRebuild, TheFileHoldsRowsKeyLinesAndTheLettersAlone) {

@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/timer.h"
+#include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
 
@@ -159,6 +160,38 @@ TEST_F(ClipboardTest, PasteOpensLinuxTextWithProseAsItStands) {
     EXPECT_EQ(a.boardCols, 5);
     EXPECT_EQ(dir.read("剪辑板.xsb"), cp::utf8ToGbk(text));
     EXPECT_EQ(notices.back(), "如打开正常将显示剪辑板关卡/4");
+}
+
+// Levels as other programs put them on the clipboard: a web page indents
+// with no-break spaces, an editor with tabs, old Mac programs end lines in
+// a lone CR. Each pastes as the level it shows.
+TEST_F(ClipboardTest, PasteReadsIndentsAndLineEndsOfOtherProgramsAsTheLevelShowsThem) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* board;
+        const char* file;  // 剪辑板.xsb, UTF-8
+    };
+    const Case cases[] = {
+        {"no-break spaces of a web page", "第一关\n\u00A0\u00A0#####\n\u00A0\u00A0#@$.#\n\u00A0\u00A0#####\n作者\u00A0某人",
+         "  #####/  #@$.#/  #####", "第一关\n  #####\n  #@$.#\n  #####\n作者?某人"},
+        {"tabs", "\t#####\n\t#@$.#\n\t#####\n", " #####/ #@$.#/ #####", " #####\n #@$.#\n #####\n"},
+        {"a lone CR after the last line", "#####\r\n#@$.#\r\n#####\r", "#####/#@$.#/#####",
+         "#####\r\n#@$.#\r\n#####\r\n"},
+        {"lone CRs only", "#####\r#@$.#\r#####\r", "#####/#@$.#/#####", "#####\r\n#@$.#\r\n#####\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openCollection(files::runDir() + "\\qv.txz");
+        dialogs.boxes.clear();
+        setClipboardUtf8(c.text);
+        ctrl(Qt::Key_V);
+        EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().front();
+        EXPECT_EQ(G().app.collectionFileName, gbk("剪辑板.xsb"));
+        EXPECT_EQ(G().app.levelCount, 1);
+        EXPECT_EQ(testing_support::boardText(), c.board);
+        EXPECT_EQ(fileUtf8("剪辑板.xsb"), c.file);
+    }
 }
 
 TEST_F(ClipboardTest, EveryClipboardCommandRefusesAnEmptyClipboard) {

@@ -299,9 +299,11 @@ TEST_F(ClipboardTools, TheCatcherCollectsTwoLevelsCopiedOneAfterTheOther) {
     EXPECT_TRUE(untilTicked());
     EXPECT_EQ(dir.read("qvpolice.txt"), crlf(kLevelA) + title + crlf(kLevelB) + title);
 
-    // A text with no level is consumed too; a picture is left alone.
+    // A text with no level is left for the program it was meant for, and so
+    // is a picture.
     setClipboard("just words");
-    EXPECT_TRUE(untilTicked());
+    testing_support::waitMs(700);
+    EXPECT_EQ(clip::text(), "just words");
     QApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB888));
     testing_support::waitMs(700);
     EXPECT_TRUE(clip::hasPicture());
@@ -366,7 +368,9 @@ TEST_F(ClipboardTools, ACatcherFileThatCannotBeWrittenStopsTheCatcherAndKeepsThe
     triggerMenuItem("开启剪辑板网页关卡捕快");
     ASSERT_EQ(G().convert.catcherOn, 1);
     setClipboard("no level here");
-    EXPECT_TRUE(untilTicked()) << "nothing to write, nothing lost";
+    testing_support::waitMs(700);
+    EXPECT_EQ(clip::text(), "no level here") << "nothing to write, nothing taken";
+    EXPECT_EQ(G().convert.catcherOn, 1);
     setClipboard(kLevelA + "end #\n");
     for (int i = 0; i < 300 && G().convert.catcherOn == 1; ++i) testing_support::waitMs(10);
     ASSERT_EQ(dialogs.boxes.size(), 2u);
@@ -374,6 +378,50 @@ TEST_F(ClipboardTools, ACatcherFileThatCannotBeWrittenStopsTheCatcherAndKeepsThe
     EXPECT_EQ(G().convert.catcherOn, 0);
     EXPECT_EQ(timer::period(G().convert.clipboardMonitorTimer), 0);
     EXPECT_EQ(clip::text(), kLevelA + "end #\n");
+}
+
+// Copies as pages give them: a level alone, indented with no-break spaces,
+// or with its title and author around it. Each is caught with its key lines;
+// a copy that stops inside a level, or holds none, stays on the clipboard.
+TEST_F(ClipboardTools, TheCatcherTakesLevelsCopiedAloneOrWithTheirKeyLines) {
+    triggerMenuItem("开启剪辑板网页关卡捕快");
+    ASSERT_EQ(G().convert.catcherOn, 1);
+    const std::string title = gbk("Title:由Tovik网页关卡捕快还原") + "\r\n";
+    const auto copyUtf8 = [](const std::string& utf8) { QGuiApplication::clipboard()->setText(QString::fromStdString(utf8)); };
+
+    copyUtf8("\u00A0\u00A0#####\n\u00A0\u00A0#@$.#\n\u00A0\u00A0# $.#\n\u00A0\u00A0#####\n");
+    ASSERT_TRUE(untilTicked()) << "a level alone at the end of the copy";
+    std::string want = crlf("  #####\n  #@$.#\n  # $.#\n  #####\n") + title;
+    EXPECT_EQ(dir.read("qvpolice.txt"), want);
+
+    copyUtf8("Title: 第二关\nAuthor: Ann\n\n" + kLevelB);
+    ASSERT_TRUE(untilTicked()) << "keys before the level";
+    want += crlf(kLevelB) + title + gbk("Title: 第二关") + "\r\nAuthor: Ann\r\n";
+    EXPECT_EQ(dir.read("qvpolice.txt"), want);
+
+    copyUtf8(kLevelA + "Title: Third\n");
+    ASSERT_TRUE(untilTicked()) << "a key after the level";
+    want += crlf(kLevelA) + title + "Title: Third\r\n";
+    EXPECT_EQ(dir.read("qvpolice.txt"), want);
+
+    for (const std::string& kept : {std::string("#####\n#@$.#\n# $.#\n#   #\n"), std::string("see level #4\n")}) {
+        setClipboard(kept);
+        testing_support::waitMs(700);
+        EXPECT_EQ(clip::text(), kept);
+    }
+    EXPECT_EQ(dir.read("qvpolice.txt"), want);
+
+    // The file opens as three levels, each with the title copied with it.
+    dialogs.fileChoices.clear();
+    triggerMenuItem("关闭剪辑板网页关卡捕快");
+    openCollection(dir.gamePath("qvpolice.txt"));
+    ASSERT_EQ(G().app.levelCount, 3);
+    EXPECT_EQ(G().app.levelTitle, gbk("由Tovik网页关卡捕快还原"));
+    loadLevel(2);
+    EXPECT_EQ(G().app.levelTitle, gbk("第二关"));
+    EXPECT_EQ(G().app.levelAuthor, " Ann");
+    loadLevel(3);
+    EXPECT_EQ(G().app.levelTitle, "Third");
 }
 
 // A copy whose levels cannot all be stored leaves the file with the levels
@@ -412,7 +460,7 @@ TEST_F(ClipboardTools, TheCatcherFileOpensWithTheDesktopsProgram) {
     proc::setDesktopOpenHook([](const std::string&) { return false; });
     triggerMenuItem("记事本打开qvpolice.txt处理完成关卡集");
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_NE(dialogs.boxes[0].text.find(files::runDir() + "\\qvpolice.txt"), std::string::npos);
+    EXPECT_NE(dialogs.boxes[0].text.find(files::displayPath(files::runDir() + "\\qvpolice.txt")), std::string::npos);
 }
 
 // --- the clipboard text window -------------------------------------------
@@ -477,7 +525,7 @@ TEST_F(ClipboardTextWindow, OpensWithTheClipboardTextEditsSavesAndTheFileOpensAs
         dialogs.fileChoices.push_back(saved);
         click("按钮1");
         ASSERT_EQ(dialogs.boxes.size(), 1u);
-        EXPECT_EQ(dialogs.boxes[0].text, gbk("保存关卡") + saved + gbk(".xsb成功"));
+        EXPECT_EQ(dialogs.boxes[0].text, gbk("保存关卡") + files::displayPath(saved + ".xsb") + gbk("成功"));
         EXPECT_EQ(title(0), "操作提醒");
         EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Information);
         EXPECT_TRUE(openTextWindow()) << "the window stays open";

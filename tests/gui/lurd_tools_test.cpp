@@ -202,6 +202,65 @@ TEST_F(LurdTools, ChineseWordsReplaceTheClipboard) {
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+// An answer copied with its key: the "l" and "u" of "Solution" are no moves.
+TEST_F(LurdTools, ACopiedSolutionKeyIsNoPartOfTheAnswer) {
+    for (const char* copied : {"Solution: R", "solution:R", "SOLUTION : R\r\n", "Solution (1/1): R"}) {
+        SCOPED_TRACE(copied);
+        dialogs.boxes.clear();
+        setClipboardUtf8(copied);
+        triggerMenuItem(kClipboardItem);
+        EXPECT_TRUE(dialogs.boxes.empty());
+        EXPECT_EQ(clipboardUtf8(), "#####\r\n#@$.#\r\n#####\r\n");
+
+        setClipboardUtf8(copied);
+        dialogs.answers.push_back(ui::Answer::No);
+        triggerMenuItem(kOpenItem);
+        EXPECT_EQ(rebuiltFile(), fileLines("#####\r\n#@$.#\r\n#####\r\n", "R"));
+
+        dialogs.answers.push_back(ui::Answer::No);
+        triggerMenuItem("以剪辑板LURD答案逆转90度并还原XSB关卡");
+        EXPECT_EQ(clipboardUtf8(), "U");
+        EXPECT_EQ(rebuiltFile(), fileLines("###\r\n#.#\r\n#$#\r\n#@#\r\n###\r\n", "U"));
+
+        setClipboardUtf8(copied);
+        triggerMenuItem("剪辑板LURD答案转中文方向答案并置剪辑板");
+        EXPECT_EQ(clipboardUtf8(), "中文推移:右");
+    }
+}
+
+// A right answer whose level the board cannot hold: said so before anything
+// is written, put on the clipboard or opened.
+TEST_F(LurdTools, ALevelTooLargeForTheBoardIsToldBeforeAnythingIsWritten) {
+    const std::string tall(98, 'U');
+    const std::string caption = ui::caption(G().mainWindow);
+    for (const char* item : {kOpenItem, kClipboardItem, kSaveItem}) {
+        SCOPED_TRACE(item);
+        dialogs.boxes.clear();
+        dialogs.answers.push_back(ui::Answer::Yes);
+        dialogs.fileChoices.push_back(dir.gamePath("mine.xsb"));
+        setClipboardUtf8(tall);
+        triggerMenuItem(item);
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.texts()[0], "还原的关卡有 102 行 3 列，超过 101 行或 101 列，不能作为关卡打开");
+        EXPECT_EQ(dialogs.titles()[0], "还原的关卡太大");
+        EXPECT_EQ(clipboardUtf8(), tall);
+        dialogs.answers.clear();
+        dialogs.fileChoices.clear();
+    }
+    EXPECT_FALSE(dir.exists("lrud2xsb.xsb"));
+    EXPECT_FALSE(dir.exists("mine.xsb"));
+    EXPECT_EQ(u8(G().app.collectionFileName), "qv.txz");
+    EXPECT_EQ(ui::caption(G().mainWindow), caption);
+
+    // One row less fits, and opens.
+    setClipboardUtf8(std::string(97, 'U'));
+    dialogs.answers.push_back(ui::Answer::Yes);
+    triggerMenuItem(kOpenItem);
+    EXPECT_EQ(u8(G().app.collectionFileName), "lrud2xsb.xsb");
+    EXPECT_EQ(G().app.boardRows, 101);
+    EXPECT_EQ(u8(ui::caption(G().mainWindow)), baseCaption + "  LURD简介:世界箱友共享的一种推箱子答案格式");
+}
+
 TEST_F(LurdTools, TheToolsStandInTheirSubmenu) {
     const ui::MenuId menu = ui::findMenu(G().mainWindow, gbk("剪辑板LURD答案转换工具"));
     ASSERT_NE(menu, 0);

@@ -202,6 +202,28 @@ TEST_F(SolutionPlayback, ClipboardTextsThatAreNoMovesAreRefusedOnlyInTimedMode) 
     }
 }
 
+// An answer copied with its key plays as the answer: "Solution" holds an "l"
+// and a "u", which instant mode would walk and timed mode refuse.
+TEST_F(SolutionPlayback, TheClipboardWalkDropsACopiedSolutionKey) {
+    for (int quick : {0, 1}) {
+        for (const char* copied : {"Solution: rRR", "solution:rRR", " SOLUTION :\r\nr RR\r\n", "Solution (3/2): rRR"}) {
+            SCOPED_TRACE(copied);
+            putLevel("########/#@ $  .#/#      #/########");  // rRR leaves it unsolved
+            dialogs.boxes.clear();
+            G().app.settingMoveSpeed = 1;
+            G().playback.settingQuickMove = quick;
+            clip::setText(copied);
+            testing_support::pressKey(area, Qt::Key_G, Qt::ControlModifier);
+            EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().front();
+            EXPECT_EQ(clip::text(), "rRR");
+            if (quick == 0) {
+                ASSERT_TRUE(playToEnd());
+            }
+            EXPECT_EQ(G().play.moveHistory, "rRR") << "quick " << quick;
+        }
+    }
+}
+
 TEST_F(SolutionPlayback, AStoredMacroReplaysFromTheCurrentPosition) {
     putLevel("#########/#       #/# @     #/#      $#/#.      #/#########");
     const auto w = G().mainWindow;

@@ -3,6 +3,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/clipboard.h"
@@ -42,4 +46,38 @@ TEST(Clipboard, PicturesCrossAsBmpBytes) {
     clip::setText("text");
     EXPECT_FALSE(clip::hasPicture());
     EXPECT_EQ(clip::pictureBmp(), "");
+}
+
+// Old Mac programs end lines in a lone CR; every reader of the text must see
+// a line end there.
+TEST(Clipboard, ALoneCrComesAcrossAsCrLf) {
+    struct Case {
+        const char* system;
+        std::string gbk;
+    };
+    const Case cases[] = {
+        {"#####\r#@$.#\r#####\r", "#####\r\n#@$.#\r\n#####\r\n"},
+        {"a\r\nb\n\rc", "a\r\nb\n\r\nc"},
+        {"a\r\n\r\n", "a\r\n\r\n"},
+        {"\r", "\r\n"},
+    };
+    for (const Case& c : cases) {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.system));
+        EXPECT_EQ(clip::text(), c.gbk) << c.system;
+        EXPECT_EQ(clip::text([](std::string_view) { return true; }), c.gbk) << c.system;
+    }
+}
+
+// Web pages indent levels with no-break spaces, which GBK lacks: in the lines
+// the caller's test picks they come across as blanks, elsewhere as '?'.
+TEST(Clipboard, NoBreakSpacesAreBlanksOnlyInTheLinesTheCallerPicks) {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("\u00A0\u00A0###\r\n#\u00A0words\n\u00A0#\u00A0#\rtext"));
+    std::vector<std::string> asked;
+    const std::string got = clip::text([&](std::string_view line) {
+        asked.emplace_back(line);
+        return line.find("words") == std::string_view::npos;
+    });
+    EXPECT_EQ(got, "  ###\r\n#?words\n # #\r\ntext");
+    EXPECT_EQ(asked, (std::vector<std::string>{"  ###", "# words", " # #"})) << "asked only about lines with one";
+    EXPECT_EQ(clip::text(), "??###\r\n#?words\n?#?#\r\ntext") << "other text converts as before";
 }
