@@ -322,7 +322,7 @@ TEST_F(SheetCommands, BinaryFileNamedXlsIsRefused) {
 }
 
 TEST_F(SheetCommands, FailedLoadsSaySoAndLeaveNothingLoaded) {
-    dir.write("broken.xlsx", std::string("PK\x03\x04 not really a workbook", 32));
+    dir.write("broken.xlsx", std::string("PK\x03\x04 not really a workbook"));
     dir.write("broken.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 broken", 15));
     withImportWindow([&] {
         load("broken.xls");
@@ -377,7 +377,7 @@ TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
                 "wait\n";
     }
     std::filesystem::permissions(bin + "/soffice", std::filesystem::perms::owner_all);
-    dir.write("hang.xlsx", std::string("PK\x03\x04 a workbook that hangs", 30));
+    dir.write("hang.xlsx", std::string("PK\x03\x04 a workbook that hangs"));
     const auto filesNow = [&] {
         std::vector<std::pair<std::string, std::string>> files;
         for (const auto& e : std::filesystem::directory_iterator(dir.native()))

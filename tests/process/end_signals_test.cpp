@@ -99,10 +99,11 @@ TEST(EndSignals, AnOpenMessageBoxDoesNotHoldTheEndBack) {
 
 namespace {
 
-// Waits up to 20 s for the condition; the process must still run meanwhile.
+// Waits up to 20 s (longer in a sanitized build) for the condition; the
+// process must still run meanwhile.
 bool waitFor(pid_t pid, const std::function<bool()>& condition) {
     using namespace std::chrono;
-    const auto end = steady_clock::now() + seconds(20);
+    const auto end = steady_clock::now() + seconds(20 * kSanitizerSlowdown);
     while (steady_clock::now() < end) {
         if (condition()) return true;
         int status = 0;
