@@ -12,11 +12,14 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <optional>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
+#include <thread>
 
 #include "platform/arrays.h"
 #include "platform/codepage.h"
@@ -161,6 +164,34 @@ std::vector<std::string> temporaryFilesIn(const std::string& folder) {
     for (const auto& e : std::filesystem::directory_iterator(folder))
         if (e.path().filename().string().ends_with(".tmp~")) names.push_back(e.path().filename().string());
     return names;
+}
+
+// Games appending to one log at the same time (their web-level catchers):
+// every record of each lands, whole, in its order, none written over by
+// another's append.
+TEST(Files, AppendsFromTwoWritersAtOnceAllLand) {
+    testing_support::TempRunDir dir;
+    const std::string path = files::runDir() + "\\log.txt";
+    constexpr int kWriters = 4, kRecords = 12;
+    std::vector<std::thread> writers;
+    std::atomic<int> failed = 0;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&, w] {
+            for (int r = 0; r < kRecords; ++r)
+                if (!files::appendBytesWhole(path, "w" + std::to_string(w) + " r" + std::to_string(r) + "\r\n")) ++failed;
+        });
+    for (std::thread& t : writers) t.join();
+    EXPECT_EQ(failed, 0);
+    std::istringstream lines(dir.read("log.txt"));
+    std::vector<int> next(kWriters, 0);
+    int w = 0, r = 0;
+    char letter = 0;
+    while (lines >> letter >> w >> letter >> r) {
+        ASSERT_TRUE(w >= 0 && w < kWriters);
+        ASSERT_EQ(r, next[w]++) << "writer " << w << ": a record lost or out of order";
+    }
+    EXPECT_EQ(next, std::vector<int>(kWriters, kRecords)) << dir.read("log.txt");
+    EXPECT_TRUE(temporaryFilesIn(dir.native()).empty());
 }
 
 // Two games saving one file at nearly the same moment: every order of their
