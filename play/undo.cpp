@@ -70,10 +70,7 @@ void undoStep() {
     p.stepIsNew = 0;
     p.undoInProgress = 1;
 
-    const char letter = p.committedMoveCount <= static_cast<int>(p.moveHistory.size())
-                            ? p.moveHistory[static_cast<std::size_t>(p.committedMoveCount - 1)]
-                            : '\0';
-    const core::Change change = core::takeBackLetter(g.app.board, letter);
+    const core::Change change = p.undo(g.app.board);
     if (!change.made()) {
         // An entry that does not fit the board stops the undo there, without
         // locking the wheel.
@@ -81,8 +78,6 @@ void undoStep() {
         return;
     }
     showBoardChange(change);
-    if (change.movedBox) p.committedPushCount -= 1;
-    p.committedMoveCount -= 1;
     p.undoInProgress = 0;
     // Every undo turns the player to the step's direction, rotation on or off.
     turnObject(g.display.playerSprite, directionInfo(change.direction).angle);
@@ -92,8 +87,8 @@ void undoStep() {
 void redoStep() {
     auto& p = G().play;
     // Only a redo line made by undos can be replayed, and never past the history.
-    if (p.committedMoveCount >= p.redoLimit || p.committedMoveCount + 1 > static_cast<int>(p.moveHistory.size())) return;
-    const char letter = p.moveHistory[static_cast<std::size_t>(p.committedMoveCount)];
+    const char letter = p.redoLetter();
+    if (letter == '\0') return;
     p.stepIsNew = 0;
     const int d = core::readHistoryLetter(letter).direction;
     // Arrow keys do nothing on a solved level; a redo is one of them.

@@ -402,7 +402,7 @@ TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
     setenv("PATH", path.c_str(), 1);
     EXPECT_LT(took, 10000) << "the converter was waited for beyond its limit";
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.texts()[0], "LibreOffice 无法读取此表格文件：" + u8(dir.gamePath("hang.xlsx")));
+    EXPECT_EQ(dialogs.texts()[0], "LibreOffice 无法读取此表格文件：" + dir.native() + "/hang.xlsx");
     EXPECT_EQ(dialogs.titles()[0], "载入失败");
     EXPECT_EQ(filesNow(), before);
     for (const char* pidFile : {"/converter.pid", "/child.pid"}) {
