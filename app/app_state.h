@@ -101,6 +101,15 @@ struct AppState {
     std::string backgroundPicture;
     int applyingSettings = 0;
 
+    // The play modes: what the key, click and menu handlers of every part of
+    // the game test before they act, so they live with the model.
+    int playbackActive = 0;
+    int playbackPaused = 0;
+    int levelSolved = 0;
+    int reverseMode = 0;      // the pull game is on the board
+    int settingQuickMove = 0;  // instant moves: a move text is applied at once
+    int recordingActive = 0;
+
     // Progress memory.
     int progressAutosave = 0;
     int keepResumeFileOnce = 0;

@@ -13,6 +13,7 @@
 #include "platform/drop.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "play/play_state.h"
 #include "playback/playback.h"
 
 bool openCollection(const std::string& path, bool quiet) {
@@ -34,7 +35,7 @@ bool openCollection(const std::string& path, bool quiet) {
 
     // A playback belongs to the board it started on; a load while it runs
     // would be taken for a replay reload.
-    if (g.playback.playbackActive) stopPlayback();
+    if (g.app.playbackActive) stopPlayback();
 
     a.board = core::Board();
     g.play.forgetPosition();

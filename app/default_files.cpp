@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/settings.h"
 #include "app/solution_records.h"
+#include "convert/convert_state.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/resources.h"

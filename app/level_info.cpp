@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "play/play_state.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "display/display_state.h"
+#include "play/play_state.h"
 #include "app/level_load.h"
 #include "app/level_text.h"
 #include "app/progress.h"
@@ -24,6 +26,7 @@
 #include "platform/ui.h"
 #include "play/mouse_control.h"
 #include "playback/playback.h"
+#include "playback/playback_state.h"
 #include "records/reverse_mode.h"
 
 namespace {
@@ -105,7 +108,7 @@ LoadResult loadLevelResult(int n) {
     if (a.settingSound == 1) {
         if (auto wav = res::bytes("sounds/level_opened.wav")) sound::playWav(*wav);
     }
-    g.playback.playbackPaused = 0;
+    g.app.playbackPaused = 0;
     g.playback.playbackSingleStep = 0;
     clearGameArea();
     dropClickSelection();  // a selection of the old board must not push on the new one
@@ -119,8 +122,8 @@ LoadResult loadLevelResult(int n) {
     a.levelTime.clear();
     a.levelSolutions.redim(kMaxLevelSolutions);
     a.levelSolutionCount = 0;
-    p.levelSolved = 0;
-    g.records.reverseMode = 0;
+    G().app.levelSolved = 0;
+    g.app.reverseMode = 0;
 
     if (a.levelCount < 1) return LoadResult::NoLevel;  // no collection opened yet
     // The board and the load's checks, from the level's lines.

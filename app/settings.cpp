@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/globals.h"
+#include "play/play_state.h"
 #include "display/background.h"
 #include "display/ruler.h"
 #include "display/side_menu.h"
@@ -13,6 +14,7 @@
 #include "platform/runtime.h"
 #include "platform/ui.h"
 #include "playback/options.h"
+#include "playback/playback_state.h"
 
 SettingsLine parseSettingsLine(const std::string& line) {
     SettingsLine r;
@@ -222,11 +224,11 @@ void applySetting(const std::string& key, const std::string& value) {
         setMenuCheck("主角行走自动旋转方向_选中旋转", a.settingRotation);
     } else if (key == "quickmove") {
         if (settingsEqualsOne(value)) {
-            pb.settingQuickMove = 1;
+            G().app.settingQuickMove = 1;
             setMenuCheck("瞬移极速_不适合箱号与录制动画_Ctrl+Q", true);
             G().play.boxNumbersLocked = 1;
         } else {
-            pb.settingQuickMove = 0;
+            G().app.settingQuickMove = 0;
             setMenuCheck("瞬移极速_不适合箱号与录制动画_Ctrl+Q", false);
         }
     } else if (key == "adaptwindows") {

@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/ui.h"
+#include "root/globals.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "convert/clipboard_tools.h"
 
 #include "app/globals.h"
+#include "convert/convert_state.h"
 #include "display/menu_commands.h"
 #include "platform/timer.h"
 

@@ -3,6 +3,7 @@
 #include "app/clipboard_levels.h"
 #include "app/default_files.h"
 #include "app/globals.h"
+#include "convert/convert_state.h"
 #include "convert/level_source.h"
 #include "platform/codepage.h"
 #include "playback/result_page.h"

@@ -5,6 +5,7 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
 #include "platform/resources.h"

@@ -4,6 +4,7 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "app/level_commands.h"
 #include "convert/clipboard_tools.h"
 #include "display/display_commands.h"
@@ -11,6 +12,7 @@
 #include "display/menu_commands.h"
 #include "display/preview_window.h"
 #include "play/key_handling.h"
+#include "play/play_state.h"
 #include "playback/playback_commands.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
@@ -231,7 +233,7 @@ void playStoredSolution(int field) { playRecordSolution(field, true, G().app.set
 void onSideMenuObjectClicked(int id) {
     auto& g = G();
     auto& d = g.display;
-    if (g.playback.playbackActive == 1 || id == 0) return;
+    if (g.app.playbackActive == 1 || id == 0) return;
     g.play.boxNumbersLocked = 0;
     if (id == d.sideMenuClipboardIcon) {
         openClipboardTextWindow();

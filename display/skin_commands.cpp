@@ -1,13 +1,14 @@
 #include "display/skin_commands.h"
 
 #include "app/globals.h"
+#include "app/reverse_refusals.h"
 #include "app/settings.h"
+#include "display/display_state.h"
 #include "display/menu_commands.h"
 #include "display/skin.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "playback/playback.h"
-#include "records/reverse_refusals.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 #include "display/sprites.h"
 
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/joined_walls.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
+#include "play/play_state.h"
 
 namespace tmpl {
 const std::string& player() { return gbk("主角"); }

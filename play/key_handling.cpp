@@ -1,6 +1,8 @@
 #include "play/key_handling.h"
 
 #include "app/globals.h"
+#include "playback/playback_state.h"
+#include "app/reverse_refusals.h"
 #include "play/key_table.h"
 #include "play/marker_options.h"
 #include "play/step_engine.h"
@@ -11,7 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/ui.h"
 #include "records/records_commands.h"
-#include "records/reverse_refusals.h"
+#include "records/records_state.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ bool isPlayKey(int key) { return key == kKeyBackspace || key == kKeyI || key == 
 void onGameAreaKeyDown(int key, int modifiers) {
     auto& g = G();
     runKeyCommand(KeyGroup::A, key);
-    if (g.playback.playbackActive != 1) {
+    if (g.app.playbackActive != 1) {
         runKeyCommand(KeyGroup::B, key);
         if (refusedInReverseMode(RefusedInReverse::GameKeys)) return;
         // Only Ctrl, Alt or Shift alone: Ctrl+Shift+1 runs nothing.
@@ -35,15 +37,15 @@ void onGameAreaKeyDown(int key, int modifiers) {
         else if (modifiers == ui::kAlt) runKeyCommand(KeyGroup::D, key);
         else if (modifiers == ui::kShift) runKeyCommand(KeyGroup::E, key);
     }
-    if (key == kKeyN && g.playback.playbackActive == 1) {
+    if (key == kKeyN && g.app.playbackActive == 1) {
         g.playback.playbackSingleStep = 1;
-        g.playback.playbackPaused = 1 - g.playback.playbackPaused;
+        g.app.playbackPaused = 1 - g.app.playbackPaused;
     }
-    if (g.play.levelSolved == 1 || !isPlayKey(key)) return;
+    if (g.app.levelSolved == 1 || !isPlayKey(key)) return;
     // Without a level with boxes on the board there is nothing to walk on.
     if (!levelWithBoxesOnBoard()) return;
     clearClickMarkers();
-    if (g.playback.playbackActive == 1) return;
+    if (g.app.playbackActive == 1) return;
     if (key == kKeyBackspace || key == kKeyI) {
         onGameAreaWheel(-1, 0);
         return;

@@ -8,6 +8,7 @@
 #include "app/save_slots.h"
 #include "convert/clipboard_tools.h"
 #include "display/display_commands.h"
+#include "display/display_state.h"
 #include "display/notice.h"
 #include "display/ruler.h"
 #include "editor/editor_entry.h"
@@ -47,7 +48,7 @@ void copyQqBoss() { cmdCopyQqCommand(QqVariant::Boss); }
 // The key turns instant move on, leaving the settings file, the box-number
 // lock and the menu's own refusal aside.
 void switchInstantMoveOn() {
-    G().playback.settingQuickMove = 1;
+    G().app.settingQuickMove = 1;
     ui::setChecked(G().mainWindow, gbk("瞬移极速_不适合箱号与录制动画_Ctrl+Q"), true);
 }
 void toggleRuler() {

@@ -1,6 +1,8 @@
 #include "play/mouse_control.h"
 
 #include "app/globals.h"
+#include "display/display_state.h"
+#include "play/play_state.h"
 #include "display/sprites.h"
 #include "play/board_effects.h"
 #include "play/level_navigation.h"
@@ -8,6 +10,7 @@
 #include "playback/macros.h"
 #include "playback/playback.h"
 #include "playback/playback_commands.h"
+#include "playback/playback_state.h"
 #include "playback/sound_effects.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
@@ -151,13 +154,13 @@ void onGameAreaLeftMouseDown(int x, int y, int) {
     auto& g = G();
     auto& a = g.app;
     auto& p = g.play;
-    if (g.playback.recordingActive == 1) return;
-    if (g.playback.playbackActive == 1) {
+    if (g.app.recordingActive == 1) return;
+    if (g.app.playbackActive == 1) {
         g.playback.playbackSingleStep = 0;
-        g.playback.playbackPaused = 1 - g.playback.playbackPaused;
+        g.app.playbackPaused = 1 - g.app.playbackPaused;
         return;
     }
-    if (p.levelSolved == 1) return;
+    if (G().app.levelSolved == 1) return;
     const int size = g.display.cellSize;
     // Only cells of the board: a click beside it (or with no board) means nothing.
     if (size <= 0 || x < 0 || y < 0) return;
@@ -165,7 +168,7 @@ void onGameAreaLeftMouseDown(int x, int y, int) {
     if (row > a.boardRows || col > a.boardCols) return;
     p.clickRow = row;
     p.clickCol = col;
-    if (g.records.reverseMode == 1) {
+    if (g.app.reverseMode == 1) {
         onReverseModeClick(row, col);  // the pull game's clicks are reverse mode's own
         return;
     }

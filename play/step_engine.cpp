@@ -1,10 +1,12 @@
 #include "play/step_engine.h"
 
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/side_menu.h"
 #include "display/sprites.h"
 #include "play/board_effects.h"
 #include "play/completion.h"
+#include "play/play_state.h"
 
 void showBoardChange(const core::Change& change) {
     auto& g = G();

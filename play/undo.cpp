@@ -3,18 +3,20 @@
 #include <string>
 
 #include "app/globals.h"
+#include "display/display_state.h"
+#include "app/reverse_refusals.h"
 #include "display/side_menu.h"
 #include "display/sprites.h"
 #include "play/board_effects.h"
 #include "play/completion.h"
 #include "play/key_handling.h"
 #include "play/marker_options.h"
+#include "play/play_state.h"
 #include "play/step_engine.h"
 #include "playback/options.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
 #include "records/reverse_mode.h"
-#include "records/reverse_refusals.h"
 
 namespace {
 
@@ -24,8 +26,8 @@ const char* const kSlider = "悔步滑块条";
 // One turn of the wheel; true when it took back a step of the forward game.
 bool turnWheel(int distance) {
     auto& g = G();
-    if (g.play.undoInProgress == 1 || g.playback.playbackActive == 1) return false;
-    if (g.playback.settingQuickMove == 1) {
+    if (g.play.undoInProgress == 1 || g.app.playbackActive == 1) return false;
+    if (g.app.settingQuickMove == 1) {
         const auto answer = ui::messageBox(gbk("因瞬移状态下，移动和推动并不可视，\r\n如需要中键的悔步和重做操作，请关闭瞬间移动的功能"),
                                            gbk("是否关闭瞬移，启动中键功能"), ui::Icon::Question, ui::Buttons::YesNo);
         if (answer != ui::Answer::Yes) return false;
@@ -33,7 +35,7 @@ bool turnWheel(int distance) {
     }
     clearClickMarkers();
     clearPullTargetMarkers();
-    if (g.records.reverseMode == 1) {
+    if (g.app.reverseMode == 1) {
         undoLastReverseStep(distance);  // the pull game has no redo
         return false;
     }
@@ -63,7 +65,7 @@ void onGameAreaWheel(int distance, int) {
 void undoStep() {
     auto& g = G();
     auto& p = g.play;
-    p.levelSolved = 0;
+    G().app.levelSolved = 0;
     if (p.committedMoveCount == 0) return;
     p.stepIsNew = 0;
     p.undoInProgress = 1;
@@ -90,7 +92,7 @@ void redoStep() {
     p.stepIsNew = 0;
     const int d = core::readHistoryLetter(letter).direction;
     // Arrow keys do nothing on a solved level; a redo is one of them.
-    if (d == 0 || p.levelSolved == 1) return;
+    if (d == 0 || G().app.levelSolved == 1) return;
     ui::setFocus(G().mainWindow, gbk(kGameArea));
     arrowStep(d);
 }

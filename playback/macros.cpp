@@ -1,5 +1,6 @@
 #include "playback/macros.h"
 
+#include "app/reverse_refusals.h"
 #include "display/menu_commands.h"
 
 #include "app/globals.h"
@@ -7,7 +8,7 @@
 #include "playback/playback_commands.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
-#include "records/reverse_refusals.h"
+#include "playback/playback_state.h"
 
 namespace {
 

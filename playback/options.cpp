@@ -1,11 +1,13 @@
 #include "playback/options.h"
 
 #include "app/globals.h"
+#include "play/play_state.h"
+#include "app/reverse_refusals.h"
 #include "app/settings.h"
 #include "display/menu_commands.h"
 #include "platform/codepage.h"
 #include "platform/sound.h"
-#include "records/reverse_refusals.h"
+#include "playback/playback_state.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ void cmdToggleInstantMode() {
         ui::setChecked(w, instantModeItem(), false);
         return;
     }
-    G().playback.settingQuickMove = on ? 1 : 0;
+    G().app.settingQuickMove = on ? 1 : 0;
     G().play.boxNumbersLocked = on ? 1 : 0;
     updateSettingsKey("quickmove", on ? "1" : "0");
 }

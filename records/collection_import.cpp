@@ -164,11 +164,11 @@ void cmdImportCollectionToDb() {
     auto& g = G();
     auto& a = g.app;
     // The closing reopen would pull the board from under a playback.
-    if (g.playback.playbackActive == 1) {
+    if (g.app.playbackActive == 1) {
         ui::messageBox(gbk("正在播放答案，请停止播放后再导入"), gbk("操作冲突"), ui::Icon::Error);
         return;
     }
-    if (g.records.reverseMode == 1) {
+    if (g.app.reverseMode == 1) {
         ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error);
         return;
     }

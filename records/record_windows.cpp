@@ -8,6 +8,7 @@
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
+#include "records/records_state.h"
 
 namespace {
 

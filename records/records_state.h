@@ -11,7 +11,6 @@
 struct RecordsState {
     // Reverse mode: the pull game (boxes and goals of the forward position
     // exchanged), its puller and the pull answer made so far.
-    int reverseMode = 0;
     core::Board reverseBoard;
     // The forward position reverse mode started from, with its inside filled:
     // the cells the puller may be placed on.

@@ -1,12 +1,15 @@
 #include "records/reverse_mode.h"
 
 #include "app/globals.h"
+#include "display/display_state.h"
+#include "play/play_state.h"
 #include "display/sprites.h"
 #include "play/mouse_control.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
+#include "records/records_state.h"
 #include "records/reverse_playback.h"
 #include "records/reverse_rules.h"
 #include "records/reverse_view.h"
@@ -70,18 +73,18 @@ void cmdStartReverseMode() {
                        ui::Icon::Error);
         return;
     }
-    if (r.reverseMode == 1) {
+    if (G().app.reverseMode == 1) {
         ui::messageBox(gbk("注意:逆推功能已经开启"), gbk("错误的操作"), ui::Icon::Error);
         return;
     }
     // A forward playback would go on moving the forward board under the pull game.
-    if (g.playback.playbackActive == 1) {
+    if (g.app.playbackActive == 1) {
         ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error);
         return;
     }
     // Without a level on the board there is nothing to play backwards.
     if (a.board.empty() || g.display.cellSize < 1) return;
-    r.reverseMode = 1;
+    G().app.reverseMode = 1;
     dropClickSelection();
 
     r.reverseStartBoard = a.board;
@@ -131,7 +134,7 @@ void cmdConfirmReverseEnd() {
     auto& r = g.records;
     // Once confirmed (or outside reverse mode) a second confirmation would
     // throw away the pulls made and could write the puller over a box.
-    if (r.reverseMode != 1 || r.reverseEndConfirmed == 1) return;
+    if (G().app.reverseMode != 1 || r.reverseEndConfirmed == 1) return;
     if (r.reverseEndChosen == 0) {
         refuseUnconfirmedEnd();
         return;
@@ -266,8 +269,8 @@ void leaveReverseModeForLevelLoad() {
     auto& r = g.records;
     r.pullTargetMarkers.redim(0);  // the load destroys every object of gameArea
     stopReversePlayback();  // a reverse replay must never step on the next level
-    if (r.reverseMode != 1) return;
-    r.reverseMode = 0;
+    if (G().app.reverseMode != 1) return;
+    G().app.reverseMode = 0;
     ui::setCaption(g.mainWindow, g.app.baseCaption);
     showReversePopupItems(false);
 }

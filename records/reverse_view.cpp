@@ -1,9 +1,11 @@
 #include "records/reverse_view.h"
 
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/sprites.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
+#include "records/records_state.h"
 
 namespace {
 

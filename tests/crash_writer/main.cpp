@@ -30,6 +30,8 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/record_store.h"
+#include "play/play_state.h"
+#include "root/globals.h"
 
 namespace {
 void report(char kind, long v) {

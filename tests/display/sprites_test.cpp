@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/joined_walls.h"
 #include "display/skin.h"
 #include "display/sprites.h"
@@ -17,6 +18,7 @@
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "play/play_state.h"
 #include "play/step_engine.h"
 
 using test_boards::setBoard;

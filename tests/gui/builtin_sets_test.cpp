@@ -15,6 +15,7 @@
 #include "app/globals.h"
 #include "app/settings.h"
 #include "app/simulated_games.h"
+#include "display/display_state.h"
 #include "display/sprites.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"

@@ -8,8 +8,10 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/sprites.h"
 #include "platform/anim_box.h"
+#include "play/play_state.h"
 #include "playback/executors.h"
 #include "playback/playback.h"
 #include "platform/codepage.h"
@@ -127,7 +129,7 @@ TEST_F(BoxNumbers, SwitchedDuringAPlaybackTheRestOfItFollows) {
     onPlaybackTimer();  // a walk there and back
     onPlaybackTimer();
     triggerMenuItem("开启箱子号显示_F10键");
-    EXPECT_EQ(G().playback.playbackActive, 1) << "the playback goes on";
+    EXPECT_EQ(G().app.playbackActive, 1) << "the playback goes on";
     EXPECT_EQ(shownBoxes(), (Shown{{"3#3", 1}, {"3#5", 2}, {"4#4", 3}}));
     onPlaybackTimer();  // then the push of box 3
     EXPECT_EQ(shownBoxes(), (Shown{{"3#3", 1}, {"3#4", 3}, {"3#5", 2}}));
@@ -144,7 +146,7 @@ TEST_F(BoxNumbers, RefusedInReverseModeAndWhileInstantMoveLocksThem) {
         ui::Icon icon;
     };
     const Case cases[] = {
-        {"reverse mode", true, [] { G().records.reverseMode = 1; }, [] { G().records.reverseMode = 0; },
+        {"reverse mode", true, [] { G().app.reverseMode = 1; }, [] { G().app.reverseMode = 0; },
          "逆推状态,功能限制", "操作提醒", ui::Icon::None},
         // Instant move itself refuses to start while numbers are shown.
         {"instant move from its menu item", false, [&] { triggerMenuItem(kInstant); }, [&] { triggerMenuItem(kInstant); },

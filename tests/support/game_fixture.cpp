@@ -1,3 +1,4 @@
+#include "root/globals.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
 
@@ -11,7 +12,7 @@
 #include <sstream>
 
 #include "app/globals.h"
-#include "app/startup.h"
+#include "root/startup.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -115,8 +116,8 @@ QWidget* GameTest::bootToGameArea() {
 bool GameTest::playToEnd(int ms) {
     QElapsedTimer t;
     t.start();
-    while (G().playback.playbackActive == 1 && t.elapsed() < ms) rt::pumpFor(5);
-    return G().playback.playbackActive == 0;
+    while (G().app.playbackActive == 1 && t.elapsed() < ms) rt::pumpFor(5);
+    return G().app.playbackActive == 0;
 }
 
 }  // namespace testing_support

@@ -1,10 +1,12 @@
-#include "app/startup.h"
+#include "root/startup.h"
 
 #include "app/builtin_collections.h"
 #include "app/clipboard_levels.h"
 #include "app/collection.h"
 #include "app/default_files.h"
 #include "app/globals.h"
+#include "display/display_state.h"
+#include "play/play_state.h"
 #include "editor/shot_to_level_window.h"
 #include "app/level_info.h"
 #include "app/player_profile.h"
@@ -26,6 +28,7 @@
 #include "play/mouse_control.h"
 #include "playback/options.h"
 #include "playback/playback.h"
+#include "playback/playback_state.h"
 #include "playback/recording.h"
 #include "playback/screenshot.h"
 #include "playback/playback_commands.h"
@@ -42,6 +45,7 @@
 #include "platform/ui.h"
 #include "records/records_commands.h"
 #include "records/reverse_mode.h"
+#include "root/globals.h"
 
 namespace {
 
@@ -132,7 +136,7 @@ void onMainWindowFirstActivated() {
     a.keepResumeFileOnce = 1;
     g.display.windowFitsLevel = 1;
     g.playback.recordingCompressed = 0;
-    g.playback.recordingActive = 0;
+    g.app.recordingActive = 0;
     g.playback.recordingStepInterval = 500;
     a.progressAutosave = 1;
     g.play.reachMarkersShown = 0;
