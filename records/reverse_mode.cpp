@@ -119,7 +119,7 @@ void placePuller(int row, int col) {
         r.reversePlayerRow = row;
         r.reversePlayerCol = col;
         // The plain player picture, also on a goal.
-        r.reversePlayerSprite = placeSprite(tmpl::player(), row, col);
+        showPullerAt({row, col});
         ui::setCaption(g.mainWindow, std::to_string(r.pullerPlaceCount) + gbk("  此地方可以放置逆推主角"));
     } else {
         ui::setCaption(g.mainWindow, std::to_string(r.pullerPlaceCount) + gbk("  逆推主角不允许放置在这地方"));
@@ -157,8 +157,7 @@ namespace {
 bool followPullChange(const core::Change& ch, bool takenBack) {
     auto& r = G().records;
     if (!ch.made()) return false;
-    if (takenBack) showPullUndo(r.reverseBoard, ch);
-    else showPullStep(r.reverseBoard, ch);
+    showPullChange(r.reverseBoard, ch, takenBack);
     r.reversePlayerRow = ch.playerTo.row;
     r.reversePlayerCol = ch.playerTo.col;
     return true;
