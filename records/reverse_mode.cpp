@@ -245,8 +245,7 @@ void playPullToCell(int row, int col) {
 void undoLastReverseStep(int distance) {
     auto& text = G().records.reversePullText;
     if (distance >= 0 || text.empty()) return;
-    static constexpr int kUndoType[] = {0, 2, 1, 4, 3, 6, 5, 8, 7};  // by step type: the move back
-    if (const int type = reverse::pullStepType(text.back())) undoReverseStep(kUndoType[type]);
+    if (const int type = reverse::takeBackType(text.back())) undoReverseStep(type);
     text.pop_back();
 }
 
