@@ -108,6 +108,8 @@ struct AppState {
     // Other shared globals.
     std::string baseCaption;
     std::string homepageAddress;
+    // The competition's two sites: scheme and host, no trailing "/".
+    std::string competitionSiteAddress, resultsSiteAddress;
     rt::Array1<std::string> musicPlaylist;
     int simIntroEnabled = 0;
     // Simulated game sets: the chosen set, the intro's logo and its clock.

@@ -185,7 +185,7 @@ void cmdOpenFilteredClipboardLevels() {
 void cmdSaveFilteredClipboardLevels() {
     std::string text;
     if (!haveClipboardText(text)) return;
-    const std::string path = ui::saveFileDialog(gbk("转换剪辑板中含关卡数据为关卡集"), "*.txt|*.txt");
+    const std::string path = ui::saveFileDialog(gbk("转换剪辑板中含关卡数据为关卡集"), "*.txt|*.txt", "", "txt");
     if (path.empty()) return;
     const std::string levels = filterClipboardLevelRuns(
         text, [](int n) { return gbk("由Tovik推箱子还原 第 ") + std::to_string(n) + gbk(" 关"); });

@@ -37,7 +37,7 @@ bool openCollection(const std::string& path, bool quiet) {
     if (g.playback.playbackActive) stopPlayback();
 
     a.board = core::Board();
-    g.play.committedMoveCount = 0;
+    g.play.forgetPosition();
     a.levelCount = text.levelCount;
     a.levelLines = std::move(text.levelLines);
     a.levelExtraLines = std::move(text.levelExtraLines);

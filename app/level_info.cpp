@@ -25,7 +25,8 @@ std::string boardLinesOf(int n) {
     return out;
 }
 
-std::string movesMade() { return std::string(G().play.moves()); }
+// The moves up to the position on the board: steps taken back are left out.
+std::string movesMade() { return std::string(G().play.movesToPosition()); }
 
 std::string maker() { return gbk("Tovik推箱子制作组"); }
 
@@ -66,8 +67,8 @@ std::string levelClipText() {
     t += "Author:" + a.levelAuthor + kCrLf;
     t += "Author+:" + a.levelAdapter + kCrLf;
     t += "Solution:" + movesMade() + kCrLf;
-    t += gbk("移动数=") + std::to_string(p.moveCount) + kCrLf;
-    t += gbk("推动数=") + std::to_string(p.pushCount) + kCrLf;
+    t += gbk("移动数=") + std::to_string(p.committedMoveCount) + kCrLf;
+    t += gbk("推动数=") + std::to_string(p.committedPushCount) + kCrLf;
     t += gbk("以上资讯由中文软件《") + a.baseCaption + gbk("》导出") + kCrLf;
     t += gbk("网址：") + a.homepageAddress + kCrLf;
     t += gbk("联系地址：") + a.homepageAddress + kCrLf;
@@ -108,7 +109,7 @@ bool writeCollectionResetHeaders(const std::string& path) {
 
 void cmdExportCollectionResetHeaders() {
     const std::string path =
-        ui::saveFileDialog(gbk("用来重建关卡资料工具_输入重建后的关卡名"), gbk("文本文件（*.xsb)|*.xsb"));
+        ui::saveFileDialog(gbk("用来重建关卡资料工具_输入重建后的关卡名"), gbk("文本文件（*.xsb)|*.xsb"), "", "xsb");
     if (path.empty()) return;
     if (!writeCollectionResetHeaders(path)) showFileWriteFailure(path);
 }

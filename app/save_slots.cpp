@@ -42,8 +42,8 @@ bool removeSlotFiles(int slot) {
 
 }  // namespace
 
-// The slot text: the current level's board lines, then "move=" and every
-// letter of the history up to moveCount (undone ones too).
+// The slot text: the current level's board lines, then "move=" and the
+// moves up to the position on the board (steps taken back are left out).
 std::string slotText() {
     const auto& a = G().app;
     const auto& p = G().play;
@@ -54,7 +54,7 @@ std::string slotText() {
         text += line + "\r\n";
     }
     text += "move=";
-    text += p.moves();
+    text += p.movesToPosition();
     return text + "\r\n";
 }
 

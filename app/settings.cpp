@@ -90,6 +90,54 @@ std::string databasePassword() {
 
 namespace {
 
+struct WebAddressKey {
+    const char* key;
+    const char* variable;
+    const char* builtIn;
+    bool site;  // a site: paths are appended, so no trailing "/"
+};
+
+const WebAddressKey& webAddressKey(WebAddress which) {
+    static const WebAddressKey keys[] = {
+        {"homepage", "TOVIK_HOMEPAGE", "http://tovik.sokoban.cn/", false},
+        {"competitionsite", "TOVIK_COMPETITION_SITE", "https://sokoban.cn", true},
+        {"resultssite", "TOVIK_RESULTS_SITE", "https://sokoban.cn", true},
+    };
+    return keys[static_cast<int>(which)];
+}
+
+// The value of the key's last line in the settings file; "" without one.
+std::string settingsFileValue(const std::string& key) {
+    std::string value;
+    const std::string content = files::readBytes(settingsFilePath()).value_or(std::string());
+    for (const std::string& line : files::splitLines(content)) {
+        const SettingsLine l = parseSettingsLine(line);
+        if (l.kind == SettingsLineKind::Entry && l.key == key) value = l.value;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string webAddressSetting(WebAddress which) {
+    const WebAddressKey& k = webAddressKey(which);
+    std::string address = k.builtIn;
+    if (std::string fromFile = settingsFileValue(k.key); !fromFile.empty()) address = fromFile;
+    if (const char* v = std::getenv(k.variable); v && *v) address = v;
+    if (k.site)
+        while (!address.empty() && address.back() == '/') address.pop_back();
+    return address;
+}
+
+void readWebAddressSettings() {
+    auto& a = G().app;
+    a.homepageAddress = webAddressSetting(WebAddress::Homepage);
+    a.competitionSiteAddress = webAddressSetting(WebAddress::CompetitionSite);
+    a.resultsSiteAddress = webAddressSetting(WebAddress::ResultsSite);
+}
+
+namespace {
+
 void setMenuCheck(const char* captionUtf8, bool on) { ui::setChecked(G().mainWindow, gbk(captionUtf8), on); }
 
 void failBrokenSettings() {

@@ -35,3 +35,14 @@ void showUnstorableValueMessage();
 // The password of the solution database: a setting, never shown or logged.
 // TOVIK_DB_PASSWORD overrides the built-in default.
 std::string databasePassword();
+
+// The web addresses are settings too: the keys "homepage", "competitionsite"
+// and "resultssite" of the settings file, each overridden by a non-empty
+// TOVIK_HOMEPAGE, TOVIK_COMPETITION_SITE or TOVIK_RESULTS_SITE. Without
+// either (or with an empty value) the built-in address holds, so a file
+// without these lines works as before. The two sites lose a trailing "/".
+enum class WebAddress { Homepage, CompetitionSite, ResultsSite };
+std::string webAddressSetting(WebAddress which);
+// Sets homepageAddress, competitionSiteAddress and resultsSiteAddress; run
+// when the main window is created.
+void readWebAddressSettings();

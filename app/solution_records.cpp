@@ -190,8 +190,3 @@ std::string levelRecordColumn(int column) {
     const int r = db().findFirstByKey(a.levelRecordKey);
     return r ? db().readBytes(r, column) : std::string();
 }
-
-std::string homepageAddressSetting() {
-    if (const char* h = std::getenv("TOVIK_HOMEPAGE"); h && *h) return h;
-    return "http://tovik.sokoban.cn/";
-}

@@ -80,6 +80,3 @@ int improveLevelRecord(int moves, int pushes, const std::string& solution);
 
 // A column of the current level's row, found by its key now; "" without one.
 std::string levelRecordColumn(int column);
-
-// The homepage address (a setting; TOVIK_HOMEPAGE overrides it).
-std::string homepageAddressSetting();

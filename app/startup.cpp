@@ -86,6 +86,8 @@ void bindMainWindow(ui::WindowId w) {
 }  // namespace
 
 void startProgram() {
+    // Writes that a killed game left half done (never one still going on).
+    files::removeLeftoverTemporaries();
     initGlobals();
     rt::registerExitRoutine(freeGlobals);
     rt::registerExitRoutine(sound::closeAudio);  // the music ends with the program
@@ -109,7 +111,7 @@ void onMainWindowCreated() {
     auto& a = G().app;
     const std::string db = files::runDir() + "\\qvtxz.edb";
     a.recordsDbOpen = files::fileExists(db) && openRecordsDb(db) ? 1 : 0;
-    a.homepageAddress = homepageAddressSetting();
+    readWebAddressSettings();
     writeEmptyConvertDb();
 }
 

@@ -91,12 +91,14 @@ BoxImport readBoxFile(std::string_view bytes) {
         } else if (startsWithKey(line, "MapHeight=")) {
             h = sizeAfterKey(line, 10);
         } else if (startsWithKey(line, "MapData=")) {
+            // Blanks after the digits (an editor's, a copy's) are no data.
+            const std::string_view mapData = std::string_view(line).substr(0, line.find_last_not_of(" \t") + 1);
             const std::int64_t cells = w * h;
-            if (w <= 0 || h <= 0 || h > kMaxRows || static_cast<std::int64_t>(line.size()) > cells + 8) {
+            if (w <= 0 || h <= 0 || h > kMaxRows || static_cast<std::int64_t>(mapData.size()) > cells + 8) {
                 r.rejected = true;
                 return r;
             }
-            const std::string_view data = std::string_view(line).substr(8);
+            const std::string_view data = mapData.substr(8);
             const auto width = static_cast<std::size_t>(w);
             for (std::size_t start = 0; start < data.size(); start += width) {
                 for (char c : data.substr(start, width))

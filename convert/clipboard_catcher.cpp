@@ -78,10 +78,9 @@ void cmdStopClipboardCatcher() {
         return;
     }
     switchCatcherOff();
-    std::string copy = ui::saveFileDialog(gbk("网文捕快复制的内容保存为……"), gbk("文本文件（*.txt)|*.txt"),
-                                          files::runDir() + "\\user\\");
+    const std::string copy = ui::saveFileDialog(gbk("网文捕快复制的内容保存为……"), gbk("文本文件（*.txt)|*.txt"),
+                                                files::runDir() + "\\user\\", "txt");
     if (copy.empty()) return;
-    copy = withDefaultExtension(copy, ".txt");
     if (copy == catcherFilePath()) return;  // the file itself: already there
     if (!files::copyFile(catcherFilePath(), copy)) showFileWriteFailure(copy);
 }
@@ -89,5 +88,5 @@ void cmdStopClipboardCatcher() {
 void cmdOpenCatcherFile() {
     const std::string path = catcherFilePath();
     if (!proc::openWithDesktop(path))
-        ui::messageBox(gbk("无法启动文本编辑程序，请手工打开文件：\r\n") + path, gbk("操作提示"), ui::Icon::Warning);
+        ui::messageBox(gbk("无法启动文本编辑程序，请手工打开文件：\r\n") + files::displayPath(path), gbk("操作提示"), ui::Icon::Warning);
 }

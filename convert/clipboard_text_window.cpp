@@ -36,10 +36,6 @@ std::string levelWithSolutionText(std::span<const std::string> boardLines, const
     return out + "solution:" + answer;
 }
 
-std::string withDefaultExtension(const std::string& path, const std::string& extension) {
-    return files::fileNameOf(path).find('.') == std::string::npos ? path + extension : path;
-}
-
 namespace {
 
 const std::string& textBox() { return gbk("编辑框1"); }
@@ -49,14 +45,13 @@ std::string boxText(ui::WindowId w) { return crLfLineEnds(ui::text(w, textBox())
 
 // Asks for a name and writes the box's text there; the result is told.
 void saveBoxText(ui::WindowId w) {
-    std::string path = ui::saveFileDialog(gbk("保存关卡文件"), "*.xsb|*.xsb");
+    const std::string path = ui::saveFileDialog(gbk("保存关卡文件"), "*.xsb|*.xsb", "", "xsb");
     if (path.empty()) return;
-    path = withDefaultExtension(path, ".xsb");
     if (!files::writeBytesAtomic(path, boxText(w))) {
         showFileWriteFailure(path);
         return;
     }
-    ui::messageBox(gbk("保存关卡") + path + gbk("成功"), gbk("操作提醒"), ui::Icon::Information);
+    ui::messageBox(gbk("保存关卡") + files::displayPath(path) + gbk("成功"), gbk("操作提醒"), ui::Icon::Information);
 }
 
 }  // namespace

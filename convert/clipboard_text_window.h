@@ -10,8 +10,6 @@ std::string crLfLineEnds(const std::string& text);
 // The board lines up to the first empty one, each ended by CR LF, then
 // "solution:" and the answer.
 std::string levelWithSolutionText(std::span<const std::string> boardLines, const std::string& answer);
-// A file name chosen without an extension gets the dialog's default one.
-std::string withDefaultExtension(const std::string& path, const std::string& extension);
 
 void onClipboardTextWindowCreated(ui::WindowId w);
 void onClipboardTextAddLevelClicked(ui::WindowId w);

@@ -27,11 +27,11 @@ std::string formatFolder(const char* name) { return files::runDir() + "\\" + nam
 std::optional<std::string> readInput(const std::string& path) {
     std::optional<std::string> bytes = files::readBytes(path);
     if (!bytes) {
-        ui::messageBox(gbk("无法读取文件：") + path, gbk("转换失败"), ui::Icon::Error);
+        ui::messageBox(gbk("无法读取文件：") + files::displayPath(path), gbk("转换失败"), ui::Icon::Error);
         return std::nullopt;
     }
     if (bytes->size() > xml::kMaxDocumentBytes) {
-        ui::messageBox(gbk("文件太大，不是可以转换的关卡文件：") + path, gbk("转换失败"), ui::Icon::Error);
+        ui::messageBox(gbk("文件太大，不是可以转换的关卡文件：") + files::displayPath(path), gbk("转换失败"), ui::Icon::Error);
         return std::nullopt;
     }
     return bytes;
@@ -50,14 +50,22 @@ bool writeOutput(const std::string& output, const std::string& text) {
     return false;
 }
 
+// The line that counts the levels of a file left out as holding no level.
+std::string leftOutLine(int leftOutCount) {
+    return gbk("有 ") + std::to_string(leftOutCount) + gbk(" 关数据有误，未转换");
+}
+
 // The closing message of the importers, and the offer to open the result.
-void finishImport(const std::string& output, int levelCount, const char* sourceWord) {
+void finishImport(const std::string& output, int levelCount, const char* sourceWord, int leftOutCount = 0) {
     if (levelCount == 0) {
-        ui::messageBox(gbk("文件没有关卡数据"), gbk("无效关卡文件"), ui::Icon::Error);
+        std::string text = gbk("文件没有关卡数据");
+        if (leftOutCount > 0) text += "\r\n" + leftOutLine(leftOutCount);
+        ui::messageBox(text, gbk("无效关卡文件"), ui::Icon::Error);
         return;
     }
-    const std::string text = gbk("转换的文件共有 ") + std::to_string(levelCount) + gbk(" 关\r\n文件保存在") +
-                             gbk(sourceWord) + gbk("同一目录下\r\n是否打开转换后的关卡？");
+    std::string text = gbk("转换的文件共有 ") + std::to_string(levelCount) + gbk(" 关\r\n");
+    if (leftOutCount > 0) text += leftOutLine(leftOutCount) + "\r\n";
+    text += gbk("文件保存在") + gbk(sourceWord) + gbk("同一目录下\r\n是否打开转换后的关卡？");
     if (ui::messageBox(text, gbk("恭喜 转换成功"), ui::Icon::Information, ui::Buttons::YesNo) == ui::Answer::Yes)
         openCollection(output);
 }
@@ -66,7 +74,7 @@ void finishImport(const std::string& output, int levelCount, const char* sourceW
 void convertSlcBytes(const std::string& output, const std::string& bytes) {
     const SlcImport slc = readSlcFile(bytes);
     if (!writeOutput(output, slc.text)) return;
-    finishImport(output, slc.levelCount, "XML文件");
+    finishImport(output, slc.levelCount, "XML文件", slc.leftOutCount);
 }
 
 }  // namespace
@@ -75,7 +83,7 @@ std::string parserCopyPath() { return files::runDir() + "\\slc2xml.xml"; }
 
 void cmdExportCollectionAsBox() {
     const std::string path =
-        ui::saveFileDialog(gbk("打开的关卡集文件转换到BOX格式文件"), gbk("BOX关卡文件（*.box)|*.box"));
+        ui::saveFileDialog(gbk("打开的关卡集文件转换到BOX格式文件"), gbk("BOX关卡文件（*.box)|*.box"), "", "box");
     if (path.empty()) return;
     const AppState& a = G().app;
     if (!files::writeBytesAtomic(path, writeBoxFile(a.collectionFileName, a.levelCount, a.levelLines,
@@ -123,7 +131,7 @@ void cmdConvertSlcToXsbWithParser() {
     if (!bytes) return;
     const std::optional<std::string> document = xml::reformatDocument(*bytes, "\r\n");
     if (!document) {
-        ui::messageBox(gbk("此文件不是可以读取的XML文档，无法转换：") + input, gbk("无效关卡文件"), ui::Icon::Error);
+        ui::messageBox(gbk("此文件不是可以读取的XML文档，无法转换：") + files::displayPath(input), gbk("无效关卡文件"), ui::Icon::Error);
         return;
     }
     if (!writeOutput(copy, *document)) return;

@@ -238,7 +238,7 @@ void rebuildLevelFromLurd(int mode) {
 
 void cmdRebuildLevelFromLurd(int mode) {
     if (mode == 3) {
-        const std::string chosen = ui::saveFileDialog(gbk("LURD格式转换XSB保存文件"), "*.xsb|*.xsb");
+        const std::string chosen = ui::saveFileDialog(gbk("LURD格式转换XSB保存文件"), "*.xsb|*.xsb", "", "xsb");
         if (chosen.empty()) return;
         G().convert.lurdRebuildPath = chosen;
     }

@@ -100,7 +100,7 @@ bool writeExcelWorkbook(const std::string& tablePath, const std::string& targetP
 
 void cmdExportCollectionToExcel() {
     const std::string path = ui::saveFileDialog(gbk("打开的关卡集文件转换到Excel表格文件,请输入xls文件名"),
-                                                gbk("xls表格文件（*.xls)|*.xls"));
+                                                gbk("xls表格文件（*.xls)|*.xls"), "", "xls");
     if (path.empty()) return;
     ConvertState& c = G().convert;
     // One export a run; a failed one does not use it up.

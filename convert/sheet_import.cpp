@@ -26,7 +26,7 @@ std::string cleanCell(const std::string& text) {
     return out;
 }
 
-class TableReader : public xml::HtmlHandler {
+class TableReader : public xml::ElementHandler {
 public:
     SheetGrid grid;
     void startElement(const std::string& name, const xml::Attributes&) override {

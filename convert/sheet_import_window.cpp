@@ -30,9 +30,9 @@ void showLoadFailure(WorkbookStatus status, const std::string& path) {
                       "（Debian 软件包 libreoffice-calc-nogui），或把表格另存为 xls 文件后再载入。");
         break;
     case WorkbookStatus::ConversionFailed:
-        message = gbk("LibreOffice 无法读取此表格文件：") + path;
+        message = gbk("LibreOffice 无法读取此表格文件：") + files::displayPath(path);
         break;
-    default: message = gbk("无法读取此表格文件：") + path; break;
+    default: message = gbk("无法读取此表格文件：") + files::displayPath(path); break;
     }
     ui::messageBox(message, gbk("载入失败"), ui::Icon::Error);
 }
@@ -49,7 +49,8 @@ std::string prepareConversion() {
         ui::messageBox(gbk("对不起,您加载的xls不属于推箱子关卡"), gbk("错误加载"), ui::Icon::Error);
         return {};
     }
-    return ui::saveFileDialog(gbk("xls表格转换为XSB关卡集,请输入要保存的文件名"), gbk("XSB关卡文件（*.xsb)|*.xsb"));
+    return ui::saveFileDialog(gbk("xls表格转换为XSB关卡集,请输入要保存的文件名"), gbk("XSB关卡文件（*.xsb)|*.xsb"), "",
+                              "xsb");
 }
 
 void writeLevelFile(const std::string& path, const std::string& text) {

@@ -1,35 +1,87 @@
 #include "convert/slc_format.h"
 
-#include <cmath>
 #include <vector>
 
-#include "play/level_navigation.h"
-#include "platform/files.h"
+#include "app/level_text.h"
 #include "platform/xml.h"
 
 namespace {
 
-// The line cut at double quotes into at most `parts` parts; the last part
-// keeps any further quotes.
-std::vector<std::string_view> splitAtQuotes(std::string_view line, std::size_t parts) {
-    std::vector<std::string_view> out;
-    while (out.size() + 1 < parts) {
-        const std::size_t q = line.find('"');
-        if (q == std::string_view::npos) break;
-        out.push_back(line.substr(0, q));
-        line.remove_prefix(q + 1);
-    }
-    out.push_back(line);
-    return out;
-}
+// The author's attribute, as collections spell it.
+bool isCopyright(std::string_view name) { return name == "Copyright" || name == "copyright"; }
 
-// The row of a "<L>" line: from after "<L>" through the "#" of the first
-// "#</L>"; empty when the line has none.
-std::string_view rowOf(std::string_view line) {
-    const std::size_t start = line.find("<L>") + 3;
-    const std::size_t end = line.find("#</L>");
-    if (end == std::string_view::npos || end + 1 < start) return {};
-    return line.substr(start, end + 1 - start);
+struct SlcLevel {
+    std::string title, author;
+    bool sized = false;  // Width and Height are given
+    std::vector<std::string> rows;
+};
+
+// Collects the <Level> elements in the order they open; rows go to the
+// innermost open one (a file whose levels are never closed nests them).
+class SlcReader : public xml::ElementHandler {
+public:
+    std::vector<SlcLevel> levels;
+
+    void startElement(const std::string& name, const xml::Attributes& attributes) override {
+        for (const auto& [key, value] : attributes)
+            if (isCopyright(key)) author_ = value;
+        if (name == "Level") {
+            endRow();
+            SlcLevel level;
+            level.author = author_;
+            bool width = false, height = false;
+            for (const auto& [key, value] : attributes) {
+                if (key == "Id") level.title = value;
+                width |= key == "Width";
+                height |= key == "Height";
+            }
+            level.sized = width && height;
+            open_.push_back(levels.size());
+            levels.push_back(std::move(level));
+        } else if (name == "L" && !open_.empty()) {
+            endRow();
+            inRow_ = true;
+        }
+    }
+    void endElement(const std::string& name) override {
+        if (name == "L") {
+            endRow();
+        } else if (name == "Level" && !open_.empty()) {
+            endRow();
+            open_.pop_back();
+        }
+    }
+    void text(const std::string& text) override {
+        if (inRow_) row_ += text;
+    }
+
+private:
+    void endRow() {
+        if (!inRow_) return;
+        const std::size_t end = row_.find_last_not_of(" \t\r\n");
+        levels[open_.back()].rows.push_back(end == std::string::npos ? std::string() : row_.substr(0, end + 1));
+        row_.clear();
+        inRow_ = false;
+    }
+
+    std::string author_;
+    std::vector<std::size_t> open_;
+    bool inRow_ = false;
+    std::string row_;
+};
+
+// The board rows of a level: empty rows before and after dropped; empty when
+// what is left is no level (a row the game would not read as a board line
+// would cut the level apart or lose it).
+std::vector<std::string> boardRowsOf(const SlcLevel& level) {
+    if (!level.sized) return {};
+    auto first = level.rows.begin();
+    auto last = level.rows.end();
+    while (first != last && first->empty()) ++first;
+    while (last != first && (last - 1)->empty()) --last;
+    for (auto row = first; row != last; ++row)
+        if (!isBoardLine(*row)) return {};
+    return {first, last};
 }
 
 // MAP cell codes: 0 floor, 1 box, 2 goal, 22 player, other codes below 128
@@ -49,31 +101,19 @@ const char* mapCell(unsigned char code) {
 
 SlcImport readSlcFile(std::string_view bytes) {
     SlcImport r;
-    const std::string encoding = xml::declaredEncoding(bytes);
-    const std::vector<std::string> lines = files::splitLines(std::string(bytes));
-    std::string author;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
-        if (const std::size_t p = line.find("right="); p != std::string_view::npos) {
-            std::string_view value = p + 7 <= line.size() ? line.substr(p + 7) : std::string_view();
-            value = value.substr(0, value.find('"'));
-            author = xml::decodeAttributeValue(value, encoding);
+    SlcReader reader;
+    xml::parseXml(bytes, reader);
+    for (const SlcLevel& level : reader.levels) {
+        const std::vector<std::string> rows = boardRowsOf(level);
+        if (rows.empty()) {
+            ++r.leftOutCount;
+            continue;
         }
-        if (line.find("Id=") == std::string_view::npos) continue;
-        const std::vector<std::string_view> parts = splitAtQuotes(line, 6);
-        // Without a third attribute there is no row count: the level is skipped.
-        if (parts.size() < 6) continue;
-        const double rows = std::trunc(leadingNumber(std::string(parts[5])));
-        // Rows are taken only while the lines hold "<L>": a wrong row count
-        // never takes the lines of the next level.
-        for (double k = 0; k < rows && i + 1 < lines.size() && lines[i + 1].find("<L>") != std::string::npos; ++k) {
-            ++i;
-            r.text += std::string(rowOf(lines[i])) + "\r\n";
-        }
+        for (const std::string& row : rows) r.text += row + "\r\n";
         ++r.levelCount;
         r.text += "Level " + std::to_string(r.levelCount) + "\r\n";
-        r.text += "Title:" + xml::decodeAttributeValue(parts[1], encoding) + "\r\n";
-        r.text += "Author:" + author + "\r\n";
+        r.text += "Title:" + level.title + "\r\n";
+        r.text += "Author:" + level.author + "\r\n";
     }
     return r;
 }

@@ -1,18 +1,20 @@
 #pragma once
-// SLC and XML level collections, read line by line the way the collection
-// files of the community lay them out, and MAP single-level files.
+// SLC and XML level collections, and MAP single-level files.
 #include <string>
 #include <string_view>
 
 struct SlcImport {
     std::string text;    // level text, CR LF line ends
     int levelCount = 0;
+    int leftOutCount = 0;  // <Level> elements that hold no level
 };
-// The levels of an SLC/XML collection: an "Id=" line opens a level (its Id
-// the title, its third attribute the row count), the rows follow as "<L>"
-// lines, a "right=" line (the Copyright attribute) sets the author of the
-// levels after it. Titles and authors are decoded from the file's declared
-// encoding into GBK.
+// The levels of an SLC/XML collection, read with an XML parser whatever the
+// layout of its lines: each <Level> element with its Id (the title), Width
+// and Height, its rows the texts of its <L> elements without trailing
+// blanks. A Copyright attribute sets the author of the levels from its
+// element on. A <Level> without its size, without rows, or whose rows are
+// no level (a row of other characters or without a wall, an empty row
+// between rows) is left out and counted apart. Texts come out in GBK.
 SlcImport readSlcFile(std::string_view bytes);
 
 struct MapImport {

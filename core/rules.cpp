@@ -153,34 +153,4 @@ TextRun applyMoveText(Board& board, std::string_view text, int length) {
     return run;
 }
 
-void History::record(char letter, bool push) {
-    const bool replay = replays(letter);
-    moveCount = committedMoveCount + 1;
-    pushCount = committedPushCount + (push ? 1 : 0);
-    if (!replay) {
-        moveHistory.resize(static_cast<std::size_t>(moveCount));
-        redoLimit = moveCount;
-    }
-    moveHistory[static_cast<std::size_t>(moveCount - 1)] = letter;
-}
-
-void History::record(const TextRun& run) {
-    if (run.letters.empty()) return;
-    moveCount = committedMoveCount;
-    pushCount = committedPushCount;
-    bool cut = false;
-    for (char letter : run.letters) {
-        const auto next = static_cast<std::size_t>(moveCount);
-        if (!cut && !(moveCount < redoLimit && next < moveHistory.size() && moveHistory[next] == letter)) {
-            cut = true;
-            moveHistory.resize(next);
-        }
-        if (cut) moveHistory.push_back(letter);
-        else moveHistory[next] = letter;
-        ++moveCount;
-        if (readHistoryLetter(letter).withBox) ++pushCount;
-    }
-    if (cut) redoLimit = moveCount;
-}
-
 }  // namespace core

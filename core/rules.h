@@ -1,9 +1,8 @@
 #pragma once
 // The rules of the warehouse keeper as pure functions on a Board: a step (a
 // walk or a push), its take-back (which is also the pull of reverse mode),
-// a whole move text, and the redo line of a history. Each returns what
-// changed, for the view to follow.
-#include <algorithm>
+// and a whole move text. Each returns what changed, for the view to follow;
+// the history of a game's steps is core/history.h.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,38 +64,5 @@ struct TextRun {
 };
 // On a failure the board is left as it was.
 TextRun applyMoveText(Board& board, std::string_view text, int length = -1);
-
-// The move state of a game: the history letters and the counters, one value
-// that the completion test, the resume file, the save slots and the copy
-// commands read. After undos the letters past committedMoveCount up to
-// redoLimit are the redo line.
-struct History {
-    std::string moveHistory;  // one letter per step; past moveCount: undone steps
-    int moveCount = 0, pushCount = 0;
-    int committedMoveCount = 0, committedPushCount = 0;
-    int redoLimit = 0;
-
-    // The redo-line test: a step with this letter from the committed position
-    // replays the next step of the redo line.
-    bool replays(char letter) const {
-        return committedMoveCount < redoLimit && committedMoveCount < static_cast<int>(moveHistory.size()) &&
-               moveHistory[static_cast<std::size_t>(committedMoveCount)] == letter;
-    }
-    // A step made from the committed position: a replay writes over its own
-    // letter and keeps the redo line; any other step ends the history with itself.
-    void record(char letter, bool push);
-    // A text run from the committed position: its letters replay the redo
-    // line as far as they match it; the first other letter ends the history there.
-    void record(const TextRun& run);
-    // moveCount and pushCount become the committed position.
-    void commit() {
-        committedMoveCount = moveCount;
-        committedPushCount = pushCount;
-    }
-    // The letters of the game so far (1 to moveCount).
-    std::string_view moves() const {
-        return std::string_view(moveHistory).substr(0, static_cast<std::size_t>(std::max(0, moveCount)));
-    }
-};
 
 }  // namespace core

@@ -12,7 +12,8 @@ std::function<void(const std::string&, int)> g_watcher;
 const std::string& noticeTemplate() { return gbk("公告"); }
 
 // The template as the window defines it: 200 x 25, bold 14-pixel 宋体,
-// opaque, read upright whatever way it travels.
+// opaque, read upright whatever way it travels. The black text has a white
+// halo, so it reads on the walls and the dark backdrop as on the floor.
 void defineNoticeTemplate(ui::WindowId w) {
     if (anim::templateExists(w, noticeTemplate())) return;
     anim::Template t;
@@ -22,6 +23,7 @@ void defineNoticeTemplate(ui::WindowId w) {
     t.fontPixels = 14;
     t.bold = true;
     t.turnsWithAngle = false;
+    t.outlineColour = 0xFFFFFF;
     anim::setTemplate(w, noticeTemplate(), t);
 }
 

@@ -330,9 +330,9 @@ void cmdSaveEditedLevel() {
         return;
     }
     if (existed)
-        ui::messageBox(gbk("关卡已加到 ") + path, gbk("操作提示"));
+        ui::messageBox(gbk("关卡已加到 ") + files::displayPath(path), gbk("操作提示"));
     else
-        ui::messageBox(gbk("创建关卡文件 ") + path + gbk(" 完毕"), gbk("操作提示"));
+        ui::messageBox(gbk("创建关卡文件 ") + files::displayPath(path) + gbk(" 完毕"), gbk("操作提示"));
 }
 
 void bindLevelEditor(ui::WindowId w) {

@@ -182,7 +182,7 @@ pic::Picture screenToCutFrom() {
         ui::openFileDialog(gbk("打开关卡图片"), gbk("图片文件|*.bmp;*.png;*.jpg;*.jpeg;*.gif|所有文件|*.*"));
     if (path.empty()) return {};
     pic::Picture p = pic::Picture::fromBytes(files::readBytes(path).value_or(std::string()));
-    if (p.empty()) ui::messageBox(gbk("无法读取图片文件:") + path, gbk("截取屏幕"), ui::Icon::Error);
+    if (p.empty()) ui::messageBox(gbk("无法读取图片文件:") + files::displayPath(path), gbk("截取屏幕"), ui::Icon::Error);
     return p;
 }
 

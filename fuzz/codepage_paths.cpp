@@ -42,6 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)cp::big5ToGbk(bytes);
     if (!validUtf8(cp::gbkToUtf8(cp::big5ToGbk(bytes)))) std::abort();
     (void)cp::utf8ToBig5(bytes);
+    // The checked conversions refuse what the lenient ones would mend, and
+    // otherwise agree with them.
+    if (const auto checked = cp::utf8ToGbkChecked(bytes); checked && *checked != cp::utf8ToGbk(bytes)) std::abort();
+    if (const auto checked = cp::big5ToGbkChecked(bytes); checked && *checked != cp::big5ToGbk(bytes)) std::abort();
+    if (const auto checked = cp::gbkChecked(bytes); checked && checked->size() > bytes.size()) std::abort();
+    if (cp::utf8ToGbkChecked(utf8) != cp::utf8ToGbk(utf8)) std::abort();
     for (std::size_t i = 0; i < bytes.size(); i += cp::gbkCharLength(bytes, i)) {
     }
 

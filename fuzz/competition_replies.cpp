@@ -1,7 +1,9 @@
 // The competition site's replies as the client reads them: the escape
 // decoder, the level, times and submission-list readers, the reply cookies,
-// the results site's verdict, the marker cuts the readers use, and the
-// request headers and addresses built from what a reply or the player gives.
+// the results site's verdict, the marker cuts the readers use, the request
+// headers and addresses built from what a reply or the player gives, and a
+// reply read by its declared character set (readable: whole GBK characters;
+// unreadable: a message).
 // A level that passes the check must give a level file of its rows and
 // exactly three key lines.
 #include <cstdint>
@@ -11,7 +13,9 @@
 #include "online/competition_replies.h"
 #include "online/competition_submit.h"
 #include "online/http_client.h"
+#include "online/reply_charset.h"
 #include "online/text_cut.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,5 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) std::abort();
     for (bool post : {false, true}) (void)completeRequestHeaders(rest, head, post, rest);
     (void)userAgentOf(rest);
+
+    // The first line as the Content-Type, the rest as the body.
+    (void)declaredCharset(head, rest);
+    const ReplyText reply = replyTextInGbk(rest, head);
+    if (reply.ok != reply.failure.empty()) std::abort();
+    if (reply.ok && !cp::gbkChecked(reply.text)) std::abort();
     return 0;
 }

@@ -1,4 +1,4 @@
-// SLC and XML collections: the line reader with its name decoding, and the
+// SLC and XML collections: the reader with its name decoding, and the
 // parser's reformatted copy read the same way.
 #include <cstdint>
 #include <cstdlib>

@@ -1,12 +1,11 @@
 #include "online/competition.h"
 
-#include <cstdlib>
-
 #include "app/collection.h"
 #include "app/globals.h"
 #include "display/menu_commands.h"
 #include "online/competition_replies.h"
 #include "online/competition_submit.h"
+#include "online/reply_charset.h"
 #include "online/text_cut.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -16,13 +15,6 @@ namespace {
 constexpr const char* kCompetitionItems[] = {
     "推箱子比赛简介", "看看比赛主关_载入关卡", "看看比赛副关_载入关卡", "提交过关答案_上传答案", "完成比赛仓库员列表",
 };
-
-std::string siteSetting(const char* variable, const char* fallback) {
-    std::string address = fallback;
-    if (const char* v = std::getenv(variable); v && *v) address = v;
-    while (!address.empty() && address.back() == '/') address.pop_back();
-    return address;
-}
 
 void setCompetitionItemsEnabled(bool enabled) {
     const ui::WindowId w = G().mainWindow;
@@ -61,8 +53,8 @@ void onCompetitionListWindowCreated(ui::WindowId w) {
 
 }  // namespace
 
-std::string competitionSiteAddress() { return siteSetting("TOVIK_COMPETITION_SITE", "https://sokoban.cn"); }
-std::string resultsSiteAddress() { return siteSetting("TOVIK_RESULTS_SITE", "https://sokoban.cn"); }
+std::string competitionSiteAddress() { return G().app.competitionSiteAddress; }
+std::string resultsSiteAddress() { return G().app.resultsSiteAddress; }
 
 bool competitionRequestRunning() { return G().online.requestActive != 0; }
 
@@ -75,6 +67,14 @@ HttpResult competitionExchange(const HttpCall& call) {
     if (globalsReady()) {
         G().online.requestActive = 0;
         setCompetitionItemsEnabled(true);
+    }
+    if (r.ok) {
+        // The replies are read as the text the site declares, never as bytes.
+        ReplyText text = replyTextInGbk(r.body, r.contentType);
+        r.ok = text.ok;
+        r.replyUnreadable = !text.ok;
+        r.body = std::move(text.text);
+        r.failure = std::move(text.failure);
     }
     return r;
 }
@@ -124,7 +124,7 @@ void cmdLoadCompetitionLevel(bool extra) {
     const std::string path = competitionLevelPath(extra);
     if (!files::makeFolder(files::folderOf(path)) ||
         !files::writeBytesAtomic(path, competitionLevelFileText(level, extra))) {
-        showFailure(gbk("比赛关卡文件写入失败：") + path, title);
+        showFailure(gbk("比赛关卡文件写入失败：") + files::displayPath(path), title);
         return;
     }
     openCollection(path);

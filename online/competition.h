@@ -7,12 +7,14 @@
 #include "platform/ui.h"
 
 // The competition site and the results site: scheme and host, no trailing
-// "/". TOVIK_COMPETITION_SITE and TOVIK_RESULTS_SITE override the defaults.
+// "/"; settings read when the main window was created (app/settings.h).
 std::string competitionSiteAddress();
 std::string resultsSiteAddress();
 
 // One exchange with a competition site. While it runs the competition
-// commands are disabled, so no second request starts beside it.
+// commands are disabled, so no second request starts beside it. The reply's
+// body comes back in GBK, read by the character set it declares; a reply
+// that cannot be read so is a failed exchange.
 HttpResult competitionExchange(const HttpCall& call);
 // True (and nothing else happens) while an exchange runs.
 bool competitionRequestRunning();

@@ -36,7 +36,7 @@ void onCountrySelected(ui::WindowId w, int index) {
 }
 
 void onPasteMovesClicked(ui::WindowId w) {
-    ui::setText(w, gbk(kAnswerBox), ui::text(w, gbk(kAnswerBox)) + std::string(G().play.moves()));
+    ui::setText(w, gbk(kAnswerBox), ui::text(w, gbk(kAnswerBox)) + std::string(G().play.movesToPosition()));
 }
 
 void onSubmitAnswerClicked(ui::WindowId w) {
@@ -64,6 +64,12 @@ void onSubmitAnswerClicked(ui::WindowId w) {
     const HttpResult r = competitionExchange(call);
     if (r.cancelled) return;
     if (ui::windowExists(w)) ui::setEnabled(w, gbk(kSubmitButton), true);
+    if (r.replyUnreadable) {
+        // The answer went out; only the site's verdict is unknown.
+        ui::messageBox(gbk("答案已经发送，但比赛网站的回复无法读取，不知道是否提交成功：\r\n") + r.failure,
+                       gbk("提交结果不明"), ui::Icon::Warning);
+        return;
+    }
     if (!r.ok) {
         ui::messageBox(gbk("答案没有提交到比赛网站：\r\n") + r.failure, gbk("提交失败"), ui::Icon::Error);
         return;

@@ -22,7 +22,7 @@ std::string findSolver(const std::string& program) {
     const std::string found = proc::findProgram(program, toolsFolder());
     if (found.empty())
         ui::messageBox(gbk("没有找到求解程序") + program + gbk("。\r\n请把它放在程序目录的tools文件夹中：\r\n") +
-                           toolsFolder() + "\\" + program + gbk("\r\n或者放在系统的程序搜索路径上。"),
+                           files::displayPath(toolsFolder() + "\\" + program) + gbk("\r\n或者放在系统的程序搜索路径上。"),
                        gbk(kSolverTitle), ui::Icon::Warning);
     return found;
 }
@@ -44,7 +44,7 @@ void runSolverOnLevel() {
     if (program.empty()) return;
     const std::string input = files::runDir() + "\\" + solverInputFileName(a.currentLevel);
     if (!files::writeBytesAtomic(input, solverInputText(a.board))) {
-        ui::messageBox(gbk("求解文件写入失败：") + input, gbk(kSolverTitle), ui::Icon::Error);
+        ui::messageBox(gbk("求解文件写入失败：") + files::displayPath(input), gbk(kSolverTitle), ui::Icon::Error);
         return;
     }
     // The input file goes when the solver has ended, or with this program.
@@ -89,11 +89,11 @@ void cmdOpenHelp() {
     const auto bytes = res::bytes("help/readme.htm");
     const auto installed = files::readBytes(page);
     if (bytes && (!installed || *installed != *bytes) && !files::writeBytesAtomic(page, *bytes)) {
-        ui::messageBox(gbk("帮助文档无法写入：") + page, gbk("帮助"), ui::Icon::Error);
+        ui::messageBox(gbk("帮助文档无法写入：") + files::displayPath(page), gbk("帮助"), ui::Icon::Error);
         return;
     }
     if (!proc::openWithDesktop(page))
-        ui::messageBox(gbk("没有能打开帮助文档的程序，请用浏览器打开：\r\n") + page, gbk("帮助"), ui::Icon::Information);
+        ui::messageBox(gbk("没有能打开帮助文档的程序，请用浏览器打开：\r\n") + files::displayPath(page), gbk("帮助"), ui::Icon::Information);
 }
 
 void cmdOpenHomepage() {

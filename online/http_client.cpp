@@ -93,6 +93,7 @@ HttpResult httpRequest(const HttpCall& call) {
         }
         result.ok = true;
         result.replyHeaders = reply.headerBlock;
+        result.contentType = reply.contentType;
         result.replyCookies = replyCookiesOf(reply.headerBlock);
         if (call.bodyConversion == 1) result.body = cp::utf8ToGbk(reply.body);
         else if (call.bodyConversion == 2) result.body = cp::big5ToGbk(reply.body);

@@ -38,8 +38,10 @@ struct HttpResult {
     bool cancelled = false;     // the program is quitting: say nothing more
     std::string body;           // the reply body (converted as asked); empty unless ok
     std::string replyHeaders;   // the status line and header lines
+    std::string contentType;    // the reply's "Content-Type" value ("" when it has none)
     std::string replyCookies;
     std::string failure;        // GBK: what went wrong, for a message box
+    bool replyUnreadable = false;  // a reply arrived, but its text could not be read (see failure)
 };
 
 // One exchange; the window stays live while it waits. An empty address gives

@@ -28,6 +28,10 @@ struct Template {
     int fontPixels = 12;
     bool bold = false;
     int textColour = 0x000000;  // 0xRRGGBB
+    // 0xRRGGBB: a one-pixel halo of this colour round every glyph, so that the
+    // text reads on any ground; the text is then drawn unsmoothed, with no
+    // half-tone pixel between a glyph and its halo. -1: no halo.
+    int outlineColour = -1;
     int transparency = 0;       // percent, 0 opaque .. 100 invisible
     int zoom = 1000;            // per mille
     int angle = 0;              // degrees clockwise from up

@@ -31,8 +31,11 @@ QFont fontOf(const AnimBoxWidget::Object& o) {
     QFont f(o.look.font.empty() ? q(cp::gbk("宋体")) : q(o.look.font));
     f.setPixelSize(std::max(1, o.look.fontPixels * o.look.zoom / 1000));
     f.setBold(o.look.bold);
+    if (o.look.outlineColour >= 0) f.setStyleStrategy(QFont::NoAntialias);
     return f;
 }
+
+QColor colourOf(int rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 // Texts break at CR LF (or LF) and stand on lines one pixel taller than the
 // font's pixel size, as the game's fixed-height Song face sets them, whatever
@@ -57,6 +60,7 @@ QSize textExtent(const AnimBoxWidget::Object& o) {
     key += '\0';
     key += std::to_string(pixels);
     key += o.look.bold ? "b" : "n";
+    key += o.look.outlineColour >= 0 ? "o" : "";  // unsmoothed
     key += '\0';
     key += o.look.text;
     if (auto it = measured.find(key); it != measured.end()) return it->second;
@@ -296,12 +300,22 @@ void AnimBoxWidget::paintObject(QPainter& p, const Object& o) const {
     }
     if (!look.text.empty()) {
         p.setFont(fontOf(o));
-        p.setPen(QColor((look.textColour >> 16) & 0xFF, (look.textColour >> 8) & 0xFF, look.textColour & 0xFF));
         const QStringList lines = textLines(look.text);
         const int step = lineStep(o);
-        for (int i = 0; i < lines.size(); ++i)
-            p.drawText(QRect(r.left(), r.top() + i * step, r.width() + 1, r.height()), Qt::AlignLeft | Qt::AlignTop,
-                       lines[i]);
+        auto drawLines = [&](int dx, int dy) {
+            for (int i = 0; i < lines.size(); ++i)
+                p.drawText(QRect(r.left() + dx, r.top() + i * step + dy, r.width() + 1, r.height()),
+                           Qt::AlignLeft | Qt::AlignTop, lines[i]);
+        };
+        if (look.outlineColour >= 0) {
+            // The halo: the text once at each of the eight neighbouring pixels.
+            p.setPen(colourOf(look.outlineColour));
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (dx != 0 || dy != 0) drawLines(dx, dy);
+        }
+        p.setPen(colourOf(look.textColour));
+        drawLines(0, 0);
     } else if (img) {
         p.drawImage(r, *img);
     }

@@ -85,12 +85,67 @@ std::string convert(std::string_view in, const char* from, const char* to) {
     return out;
 }
 
+// The conversion, or nothing at the first byte the source code page refuses.
+std::optional<std::string> convertChecked(std::string_view in, const char* from, const char* to) {
+    if (isAscii(in)) return std::string(in);
+    iconv_t cd = descriptorFor(from, to);
+    if (cd == kNoDescriptor) return std::nullopt;
+    std::string out;
+    char* inPtr = const_cast<char*>(in.data());
+    std::size_t inLeft = in.size();
+    char chunk[4096];
+    while (inLeft > 0) {
+        char* chunkPtr = chunk;
+        std::size_t chunkLeft = sizeof chunk;
+        const std::size_t r = iconv(cd, &inPtr, &inLeft, &chunkPtr, &chunkLeft);
+        out.append(chunk, static_cast<std::size_t>(chunkPtr - chunk));
+        if (r == static_cast<std::size_t>(-1) && errno != E2BIG) return std::nullopt;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string gbkToUtf8(std::string_view gbkText) { return convert(gbkText, "GBK", "UTF-8"); }
 std::string utf8ToGbk(std::string_view utf8) { return convert(utf8, "UTF-8", "GBK"); }
 std::string big5ToGbk(std::string_view big5) { return convert(convert(big5, "BIG5", "UTF-8"), "UTF-8", "GBK"); }
 std::string utf8ToBig5(std::string_view utf8) { return convert(utf8, "UTF-8", "BIG5"); }
+
+std::optional<std::string> gbkChecked(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    auto at = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    auto isDigit = [](unsigned c) { return c >= 0x30 && c <= 0x39; };
+    auto isLead = [](unsigned c) { return c >= 0x81 && c <= 0xFE; };
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned c = at(i);
+        if (c < 0x80) {
+            out += text[i++];
+        } else if (!isLead(c)) {
+            return std::nullopt;  // 0x80 and 0xFF begin no character
+        } else if (const unsigned t = at(i + 1); (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFE)) {
+            out.append(text.substr(i, 2));
+            i += 2;
+        } else if (isDigit(t) && isLead(at(i + 2)) && isDigit(at(i + 3))) {
+            out += '?';  // GB18030's four bytes: a character GBK lacks
+            i += 4;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> utf8ToGbkChecked(std::string_view utf8) {
+    if (!convertChecked(utf8, "UTF-8", "UTF-32LE")) return std::nullopt;
+    return utf8ToGbk(utf8);
+}
+
+std::optional<std::string> big5ToGbkChecked(std::string_view big5) {
+    const std::optional<std::string> utf8 = convertChecked(big5, "BIG5", "UTF-8");
+    if (!utf8) return std::nullopt;
+    return utf8ToGbk(*utf8);
+}
 
 const std::string& gbk(std::string_view utf8Literal) {
     static std::mutex lock;

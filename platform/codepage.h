@@ -1,6 +1,7 @@
 #pragma once
 // Code pages. Every text inside the game is GBK bytes; UTF-8 exists only at the
 // edges (Qt, file names, the terminal), and these functions are the crossing.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,14 @@ std::string gbkToUtf8(std::string_view gbk);
 std::string utf8ToGbk(std::string_view utf8);
 std::string big5ToGbk(std::string_view big5);
 std::string utf8ToBig5(std::string_view utf8);
+
+// Text from outside read strictly: nothing when a byte sequence is not valid
+// in its code page (the conversions above write '?' and go on). Characters
+// that GBK lacks still become '?'. gbkChecked keeps the bytes as they are;
+// a four-byte character of GB18030 becomes '?'.
+std::optional<std::string> gbkChecked(std::string_view gbk);
+std::optional<std::string> utf8ToGbkChecked(std::string_view utf8);
+std::optional<std::string> big5ToGbkChecked(std::string_view big5);
 
 // A GBK text written in the UTF-8 source: gbk("推箱子"). Converted once and kept.
 const std::string& gbk(std::string_view utf8Literal);

@@ -1,16 +1,21 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 #include "platform/codepage.h"
@@ -36,7 +41,35 @@ bool writeAll(int fd, const std::string& bytes) {
     }
     return true;
 }
+
+constexpr const char* kTemporaryEnd = ".tmp~";
+
+// The target's name as the start of a temporary name: at most 200 bytes,
+// cut before a character, so that the whole name stays a legal one.
+std::string temporaryStem(const std::string& name) {
+    std::size_t n = std::min<std::size_t>(name.size(), 200);
+    while (n > 0 && n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    return name.substr(0, n);
 }
+
+// The writer's process id in a name "<name>.<pid>.<8 hex digits>.tmp~";
+// 0 for any other name.
+pid_t writerOfTemporary(const std::string& name) {
+    if (!name.ends_with(kTemporaryEnd)) return 0;
+    const std::string rest = name.substr(0, name.size() - std::strlen(kTemporaryEnd));
+    const std::size_t dot2 = rest.rfind('.');
+    if (dot2 == std::string::npos || rest.size() - dot2 - 1 != 8 || dot2 < 2) return 0;
+    for (char c : rest.substr(dot2 + 1))
+        if (!std::isxdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c))) return 0;
+    const std::size_t dot1 = rest.rfind('.', dot2 - 1);
+    if (dot1 == std::string::npos || dot1 == 0) return 0;
+    const std::string digits = rest.substr(dot1 + 1, dot2 - dot1 - 1);
+    if (digits.empty() || digits.size() > 9 || digits[0] == '0') return 0;
+    for (char c : digits)
+        if (c < '0' || c > '9') return 0;
+    return static_cast<pid_t>(std::stol(digits));
+}
+}  // namespace
 
 const std::string& runDir() { return g_runDir; }
 
@@ -141,32 +174,102 @@ bool makeFolder(const std::string& gamePath) {
     return dirExists(gamePath);
 }
 
-bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes) {
-    std::string target = toNative(gamePath);
-    std::string temp = target + ".tmp~";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    if (!writeAll(fd, bytes)) {
-        ::close(fd);
-        ::unlink(temp.c_str());
+AtomicWrite::AtomicWrite(const std::string& gamePath) : target_(toNative(gamePath)) {}
+
+AtomicWrite::~AtomicWrite() { abandon(); }
+
+void AtomicWrite::abandon() {
+    if (fd_ < 0) return;
+    // Removed while still locked: no clean-up takes it for a leftover.
+    ::unlink(temp_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+}
+
+bool AtomicWrite::begin() {
+    abandon();
+    const fs::path target(target_);
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() + "/" : std::string();
+    const std::string stem = temporaryStem(target.filename().string()) + "." + std::to_string(::getpid()) + ".";
+    thread_local std::mt19937 rng{std::random_device{}()};
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(rng()));
+        temp_ = folder + stem + part + kTemporaryEnd;
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd_ >= 0) {
+            // Held until the write has ended; a folder without locks still
+            // has the process id of the name.
+            ::flock(fd_, LOCK_EX | LOCK_NB);
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    temp_.clear();
+    return false;
+}
+
+bool AtomicWrite::write(const std::string& bytes) {
+    if (fd_ < 0) return false;
+    if (writeAll(fd_, bytes)) return true;
+    abandon();
+    return false;
+}
+
+bool AtomicWrite::commit() {
+    if (fd_ < 0) return false;
+    if (::fsync(fd_) != 0 || std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        abandon();
         return false;
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
+    // Closed (and so unlocked) only once the name is gone; the data has
+    // landed, whatever the close says.
+    ::close(fd_);
+    fd_ = -1;
     // Make the rename itself durable.
-    std::string dir = fs::path(target).parent_path().string();
+    std::string dir = fs::path(target_).parent_path().string();
     int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
     return true;
+}
+
+int removeLeftoverTemporaries() {
+    if (g_runDir.empty()) return 0;
+    const fs::path run(toNative(g_runDir));
+    std::vector<fs::path> folders{run};
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(run, ec))
+        if (e.is_directory(ec)) folders.push_back(e.path());
+    int removed = 0;
+    for (const fs::path& folder : folders) {
+        std::vector<fs::path> leftovers;
+        for (const auto& e : fs::directory_iterator(folder, ec)) {
+            const pid_t writer = writerOfTemporary(e.path().filename().string());
+            if (writer == 0 || writer == ::getpid() || !e.is_regular_file(ec) || e.is_symlink(ec)) continue;
+            if (::kill(writer, 0) == 0 || errno == EPERM) continue;  // the writer still runs
+            leftovers.push_back(e.path());
+        }
+        for (const fs::path& p : leftovers) {
+            const int fd = ::open(p.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) continue;
+            // A lock held by someone is a write going on (not seen by its
+            // process id); a folder without locks answers otherwise.
+            if ((::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) && ::unlink(p.c_str()) == 0) {
+                ++removed;
+                ::unlink((p.string() + "-journal").c_str());  // the record store's, beside its file
+            }
+            ::close(fd);
+        }
+    }
+    return removed;
+}
+
+bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes) {
+    AtomicWrite w(gamePath);
+    return w.begin() && w.write(bytes) && w.commit();
 }
 
 bool removeFile(const std::string& gamePath) {

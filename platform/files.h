@@ -30,6 +30,41 @@ bool writeBytes(const std::string& gamePath, const std::string& bytes);
 // Writes a temporary file beside the target, flushes it and renames it over
 // the target: the file holds either its old or its new content, never half.
 bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes);
+
+// One write that ends in a rename over its target, in its steps
+// (writeBytesAtomic runs them in a row): begin makes a temporary file of this
+// write's own beside the target, write adds bytes to it, commit flushes it
+// and renames it over the target. The temporary name is the target's name,
+// the writer's process id, a random part and ".tmp~"; the file is created
+// exclusively and locked (flock) until the write ends, so that two games
+// writing one file never share a temporary file. A write that ends
+// uncommitted removes its temporary file.
+class AtomicWrite {
+public:
+    explicit AtomicWrite(const std::string& gamePath);
+    ~AtomicWrite();
+    AtomicWrite(const AtomicWrite&) = delete;
+    AtomicWrite& operator=(const AtomicWrite&) = delete;
+    bool begin();
+    bool write(const std::string& bytes);
+    bool commit();
+    // The temporary file's native path after begin, for a writer that fills
+    // the file by its own means (the record store) before commit.
+    const std::string& temporaryPath() const { return temp_; }
+
+private:
+    void abandon();
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+};
+
+// Removes the temporary files that writes killed on their way left in the
+// run directory and its folders (one level down): only names of the pattern
+// above, and only when the writer is gone: its process id names no running
+// process and no one holds the file's lock (a writer of another machine or
+// process namespace sharing the folder). Returns how many were removed.
+int removeLeftoverTemporaries();
 bool removeFile(const std::string& gamePath);
 // Adds the bytes at the end of the file (created when missing), flushed to
 // the disk; false when they could not all be written, and then the file

@@ -210,6 +210,9 @@ void perform(Job& job) {
     }
     long status = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    char* contentType = nullptr;
+    if (curl_easy_getinfo(e, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+        out.contentType = contentType;
     curl_multi_remove_handle(job.multi, e);
     curl_easy_cleanup(e);
     curl_slist_free_all(headers);

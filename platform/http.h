@@ -36,6 +36,7 @@ struct Reply {
     int status = 0;              // the HTTP status of the last response
     std::string body;            // raw bytes (empty unless Completed)
     std::string headerBlock;     // status line and header lines of the last response, each ending in CR LF
+    std::string contentType;     // the last response's "Content-Type" value as sent ("" when it has none)
     std::string error;           // what failed, in English (the transfer library's words)
 };
 

@@ -8,8 +8,9 @@
 namespace proc {
 
 struct RunResult {
-    bool started = false;  // false: the program was not found or could not start
-    int exitCode = -1;     // the program's exit code once it ended normally; -1 after a crash
+    bool started = false;   // false: the program was not found or could not start
+    int exitCode = -1;      // the program's exit code once it ended normally; -1 after a crash
+    bool timedOut = false;  // still running at the time limit, and ended
 };
 
 // The program's full native path: first in the folder (a game path; "" for
@@ -17,8 +18,12 @@ struct RunResult {
 std::string findProgram(const std::string& name, const std::string& folder = "");
 
 // Starts the program (a native path) with the arguments in the working folder
-// (a game path) and waits for it to end, without a time limit.
-RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder);
+// (a game path) and waits for it to end (the window meanwhile waits too).
+// With a time limit in milliseconds (-1: none) the program runs in a process
+// group of its own; still running at the limit, it is ended with the whole
+// group (SIGKILL), so that the processes it started end with it.
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,
+              int timeLimitMs = -1);
 
 // Starts the program without waiting for it. onExit runs on the
 // user-interface thread once the program has ended. False (and onExit never
@@ -27,8 +32,14 @@ bool startWatched(const std::string& program, const std::vector<std::string>& ar
                   std::function<void()> onExit);
 
 // Hands a game path (or an address) to the desktop's default program
-// (xdg-open), without waiting for it. False when that could not start.
+// through the desktop's opener (xdg-open) and waits for the opener's word:
+// false when it could not start or ended with an error (no program for the
+// document). The window paints and timers run meanwhile; the user's input
+// waits. An opener still running at the time limit (one that runs the
+// program itself until it is closed) counts as opened and is left running.
 bool openWithDesktop(const std::string& gamePathOrAddress);
+// The opener's time limit in milliseconds: 5 seconds unless a test changes it.
+void setDesktopOpenTimeLimit(int ms);
 
 // Tests replace the desktop opener: the hook receives what would be opened
 // (as given) and answers whether the start succeeded. An empty hook restores

@@ -148,12 +148,10 @@ RecordStore::~RecordStore() = default;
 
 bool RecordStore::create(const std::string& gamePath, const std::string& password, const std::vector<Column>& columns) {
     if (columns.empty()) return false;
-    namespace fs = std::filesystem;
-    const std::string target = files::toNative(gamePath);
-    const std::string temp = target + ".new";
-    std::error_code ec;
-    fs::remove(temp, ec);
-    fs::remove(temp + "-journal", ec);
+    // Built in a temporary file of its own, then renamed over the target.
+    files::AtomicWrite write(gamePath);
+    if (!write.begin()) return false;
+    const std::string& temp = write.temporaryPath();
 
     sqlite3* db = nullptr;
     bool ok = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
@@ -175,12 +173,7 @@ bool RecordStore::create(const std::string& gamePath, const std::string& passwor
         ok = exec(db, "BEGIN") && exec(db, sql.c_str()) && exec(db, index.c_str()) && exec(db, "COMMIT");
     }
     if (db) sqlite3_close_v2(db);
-    if (ok) {
-        fs::rename(temp, target, ec);
-        ok = !ec;
-    }
-    if (!ok) fs::remove(temp, ec);
-    return ok;
+    return ok && write.commit();
 }
 
 OpenResult RecordStore::open(const std::string& gamePath, const std::string& password) {

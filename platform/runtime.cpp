@@ -29,6 +29,7 @@ std::function<void()> g_endHook;
 // handler only writes to a pipe, and the message loop, reading it, ends
 // itself; the exit routines then run as after every end of the loop.
 int g_signalPipe[2] = {-1, -1};
+bool g_endRequested = false;
 
 extern "C" void onEndSignal(int signo) {
     const int saved = errno;
@@ -44,7 +45,11 @@ void catchEndSignals() {
         char buf[16];
         while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
         }
-        // Every running loop ends, a modal box's too, and the outer loop last.
+        // Every running loop ends, a modal box's too, and the outer loop last;
+        // one started while they unwind returns at once (Qt keeps quitting
+        // until the outer loop has returned), and windows that wait for their
+        // own close look at the flag.
+        g_endRequested = true;
         QCoreApplication::exit(0);
     });
     struct sigaction sa {};
@@ -80,6 +85,8 @@ void start(int& argc, char** argv) {
 bool started() { return g_app != nullptr; }
 
 int runMessageLoop() { return QApplication::exec(); }
+
+bool endRequested() { return g_endRequested; }
 
 void processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 

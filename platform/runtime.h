@@ -9,6 +9,10 @@ void start(int& argc, char** argv);
 bool started();
 // Runs the message loop until the main window is closed; returns its code.
 int runMessageLoop();
+// True once SIGTERM or SIGINT has asked the program to end: every running
+// message loop is ending, a loop started later ends at once, and a modal
+// window that waits for its own close (ui::showModal) stops waiting.
+bool endRequested();
 // Lets waiting window messages and timers run (the toolkit's DoEvents).
 void processEvents();
 // The same for everything but the user's input: windows paint and timers run,

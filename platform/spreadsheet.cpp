@@ -16,6 +16,14 @@
 namespace sheet {
 namespace {
 
+// LibreOffice reads bytes that are no workbook as text, and their control
+// bytes end up in the cells; no worksheet holds them.
+bool holdsControlBytes(const std::string& csv) {
+    return std::any_of(csv.begin(), csv.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n';
+    });
+}
+
 std::string numberText(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", v);
@@ -45,7 +53,11 @@ struct TempFolder {
     }
 };
 
+int g_conversionTimeLimitMs = 60000;
+
 }  // namespace
+
+void setConversionTimeLimit(int ms) { g_conversionTimeLimitMs = ms; }
 
 std::optional<std::vector<std::vector<std::string>>> readXls(const std::string& gamePath, int maxColumns) {
     const void* handle = nullptr;
@@ -110,7 +122,7 @@ CsvResult convertToCsv(const std::string& gamePath) {
         "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,1",
         "--outdir", out.string(), input,
     };
-    const proc::RunResult run = proc::run(program, args, files::fromNative(temp.path.string()));
+    const proc::RunResult run = proc::run(program, args, files::fromNative(temp.path.string()), g_conversionTimeLimitMs);
     if (!run.started || run.exitCode != 0) return result;
     for (const auto& entry : std::filesystem::directory_iterator(out, ec)) {
         if (entry.path().extension() != ".csv") continue;
@@ -118,7 +130,8 @@ CsvResult convertToCsv(const std::string& gamePath) {
         std::ostringstream bytes;
         bytes << in.rdbuf();
         result.utf8 = bytes.str();
-        result.status = CsvStatus::Ok;
+        if (holdsControlBytes(result.utf8)) result.utf8.clear();
+        else result.status = CsvStatus::Ok;
         break;
     }
     return result;

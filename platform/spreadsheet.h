@@ -19,7 +19,13 @@ struct CsvResult {
     std::string utf8;  // the first worksheet as CSV: commas, double quotes, UTF-8
 };
 // Converts the workbook (a game path) with LibreOffice, which must be on the
-// search path ("soffice" or "libreoffice").
+// search path ("soffice" or "libreoffice"). Failed also when LibreOffice took
+// the file for text that is no text (control bytes in its cells). A conversion
+// still running at the time limit is ended, with every process it started, and fails.
 CsvResult convertToCsv(const std::string& gamePath);
+
+// The conversion's time limit in milliseconds: 60 seconds unless a test
+// shortens it.
+void setConversionTimeLimit(int ms);
 
 }  // namespace sheet

@@ -48,6 +48,7 @@
 #include "platform/files.h"
 #include "platform/qt_bridge.h"
 #include "platform/resources.h"
+#include "platform/runtime.h"
 
 namespace qtb {
 namespace {
@@ -484,9 +485,11 @@ void showModal(WindowId w) {
     QEventLoop loop;
     QObject::connect(wd, &QObject::destroyed, &loop, &QEventLoop::quit);
     wd->show();
-    // The loop ends when the window hides (closed) or is destroyed.
-    while (wd && wd->isVisible()) {
-        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    // The loop ends when the window hides (closed) or is destroyed, or when
+    // the program is asked to end. It sleeps until the next event: a time
+    // limit would make processEvents poll without ever waiting.
+    while (wd && wd->isVisible() && !rt::endRequested()) {
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         wd = windowWidget(w);
     }
 }
@@ -984,7 +987,8 @@ std::string openFileDialog(const std::string& title, const std::string& filter, 
 
 std::string saveFileDialog(const std::string& title, const std::string& filter, const std::string& folder,
                            const std::string& defaultExtension, bool askReplace) {
-    if (g_fileDialogHook) return g_fileDialogHook(title);
+    const std::string extension = defaultExtension.empty() ? std::string() : "." + defaultExtension;
+    if (g_fileDialogHook) return withDefaultExtension(g_fileDialogHook(title), extension);
     QString dir = folder.empty() ? QString() : QString::fromStdString(files::toNative(folder));
     QFileDialog d(nullptr, q(title), dir, qtFilter(filter));
     d.setAcceptMode(QFileDialog::AcceptSave);
@@ -994,7 +998,13 @@ std::string saveFileDialog(const std::string& title, const std::string& filter, 
     // question names the file that will be written.
     if (!defaultExtension.empty()) d.setDefaultSuffix(q(defaultExtension));
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
-    return gamePathFromOutside(d.selectedFiles().first().toStdString());
+    // Not every dialog (a desktop's own) honours the default suffix.
+    return withDefaultExtension(gamePathFromOutside(d.selectedFiles().first().toStdString()), extension);
+}
+
+std::string withDefaultExtension(const std::string& path, const std::string& extension) {
+    if (path.empty() || files::fileNameOf(path).find('.') != std::string::npos) return path;
+    return path + extension;
 }
 
 void setMessageBoxHook(std::function<Answer(const MessageBoxCall&)> hook) { g_messageBoxHook = std::move(hook); }

@@ -155,11 +155,13 @@ Answer messageBox(const std::string& text, const std::string& title, Icon icon =
 std::string gamePathFromOutside(const std::string& nativeUtf8);
 std::string openFileDialog(const std::string& title, const std::string& filter, const std::string& folder = "");
 // The save dialog asks before an existing file is replaced; a name typed
-// without an extension gets defaultExtension (no dot) when one is given.
-// With askReplace false it chooses an existing file without a question (a
-// file the caller appends to).
+// without an extension gets defaultExtension (no dot) when one is given,
+// also where a test answers the dialog. With askReplace false it chooses an
+// existing file without a question (a file the caller appends to).
 std::string saveFileDialog(const std::string& title, const std::string& filter, const std::string& folder = "",
                            const std::string& defaultExtension = "", bool askReplace = true);
+// The path with extension (".xsb") added when its file name has none; "" stays "".
+std::string withDefaultExtension(const std::string& path, const std::string& extension);
 
 // Tests answer dialogs themselves instead of showing them.
 struct MessageBoxCall {

@@ -7,6 +7,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlreader.h>
 
+#include <cctype>
 #include <memory>
 #include <mutex>
 
@@ -37,14 +38,17 @@ void initLibrary() {
     });
 }
 
+// Encoding names compare without regard to case.
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
 bool isGbkFamily(std::string_view name) {
-    for (std::string_view gbkName : kGbkNames) {
-        if (name.size() != gbkName.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size() && same; ++i)
-            same = (name[i] >= 'a' && name[i] <= 'z' ? name[i] - 32 : name[i]) == gbkName[i];
-        if (same) return true;
-    }
+    for (std::string_view gbkName : kGbkNames)
+        if (sameName(name, gbkName)) return true;
     return false;
 }
 
@@ -99,6 +103,133 @@ using Doc = std::unique_ptr<xmlDoc, DocDeleter>;
 
 Doc readXml(const std::string& text, int options) {
     return Doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, options));
+}
+
+// Delivers what lies inside `parent` in document order, walked without
+// recursion, so no nesting depth can exhaust the stack.
+void walkChildren(xmlDoc* doc, xmlNode* parent, ElementHandler& handler) {
+    Attributes attributes;
+    auto start = [&](xmlNode* n) {
+        attributes.clear();
+        for (xmlAttr* a = n->properties; a; a = a->next) {
+            xmlChar* v = xmlNodeListGetString(doc, a->children, 1);
+            attributes.emplace_back(gbkOf(a->name), gbkOf(v));
+            xmlFree(v);
+        }
+        handler.startElement(gbkOf(n->name), attributes);
+    };
+    auto end = [&](xmlNode* n) { handler.endElement(gbkOf(n->name)); };
+    xmlNode* node = parent->children;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE) {
+            start(node);
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+            end(node);
+        } else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+            handler.text(gbkOf(replaceNoBreakSpaces(node->content)));
+        }
+        while (node && !node->next) {
+            node = node->parent;
+            if (!node || node == parent) node = nullptr;
+            else if (node->type == XML_ELEMENT_NODE) end(node);
+        }
+        if (node) node = node->next;
+    }
+}
+
+bool isUtf8(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > bytes.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// The encoding to read a file in against its declaration: a file that says
+// nothing, or says UTF-8, but holds bytes that are no UTF-8 was written by a
+// Chinese editor in GBK. nullptr: as declared.
+const char* encodingOverride(std::string_view bytes) {
+    // UTF-16 and UTF-32 announce themselves in their first bytes.
+    if (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0' || static_cast<unsigned char>(bytes[0]) >= 0xFE))
+        return nullptr;
+    const std::string declared = declaredEncoding(bytes);
+    if (!declared.empty() && !sameName(declared, "UTF-8") && !sameName(declared, "UTF8")) return nullptr;
+    return isUtf8(bytes) ? nullptr : "GB18030";
+}
+
+bool isNameByte(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || c == '-' || c == '.' || c == ':' || u >= 0x80;
+}
+
+// Length of the reference that starts with the "&" at pos ("&amp;", "&#38;",
+// "&#x26;"), 0 when that "&" starts none.
+std::size_t referenceLength(std::string_view text, std::size_t pos) {
+    std::size_t i = pos + 1;
+    if (i < text.size() && text[i] == '#') {
+        ++i;
+        const bool hex = i < text.size() && text[i] == 'x';
+        if (hex) ++i;
+        const std::size_t digits = i;
+        while (i < text.size() && (hex ? std::isxdigit(static_cast<unsigned char>(text[i]))
+                                       : std::isdigit(static_cast<unsigned char>(text[i]))))
+            ++i;
+        if (i == digits) return 0;
+    } else {
+        const std::size_t name = i;
+        while (i < text.size() && isNameByte(text[i])) ++i;
+        if (i == name) return 0;
+    }
+    return i < text.size() && text[i] == ';' ? i + 1 - pos : 0;
+}
+
+constexpr const char* kWrapperName = "tovik-top-level";
+
+// The repairs a hand-written file needs to parse: a bare "&" escaped, and the
+// content after the XML declaration put into one element (kWrapperName), so
+// that several top-level elements all belong to the document. A file with a
+// document type declaration keeps its top level as it is.
+std::string repaired(std::string_view bytes, bool& wrapped) {
+    std::string out;
+    out.reserve(bytes.size() + 64);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '&' && referenceLength(bytes, i) == 0) out += "&amp;";
+        else out += bytes[i];
+    }
+    wrapped = out.find("<!DOCTYPE") == std::string::npos;
+    if (!wrapped) return out;
+    std::size_t prolog = out.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    if (out.compare(prolog, 5, "<?xml") == 0) {
+        const std::size_t end = out.find("?>", prolog);
+        prolog = end == std::string::npos ? out.size() : end + 2;
+    }
+    return out.substr(0, prolog) + "<" + kWrapperName + ">" + out.substr(prolog) + "</" + kWrapperName + ">";
+}
+
+struct ReadResult {
+    Doc doc;
+    bool wellFormed = false;
+};
+
+ReadResult readRecovering(const std::string& text, const char* encoding) {
+    ReadResult r;
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) return r;
+    // Entities of the document's own DTD are replaced; libxml2's limits on
+    // their amplification still halt the parse.
+    int options = kXmlOptions | XML_PARSE_RECOVER | XML_PARSE_NOENT;
+    if (encoding) options |= XML_PARSE_IGNORE_ENC;
+    r.doc.reset(xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, encoding, options));
+    r.wellFormed = ctxt->wellFormed != 0;
+    xmlFreeParserCtxt(ctxt);
+    return r;
 }
 
 }  // namespace
@@ -171,7 +302,7 @@ std::optional<std::string> reformatDocument(std::string_view bytes, std::string_
     return out;
 }
 
-bool parseHtml(std::string_view bytes, HtmlHandler& handler) {
+bool parseHtml(std::string_view bytes, ElementHandler& handler) {
     initLibrary();
     if (tooLarge(bytes) || bytes.empty()) return false;
     constexpr int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
@@ -188,38 +319,31 @@ bool parseHtml(std::string_view bytes, HtmlHandler& handler) {
                              options | HTML_PARSE_IGNORE_ENC);
         if (!doc) return false;
     }
-    Attributes attributes;
-    auto start = [&](xmlNode* n) {
-        attributes.clear();
-        for (xmlAttr* a = n->properties; a; a = a->next) {
-            xmlChar* v = xmlNodeListGetString(doc, a->children, 1);
-            attributes.emplace_back(gbkOf(a->name), gbkOf(v));
-            xmlFree(v);
-        }
-        handler.startElement(gbkOf(n->name), attributes);
-    };
-    auto end = [&](xmlNode* n) { handler.endElement(gbkOf(n->name)); };
-    // Walked without recursion, so no nesting depth can exhaust the stack.
-    xmlNode* node = doc->children;
-    while (node) {
-        if (node->type == XML_ELEMENT_NODE) {
-            start(node);
-            if (node->children) {
-                node = node->children;
-                continue;
-            }
-            end(node);
-        } else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-            handler.text(gbkOf(replaceNoBreakSpaces(node->content)));
-        }
-        while (node && !node->next) {
-            node = node->parent;
-            if (!node || node == reinterpret_cast<xmlNode*>(doc)) node = nullptr;
-            else if (node->type == XML_ELEMENT_NODE) end(node);
-        }
-        if (node) node = node->next;
-    }
+    walkChildren(doc, reinterpret_cast<xmlNode*>(doc), handler);
     xmlFreeDoc(doc);
+    return true;
+}
+
+bool parseXml(std::string_view bytes, ElementHandler& handler) {
+    initLibrary();
+    if (tooLarge(bytes) || bytes.empty()) return false;
+    const char* encoding = encodingOverride(bytes);
+    ReadResult read = readRecovering(std::string(bytes), encoding);
+    bool wrapped = false;
+    if (!read.wellFormed) {
+        bool wrap = false;
+        const std::string text = repaired(bytes, wrap);
+        ReadResult again = text.size() <= 2 * kMaxDocumentBytes ? readRecovering(text, encoding) : ReadResult{};
+        if (again.doc && xmlDocGetRootElement(again.doc.get())) {
+            read = std::move(again);
+            wrapped = wrap;
+        }
+    }
+    if (!read.doc) return false;
+    xmlNode* root = xmlDocGetRootElement(read.doc.get());
+    // The wrapper holds the file's top level: only an element in it counts.
+    if (!root || (wrapped && !xmlFirstElementChild(root))) return false;
+    walkChildren(read.doc.get(), wrapped ? root : reinterpret_cast<xmlNode*>(read.doc.get()), handler);
     return true;
 }
 

@@ -31,11 +31,11 @@ std::optional<std::string> reformatDocument(std::string_view bytes, std::string_
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;
 
-// Receives an HTML document as a stream: element names lower-case, texts and
-// attribute values decoded (entities resolved) and in GBK.
-class HtmlHandler {
+// Receives a document as a stream of elements and texts: texts and attribute
+// values decoded (entities resolved) and in GBK.
+class ElementHandler {
 public:
-    virtual ~HtmlHandler() = default;
+    virtual ~ElementHandler() = default;
     virtual void startElement(const std::string& name, const Attributes& attributes) = 0;
     virtual void endElement(const std::string& name) = 0;
     virtual void text(const std::string& text) = 0;
@@ -44,7 +44,16 @@ public:
 // Parses HTML the way a browser reads a page (unclosed elements closed, errors
 // recovered); the character set comes from the page's own declaration, and a
 // GB2312 or GBK page is read as GB18030, which holds every GBK character.
-// False when the bytes are too large or give no document at all.
-bool parseHtml(std::string_view bytes, HtmlHandler& handler);
+// Element names come lower-case. False when the bytes are too large or give
+// no document at all.
+bool parseHtml(std::string_view bytes, ElementHandler& handler);
+
+// Parses XML as files from outside are written: element names as they stand,
+// the declared encoding (a file without one, or labelled UTF-8, whose bytes
+// are no UTF-8 is read as GBK), unclosed elements closed at the end, a bare
+// "&" taken as written, and several top-level elements read one after the
+// other. Entities of the document's own DTD are replaced. False when the
+// bytes are too large or give no element at all.
+bool parseXml(std::string_view bytes, ElementHandler& handler);
 
 }  // namespace xml

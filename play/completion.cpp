@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string solutionText() { return std::string(G().play.moves()); }
+std::string solutionText() { return std::string(G().play.movesToPosition()); }
 
 int boxesOffGoal() { return G().app.board.count(kBox); }
 
@@ -101,5 +101,9 @@ void checkCompletion() {
         }
         if (!recordFirstSolve(mp, solution)) return;
     }
-    if (a.progressAutosave == 1) writeResumeFile(solution);
+    keepResumeFileCurrent();
+}
+
+void keepResumeFileCurrent() {
+    if (G().app.progressAutosave == 1) writeResumeFile(solutionText());
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/rules.h"
+#include "core/history.h"
 #include "platform/arrays.h"
 #include "play/path_search.h"
 

@@ -6,6 +6,7 @@
 #include "display/side_menu.h"
 #include "display/sprites.h"
 #include "play/board_effects.h"
+#include "play/completion.h"
 #include "play/key_handling.h"
 #include "play/marker_options.h"
 #include "play/step_engine.h"
@@ -20,25 +21,43 @@ namespace {
 const char* const kGameArea = "游戏区";
 const char* const kSlider = "悔步滑块条";
 
-}  // namespace
-
-void onGameAreaWheel(int distance, int) {
+// One turn of the wheel; true when it took back a step of the forward game.
+bool turnWheel(int distance) {
     auto& g = G();
-    if (g.play.undoInProgress == 1 || g.playback.playbackActive == 1) return;
+    if (g.play.undoInProgress == 1 || g.playback.playbackActive == 1) return false;
     if (g.playback.settingQuickMove == 1) {
         const auto answer = ui::messageBox(gbk("因瞬移状态下，移动和推动并不可视，\r\n如需要中键的悔步和重做操作，请关闭瞬间移动的功能"),
                                            gbk("是否关闭瞬移，启动中键功能"), ui::Icon::Question, ui::Buttons::YesNo);
-        if (answer != ui::Answer::Yes) return;
+        if (answer != ui::Answer::Yes) return false;
         cmdToggleInstantMode();
     }
     clearClickMarkers();
     clearPullTargetMarkers();
     if (g.records.reverseMode == 1) {
         undoLastReverseStep(distance);  // the pull game has no redo
-        return;
+        return false;
     }
-    if (distance < 0) undoStep();
-    else redoStep();
+    if (distance >= 0) {
+        redoStep();  // the replayed step keeps the resume file itself
+        return false;
+    }
+    const int before = g.play.committedMoveCount;
+    undoStep();
+    return g.play.committedMoveCount != before;
+}
+
+// Undoes one step `times` times, then keeps the resume file once for them all.
+void undoSteps(int times) {
+    bool undone = false;
+    for (int i = 0; i < times; ++i) undone = turnWheel(-1) || undone;
+    if (undone) keepResumeFileCurrent();
+}
+
+}  // namespace
+
+void onGameAreaWheel(int distance, int) {
+    // The resume file follows the position back, as it follows every step.
+    if (turnWheel(distance)) keepResumeFileCurrent();
 }
 
 void undoStep() {
@@ -49,10 +68,7 @@ void undoStep() {
     p.stepIsNew = 0;
     p.undoInProgress = 1;
 
-    const char letter = p.committedMoveCount <= static_cast<int>(p.moveHistory.size())
-                            ? p.moveHistory[static_cast<std::size_t>(p.committedMoveCount - 1)]
-                            : '\0';
-    const core::Change change = core::takeBackLetter(g.app.board, letter);
+    const core::Change change = p.undo(g.app.board);
     if (!change.made()) {
         // An entry that does not fit the board stops the undo there, without
         // locking the wheel.
@@ -60,8 +76,6 @@ void undoStep() {
         return;
     }
     showBoardChange(change);
-    if (change.movedBox) p.committedPushCount -= 1;
-    p.committedMoveCount -= 1;
     p.undoInProgress = 0;
     // Every undo turns the player to the step's direction, rotation on or off.
     turnObject(g.display.playerSprite, directionInfo(change.direction).angle);
@@ -71,8 +85,8 @@ void undoStep() {
 void redoStep() {
     auto& p = G().play;
     // Only a redo line made by undos can be replayed, and never past the history.
-    if (p.committedMoveCount >= p.redoLimit || p.committedMoveCount + 1 > static_cast<int>(p.moveHistory.size())) return;
-    const char letter = p.moveHistory[static_cast<std::size_t>(p.committedMoveCount)];
+    const char letter = p.redoLetter();
+    if (letter == '\0') return;
     p.stepIsNew = 0;
     const int d = core::readHistoryLetter(letter).direction;
     // Arrow keys do nothing on a solved level; a redo is one of them.
@@ -109,8 +123,7 @@ void onUndoSliderReleased() {
     ui::setVisible(g.mainWindow, gbk(kSlider), false);
     ui::setEnabled(g.mainWindow, gbk(kSlider), false);
     ui::setFocus(g.mainWindow, gbk(kGameArea));
-    const int times = g.play.committedMoveCount - g.play.undoTargetStep;
-    for (int i = 0; i < times; ++i) onGameAreaWheel(-1, 0);
+    undoSteps(g.play.committedMoveCount - g.play.undoTargetStep);
     ui::setCaption(g.mainWindow, g.app.baseCaption);
 }
 
@@ -118,8 +131,7 @@ void cmdUndoToStart() {
     auto& g = G();
     if (refusedInReverseMode(RefusedInReverse::UndoToStart)) return;
     ui::setFocus(g.mainWindow, gbk(kGameArea));
-    const int times = g.play.moveCount;
-    for (int i = 0; i < times; ++i) onGameAreaWheel(-1, 0);
+    undoSteps(g.play.moveCount);
 }
 
 void bindUndoControls(int mainWindow) {

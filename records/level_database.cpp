@@ -84,7 +84,7 @@ std::string exportedRecordText(const SolutionRow& row) {
     t += "solution:" + row[recFirstLurd] + "\r\n";
     if (!row[recBestMovesLurd].empty()) t += "solution:" + row[recBestMovesLurd] + "\r\n";
     if (!row[recBestPushesLurd].empty()) t += "solution:" + row[recBestPushesLurd] + "\r\n";
-    t += gbk("本关卡由Tovik推箱子Pellow手数据库导出  Brelmar软件 ") + homepageAddressSetting() + "\r\n";
+    t += gbk("本关卡由Tovik推箱子Pellow手数据库导出  Brelmar软件 ") + webAddressSetting(WebAddress::Homepage) + "\r\n";
     return t;
 }
 
@@ -169,5 +169,5 @@ void onExportRecordClicked() {
     SolutionRow fields;
     for (int c = recKey; c <= recDate; ++c) fields[c] = recgrid::field(window(), grid(), row, c);
     if (!files::writeBytesAtomic(path, exportedRecordText(fields)))
-        ui::messageBox(gbk("无法写入文件：") + path, gbk("导出失败"), ui::Icon::Error);
+        ui::messageBox(gbk("无法写入文件：") + files::displayPath(path), gbk("导出失败"), ui::Icon::Error);
 }

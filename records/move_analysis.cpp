@@ -31,7 +31,7 @@ void analyseWith(void (*starter)()) {
 
 }  // namespace
 
-std::string movesMadeText() { return std::string(G().play.moves()); }
+std::string movesMadeText() { return std::string(G().play.movesToPosition()); }
 
 void cmdCopyMovesToClipboard() {
     const std::string moves = movesMadeText();

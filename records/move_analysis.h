@@ -5,8 +5,9 @@
 
 #include <string>
 
-// The moves made so far on the current level, one letter each
-// (cmdCopyMovesToClipboard puts them on the clipboard).
+// The moves made on the current level up to the position on the board, one
+// letter each (cmdCopyMovesToClipboard puts them on the clipboard); steps
+// taken back are not among them.
 std::string movesMadeText();
 // The level's first solution, or the clipboard's moves, applied at once by
 // the instant executor, which marks the boxes the solution never pushed.

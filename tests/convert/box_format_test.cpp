@@ -77,6 +77,17 @@ TEST(BoxImport, DataLineOfWidthTimesHeightPlusEightIsTheLongestAccepted) {
     EXPECT_EQ(r.text, "###\r\n###\r\nLevel 1\r\n");  // the level before stays
 }
 
+TEST(BoxImport, BlanksAfterTheDataAreNoData) {
+    for (const char* blanks : {" ", "   ", "\t", " \t "}) {
+        const BoxImport r = readBoxFile("MapWidth=5\r\nMapHeight=3\r\nMapData=111111643111111" + std::string(blanks) +
+                                        "\r\nTitle=a\r\n");
+        EXPECT_FALSE(r.rejected) << '"' << blanks << '"';
+        EXPECT_EQ(r.text, "#####\r\n#@$.#\r\n#####\r\nLevel 1\r\nTitle:a\r\n") << '"' << blanks << '"';
+    }
+    // Blanks do not hide digits beyond width times height.
+    EXPECT_TRUE(readBoxFile("MapWidth=5\nMapHeight=3\nMapData=1111116431111111 \n").rejected);
+}
+
 TEST(BoxImport, SizesThatCannotHoldALevelAreRefused) {
     const std::vector<std::string> cases = {
         "MapWidth=0\nMapHeight=2\nMapData=\n",

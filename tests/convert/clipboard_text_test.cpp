@@ -28,7 +28,7 @@ TEST(ClipboardText, TheLevelGoesInFrontOfTheAnswerWithoutABreakAfterSolution) {
 }
 
 TEST(ClipboardText, ANameWithoutExtensionGetsTheDefaultOne) {
-    EXPECT_EQ(withDefaultExtension("C:\\run\\user\\mine", ".xsb"), "C:\\run\\user\\mine.xsb");
-    EXPECT_EQ(withDefaultExtension("C:\\run\\user\\mine.txt", ".xsb"), "C:\\run\\user\\mine.txt");
-    EXPECT_EQ(withDefaultExtension("C:\\my.dir\\mine", ".txt"), "C:\\my.dir\\mine.txt");
+    EXPECT_EQ(ui::withDefaultExtension("C:\\run\\user\\mine", ".xsb"), "C:\\run\\user\\mine.xsb");
+    EXPECT_EQ(ui::withDefaultExtension("C:\\run\\user\\mine.txt", ".xsb"), "C:\\run\\user\\mine.txt");
+    EXPECT_EQ(ui::withDefaultExtension("C:\\my.dir\\mine", ".txt"), "C:\\my.dir\\mine.txt");
 }

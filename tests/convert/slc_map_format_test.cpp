@@ -48,9 +48,63 @@ TEST(SlcImport, IdLineWithoutARowCountSkipsItsLevel) {
     EXPECT_EQ(r.text, "#@#\r\nLevel 1\r\nTitle:ok\r\nAuthor:\r\n");
 }
 
-TEST(SlcImport, RowWithoutClosingWallGivesAnEmptyLine) {
+TEST(SlcImport, RowEndsAtItsLastCharacterThatIsNoBlank) {
     const SlcImport r = readSlcFile("<Level Id=\"a\" Width=\"3\" Height=\"2\">\n<L>###</L>\n<L>#@ </L>\n");
-    EXPECT_EQ(r.text, "###\r\n\r\nLevel 1\r\nTitle:a\r\nAuthor:\r\n");
+    EXPECT_EQ(r.text, "###\r\n#@\r\nLevel 1\r\nTitle:a\r\nAuthor:\r\n");
+}
+
+// One level, four wide and five tall, in the layouts collections come in.
+std::string tallLevelFile(const std::string& levelTag, const std::string& collectionAttributes,
+                          const std::string& rowPadding, const std::string& lineEnd, const std::string& firstRow = "") {
+    std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + lineEnd + "<SokobanLevels>" + lineEnd +
+                       "  <LevelCollection" + collectionAttributes + ">" + lineEnd + "    " + levelTag + lineEnd +
+                       firstRow;
+    for (const char* row : {"####", "#@ #", "#$ #", "#. #", "####"})
+        file += "      <L>" + std::string(row) + rowPadding + "</L>" + lineEnd;
+    return file + "    </Level>" + lineEnd + "  </LevelCollection>" + lineEnd + "</SokobanLevels>" + lineEnd;
+}
+
+TEST(SlcImport, EveryLayoutOfALevelGivesThatLevel) {
+    const std::string level = "<Level Id=\"t\" Width=\"4\" Height=\"5\">";
+    const std::string author = " Copyright=\"C\"";
+    struct Case {
+        const char* layout;
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {"the usual layout", tallLevelFile(level, author, "", "\r\n")},
+        {"Copyright before Width", tallLevelFile("<Level Id=\"t\" Copyright=\"C\" Width=\"4\" Height=\"5\">", "", "", "\n")},
+        {"rows padded with blanks", tallLevelFile(level, author, "   ", "\r\n")},
+        {"attributes Width Height Id", tallLevelFile("<Level Width=\"4\" Height=\"5\" Id=\"t\">", author, "", "\n")},
+        {"the whole file on one line", tallLevelFile(level, author, "", "")},
+        {"CR line ends", tallLevelFile(level, author, "", "\r")},
+        {"<L/> as the first row", tallLevelFile("<Level Id=\"t\" Width=\"4\" Height=\"6\">", author, "", "\n", "<L/>\n")},
+        {"a blank first row", tallLevelFile("<Level Id=\"t\" Width=\"4\" Height=\"6\">", author, "", "\n", "<L>    </L>\n")},
+    };
+    for (const Case& c : cases) {
+        const SlcImport r = readSlcFile(c.file);
+        EXPECT_EQ(r.levelCount, 1) << c.layout;
+        EXPECT_EQ(r.leftOutCount, 0) << c.layout;
+        EXPECT_EQ(r.text, "####\r\n#@ #\r\n#$ #\r\n#. #\r\n####\r\nLevel 1\r\nTitle:t\r\nAuthor:C\r\n") << c.layout;
+    }
+}
+
+TEST(SlcImport, LevelsThatHoldNoLevelAreLeftOutAndCounted) {
+    const std::string good = "<L>#####</L><L>#@$.#</L><L>#####</L>";
+    auto level = [](const std::string& id, const std::string& rows) {
+        return "<Level Id=\"" + id + "\" Width=\"5\" Height=\"3\">" + rows + "</Level>\n";
+    };
+    const SlcImport r = readSlcFile("<SokobanLevels><LevelCollection>\n" + level("a", good) + level("no rows", "") +
+                                    level("blank rows", "<L/><L>   </L>") + level("words", "<L>Hello</L>" + good) +
+                                    level("no wall", "<L>#####</L><L> @$. </L><L>#####</L>") +
+                                    level("split", "<L>#####</L><L/><L>#@$.#</L><L>#####</L>") +
+                                    "<Level Id=\"no size\">" + good + "</Level>\n" + level("b", good) +
+                                    "</LevelCollection></SokobanLevels>");
+    EXPECT_EQ(r.levelCount, 2);
+    EXPECT_EQ(r.leftOutCount, 6);
+    EXPECT_EQ(r.text,
+              "#####\r\n#@$.#\r\n#####\r\nLevel 1\r\nTitle:a\r\nAuthor:\r\n"
+              "#####\r\n#@$.#\r\n#####\r\nLevel 2\r\nTitle:b\r\nAuthor:\r\n");
 }
 
 TEST(SlcImport, AuthorChangesForTheLevelsAfterItAndOnTheSameLineFirst) {
@@ -69,6 +123,9 @@ TEST(SlcImport, NamesAreDecodedFromTheDeclaredEncodingIntoGbk) {
         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "&quot;Q&quot; &apos;s", "A&amp;B", "\"Q\" 's", "A&B"},
         // A bare "&" is no reference: the text stands as written.
         {"", "Tom & Jerry", "x", "Tom & Jerry", "x"},
+        // GBK bytes, undeclared or declared as UTF-8 by the editor that wrote them.
+        {"", gbk("推箱子"), gbk("张三"), "推箱子", "张三"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", gbk("推箱子"), gbk("张三"), "推箱子", "张三"},
     };
     for (const Case& c : cases) {
         const SlcImport r = readSlcFile(c.declaration + "\n<C Copyright=\"" + c.copyright + "\">\n<Level Id=\"" + c.id +
@@ -85,6 +142,15 @@ TEST(SlcImport, FileWithoutIdLinesHasNoLevels) {
     const SlcImport r = readSlcFile("<?xml version=\"1.0\"?>\n<SokobanLevels/>\n");
     EXPECT_EQ(r.levelCount, 0);
     EXPECT_EQ(r.text, "");
+}
+
+TEST(SlcImport, BytesThatAreNoXmlHaveNoLevels) {
+    for (const std::string& bytes : {std::string("\0\x01\xff#@$.#\x80", 9), std::string("####\r\n#@$.#\r\n####\r\n")}) {
+        const SlcImport r = readSlcFile(bytes);
+        EXPECT_EQ(r.levelCount, 0);
+        EXPECT_EQ(r.leftOutCount, 0);
+        EXPECT_EQ(r.text, "");
+    }
 }
 
 TEST(SlcImport, WholeCollectionConvertsToTheSameLevels) {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -198,6 +199,13 @@ TEST(KillDuringWrites, EveryFileIsOldOrNewAndEveryFinishedRecordSurvives) {
             for (long v = first; v <= acks.at('D'); ++v) records.insert(v);
         if (acks.contains('I'))
             for (long v = first; v <= acks.at('I'); ++v) imports.insert(v);
+
+        // What the killed writer left half done goes at the next start.
+        files::removeLeftoverTemporaries();
+        for (const char* folder : {"", "/save", "/xsb"})
+            for (const auto& e : std::filesystem::directory_iterator(dir.native() + folder))
+                ASSERT_EQ(e.path().filename().string().find(".tmp~"), std::string::npos)
+                    << "kill " << k << ": " << e.path() << " left behind";
 
         recstore::RecordStore store;
         ASSERT_EQ(store.open(db, databasePassword()), recstore::OpenResult::Ok) << "kill " << k;

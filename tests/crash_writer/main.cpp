@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
              auto& p = G().play;
              p.moveHistory = moves;
              p.moveCount = static_cast<int>(moves.size());
+             p.committedMoveCount = p.moveCount;  // every move stands on the board
              return files::writeBytesAtomic(saveSlotFilePath(1), slotText()) ? 0 : 6;
          }},
         {'D',

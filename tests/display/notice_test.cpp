@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "app/globals.h"
@@ -13,6 +17,7 @@
 #include "display_fixture.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
+#include "support/game_fixture.h"
 #include "support/input.h"
 
 namespace {
@@ -164,4 +169,101 @@ TEST_F(NoticeTest, ShortcutsSendNoticesOneBehindTheOther) {
     EXPECT_EQ(a.top, b.top) << "the same path";
     EXPECT_LT(a.left, b.left) << "the first ahead";
     EXPECT_LT(b.left, 80) << "the second already on the board";
+}
+
+// ---------------------------------------------------------------- on the real board
+
+namespace {
+
+// Relative luminance of an 0xRRGGBB colour, as the contrast ratio of WCAG
+// defines it.
+double luminance(int rgb) {
+    auto channel = [](int v) {
+        const double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) + 0.0722 * channel(rgb & 0xFF);
+}
+double contrast(int a, int b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What the glyphs of a notice stand against. Glyph pixels are the notice's
+// black where the picture without it is not black; their ground is every
+// pixel next to one that the notice left as it was or lightened (a halo).
+// The half-tones of the text's own smoothing, darker than the ground they
+// stand on, are part of the glyph, not its ground.
+struct Ground {
+    int glyphPixels = 0;
+    double lowest = 1e9;  // the lowest contrast of a glyph with its ground
+};
+Ground groundOfGlyphs(const pic::Picture& with, const pic::Picture& without) {
+    auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < with.width() && y < with.height(); };
+    auto glyph = [&](int x, int y) {
+        return inside(x, y) && with.pixel(x, y) == 0x000000 && without.pixel(x, y) != 0x000000;
+    };
+    Ground g;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x) {
+            if (!glyph(x, y)) continue;
+            ++g.glyphPixels;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (!inside(nx, ny) || glyph(nx, ny)) continue;
+                    const int now = with.pixel(nx, ny);
+                    if (luminance(now) < luminance(without.pixel(nx, ny))) continue;  // smoothing
+                    g.lowest = std::min(g.lowest, contrast(0x000000, now));
+                }
+        }
+    return g;
+}
+
+}  // namespace
+
+// The game as it starts, with its own skin and backdrop, on a level with a
+// wall row, a row of floor and, above the walls, cells outside the level
+// where the backdrop shows.
+class NoticeOnTheGameBoard : public testing_support::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        dir.write("qv.txz",
+                  "       #######\r\n"
+                  "########     #\r\n"
+                  "#@$.         #\r\n"
+                  "##############\r\n");
+        boot();
+        ASSERT_EQ(G().app.boardCols, 14);
+    }
+};
+
+TEST_F(NoticeOnTheGameBoard, ItsTextReadsOnTheWallsTheBackdropAndTheFloor) {
+    struct Case {
+        const char* ground;
+        int row, col;  // the cell the text starts in
+    };
+    const Case cases[] = {{"wall row", 4, 1}, {"backdrop", 1, 1}, {"floor", 3, 5}};
+    const int box = gameAreaBox();
+    const int cs = G().display.cellSize;
+    const pic::Picture without = anim::capture(box);
+    // The notice of Ctrl+D, stopped on its way over each ground in turn.
+    const int id = objectMadeBy([] { showNotice(gbk("关卡已复制到剪辑板"), 4); });
+    ASSERT_NE(id, 0);
+    anim::startMovement(box, id, 0, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ground);
+        const anim::ObjectInfo info = anim::objectInfo(box, id);
+        ASSERT_LE(info.width, 6 * cs) << "the text fits on its ground";
+        anim::setObjectPosition(box, id, (c.col - 1) * cs + 2, (c.row - 1) * cs + (cs - info.height) / 2);
+        const pic::Picture with = anim::capture(box);
+        if (const char* out = std::getenv("TOVIK_SHOT_DIR")) {
+            QImage shot = QImage::fromData(QByteArray::fromStdString(with.toPngBytes()));
+            shot.scaled(shot.size() * 4).save(QString::fromStdString(std::string(out) + "/notice-" + c.ground + ".png"));
+        }
+        const Ground g = groundOfGlyphs(with, without);
+        ASSERT_GT(g.glyphPixels, 100) << "the text shows in black";
+        EXPECT_GE(g.lowest, 4.5) << "every glyph stands out from what lies around it";
+    }
 }

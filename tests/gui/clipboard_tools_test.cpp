@@ -460,7 +460,7 @@ TEST_F(ClipboardTools, TheCatcherFileOpensWithTheDesktopsProgram) {
     proc::setDesktopOpenHook([](const std::string&) { return false; });
     triggerMenuItem("记事本打开qvpolice.txt处理完成关卡集");
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_NE(dialogs.boxes[0].text.find(files::runDir() + "\\qvpolice.txt"), std::string::npos);
+    EXPECT_NE(dialogs.boxes[0].text.find(files::displayPath(files::runDir() + "\\qvpolice.txt")), std::string::npos);
 }
 
 // --- the clipboard text window -------------------------------------------
@@ -525,7 +525,7 @@ TEST_F(ClipboardTextWindow, OpensWithTheClipboardTextEditsSavesAndTheFileOpensAs
         dialogs.fileChoices.push_back(saved);
         click("按钮1");
         ASSERT_EQ(dialogs.boxes.size(), 1u);
-        EXPECT_EQ(dialogs.boxes[0].text, gbk("保存关卡") + saved + gbk(".xsb成功"));
+        EXPECT_EQ(dialogs.boxes[0].text, gbk("保存关卡") + files::displayPath(saved + ".xsb") + gbk("成功"));
         EXPECT_EQ(title(0), "操作提醒");
         EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Information);
         EXPECT_TRUE(openTextWindow()) << "the window stays open";

@@ -294,6 +294,12 @@ TEST_F(KeyHandling, QuickMoveKeySwitchesInstantMoveOnWithoutWriting) {
 
 }  // namespace
 
+// The file becomes a folder with something in it: no write can replace it.
+void blockWith(const testing_support::TempRunDir& dir, const std::string& nameUtf8) {
+    std::filesystem::remove(dir.native() + "/" + nameUtf8);
+    dir.write(nameUtf8 + "/blocker", "");
+}
+
 TEST_F(KeyHandling, ResultNoticesFollowOnlySuccesses) {
     struct Case {
         const char* name;
@@ -307,11 +313,11 @@ TEST_F(KeyHandling, ResultNoticesFollowOnlySuccesses) {
     const Case cases[] = {
         {"save slot without its folder", [&] { std::filesystem::remove_all(dir.native() + "/save"); }, Qt::Key_At,
          Qt::ShiftModifier, kScan1 + 1, "@", "保存当前进度为档案二/4"},
-        {"save slot that cannot be written", [&] { dir.write("save/file2.sav.tmp~/blocker", ""); }, Qt::Key_At,
+        {"save slot that cannot be written", [&] { blockWith(dir, "save/file2.sav"); }, Qt::Key_At,
          Qt::ShiftModifier, kScan1 + 1, "@", "保存当前进度为档案二/4"},
         {"load of a missing slot", [&] { std::filesystem::remove(dir.native() + "/save/file1.sav"); }, Qt::Key_Dollar,
          Qt::ShiftModifier, kScan1 + 3, "$", "读取进度一/4"},
-        {"screenshot that cannot be written", [&] { dir.write("jietu.bmp.tmp~/blocker", ""); }, Qt::Key_7,
+        {"screenshot that cannot be written", [&] { blockWith(dir, "jietu.bmp"); }, Qt::Key_7,
          Qt::AltModifier, kScan1 + 6, "7", "已经截取完毕，可以使用ALT+8键查看/4"},
         {"restart without a level", [] { G().app.levelCount = 0; }, Qt::Key_Escape, Qt::NoModifier, 0, {},
          "关卡已初始化/1"},
@@ -325,7 +331,7 @@ TEST_F(KeyHandling, ResultNoticesFollowOnlySuccesses) {
         SCOPED_TRACE(c.name);
         // Working: the notice follows.
         std::filesystem::remove_all(dir.native() + "/save");
-        std::filesystem::remove_all(dir.native() + "/jietu.bmp.tmp~");
+        std::filesystem::remove_all(dir.native() + "/jietu.bmp");
         std::filesystem::create_directories(dir.native() + "/save");
         dir.write("save/file1.sav", "######\r\n#@$ .#\r\n######\r\nmove=\r\n");
         clip::setText("r");

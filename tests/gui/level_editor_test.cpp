@@ -25,6 +25,7 @@
 #include "platform/anim_box.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/ui.h"
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
@@ -299,7 +300,7 @@ TEST_F(LevelEditor, SavingAppendsTheLevelAfterAnUnendedLineAndTheFileOpensWithIt
     dialogs.fileChoices.push_back(path);
     clickButton(14);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text, gbk("关卡已加到 ") + path);
+    EXPECT_EQ(dialogs.boxes[0].text, gbk("关卡已加到 ") + files::displayPath(path));
     EXPECT_EQ(dialogs.titles()[0], "操作提示");
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::None);
     const std::string header = G().app.baseCaption + " " + G().app.homepageAddress;
@@ -313,8 +314,8 @@ TEST_F(LevelEditor, SavingAppendsTheLevelAfterAnUnendedLineAndTheFileOpensWithIt
     clickButton(14);
     triggerItem("保存编辑的关卡");
     ASSERT_EQ(dialogs.boxes.size(), 3u);
-    EXPECT_EQ(dialogs.boxes[1].text, gbk("创建关卡文件 ") + fresh + gbk(" 完毕"));
-    EXPECT_EQ(dialogs.boxes[2].text, gbk("关卡已加到 ") + fresh);
+    EXPECT_EQ(dialogs.boxes[1].text, gbk("创建关卡文件 ") + files::displayPath(fresh) + gbk(" 完毕"));
+    EXPECT_EQ(dialogs.boxes[2].text, gbk("关卡已加到 ") + files::displayPath(fresh));
     EXPECT_EQ(dir.read("fresh.xsb"), header + "\r\n" + rows + header + "\r\n" + rows);
 
     // The file opens as a collection whose last level is the edited one.

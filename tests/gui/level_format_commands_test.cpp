@@ -134,6 +134,40 @@ TEST_F(LevelFormatCommands, PublishedCollectionOpensInTheGameWithItsLevels) {
     }
 }
 
+// Rows padded with blanks and CR line ends, as some editors save collections.
+TEST_F(LevelFormatCommands, PaddedRowsOpenInTheGame) {
+    dir.write("slc/p.slc",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<SokobanLevels>\r<LevelCollection Copyright=\"C\">\r"
+              "<Level Id=\"p\" Width=\"7\" Height=\"3\">\r<L>#####  </L>\r<L>#@$.#  </L>\r<L>#####  </L>\r</Level>\r"
+              "</LevelCollection>\r</SokobanLevels>\r");
+    run("W3C标准SLC转XSB文件_不支持DTD", "slc/p.slc");
+    EXPECT_EQ(dir.read("slc/p.slc.xsb"), "#####\r\n#@$.#\r\n#####\r\nLevel 1\r\nTitle:p\r\nAuthor:C\r\n");
+    EXPECT_EQ(dialogs.texts(),
+              std::vector<std::string>{"转换的文件共有 1 关\r\n文件保存在XML文件同一目录下\r\n是否打开转换后的关卡？"});
+    EXPECT_EQ(openFile(), "p.slc.xsb");
+    EXPECT_TRUE(levelOnBoard());
+    EXPECT_EQ(G().app.levelCount, 1);
+}
+
+TEST_F(LevelFormatCommands, LevelsLeftOutAreCountedInTheClosingMessage) {
+    const std::string good = "<Level Id=\"g\" Width=\"5\" Height=\"3\"><L>#####</L><L>#@$.#</L><L>#####</L></Level>";
+    const std::string empty = "<Level Id=\"e\" Width=\"5\" Height=\"3\"></Level>";
+    const std::string words = "<Level Id=\"w\" Width=\"5\" Height=\"1\"><L>Hello</L></Level>";
+    dir.write("xml/some.xml", "<SokobanLevels>" + empty + good + words + "</SokobanLevels>");
+    dir.write("xml/none.xml", "<SokobanLevels>" + empty + words + "</SokobanLevels>");
+    dialogs.answers.push_back(ui::Answer::No);
+    run("XML文件转XSB文件", "xml/some.xml");
+    run("XML文件转XSB文件", "xml/none.xml");
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{
+                                   "转换的文件共有 1 关\r\n有 2 关数据有误，未转换\r\n文件保存在XML文件同一目录下\r\n"
+                                   "是否打开转换后的关卡？",
+                                   "文件没有关卡数据\r\n有 2 关数据有误，未转换"}));
+    EXPECT_EQ(dialogs.titles(), (std::vector<std::string>{"恭喜 转换成功", "无效关卡文件"}));
+    EXPECT_EQ(dir.read("xml/some.xml.xsb"), "#####\r\n#@$.#\r\n#####\r\nLevel 1\r\nTitle:g\r\nAuthor:\r\n");
+    EXPECT_EQ(dir.read("xml/none.xml.xsb"), "");
+    EXPECT_EQ(openFile(), "qv.txz");
+}
+
 // The parser variant reads files with a document type of their own: the
 // levels on one line, entities declared inside.
 TEST_F(LevelFormatCommands, ParserVariantReadsDocumentsWithTheirOwnDtd) {

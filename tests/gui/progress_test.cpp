@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QWidget>
@@ -25,6 +28,28 @@
 using testing_support::GameTest;
 
 namespace {
+
+// While it lives no file grows beyond 4 bytes, as on a full disk (the root
+// user included).
+class DiskFull {
+public:
+    DiskFull() {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{4, old_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~DiskFull() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldSignal_);
+    }
+    DiskFull(const DiskFull&) = delete;
+    DiskFull& operator=(const DiskFull&) = delete;
+
+private:
+    rlimit old_{};
+    sighandler_t oldSignal_ = SIG_DFL;
+};
 
 const std::string kDefaultCollection = "#####\r\n#@$.#\r\n#####\r\nTitle: default\r\n";
 
@@ -264,15 +289,15 @@ protected:
     }
 };
 
-TEST_F(SaveSlotTest, SavingWritesTheBoardAsStoredAndEveryLetterOfTheHistory) {
+TEST_F(SaveSlotTest, SavingWritesTheBoardAsStoredAndTheMovesUpToThePosition) {
     // Leading and trailing spaces stay; the title is not written.
     dir.write("c.txt", "  #######  \r\n  #@  $.#\r\n  #######\r\ntitle: t\r\n");
     openCollection(path("c.txt"));
     right(2);
-    testing_support::pressKey(area, Qt::Key_Backspace);  // undone, still in the history
+    testing_support::pressKey(area, Qt::Key_Backspace);  // undone: not saved, still redoable
     ASSERT_EQ(G().play.committedMoveCount, 1);
     pressShiftDigit(1, Qt::Key_Exclam, "!");
-    EXPECT_EQ(dir.read("save/file1.sav"), "  #######  \r\n  #@  $.#\r\n  #######\r\nmove=rr\r\n");
+    EXPECT_EQ(dir.read("save/file1.sav"), "  #######  \r\n  #@  $.#\r\n  #######\r\nmove=r\r\n");
     EXPECT_TRUE(dialogs.boxes.empty());
 
     // At the start of a level the move line is the key alone.
@@ -312,8 +337,10 @@ TEST_F(SaveSlotTest, AFailedWriteSaysSoAndKeepsTheOldSlot) {
     dir.write("c.txt", corridors(1));
     openCollection(path("c.txt"));
     dir.write("save/file1.sav", "old");
-    dir.write("save/file1.sav.tmp~/blocker", "");  // the temporary file cannot be made
-    clickMenuItem("保存当前进度为档案一");
+    {
+        const DiskFull full;
+        clickMenuItem("保存当前进度为档案一");
+    }
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.titles()[1], "操作失败");
     EXPECT_EQ(dialogs.boxes[1].icon, ui::Icon::Error);

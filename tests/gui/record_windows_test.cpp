@@ -261,11 +261,11 @@ TEST_F(RecordWindows, CtrlCCopiesTheMovesMadeOrSaysThereAreNone) {
     EXPECT_EQ(clipboardUtf8(), "uuLLdR");
     EXPECT_EQ(notices, std::vector<std::string>{"LURD答案已经复制到剪辑板/4"});
 
-    // The menu item does the same. The history runs to moveCount: an undone
-    // step stays in it until a new step takes its place.
+    // The menu item does the same. The moves copied end at the position on
+    // the board: an undone step is left out (it can still be redone).
     pressKey(area, Qt::Key_Backspace);
     testing_support::triggerMenuItem("复制当前LURD答案到剪辑板_Ctrl+C键");
-    EXPECT_EQ(clipboardUtf8(), "uuLLdR");
+    EXPECT_EQ(clipboardUtf8(), "uuLLd");
     pressKey(area, Qt::Key_Up);
     testing_support::triggerMenuItem("复制当前LURD答案到剪辑板_Ctrl+C键");
     EXPECT_EQ(clipboardUtf8(), "uuLLdu");

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,6 +25,7 @@
 #include "platform/files.h"
 #include "platform/grid.h"
 #include "platform/process.h"
+#include "platform/spreadsheet.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
 
@@ -54,9 +63,17 @@ class SheetCommands : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        // LibreOffice on a machine busy with the other suites can take
+        // minutes; these tests are about what it converts (the time limit
+        // has a test of its own).
+        sheet::setConversionTimeLimit(280000);
         dir.write("qv.txz", kCollection);
         boot();
         dialogs.boxes.clear();
+    }
+    void TearDown() override {
+        sheet::setConversionTimeLimit(60000);
+        GameTest::TearDown();
     }
     void exportTo(const std::string& nameUtf8) {
         dialogs.fileChoices.push_back(dir.gamePath(nameUtf8));
@@ -267,6 +284,43 @@ TEST_F(SheetCommands, ASecondLoadReplacesTheGridAndACancelledOneUnloads) {
     });
 }
 
+// Names typed without an extension: the workbook gets ".xls", the level files
+// ".xsb".
+TEST_F(SheetCommands, NamesWithoutExtensionGetTheDialogsOwn) {
+    exportTo("book");
+    ASSERT_TRUE(dir.exists("book.xls"));
+    EXPECT_FALSE(dir.exists("book"));
+    withImportWindow([&] {
+        load("book.xls");
+        convertAll("all");
+        convertFiltered("kept");
+    });
+    EXPECT_EQ(levelsOf(dir.read("all.xsb")).size(), 3u);
+    EXPECT_EQ(levelsOf(dir.read("kept.xsb")).size(), 3u);
+    EXPECT_FALSE(dir.exists("all"));
+    EXPECT_FALSE(dir.exists("kept"));
+}
+
+// A binary file named as a workbook, that LibreOffice would read as text.
+TEST_F(SheetCommands, BinaryFileNamedXlsIsRefused) {
+    std::string bytes;
+    for (std::uint32_t x = 12345; bytes.size() < 3000;) {
+        x = x * 1103515245u + 12345u;
+        bytes += static_cast<char>(x >> 24);
+    }
+    ASSERT_NE(bytes.substr(0, 2), "PK");
+    dir.write("garbage.xls", bytes);
+    withImportWindow([&] {
+        load("garbage.xls");
+        EXPECT_EQ(G().convert.sheetLoaded, 0);
+        EXPECT_TRUE(G().convert.sheetGrid.empty());
+        EXPECT_TRUE(ui::gridCells(w(), gbk("表格1")).empty());
+    });
+    ASSERT_EQ(dialogs.texts().size(), 1u);
+    EXPECT_NE(dialogs.texts()[0].find("LibreOffice 无法读取此表格文件"), std::string::npos) << dialogs.texts()[0];
+    EXPECT_EQ(dialogs.titles(), std::vector<std::string>{"载入失败"});
+}
+
 TEST_F(SheetCommands, FailedLoadsSaySoAndLeaveNothingLoaded) {
     dir.write("broken.xlsx", std::string("PK\x03\x04 not really a workbook", 32));
     dir.write("broken.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 broken", 15));
@@ -290,6 +344,72 @@ TEST_F(SheetCommands, FailedLoadsSaySoAndLeaveNothingLoaded) {
     EXPECT_NE(texts[2].find("无法读取此表格文件"), std::string::npos);
     EXPECT_NE(texts[3].find("libreoffice-calc-nogui"), std::string::npos);
     EXPECT_EQ(dialogs.titles(), std::vector<std::string>(4, "载入失败"));
+}
+
+// True once the process has ended (a zombie that no one reaps counts).
+bool processEnds(pid_t pid) {
+    QElapsedTimer t;
+    t.start();
+    do {
+        if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
+        ::usleep(10000);
+    } while (t.elapsed() < 3000);
+    return false;
+}
+
+// A workbook on which LibreOffice hangs: the conversion is ended at its time
+// limit together with every process the converter started, the load fails
+// with the conversion's message, and nothing is loaded or written.
+TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
+    const std::string bin = dir.native() + "/bin";
+    std::filesystem::create_directories(bin);
+    {
+        std::ofstream fake(bin + "/soffice");
+        fake << "#!/bin/sh\n"
+                "sleep 30 &\n"
+                "echo $! > '" << bin << "/child.pid'\n"
+                "echo $$ > '" << bin << "/converter.pid'\n"
+                "wait\n";
+    }
+    std::filesystem::permissions(bin + "/soffice", std::filesystem::perms::owner_all);
+    dir.write("hang.xlsx", std::string("PK\x03\x04 a workbook that hangs", 30));
+    const auto filesNow = [&] {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir.native()))
+            if (e.is_regular_file()) files.emplace_back(e.path().filename().string(), dir.read(e.path().filename().string()));
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    sheet::setConversionTimeLimit(300);
+    const auto before = filesNow();
+    qint64 took = 0;
+    withImportWindow([&] {
+        QElapsedTimer t;
+        t.start();
+        load("hang.xlsx");
+        took = t.elapsed();
+        EXPECT_EQ(G().convert.sheetLoaded, 0);
+        EXPECT_TRUE(G().convert.sheetGrid.empty());
+    });
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_LT(took, 10000) << "the converter was waited for beyond its limit";
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0], "LibreOffice 无法读取此表格文件：" + dir.native() + "/hang.xlsx");
+    EXPECT_EQ(dialogs.titles()[0], "载入失败");
+    EXPECT_EQ(filesNow(), before);
+    for (const char* pidFile : {"/converter.pid", "/child.pid"}) {
+        std::ifstream in(bin + pidFile);
+        pid_t pid = 0;
+        ASSERT_TRUE(in >> pid) << pidFile;
+        EXPECT_TRUE(processEnds(pid)) << pidFile << " " << pid << " still runs";
+    }
 }
 
 TEST_F(SheetCommands, WindowLooksAsDesigned) {

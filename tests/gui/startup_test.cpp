@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "app/globals.h"
 #include "app/settings.h"
 #include "platform/codepage.h"
@@ -35,6 +41,22 @@ TEST_F(StartupTest, EmptyRunDirectoryComesUpWithDefaults) {
     EXPECT_EQ(g.app.currentLevel, 1);
     for (const char* m : {"窗口", "游戏", "进度", "功能", "分享"}) EXPECT_TRUE(ui::isVisible(g.mainWindow, gbk(m))) << m;
     EXPECT_FALSE(ui::isVisible(g.mainWindow, gbk("Tovik原创随心集")));
+}
+
+// A game killed while it saved left its temporary file: the next start
+// removes it and leaves the file it was writing as it was.
+TEST_F(StartupTest, TheStartRemovesWhatAKilledSaveLeft) {
+    const pid_t killed = ::fork();
+    if (killed == 0) ::_exit(0);
+    ASSERT_GT(killed, 0);
+    ::waitpid(killed, nullptr, 0);
+    std::filesystem::create_directories(dir.native() + "/save");
+    dir.write("save/file1.sav", "old");
+    const std::string leftover = "save/file1.sav." + std::to_string(killed) + ".5e1f00d2.tmp~";
+    dir.write(leftover, "hal");
+    boot();
+    EXPECT_FALSE(dir.exists(leftover));
+    EXPECT_EQ(dir.read("save/file1.sav"), "old");
 }
 
 TEST_F(StartupTest, OptionalCollectionMenusFollowTheirFiles) {

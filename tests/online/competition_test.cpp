@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/globals.h"
+#include "app/settings.h"
 #include "online/competition.h"
 #include "online/http_client.h"
 #include "platform/codepage.h"
@@ -169,6 +170,123 @@ TEST_F(Competition, QuittingDuringARequestEndsItQuietly) {
     EXPECT_TRUE(dialogs.boxes.empty()) << lastBoxText();
     EXPECT_EQ(G().online.requestActive, 0);
     EXPECT_FALSE(dir.exists("xsb/比赛主关.xsb"));
+}
+
+// "张三" as the site may send it: UTF-8 bytes, GBK bytes.
+const std::string kZhangUtf8 = "\xE5\xBC\xA0\xE4\xB8\x89";
+const std::string kZhangGbk = "\xD5\xC5\xC8\xFD";
+std::string levelReplyBy(const std::string& author) {
+    return "{\"main\":{\"id\":3,\"author\":\"" + author +
+           "\",\"title\":\"Peak\",\"alt_title\":\"\",\"level\":\"#######|#@ $ .#|#######\"},\"extra\":null}";
+}
+const std::string kLevelFileEnd = "#######\r\n#@ $ .#\r\n#######\r\ntitle:Peak\r\nauthor:";
+
+TEST_F(Competition, RepliesAreReadInTheCharacterSetTheyDeclare) {
+    // Declared in the Content-Type header: UTF-8 becomes the GBK the level file holds.
+    site.answer("/api/competition/", {200, levelReplyBy(kZhangUtf8), 0, {{"Content-Type", "application/json; charset=UTF-8"}}});
+    testing_support::triggerMenuItem("看看比赛主关_载入关卡");
+    EXPECT_TRUE(dialogs.boxes.empty()) << lastBoxText();
+    EXPECT_EQ(dir.read("xsb/比赛主关.xsb"), kLevelFileEnd + kZhangGbk + "\r\nauthor+:");
+    EXPECT_EQ(u8(G().app.levelAuthor), "张三");
+
+    // Declared nowhere: GBK, as ever.
+    site.answer("/api/competition/", {200, levelReplyBy(kZhangGbk)});
+    testing_support::triggerMenuItem("看看比赛主关_载入关卡");
+    EXPECT_TRUE(dialogs.boxes.empty()) << lastBoxText();
+    EXPECT_EQ(dir.read("xsb/比赛主关.xsb"), kLevelFileEnd + kZhangGbk + "\r\nauthor+:");
+
+    // Declared in the page: the times page in UTF-8 with its <meta>.
+    site.answer("/api/competition/", {200, kNoCompetition});
+    site.answer("/current_comp.php",
+                {200, "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head>"
+                      "<li>Begin Time:&nbsp;2027\xE5\xB9\xB4 (Beijing Time GMT +8)</li><li>End Time:&nbsp;2028 "
+                      "(Beijing Time GMT +8)</li><li>Current Time: 2026</li>"});
+    testing_support::triggerMenuItem("看看比赛副关_载入关卡");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(lastBoxText(), "开始时间:2027年 \r\n结束时间:2028 ");
+}
+
+TEST_F(Competition, AReplyThatCannotBeReadIsAFailedDownloadAndTheOldFileStays) {
+    dir.write("xsb/比赛主关.xsb", "#####\r\n#@$.#\r\n#####\r\n");
+    const std::string before = dir.read("xsb/比赛主关.xsb");
+    const std::string collectionBefore = G().app.collectionFileName;
+    const FakeReply replies[] = {
+        // Declared UTF-8, cut inside "三".
+        {200, levelReplyBy(kZhangUtf8.substr(0, 5)), 0, {{"Content-Type", "application/json; charset=utf-8"}}},
+        // Declared by the page, and no UTF-8.
+        {200, "<meta charset=\"utf-8\">" + levelReplyBy(kZhangGbk)},
+        // Declared nowhere, and no GBK: a byte that begins no character.
+        {200, levelReplyBy("\x80")},
+        // A character set the game cannot read.
+        {200, levelReplyBy("Ann"), 0, {{"Content-Type", "application/json; charset=koi8-r"}}},
+    };
+    for (const FakeReply& reply : replies) {
+        site.answer("/api/competition/", reply);
+        dialogs.boxes.clear();
+        testing_support::triggerMenuItem("看看比赛主关_载入关卡");
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << reply.body;
+        EXPECT_EQ(u8(dialogs.boxes[0].title), "比赛关卡下载失败");
+        EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
+        EXPECT_NE(lastBoxText().find("网站的回复"), std::string::npos) << lastBoxText();
+        EXPECT_EQ(dir.read("xsb/比赛主关.xsb"), before);
+        EXPECT_EQ(G().app.collectionFileName, collectionBefore);
+    }
+}
+
+// The sites are settings: keys of the settings file, which the environment
+// variables still override.
+class CompetitionSettings : public GameTest {
+protected:
+    void TearDown() override {
+        unsetenv("TOVIK_COMPETITION_SITE");
+        unsetenv("TOVIK_RESULTS_SITE");
+        unsetenv("TOVIK_HOMEPAGE");
+        GameTest::TearDown();
+    }
+    // The default settings with the three address keys added.
+    void writeSettingsWithAddresses() {
+        dir.write("qvtxz.ski", defaultSettingsText() + "competitionsite=" + fromFile.address() +
+                                   "/\r\nresultssite=" + fromFile.address() + "\r\nhomepage=http://home.test/\r\n");
+    }
+    FakeSite fromFile, fromVariable;
+};
+
+TEST_F(CompetitionSettings, TheSettingsFileSaysWhereTheClientGoes) {
+    writeSettingsWithAddresses();
+    const std::string settings = dir.read("qvtxz.ski");
+    fromFile.answer("/api/competition/", {200, kApi});
+    boot();
+    testing_support::triggerMenuItem("看看比赛主关_载入关卡");
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(fromFile.requests().size(), 1u);
+    EXPECT_EQ(G().app.levelCount, 1);
+    EXPECT_EQ(resultsSiteAddress(), fromFile.address());
+    EXPECT_EQ(G().app.homepageAddress, "http://home.test/");
+    EXPECT_EQ(G().app.settingSound, 1) << "the other keys still apply";
+    EXPECT_EQ(dir.read("qvtxz.ski"), settings);
+}
+
+TEST_F(CompetitionSettings, TheVariablesOverrideTheSettingsFile) {
+    writeSettingsWithAddresses();
+    setenv("TOVIK_COMPETITION_SITE", fromVariable.address().c_str(), 1);
+    setenv("TOVIK_RESULTS_SITE", (fromVariable.address() + "/").c_str(), 1);
+    setenv("TOVIK_HOMEPAGE", "http://variable.test/", 1);
+    fromVariable.answer("/api/competition/", {200, kApi});
+    boot();
+    testing_support::triggerMenuItem("看看比赛主关_载入关卡");
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(fromVariable.requests().size(), 1u);
+    EXPECT_TRUE(fromFile.requests().empty());
+    EXPECT_EQ(resultsSiteAddress(), fromVariable.address());
+    EXPECT_EQ(G().app.homepageAddress, "http://variable.test/");
+}
+
+TEST_F(CompetitionSettings, ASettingsFileWithoutTheKeysKeepsTheBuiltInAddresses) {
+    boot();  // the default settings file, written at the first start
+    EXPECT_EQ(dir.read("qvtxz.ski"), defaultSettingsText());
+    EXPECT_EQ(competitionSiteAddress(), "https://sokoban.cn");
+    EXPECT_EQ(resultsSiteAddress(), "https://sokoban.cn");
+    EXPECT_EQ(G().app.homepageAddress, "http://tovik.sokoban.cn/");
 }
 
 const std::string kMainList =

@@ -6,6 +6,7 @@
 
 #include "online/competition_replies.h"
 #include "online/http_client.h"
+#include "online/reply_charset.h"
 #include "online/text_cut.h"
 #include "platform/codepage.h"
 
@@ -208,6 +209,73 @@ TEST(SubmissionListReply, LinesIssueAndEmptyLists) {
     EXPECT_EQ(broken.issue, "");
     // An issue that would break the caption is dropped.
     EXPECT_EQ(parseSubmissionList("{\"id\":\"1\\r\\n2\",\"label\":1,\"l\":[]}", false).issue, "");
+}
+
+// A reply's text: read by the character set it declares in any of the ways
+// a site declares one, GBK when it declares none, refused when it cannot be
+// read. "张三" is E5 BC A0 E4 B8 89 in UTF-8 and D5 C5 C8 FD in GBK; "張三" is B1 69 A4 54 in Big5.
+TEST(ReplyCharset, TheDeclaredCharacterSetReadsTheReply) {
+    const std::string utf8 = "author:\xE5\xBC\xA0\xE4\xB8\x89";
+    const std::string gbkText = "author:\xD5\xC5\xC8\xFD";
+    const std::string big5 = "author:\xB1\x69\xA4\x54";
+    struct Case {
+        const char* what;
+        std::string contentType, body;
+        std::string charset;   // as declaredCharset finds it
+        bool readable;
+        std::string text;      // GBK, when readable
+    };
+    const Case cases[] = {
+        {"nothing declared", "text/html", gbkText, "", true, gbkText},
+        {"no Content-Type at all", "", gbkText, "", true, gbkText},
+        {"header", "application/json; charset=utf-8", utf8, "utf-8", true, gbkText},
+        {"header, quoted, in capitals", "text/html;Charset=\"UTF-8\"", utf8, "utf-8", true, gbkText},
+        {"header after another parameter", "text/html; q=1; charset = UTF8 ", utf8, "utf8", true, gbkText},
+        {"meta charset", "text/html", "<html><head><META Charset='utf-8'/></head>" + utf8, "utf-8", true,
+         "<html><head><META Charset='utf-8'/></head>" + gbkText},
+        {"meta http-equiv", "text/html",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">" + utf8, "utf-8", true,
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">" + gbkText},
+        {"a meta of another kind says nothing", "text/html", "<meta name=\"charset=utf-8\">" + gbkText, "", true,
+         "<meta name=\"charset=utf-8\">" + gbkText},
+        {"XML declaration", "", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + utf8, "utf-8", true,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + gbkText},
+        {"byte order mark", "text/plain", "\xEF\xBB\xBF" + utf8, "utf-8", true, gbkText},
+        {"the header wins over the page", "text/html; charset=gbk", "<meta charset=utf-8>" + gbkText, "gbk", true,
+         "<meta charset=utf-8>" + gbkText},
+        {"gb2312 and gb18030 read as GBK", "text/html; charset=GB2312", gbkText, "gb2312", true, gbkText},
+        {"a GB18030 character GBK lacks", "text/html; charset=gb18030", "a\x81\x30\x81\x30" "b", "gb18030", true,
+         "a?b"},
+        {"Big5: the traditional character stays", "text/html; charset=big5", big5, "big5", true, g("author:張三")},
+        {"an ASCII reply declared Latin-1", "text/html; charset=ISO-8859-1", "NOT correct", "iso-8859-1", true,
+         "NOT correct"},
+        {"UTF-8 that GBK lacks: a question mark", "text/plain; charset=utf-8", "a\xF0\x9F\x98\x80" "b", "utf-8",
+         true, "a?b"},
+        {"a broken UTF-8 reply", "application/json; charset=utf-8", "author:\xE5\xBC", "utf-8", false, ""},
+        {"a broken GBK reply", "text/html", "author:\xD5", "", false, ""},
+        {"a byte no GBK character begins with", "text/html", "a\x80" "b", "", false, ""},
+        {"broken Big5", "text/html; charset=big5", "\xFF\xFF", "big5", false, ""},
+        {"an unknown character set", "text/html; charset=koi8-r", "abc", "koi8-r", false, ""},
+        {"Latin-1 beyond ASCII", "text/html; charset=latin1", "caf\xE9", "latin1", false, ""},
+        {"UTF-16", "", std::string("\xFF\xFE" "a\0b\0", 6), "utf-16le", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(declaredCharset(c.contentType, c.body), c.charset);
+        const ReplyText r = replyTextInGbk(c.body, c.contentType);
+        EXPECT_EQ(r.ok, c.readable);
+        if (c.readable) {
+            EXPECT_EQ(r.text, c.text);
+            EXPECT_TRUE(r.failure.empty());
+        } else {
+            EXPECT_TRUE(r.text.empty());
+            EXPECT_FALSE(r.failure.empty());
+        }
+    }
+    // A name from outside shows in the message only as a name's characters.
+    const ReplyText odd = replyTextInGbk("x", "text/html; charset=\"a\\r\\n<b>\"");
+    EXPECT_FALSE(odd.ok);
+    EXPECT_EQ(odd.failure.find('<'), std::string::npos) << u8(odd.failure);
 }
 
 }  // namespace

@@ -146,12 +146,20 @@ TEST_F(SubmitWindow, VerdictsAndFailuresEachHaveTheirMessage) {
         FakeReply reply;
         const char* text;
         const char* title;
+        ui::Icon icon = ui::Icon::Error;
     };
     const Case cases[] = {
         {{200, cp::utf8ToGbk("比赛尚未开始")}, "不在比赛时间,不接收答案信息", "比赛尚未开始"},
         {{200, "Your answer is NOT correct."}, "答案提交失败,请重新检查您的LURD答案,再提交!", "发现不正确的答案"},
         {{404, "gone"}, "答案没有提交到比赛网站：\r\n网站回复错误：HTTP 404", "提交失败"},
         {{503, ""}, "答案没有提交到比赛网站：\r\n网站回复错误：HTTP 503", "提交失败"},
+        // A page in UTF-8 that says so is read as such.
+        {{200, "<html><head><meta charset=\"UTF-8\"></head><p>比赛尚未开始</p></html>"}, "不在比赛时间,不接收答案信息",
+         "比赛尚未开始"},
+        // A reply that cannot be read: the answer went out, the verdict is unknown.
+        {{200, cp::utf8ToGbk("比赛尚未开始"), 0, {{"Content-Type", "text/html; charset=utf-8"}}},
+         "答案已经发送，但比赛网站的回复无法读取，不知道是否提交成功：\r\n网站的回复不是有效的utf-8文字，无法读取",
+         "提交结果不明", ui::Icon::Warning},
     };
     withWindow([&](QWidget* w) {
         fill(w, "abc", "a@b.c", "R");
@@ -162,10 +170,10 @@ TEST_F(SubmitWindow, VerdictsAndFailuresEachHaveTheirMessage) {
             ASSERT_EQ(dialogs.boxes.size(), 1u) << c.text;
             EXPECT_EQ(dialogs.texts()[0], c.text);
             EXPECT_EQ(dialogs.titles()[0], c.title);
-            EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
+            EXPECT_EQ(dialogs.boxes[0].icon, c.icon);
         }
     });
-    EXPECT_EQ(site.requests().size(), 4u);
+    EXPECT_EQ(site.requests().size(), std::size(cases));
 }
 
 TEST_F(SubmitWindow, EmptyBoxesAreRefusedBeforeAnythingIsSent) {

@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
 #include <algorithm>
+#include <bit>
+#include <optional>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 
 #include "platform/arrays.h"
 #include "platform/codepage.h"
@@ -143,6 +153,153 @@ TEST(Files, AnAppendLogAddsWholeRecordsOrNone) {
     std::filesystem::create_symlink("/dev/null", dir.native() + "/device.txt");
     EXPECT_FALSE(files::appendBytesWhole(files::runDir() + "\\device.txt", "x"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.native() + "/device.txt"));
+}
+
+// The names in a folder that end like a temporary file of a write.
+std::vector<std::string> temporaryFilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().ends_with(".tmp~")) names.push_back(e.path().filename().string());
+    return names;
+}
+
+// Two games saving one file at nearly the same moment: every order of their
+// steps (a write in two halves) leaves the file at its old content or one
+// writer's whole content at every moment, never cut or empty; both writes
+// succeed and the one renamed last is the file; no temporary file is left.
+TEST(Files, TwoWritersInterleavedAtEveryStepLeaveOneWholeVersion) {
+    testing_support::TempRunDir dir;
+    const std::string path = files::runDir() + "\\qvtxz.ski";
+    const std::string old = "old settings\r\n";
+    const std::string texts[2] = {std::string(3000, 'a') + "\r\n", std::string(2000, 'b') + "\r\n"};
+    constexpr int kSteps = 4;  // begin, first half, second half, commit
+    // Each order of the 8 steps is a bit mask: bit i set when step i is writer B's.
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        if (std::popcount(mask) != kSteps) continue;
+        SCOPED_TRACE("order " + std::to_string(mask));
+        dir.write("qvtxz.ski", old);
+        std::optional<files::AtomicWrite> writers[2];
+        writers[0].emplace(path);
+        writers[1].emplace(path);
+        int done[2] = {0, 0};
+        int lastCommitted = -1;
+        for (int i = 0; i < 2 * kSteps; ++i) {
+            const int w = (mask >> i) & 1;
+            const std::string& t = texts[w];
+            bool ok = false;
+            switch (done[w]++) {
+            case 0: ok = writers[w]->begin(); break;
+            case 1: ok = writers[w]->write(t.substr(0, t.size() / 2)); break;
+            case 2: ok = writers[w]->write(t.substr(t.size() / 2)); break;
+            case 3:
+                ok = writers[w]->commit();
+                lastCommitted = w;
+                break;
+            }
+            ASSERT_TRUE(ok) << "writer " << w << ", step " << done[w];
+            const std::string now = dir.read("qvtxz.ski");
+            ASSERT_TRUE(now == old || now == texts[0] || now == texts[1])
+                << "after writer " << w << ", step " << done[w] << ": " << now.size() << " bytes";
+        }
+        EXPECT_EQ(dir.read("qvtxz.ski"), texts[lastCommitted]);
+        EXPECT_EQ(temporaryFilesIn(dir.native()), std::vector<std::string>{});
+    }
+}
+
+// A write's temporary file is its own: the target's name, this process's id,
+// a random part; it is gone once the write has ended either way, also for a
+// name near the longest a folder takes.
+TEST(Files, AWriteHasATemporaryFileOfItsOwn) {
+    testing_support::TempRunDir dir;
+    const std::string path = files::runDir() + "\\ing.sav";
+    std::optional<files::AtomicWrite> a(std::in_place, path), b(std::in_place, path);
+    ASSERT_TRUE(a->begin());
+    ASSERT_TRUE(b->begin());
+    const std::regex own("ing\\.sav\\." + std::to_string(::getpid()) + "\\.[0-9a-f]{8}\\.tmp~");
+    for (const std::string& temp : {a->temporaryPath(), b->temporaryPath()}) {
+        EXPECT_EQ(std::filesystem::path(temp).parent_path(), std::filesystem::path(dir.native()));
+        EXPECT_TRUE(std::regex_match(std::filesystem::path(temp).filename().string(), own)) << temp;
+    }
+    EXPECT_NE(a->temporaryPath(), b->temporaryPath());
+    ASSERT_TRUE(a->write("never committed"));
+    a.reset();
+    EXPECT_EQ(temporaryFilesIn(dir.native()).size(), 1u) << "the uncommitted write took its file away";
+    ASSERT_TRUE(b->write("whole"));
+    ASSERT_TRUE(b->commit());
+    EXPECT_EQ(dir.read("ing.sav"), "whole");
+    EXPECT_EQ(temporaryFilesIn(dir.native()), std::vector<std::string>{});
+
+    std::string longName;
+    while (longName.size() < 240) longName += "关";  // 3 bytes a character on the disk
+    longName += ".txt";
+    EXPECT_TRUE(files::writeBytesAtomic(files::runDir() + "\\" + cp::utf8ToGbk(longName), "x"));
+    EXPECT_EQ(dir.read(longName), "x");
+    EXPECT_EQ(temporaryFilesIn(dir.native()), std::vector<std::string>{});
+}
+
+// At the start, temporary files whose writer was killed are removed: only
+// names of that pattern, only in the run directory and its folders, and never
+// one whose writer still runs (its process id) or still holds its lock (a
+// writer whose process this game cannot see).
+TEST(Files, OnlyLeftoversOfWritersThatAreGoneAreRemoved) {
+    testing_support::TempRunDir dir;
+    const auto temporaryOf = [](const std::string& target, pid_t writer, const char* random = "0123abcd") {
+        return target + "." + std::to_string(writer) + "." + random + ".tmp~";
+    };
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const pid_t running = ::fork();
+    if (running == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(running, 0);
+    std::filesystem::create_directories(dir.native() + "/save/deep");
+    std::filesystem::create_directories(dir.native() + "/../outside-" + std::to_string(::getpid()));
+    const std::string outside = dir.native() + "/../outside-" + std::to_string(::getpid()) + "/keep.txt";
+    {
+        std::ofstream(outside) << "outside";
+    }
+    const std::string locked = temporaryOf("qv.txz", gone, "89abcdef");
+    const struct {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {temporaryOf("qvtxz.ski", gone), true},
+        {"save/" + temporaryOf("file1.sav", gone), true},
+        {temporaryOf("转换数据库.edb", gone), true},
+        {temporaryOf("转换数据库.edb", gone) + "-journal", true},  // goes with its file
+        {temporaryOf("ing.sav", ::getpid()), false},             // this game writes it
+        {"save/" + temporaryOf("file2.sav", running), false},    // another game writes it
+        {locked, false},                                          // someone holds its lock
+        {"save/deep/" + temporaryOf("x.txt", gone), false},     // no folder of the run directory
+        {"notes.tmp~", false},
+        {"a.tmp~", false},
+        {temporaryOf("a", gone, "0123ABCD"), false},
+        {temporaryOf("a", gone, "0123abc"), false},
+        {"a.0" + std::to_string(gone) + ".0123abcd.tmp~", false},
+        {"." + std::to_string(gone) + ".0123abcd.tmp~", false},
+        {temporaryOf("a", gone) + ".txt", false},
+    };
+    for (const auto& c : cases) dir.write(c.name, "half");
+    const std::string link = temporaryOf("link", gone);
+    std::filesystem::create_symlink(outside, dir.native() + "/" + link);
+    const int lockFd = ::open((dir.native() + "/" + locked).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+
+    EXPECT_EQ(files::removeLeftoverTemporaries(), 3);
+    for (const auto& c : cases) EXPECT_EQ(dir.exists(c.name), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.native() + "/" + link));
+    EXPECT_EQ(dir.read(link), "outside");
+
+    ::close(lockFd);
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
+    EXPECT_EQ(files::removeLeftoverTemporaries(), 2) << "the unlocked one and the ended writer's";
+    EXPECT_FALSE(dir.exists(locked));
+    std::filesystem::remove_all(std::filesystem::path(outside).parent_path());
 }
 
 TEST(Toolkit, StandardButtonsAndDialogsSpeakChinese) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/record_store.h"
 #include "support/game_fixture.h"
 
@@ -180,6 +185,23 @@ TEST_F(RecordStoreTest, CreateReplacesAnOlderFile) {
     ASSERT_EQ(store.open(path, ""), OpenResult::Ok);
     EXPECT_EQ(store.recordCount(), 0);
     EXPECT_FALSE(dir.exists("store.edb.new"));
+}
+
+// Two games making one store at once (the conversion table at every start):
+// each builds in a temporary file of its own and touches no other file.
+TEST_F(RecordStoreTest, CreateBuildsInATemporaryFileOfItsOwn) {
+    dir.write("store.edb.new", "another game's store");
+    files::AtomicWrite other(path);
+    ASSERT_TRUE(other.begin());
+    ASSERT_TRUE(other.write("another game's half"));
+    ASSERT_TRUE(RecordStore::create(path, "", kColumns));
+    EXPECT_EQ(dir.read("store.edb.new"), "another game's store");
+    std::vector<std::string> temporaries;
+    for (const auto& e : std::filesystem::directory_iterator(dir.native()))
+        if (e.path().filename().string().ends_with(".tmp~")) temporaries.push_back(e.path().string());
+    EXPECT_EQ(temporaries, std::vector<std::string>{other.temporaryPath()});
+    ASSERT_EQ(store.open(path, ""), OpenResult::Ok);
+    EXPECT_EQ(store.recordCount(), 0);
 }
 
 TEST_F(RecordStoreTest, ChineseFileAndColumnNames) {

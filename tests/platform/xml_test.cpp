@@ -65,7 +65,19 @@ TEST(Xml, NothingOutsideTheDocumentIsRead) {
     };
     for (const std::string& d : documents) {
         const auto out = xml::reformatDocument(d, "\n");
-        if (out) EXPECT_EQ(out->find("TOP-SECRET"), std::string::npos) << *out;
+        if (out) {
+            EXPECT_EQ(out->find("TOP-SECRET"), std::string::npos) << *out;
+        }
+        struct Texts : xml::ElementHandler {
+            std::string all;
+            void startElement(const std::string&, const xml::Attributes& attributes) override {
+                for (const auto& a : attributes) all += a.second;
+            }
+            void endElement(const std::string&) override {}
+            void text(const std::string& text) override { all += text; }
+        } texts;
+        xml::parseXml(d, texts);
+        EXPECT_EQ(texts.all.find("TOP-SECRET"), std::string::npos) << texts.all;
     }
 }
 
@@ -79,22 +91,33 @@ TEST(Xml, EntityBombIsRefusedQuickly) {
     bomb += "]>\n<a c=\"&e12;\">&e12;</a>";
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(xml::reformatDocument(bomb, "\n"));
+    struct Size : xml::ElementHandler {
+        std::size_t bytes = 0;
+        void startElement(const std::string&, const xml::Attributes& attributes) override {
+            for (const auto& a : attributes) bytes += a.second.size();
+        }
+        void endElement(const std::string&) override {}
+        void text(const std::string& text) override { bytes += text.size(); }
+    } size;
+    xml::parseXml(bomb, size);
+    EXPECT_LT(size.bytes, std::size_t{1} << 20);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 TEST(Xml, DocumentsAboveTheCapAreRefused) {
     std::string big = "<a>" + std::string(xml::kMaxDocumentBytes, ' ') + "</a>";
     EXPECT_FALSE(xml::reformatDocument(big, "\n"));
-    struct Count : xml::HtmlHandler {
+    struct Count : xml::ElementHandler {
         void startElement(const std::string&, const xml::Attributes&) override {}
         void endElement(const std::string&) override {}
         void text(const std::string&) override {}
     } h;
     EXPECT_FALSE(xml::parseHtml(big, h));
+    EXPECT_FALSE(xml::parseXml(big, h));
 }
 
 // Collects an HTML document as "<name a=v>", "text", "</name>" items.
-struct Recorder : xml::HtmlHandler {
+struct Recorder : xml::ElementHandler {
     std::vector<std::string> items;
     void startElement(const std::string& name, const xml::Attributes& attributes) override {
         std::string s = "<" + name;
@@ -137,6 +160,36 @@ TEST(Xml, DeepHtmlNestingIsWalkedWithoutRecursion) {
     page += "x</body></html>";
     Recorder r;
     EXPECT_TRUE(xml::parseHtml(page, r));
+}
+
+// Hand-written XML files as collections are published: each is read to the
+// same stream of elements and texts a clean document gives.
+TEST(Xml, XmlStreamReadsHandWrittenFiles) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> items;
+    };
+    const std::vector<Case> cases = {
+        {"names keep their case", "<a><Level Id=\"1\"/></a>", {"<a>", "<Level Id=1>", "</Level>", "</a>"}},
+        {"several top-level elements", "<?xml version=\"1.0\"?>\n<a/>\n<b>x</b>", {"<a>", "</a>", "<b>", "x", "</b>"}},
+        {"unclosed elements", "<a><b>x", {"<a>", "<b>", "x", "</b>", "</a>"}},
+        {"a bare &", "<a t=\"Tom & Jerry\">x & y &amp; z</a>", {"<a t=Tom & Jerry>", "x & y & z", "</a>"}},
+        {"entities and the declared encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a t=\"Caf\xe9 &lt;&#x4E2D;&gt;\"/>",
+         {"<a t=Caf" + gbk("é <中>") + ">", "</a>"}},
+        {"GBK without a declaration", "<a>" + gbk("推箱子") + "</a>", {"<a>", gbk("推箱子"), "</a>"}},
+        {"GBK declared as UTF-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?><a t=\"" + gbk("张三") + "\"/>",
+         {"<a t=" + gbk("张三") + ">", "</a>"}},
+        {"CR line ends in a text", "<a>\r<b>#\r#</b>\r</a>", {"<a>", "<b>", "#\n#", "</b>", "</a>"}},
+    };
+    for (const Case& c : cases) {
+        Recorder r;
+        EXPECT_TRUE(xml::parseXml(c.bytes, r)) << c.what;
+        EXPECT_EQ(r.items, c.items) << c.what;
+    }
+    Recorder none;
+    EXPECT_FALSE(xml::parseXml("", none));
+    EXPECT_FALSE(xml::parseXml("no markup at all", none));
 }
 
 }  // namespace

@@ -9,11 +9,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/fake_site.h"
 #include "support/game_fixture.h"
 
 namespace fs = std::filesystem;
@@ -21,13 +24,19 @@ using testing_support::TempRunDir;
 
 namespace {
 
-pid_t startGame(const std::string& runDir) {
+// Starts the program (or another with the same environment and these
+// arguments) in the run directory.
+pid_t startGame(const std::string& runDir, const char* program = TOVIK_EXECUTABLE,
+                const std::vector<std::string>& args = {}) {
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setenv("TOVIK_HOME", runDir.c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::execl(TOVIK_EXECUTABLE, TOVIK_EXECUTABLE, static_cast<char*>(nullptr));
+        ::execv(program, argv.data());
         std::_Exit(127);
     }
     return pid;
@@ -50,11 +59,11 @@ bool waitUntilUp(const TempRunDir& dir, pid_t pid) {
     return false;
 }
 
-// The exit status, or -1 when the process has not ended within 10 s (it is
-// then killed).
-int waitForEnd(pid_t pid) {
+// The exit status, or -1 when the process has not ended within the time
+// (it is then killed).
+int waitForEnd(pid_t pid, std::chrono::milliseconds within = std::chrono::seconds(10)) {
     using namespace std::chrono;
-    const auto end = steady_clock::now() + seconds(10);
+    const auto end = steady_clock::now() + within;
     int status = 0;
     while (steady_clock::now() < end) {
         if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
@@ -84,4 +93,97 @@ TEST(EndSignals, AnOpenMessageBoxDoesNotHoldTheEndBack) {
     ASSERT_TRUE(waitUntilUp(dir, pid));
     ::kill(pid, SIGTERM);
     EXPECT_EQ(waitForEnd(pid), 0);
+}
+
+namespace {
+
+// Waits up to 20 s for the condition; the process must still run meanwhile.
+bool waitFor(pid_t pid, const std::function<bool()>& condition) {
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + seconds(20);
+    while (steady_clock::now() < end) {
+        if (condition()) return true;
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    return false;
+}
+
+// Kills and reaps the child when a failed check leaves the test early.
+struct Reaper {
+    pid_t pid;
+    ~Reaper() {
+        int status = 0;
+        if (pid > 0 && ::waitpid(pid, &status, WNOHANG) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+    }
+};
+
+bool logHas(const TempRunDir& dir, const std::string& line) {
+    return dir.exists("driver.log") && (dir.read("driver.log") + "\n").find(line + "\n") != std::string::npos;
+}
+
+// The files the game keeps, as they are now; and the temporary files an
+// atomic write leaves while it runs.
+std::vector<std::string> keptFiles(const TempRunDir& dir) {
+    std::vector<std::string> bytes;
+    for (const char* f : {"qvtxz.ski", "qv.txz", "qvtxz.edb", "ing.sav", "save/file1.sav"})
+        bytes.push_back(dir.exists(f) ? dir.read(f) : std::string("<none>"));
+    return bytes;
+}
+std::vector<std::string> leftoverTemporaries(const TempRunDir& dir) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(dir.native()))
+        if (e.path().string().ends_with(".tmp~") || e.path().string().ends_with(".new")) found.push_back(e.path().string());
+    return found;
+}
+
+}  // namespace
+
+// Every window and dialog, modal ones too, and a wait for the network: the
+// signal ends the program within two seconds through its exit routines, and
+// the files it keeps are as they were.
+TEST(EndSignals, EveryOpenWindowAndWaitEndsOnTheSignal) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> menuItems;  // chosen one inside the window of the other
+        const char* waitFor;                 // the last window shown; empty: the request reached the site
+        int signo;
+    };
+    const Case cases[] = {
+        {"shot tool", {"关卡截图转换XSB文件辅助小工具"}, "shown ShotToLevelWindow", SIGTERM},
+        {"file dialog", {"打开磁盘XSB关卡集文件"}, "shown QFileDialog", SIGINT},
+        {"message box", {"显示当前关卡资讯_F2键"}, "shown QMessageBox", SIGTERM},
+        {"modal dialog window", {"修改截图中解关玩家资料"}, "shown PlayerProfileWindow", SIGINT},
+        {"message box over the shot tool", {"关卡截图转换XSB文件辅助小工具", "显示当前关卡资讯_F2键"}, "shown QMessageBox",
+         SIGTERM},
+        {"file dialog over a modal window", {"修改截图中解关玩家资料", "打开磁盘XSB关卡集文件"}, "shown QFileDialog",
+         SIGTERM},
+        {"download waiting for the site", {"看看比赛主关_载入关卡"}, "", SIGINT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempRunDir dir;
+        testing_support::FakeSite site;
+        site.answer("/api/competition/", {200, "{}", 30000});  // answers after half a minute
+        ::setenv("TOVIK_COMPETITION_SITE", site.address().c_str(), 1);
+        const pid_t pid = startGame(dir.native(), TOVIK_GAME_DRIVER, c.menuItems);
+        ::unsetenv("TOVIK_COMPETITION_SITE");
+        Reaper reaper{pid};
+        ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "up"); }));
+        const bool open = waitFor(pid, [&] {
+            return *c.waitFor ? logHas(dir, c.waitFor) : !site.requests().empty();
+        });
+        ASSERT_TRUE(open) << (dir.exists("driver.log") ? dir.read("driver.log") : "");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto before = keptFiles(dir);
+        ::kill(pid, c.signo);
+        EXPECT_EQ(waitForEnd(pid, std::chrono::seconds(2)), 0) << strsignal(c.signo);
+        EXPECT_TRUE(logHas(dir, "exit routines ran")) << dir.read("driver.log");
+        EXPECT_EQ(keptFiles(dir), before);
+        EXPECT_EQ(leftoverTemporaries(dir), std::vector<std::string>{});
+    }
 }

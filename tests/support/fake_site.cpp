@@ -44,8 +44,13 @@ struct FakeSite::Impl {
         while (!stopping && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         res.status = reply.status;
-        for (const auto& [k, v] : reply.headers) res.set_header(k, v);
-        res.set_content(reply.body, "text/html");
+        // A Content-Type of the reply's own replaces the plain "text/html".
+        std::string contentType = "text/html";
+        for (const auto& [k, v] : reply.headers) {
+            if (strcasecmp(k.c_str(), "Content-Type") == 0) contentType = v;
+            else res.set_header(k, v);
+        }
+        res.set_content(reply.body, contentType);
     }
 };
 

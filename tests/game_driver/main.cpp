@@ -1,0 +1,87 @@
+// The game's own program entry with a hand on its menus, for the tests that
+// end the program with a signal while a window is open. It runs
+// programEntry as the real program does, and, once the main window is up,
+// chooses the menu items named on the command line (UTF-8 captions) one by
+// one: the first on the main window, each further one as soon as a new
+// window has shown (inside that window's own loop). It reports to
+// $TOVIK_HOME/driver.log:
+//   up                  the game is up and the first item is chosen
+//   shown NAME          a window showed (its object name, else its class)
+//   exit routines ran   the exit routines ran, after the globals were freed
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/startup.h"
+#include "platform/runtime.h"
+
+namespace {
+
+void report(const std::string& line) {
+    const char* home = std::getenv("TOVIK_HOME");
+    std::ofstream(std::string(home ? home : ".") + "/driver.log", std::ios::app) << line << "\n";
+}
+
+std::string nameOf(const QWidget* w) {
+    return w->objectName().isEmpty() ? std::string(w->metaObject()->className()) : w->objectName().toStdString();
+}
+
+bool mainWindowShown() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QStringLiteral("MainWindow") && top->isVisible()) return true;
+    return false;
+}
+
+bool choose(const std::string& caption) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QAction* a : top->findChildren<QAction*>())
+            if (a->text() == QString::fromStdString(caption)) {
+                a->trigger();  // returns when the window it opened has gone
+                return true;
+            }
+    report("no menu item " + caption);
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> captions(argv + 1, argv + argc);
+    rt::start(argc, argv);
+    std::set<const QWidget*> seen;
+    std::size_t next = 0;
+    bool up = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!up) {
+            // Up: the first activation has opened the first collection.
+            if (!globalsReady() || G().app.levelCount < 1 || !mainWindowShown()) return;
+            up = true;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible()) seen.insert(top);
+            rt::registerExitRoutine([] { report(globalsReady() ? "exit routines ran early" : "exit routines ran"); });
+            report("up");
+        } else {
+            bool fresh = false;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && seen.insert(top).second) {
+                    report("shown " + nameOf(top));
+                    fresh = true;
+                }
+            if (!fresh) return;
+        }
+        // Chosen from a timer of its own: the poll must go on ticking inside
+        // the window the item opens, and a timer never fires inside itself.
+        if (next < captions.size()) QTimer::singleShot(0, [caption = captions[next++]] { choose(caption); });
+    });
+    poll.start(20);
+    return programEntry(argc, argv);
+}
