@@ -70,7 +70,7 @@ void placeEditArea() {
 // The grid drawn anew into editArea: every non-floor cell one tagged sprite.
 void drawGrid() {
     auto& e = G().editor;
-    drawBoard(editBox(), e.editorGrid, e.editorPlayerSprite, false, SpriteTags::Every);
+    drawBoard(editBox(), e.editorGrid, e.editorPlayerSprite, BoardStyle{.tags = SpriteTags::Every});
 }
 
 void redrawGridCells(const std::vector<core::Cell>& cells) { redrawEditorCells(cells); }
@@ -166,7 +166,7 @@ int editAreaBox() {
 
 void redrawEditorCells(const std::vector<core::Cell>& cells) {
     auto& e = G().editor;
-    redrawCells(editAreaBox(), e.editorGrid, cells, e.editorPlayerSprite, SpriteTags::Every);
+    redrawCells(editAreaBox(), e.editorGrid, cells, e.editorPlayerSprite, BoardStyle{.tags = SpriteTags::Every});
 }
 
 void cmdEditCurrentLevel() {

@@ -66,14 +66,7 @@ void runSolverAlone() {
 
 }  // namespace
 
-std::string solverInputText(const core::Board& board) {
-    std::string text;
-    for (std::string line : core::levelLinesOf(board, true)) {
-        std::replace(line.begin(), line.end(), ' ', '-');
-        text += line + "\r\n";
-    }
-    return text;
-}
+std::string solverInputText(const core::Board& board) { return core::levelTextOf(board, core::FloorChar::Dash, "\r\n"); }
 
 std::string solverInputFileName(int level) { return gbk("第") + std::to_string(level) + gbk("关求解.xsb"); }
 

@@ -122,7 +122,7 @@ void placePuller(int row, int col) {
         r.reversePlayerRow = row;
         r.reversePlayerCol = col;
         // The plain player picture, also on a goal.
-        r.reversePlayerSprite = placeSprite(tmpl::player(), row, col);
+        showPullerAt({row, col});
         ui::setCaption(g.mainWindow, std::to_string(r.pullerPlaceCount) + gbk("  此地方可以放置逆推主角"));
     } else {
         ui::setCaption(g.mainWindow, std::to_string(r.pullerPlaceCount) + gbk("  逆推主角不允许放置在这地方"));
@@ -160,8 +160,7 @@ namespace {
 bool followPullChange(const core::Change& ch, bool takenBack) {
     auto& r = G().records;
     if (!ch.made()) return false;
-    if (takenBack) showPullUndo(r.reverseBoard, ch);
-    else showPullStep(r.reverseBoard, ch);
+    showPullChange(r.reverseBoard, ch, takenBack);
     r.reversePlayerRow = ch.playerTo.row;
     r.reversePlayerCol = ch.playerTo.col;
     return true;
@@ -249,8 +248,7 @@ void playPullToCell(int row, int col) {
 void undoLastReverseStep(int distance) {
     auto& text = G().records.reversePullText;
     if (distance >= 0 || text.empty()) return;
-    static constexpr int kUndoType[] = {0, 2, 1, 4, 3, 6, 5, 8, 7};  // by step type: the move back
-    if (const int type = reverse::pullStepType(text.back())) undoReverseStep(kUndoType[type]);
+    if (const int type = reverse::takeBackType(text.back())) undoReverseStep(type);
     text.pop_back();
 }
 
