@@ -7,7 +7,9 @@
 // It places its sprites straight into gameArea.
 #include <string>
 
+#include "app/app_state.h"
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "core/board.h"
 #include "core/rules.h"
 #include "display/cell_tags.h"

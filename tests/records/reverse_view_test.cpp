@@ -20,6 +20,8 @@
 #include "literal_reverse_view.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
+#include "play/play_state.h"
+#include "records/records_state.h"
 #include "records/reverse_mode.h"
 #include "records/reverse_playback.h"
 #include "records/reverse_rules.h"
@@ -184,7 +186,7 @@ protected:
         std::vector<std::vector<Shown>> shots;
         auto& r = G().records;
         cmdStartReverseMode();
-        EXPECT_EQ(r.reverseMode, 1);
+        EXPECT_EQ(G().app.reverseMode, 1);
         EXPECT_TRUE(anim::objectExists(gameAreaBox(), r.reverseGhostSprite));
         shots.push_back(shownObjects());
         for (const core::Cell cell : c.clicks) {
