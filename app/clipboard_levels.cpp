@@ -7,7 +7,7 @@
 #include "app/level_text.h"
 #include "app/settings.h"
 #include "core/board.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "display/skin_commands.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"

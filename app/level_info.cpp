@@ -2,7 +2,7 @@
 
 #include "app/clipboard_levels.h"
 #include "app/globals.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "display/notice.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"

@@ -7,7 +7,7 @@
 #include "app/level_load.h"
 #include "app/save_slots.h"
 #include "app/settings.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ui.h"

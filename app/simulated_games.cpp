@@ -4,7 +4,7 @@
 #include "app/data_tables.h"
 #include "app/globals.h"
 #include "display/background.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "display/side_menu.h"
 #include "display/skin.h"
 #include "display/sprites.h"
