@@ -2,7 +2,7 @@
 
 #include "app/globals.h"
 #include "convert/convert_state.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "platform/timer.h"
 
 namespace {

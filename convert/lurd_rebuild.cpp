@@ -10,7 +10,7 @@
 #include "convert/lurd_transforms.h"
 #include "core/board.h"
 #include "core/moves.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "playback/playback.h"
 #include "playback/recording.h"
 #include "platform/clipboard.h"

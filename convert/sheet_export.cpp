@@ -122,7 +122,7 @@ void cmdExportCollectionToExcel() {
     const bool written = stored && writeExcelWorkbook(files::runDir() + "\\" + gbk("转换数据库.edb"), path);
     // The table is empty again, also after a failure, so a later attempt
     // never writes these records twice.
-    writeEmptyConvertDb();
+    writeEmptyConvertDb(db);
     if (!written) {
         showFileWriteFailure(path);
         return;

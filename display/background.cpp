@@ -4,7 +4,7 @@
 #include "app/reverse_refusals.h"
 #include "app/settings.h"
 #include "display/display_state.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "display/sprites.h"
 #include "platform/anim_box.h"
 #include "platform/canvas_control.h"

@@ -7,7 +7,7 @@
 #include "app/settings.h"
 #include "display/background.h"
 #include "display/display_state.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "display/ruler.h"
 #include "display/skin.h"
 #include "display/sprites.h"

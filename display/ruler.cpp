@@ -5,7 +5,7 @@
 #include "app/globals.h"
 #include "app/settings.h"
 #include "display/display_state.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "platform/codepage.h"
 #include "platform/labels.h"
 

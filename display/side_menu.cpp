@@ -9,7 +9,7 @@
 #include "convert/clipboard_tools.h"
 #include "display/display_commands.h"
 #include "display/layout.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "display/preview_window.h"
 #include "play/key_handling.h"
 #include "play/play_state.h"

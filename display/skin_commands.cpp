@@ -4,7 +4,7 @@
 #include "app/reverse_refusals.h"
 #include "app/settings.h"
 #include "display/display_state.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "display/skin.h"
 #include "platform/codepage.h"
 #include "platform/files.h"

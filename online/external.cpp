@@ -4,7 +4,7 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "online/online_state.h"
 #include "platform/codepage.h"
 #include "platform/files.h"

@@ -15,7 +15,9 @@
 #include "online/external.h"
 #include "play/key_handling.h"
 #include "play/level_navigation.h"
+#include "play/level_info_commands.h"
 #include "play/marker_options.h"
+#include "play/play_state.h"
 #include "playback/options.h"
 #include "playback/playback_commands.h"
 #include "platform/codepage.h"
@@ -70,7 +72,7 @@ void toggleTrace() {
 }
 template <int N> void textColour() { cmdSetInfoTextColour(N); }
 template <int N> void backgroundSource() { cmdSetBackgroundSource(N); }
-template <int N> bool saveSlot() { return saveProgressSlot(N); }
+template <int N> bool saveSlot() { return saveProgressSlot(N, G().play.history()); }
 template <int N> bool loadSlot() { return loadProgressSlot(N); }
 void playBestMoves() { playBestSolutionByKey(5); }
 void playBestPushes() { playBestSolutionByKey(6); }

@@ -7,7 +7,7 @@
 #include "app/globals.h"
 #include "app/reverse_refusals.h"
 #include "app/settings.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "display/sprites.h"
 #include "play/board_effects.h"
 #include "platform/codepage.h"

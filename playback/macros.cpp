@@ -1,7 +1,7 @@
 #include "playback/macros.h"
 
 #include "app/reverse_refusals.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 
 #include "app/globals.h"
 #include "playback/playback.h"

@@ -4,7 +4,7 @@
 #include "play/play_state.h"
 #include "app/reverse_refusals.h"
 #include "app/settings.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "platform/codepage.h"
 #include "platform/sound.h"
 #include "playback/playback_state.h"

@@ -1,7 +1,7 @@
 #include "playback/playback_commands.h"
 
 #include "app/reverse_refusals.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 
 #include "app/collection.h"
 #include "app/globals.h"

@@ -9,7 +9,7 @@
 #include "play/play_state.h"
 #include "app/solution_records.h"
 #include "core/moves.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "display/sprites.h"
 #include "playback/playback.h"
 #include "playback/playback_commands.h"

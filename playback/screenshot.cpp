@@ -3,7 +3,7 @@
 #include "app/clipboard_levels.h"
 #include "app/globals.h"
 #include "display/display_state.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "display/sprites.h"
 #include "play/play_state.h"
 #include "playback/playback_commands.h"

@@ -2,7 +2,7 @@
 
 #include "app/globals.h"
 #include "play/play_state.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "display/notice.h"
 #include "playback/playback_commands.h"
 #include "platform/clipboard.h"

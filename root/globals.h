@@ -2,7 +2,8 @@
 // The making and releasing of the whole global state (app/globals.h).
 #include "app/globals.h"
 
-// Makes every part's state afresh and gives every array its start shape.
+// Makes every part's state afresh and gives every array its start shape;
+// installs the presenters every load goes through (root/presenters.h).
 void initGlobals();
 // Stops the timers that play on the state, then releases it.
 void freeGlobals();

@@ -8,13 +8,12 @@
 #include "display/display_state.h"
 #include "play/play_state.h"
 #include "editor/shot_to_level_window.h"
-#include "app/level_info.h"
 #include "app/player_profile.h"
 #include "app/progress.h"
 #include "app/settings.h"
-#include "app/simulated_games.h"
 #include "app/solution_records.h"
 #include "convert/clipboard_tools.h"
+#include "convert/convert_state.h"
 #include "convert/excel_rows.h"
 #include "convert/level_import_commands.h"
 #include "convert/lurd_rebuild.h"
@@ -23,6 +22,7 @@
 #include "display/ruler.h"
 #include "display/side_menu.h"
 #include "play/key_handling.h"
+#include "play/level_info_commands.h"
 #include "play/level_navigation.h"
 #include "play/marker_options.h"
 #include "play/mouse_control.h"
@@ -45,7 +45,11 @@
 #include "platform/ui.h"
 #include "records/records_commands.h"
 #include "records/reverse_mode.h"
+#include "root/file_drop.h"
 #include "root/globals.h"
+#include "root/presenters.h"
+#include "root/settings_apply.h"
+#include "root/simulated_game_commands.h"
 
 namespace {
 
@@ -72,6 +76,7 @@ void bindMainWindow(ui::WindowId w) {
     bindLevelNavigation(w);
     bindMarkerOptions(w);
     bindProgressCommands(w);
+    bindSaveSlotCommands(w);
     bindBuiltinCollections(w);
     bindSimulatedGames(w);
     bindPlayerProfile(w);
@@ -116,7 +121,7 @@ void onMainWindowCreated() {
     const std::string db = files::runDir() + "\\qvtxz.edb";
     a.recordsDbOpen = files::fileExists(db) && openRecordsDb(db) ? 1 : 0;
     readWebAddressSettings();
-    writeEmptyConvertDb();
+    writeEmptyConvertDb(*G().convert.convertDb);
 }
 
 void onMainWindowFirstActivated() {

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
              p.moveHistory = moves;
              p.moveCount = static_cast<int>(moves.size());
              p.committedMoveCount = p.moveCount;  // every move stands on the board
-             return files::writeBytesAtomic(saveSlotFilePath(1), slotText()) ? 0 : 6;
+             return files::writeBytesAtomic(saveSlotFilePath(1), slotText(G().play.history())) ? 0 : 6;
          }},
         {'D',
          [&a](long v) {

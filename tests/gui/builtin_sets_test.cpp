@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/resources.h"
 #include "platform/timer.h"
+#include "root/simulated_game_commands.h"
 #include "support/game_fixture.h"
 
 using testing_support::GameTest;
