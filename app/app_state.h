@@ -84,7 +84,8 @@ struct AppState {
     int levelRecordNo = 0;
     std::string recordStatusText;
     std::string bestMovesRecord, bestPushesRecord;
-    std::string firstSolutionText;
+    // The three answers the solution record window shows.
+    std::string firstSolutionText, bestMovesLurd, bestPushesLurd;
 
     // Mirrors of the settings keys.
     int settingSound = 0;

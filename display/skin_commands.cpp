@@ -8,12 +8,13 @@
 #include "display/skin.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "playback/playback.h"
 
 namespace {
 
 const std::string& autoSkinItem() { return gbk("自动选择默认皮肤_选中取消选择"); }
 const std::string& rotationItem() { return gbk("主角行走自动旋转方向_选中旋转"); }
+
+void (*playbackStop)() = nullptr;
 
 }  // namespace
 
@@ -36,9 +37,11 @@ void applySkinFile(const std::string& path) {
     if (d.skinLoadFailed != 0) return;
     // The sprites were rebuilt from the board as it stands: a running
     // playback cannot go on from there, so it ends, timer and all.
-    stopPlayback();
+    if (playbackStop) playbackStop();
     updateSettingsKey("skin", path);
 }
+
+void setPlaybackStop(void (*stop)()) { playbackStop = stop; }
 
 void cmdPopupChangeSkin() {
     if (refusedInReverseMode(RefusedInReverse::PopupSkin)) return;

@@ -5,7 +5,6 @@
 #include "display/joined_walls.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
-#include "play/play_state.h"
 
 namespace tmpl {
 const std::string& player() { return gbk("主角"); }
@@ -54,7 +53,7 @@ void placeBoxSprite(int box, int row, int col, bool onGoal, int n, bool numbered
     const std::string& name = onGoal ? tmpl::boxOnGoal() : tmpl::box();
     if (numbered) {
         const int plainRow = G().app.boxCount + 1;
-        const int pictureRow = (G().play.boxNumbersOn == 1 && n >= 1 && n < plainRow) ? n : plainRow;
+        const int pictureRow = (G().display.boxNumbersOn == 1 && n >= 1 && n < plainRow) ? n : plainRow;
         const int side = onGoal ? 2 : 1;
         // Before the first buildBoxPictures of a level the template keeps its picture.
         if (d.boxPictures.inRange(pictureRow, side) && !d.boxPictures(pictureRow, side).empty())

@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/reverse_refusals.h"
 #include "app/settings.h"
+#include "display/display_state.h"
 #include "platform/menu_commands.h"
 #include "display/sprites.h"
 #include "play/board_effects.h"
@@ -59,7 +60,7 @@ void cmdToggleBoxNumbers() {
         return;
     }
     const bool on = ui::toggleChecked(g.mainWindow, gbk(kBoxNumbersItem));
-    g.play.boxNumbersOn = on ? 1 : 0;
+    g.display.boxNumbersOn = on ? 1 : 0;
     redrawBoxes();
 }
 

@@ -19,7 +19,6 @@ struct PlayState : core::History {
     int lastPushedBox = 0;
     int playerFacing = 0;
     int afterimageSprite = 0;
-    int boxNumbersOn = 0;
     int boxNumbersLocked = 0;
     int reachMarkersShown = 0;
     int boxSelected = 0;

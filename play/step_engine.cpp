@@ -7,6 +7,7 @@
 #include "play/board_effects.h"
 #include "play/completion.h"
 #include "play/play_state.h"
+#include "play/sound_effects.h"
 
 void showBoardChange(const core::Change& change) {
     auto& g = G();
@@ -65,4 +66,9 @@ void finishStepWithoutCompletion(StepResult result) {
 void finishStep(StepResult result) {
     finishStepWithoutCompletion(result);
     checkCompletion();
+}
+
+void arrowStep(int direction) {
+    if (G().app.settingSound == 1) playStepSound();
+    finishStep(performStep(direction));
 }

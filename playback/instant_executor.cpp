@@ -15,7 +15,6 @@
 #include "platform/codepage.h"
 #include "platform/runtime.h"
 #include "platform/ui.h"
-#include "records/records_state.h"
 
 namespace {
 
@@ -79,8 +78,8 @@ void applyMoveText(const std::string& text) {
     commitMoveCounters(!run.letters.empty());
     writeStatusText(pl.committedMoveCount, pl.committedPushCount);
     p.playbackText.clear();
-    g.records.bestMovesLurd.clear();
-    g.records.bestPushesLurd.clear();
+    g.app.bestMovesLurd.clear();
+    g.app.bestPushesLurd.clear();
     // The view follows the cells the run changed, as a timed run leaves them.
     redrawCells(gameAreaBox(), a.board, run.changed, g.display.playerSprite);
     p.unmovedCount = 0;

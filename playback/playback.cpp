@@ -9,7 +9,12 @@
 #include "platform/codepage.h"
 #include "platform/timer.h"
 #include "platform/ui.h"
-#include "records/reverse_playback.h"
+
+namespace {
+
+void (*reversePlaybackStop)() = nullptr;
+
+}  // namespace
 
 void startPlayback(const std::string& text, bool reloadLevel, bool allowInstant, int period, bool recording) {
     auto& g = G();
@@ -43,9 +48,11 @@ void startPlayback(const std::string& text, bool reloadLevel, bool allowInstant,
 void stopPlayback() {
     auto& p = G().playback;
     if (p.playbackTimer) timer::setPeriod(p.playbackTimer, 0);
-    stopReversePlayback();  // the pull game's walks and replays end with every other playback
+    if (reversePlaybackStop) reversePlaybackStop();  // the pull game's walks and replays end with every other playback
     G().app.playbackActive = 0;
 }
+
+void setReversePlaybackStop(void (*stop)()) { reversePlaybackStop = stop; }
 
 bool levelLoadKeepsPlayback() {
     auto& p = G().playback;

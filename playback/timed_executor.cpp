@@ -14,7 +14,6 @@
 #include "platform/codepage.h"
 #include "platform/timer.h"
 #include "platform/ui.h"
-#include "records/records_state.h"
 
 namespace {
 
@@ -37,8 +36,8 @@ void endPlayback() {
     auto& g = G();
     stopPlayback();
     g.playback.playbackText.clear();
-    g.records.bestMovesLurd.clear();
-    g.records.bestPushesLurd.clear();
+    g.app.bestMovesLurd.clear();
+    g.app.bestPushesLurd.clear();
     ui::setFocus(g.mainWindow, gbk("游戏区"));
     if (g.app.recordingActive == 1) finishRecording();
     else checkCompletion();

@@ -39,7 +39,6 @@ struct RecordsState {
     std::vector<PullSearchNode> pullSearchNodes;
     rt::Array1<int> pullTargetMarkers;
     rt::Array1<std::string> firstSolutionChars, bestMovesChars, bestPushesChars;
-    std::string bestMovesLurd, bestPushesLurd;
     // The level database window while it is open, and the grid row its
     // picture shows.
     int levelDbWindow = 0;

@@ -50,6 +50,7 @@ void initGlobals() {
     d.rulerColumnLabels.redim(100, 3);
     d.rulerRowLabels.redim(100, 3);
     d.previewIcons.redim(1);
+    d.moveHistory = &g.play.history();
 
     auto& p = g.play;
     p.reachMarkers.redim(1);

@@ -21,11 +21,11 @@
 #include "display/layout.h"
 #include "display/ruler.h"
 #include "display/side_menu.h"
-#include "play/key_handling.h"
 #include "play/level_info_commands.h"
+#include "root/key_commands.h"
 #include "play/level_navigation.h"
 #include "play/marker_options.h"
-#include "play/mouse_control.h"
+#include "root/mouse_commands.h"
 #include "playback/options.h"
 #include "playback/playback.h"
 #include "playback/playback_state.h"
@@ -35,7 +35,7 @@
 #include "records/move_analysis.h"
 #include "display/skin_commands.h"
 #include "editor/editor_entry.h"
-#include "play/undo.h"
+#include "root/undo_commands.h"
 #include "online/competition.h"
 #include "online/external.h"
 #include "platform/codepage.h"
@@ -46,6 +46,7 @@
 #include "records/records_commands.h"
 #include "records/reverse_mode.h"
 #include "root/file_drop.h"
+#include "root/commands.h"
 #include "root/globals.h"
 #include "root/presenters.h"
 #include "root/settings_apply.h"
@@ -95,6 +96,7 @@ void bindMainWindow(ui::WindowId w) {
 }  // namespace
 
 void startProgram() {
+    installCommands();
     // Writes that a killed game left half done (never one still going on).
     files::removeLeftoverTemporaries();
     initGlobals();
@@ -145,7 +147,7 @@ void onMainWindowFirstActivated() {
     g.playback.recordingStepInterval = 500;
     a.progressAutosave = 1;
     g.play.reachMarkersShown = 0;
-    g.play.boxNumbersOn = 0;
+    g.display.boxNumbersOn = 0;
     a.keepExtraLines = 1;
     g.play.stepIsNew = 1;
 

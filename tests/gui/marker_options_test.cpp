@@ -85,7 +85,7 @@ TEST_F(BoxNumbers, NumbersStayWithTheirBoxes) {
 
     press(Qt::Key_F10);
     EXPECT_TRUE(itemChecked());
-    EXPECT_EQ(G().play.boxNumbersOn, 1);
+    EXPECT_EQ(G().display.boxNumbersOn, 1);
     EXPECT_EQ(shownBoxes(), (Shown{{"3#3", 1}, {"3#5", 2}, {"4#4", 3}}));
     // The box on its goal shows the numbered box-on-goal picture.
     const int box = gameAreaBox();
@@ -115,7 +115,7 @@ TEST_F(BoxNumbers, NumbersStayWithTheirBoxes) {
     EXPECT_TRUE(itemChecked()) << "the pop-up item toggles the main item's mark";
     EXPECT_EQ(shownBoxes(), pushed);
     triggerMenuItem("箱子号显示开启_F10键");
-    EXPECT_EQ(G().play.boxNumbersOn, 0);
+    EXPECT_EQ(G().display.boxNumbersOn, 0);
 
     press(Qt::Key_F10);
     press(Qt::Key_PageDown);
@@ -154,8 +154,8 @@ TEST_F(BoxNumbers, RefusedInReverseModeAndWhileInstantMoveLocksThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (G().play.boxNumbersOn != int(c.numbersOn)) press(Qt::Key_F10);
-        ASSERT_EQ(G().play.boxNumbersOn, int(c.numbersOn));
+        if (G().display.boxNumbersOn != int(c.numbersOn)) press(Qt::Key_F10);
+        ASSERT_EQ(G().display.boxNumbersOn, int(c.numbersOn));
         const Shown before = shownBoxes();
         c.enter();
         dialogs.boxes.clear();
@@ -166,13 +166,13 @@ TEST_F(BoxNumbers, RefusedInReverseModeAndWhileInstantMoveLocksThem) {
         EXPECT_EQ(dialogs.titles()[0], c.title);
         EXPECT_EQ(dialogs.boxes[0].icon, c.icon);
         EXPECT_EQ(itemChecked(), c.numbersOn);
-        EXPECT_EQ(G().play.boxNumbersOn, int(c.numbersOn));
+        EXPECT_EQ(G().display.boxNumbersOn, int(c.numbersOn));
         EXPECT_EQ(shownBoxes(), before);
         c.leave();
         dialogs.boxes.clear();
         press(Qt::Key_F10);
         EXPECT_TRUE(dialogs.boxes.empty()) << "works again once the mode is left";
-        EXPECT_EQ(G().play.boxNumbersOn, int(!c.numbersOn));
+        EXPECT_EQ(G().display.boxNumbersOn, int(!c.numbersOn));
     }
 }
 

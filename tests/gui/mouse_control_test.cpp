@@ -10,6 +10,7 @@
 #include "play/play_state.h"
 #include "display/sprites.h"
 #include "play/mouse_control.h"
+#include "root/mouse_commands.h"
 #include "playback/playback.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"

@@ -287,7 +287,7 @@ TEST_F(PlaybackTest, AnInstantRunLeavesTheBoardLookingAsATimedRunDoes) {
         bool operator<(const Object& o) const { return std::tie(top, left, tag, picture) < std::tie(o.top, o.left, o.tag, o.picture); }
         bool operator==(const Object&) const = default;
     };
-    G().play.boxNumbersOn = 1;
+    G().display.boxNumbersOn = 1;
     G().app.settingTrace = 0;
     std::vector<Object> looks[2];
     std::string grabs[2];

@@ -337,7 +337,7 @@ TEST_F(ShotTool, TurnsScreenshotsOfOurOwnBoardBackIntoTheLevelAtTwoSkinsAndTwoCe
                 else testing_support::putLevel(" ######/##+ $ #/#  *$.#/#.  ###/#####");
                 auto& d = G().display;
                 d.levelFitsWindow = 0;
-                G().play.boxNumbersOn = 0;
+                G().display.boxNumbersOn = 0;
                 d.cellSize = cell;
                 scaleCellTemplates(cell);
                 drawCurrentBoard();

@@ -8,9 +8,10 @@
 #include <QWidget>
 
 #include "app/globals.h"
-#include "play/key_handling.h"
+#include "play/step_engine.h"
 #include "play/play_state.h"
 #include "play/undo.h"
+#include "root/undo_commands.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
 #include "support/board_setup.h"

@@ -6,6 +6,7 @@
 #include "play/play_state.h"
 #include "play/step_engine.h"
 #include "play/undo.h"
+#include "root/undo_commands.h"
 #include "records/records_state.h"
 #include "root/globals.h"
 #include "support/board_setup.h"

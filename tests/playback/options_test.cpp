@@ -7,6 +7,7 @@
 
 #include "app/globals.h"
 #include "play/play_state.h"
+#include "display/display_state.h"
 #include "display/display_test_helpers.h"
 #include "platform/codepage.h"
 #include "platform/sound.h"
@@ -259,7 +260,7 @@ TEST_F(OptionsTest, InstantModeIsRefusedInReverseModeAndWhileBoxNumbersShow) {
     expectUnchanged("reverse mode");
 
     G().app.reverseMode = 0;
-    G().play.boxNumbersOn = 1;
+    G().display.boxNumbersOn = 1;
     clickMenuItem("瞬移极速_不适合箱号与录制动画_Ctrl+Q");
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.texts()[1], "请关闭箱子号显示功能后,再选择极速移动功能");
@@ -267,7 +268,7 @@ TEST_F(OptionsTest, InstantModeIsRefusedInReverseModeAndWhileBoxNumbersShow) {
     EXPECT_EQ(dialogs.boxes[1].icon, ui::Icon::None);
     expectUnchanged("box numbers shown");
 
-    G().play.boxNumbersOn = 0;
+    G().display.boxNumbersOn = 0;
     clickMenuItem("瞬移极速_不适合箱号与录制动画_Ctrl+Q");
     EXPECT_EQ(G().app.settingQuickMove, 1);
     EXPECT_EQ(G().play.boxNumbersLocked, 1);
