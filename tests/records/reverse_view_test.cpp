@@ -20,6 +20,7 @@
 #include "literal_reverse_view.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
+#include "display/display_state.h"
 #include "play/play_state.h"
 #include "records/records_state.h"
 #include "records/reverse_mode.h"
@@ -217,7 +218,7 @@ TEST_F(ReverseView, ReverseModeShowsWhatTheHandMadePullViewShowed) {
         loadLevel(c.level);
         ASSERT_EQ(G().app.currentLevel, c.level);
         if (c.boxNumbers) {
-            G().play.boxNumbersOn = 1;
+            G().display.boxNumbersOn = 1;
             drawCurrentBoard();  // the box templates keep the last numbered picture
         }
         const std::vector<Op> ops = operations(c, random);
@@ -240,7 +241,7 @@ TEST_F(ReverseView, ReverseModeShowsWhatTheHandMadePullViewShowed) {
                           std::ios::binary)
                 << shot.toPngBytes();
         cmdCloseReverseMode();
-        G().play.boxNumbersOn = 0;
+        G().display.boxNumbersOn = 0;
         dialogs.boxes.clear();
     }
     // The runs showed every kind of change, many times.
