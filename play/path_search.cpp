@@ -1,6 +1,9 @@
 #include "play/path_search.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <limits>
 
 #include "app/app_state.h"
 #include "core/moves.h"
@@ -20,9 +23,8 @@ inline int neighbourOffset(int k, int stride) {
 constexpr int kPushDigit[4] = {core::opposite(core::kUp), core::opposite(core::kDown), core::opposite(core::kLeft),
                                core::opposite(core::kRight)};
 inline int sideOffset(int s, int stride) { return neighbourOffset(s, stride); }
-// The push search's flood marks: a free cell holds the mark of the last flood
-// that reached it, so no flood clears its marks; an obstacle is above them all.
-constexpr std::uint8_t kFloodObstacle = 255, kLastFloodMark = 254;
+// The side s's cell relative to the box.
+constexpr int kSideRow[4] = {-1, 1, 0, 0}, kSideCol[4] = {0, 0, -1, 1};
 
 // A push node's flood starts on the push cell q, two cells behind the box b
 // on side s0; the cell m between them, the side s0, is free (the box has just
@@ -176,45 +178,58 @@ void PathSearch::findReachableCells(const SearchGrid& grid, int startRow, int st
 
 // Depth-first numbers, subtree ends and low points of the free cells of
 // work_ connected to root, so that whether two cells stay connected once the
-// box stands on a third is a question of a few comparisons.
+// box stands on a third is a question of a few comparisons; cuts_ marks the
+// cells on which the box splits its area in two or more parts.
 void PathSearch::computeBlocks(int root) {
-    const auto& cells = work_.cells();
+    const std::uint8_t* cells = work_.cells().data();
+    const std::size_t size = work_.cells().size();
     const int w = work_.stride();
-    tin_.assign(cells.size(), -1);
-    tout_.resize(cells.size());
-    low_.resize(cells.size());
-    dfsParent_.resize(cells.size());
-    int time = 0;
-    stack_.clear();
-    tin_[root] = low_[root] = time++;
-    dfsParent_[root] = -1;
-    stack_.push_back({root, 0});
+    tin_.assign(size, -1);
+    tout_.resize(size);
+    low_.resize(size);
+    dfsParent_.resize(size);
+    dfsStack_.resize(size);  // a cell is on the stack once at most
+    cuts_.assign(size, 0);
+    int* tin = tin_.data();
+    int* low = low_.data();
+    int* parent = dfsParent_.data();
+    int* stack = dfsStack_.data();
     const int step[4] = {-w, w, -1, 1};
-    while (!stack_.empty()) {
+    int time = 0, top = 0, rootChildren = 0;
+    tin[root] = low[root] = time++;
+    parent[root] = -1;
+    stack[top++] = root * 8;
+    while (top > 0) {
         // The cell's next neighbour not numbered yet, the low point lowered
         // by those numbered on the way.
-        auto& [v, k] = stack_.back();
-        const int cell = v;
-        int next = -1;
+        const int cell = stack[top - 1] >> 3;
+        int k = stack[top - 1] & 7, next = -1, lowest = low[cell];
         while (k < 4) {
             const int n = cell + step[k++];
             if (cells[n] != 0) continue;
-            if (tin_[n] < 0) {
+            if (tin[n] < 0) {
                 next = n;
                 break;
             }
-            if (n != dfsParent_[cell]) low_[cell] = std::min(low_[cell], tin_[n]);
+            if (n != parent[cell]) lowest = std::min(lowest, tin[n]);
         }
+        low[cell] = lowest;
         if (next >= 0) {
-            dfsParent_[next] = cell;
-            tin_[next] = low_[next] = time++;
-            stack_.push_back({next, 0});
+            stack[top - 1] = cell * 8 + k;
+            parent[next] = cell;
+            tin[next] = low[next] = time++;
+            stack[top++] = next * 8;
             continue;
         }
-        stack_.pop_back();
-        tout_[cell] = time;
-        if (const int p = dfsParent_[cell]; p >= 0) low_[p] = std::min(low_[p], low_[cell]);
+        --top;
+        tout_[static_cast<std::size_t>(cell)] = time;
+        const int p = parent[cell];
+        if (p < 0) continue;
+        low[p] = std::min(low[p], lowest);
+        if (p == root) ++rootChildren;
+        else if (lowest >= tin[p]) cuts_[static_cast<std::size_t>(p)] = 1;
     }
+    cuts_[static_cast<std::size_t>(root)] = rootChildren > 1 ? 1 : 0;
 }
 
 // Which part of the box's area a free cell falls into when the box stands on
@@ -229,19 +244,6 @@ int PathSearch::pieceOf(int box, int cell) const {
     return -1;
 }
 
-void PathSearch::markCutCells(int root) {
-    const auto& cells = work_.cells();
-    cuts_.assign(cells.size(), 0);
-    int rootChildren = 0;
-    for (std::size_t v = 0; v < cells.size(); ++v) {
-        if (tin_[v] < 0 || static_cast<int>(v) == root) continue;
-        const int p = dfsParent_[v];
-        if (p == root) ++rootChildren;
-        else if (low_[v] >= tin_[p]) cuts_[static_cast<std::size_t>(p)] = 1;
-    }
-    cuts_[static_cast<std::size_t>(root)] = rootChildren > 1 ? 1 : 0;
-}
-
 int PathSearch::prepareBoxArea(const SearchGrid& grid, int boxRow, int boxCol) {
     work_ = grid;
     work_.setBlocked(boxRow, boxCol, false);  // the box's own cell is free once it has left
@@ -249,6 +251,185 @@ int PathSearch::prepareBoxArea(const SearchGrid& grid, int boxRow, int boxCol) {
     const int root = work_.indexOf(boxRow, boxCol);
     computeBlocks(root);
     return root;
+}
+
+void PathSearch::growCoordinates() {
+    const std::size_t size = work_.cells().size();
+    const int w = work_.stride();
+    if (coordinateStride_ == w && rowOf_.size() == size) return;
+    rowOf_.resize(size);
+    colOf_.resize(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        rowOf_[i] = static_cast<int>(i) / w;
+        colOf_[i] = static_cast<int>(i) % w;
+    }
+    coordinateStride_ = w;
+}
+
+// A flood from `from` meets cells by their distance and, at equal distance,
+// in the order of the digits of their first shortest walks (a cell is met
+// from the first cell of the layer before that reaches it, in neighbour
+// order). Distances come from a search towards the box (the estimate: the
+// steps to the box, less one, which no side exceeds and which changes by one
+// a step), bucket by bucket of distance plus estimate: once a bucket is done,
+// every cell whose distance plus estimate is within it has its distance, so
+// the search stops as soon as all sides but one have theirs.
+void PathSearch::orderFarSides(int from, int box, int wanted, int* found, int& foundCount) {
+    const std::size_t size = work_.cells().size();
+    const int w = work_.stride();
+    if (reached_.size() < size) {
+        reached_.assign(size, 0);
+        reachedBase_ = 1;
+    }
+    if (reachedBase_ == 0 || reachedBase_ > std::numeric_limits<std::uint32_t>::max() - 2 * (size + 1)) {
+        std::fill(reached_.begin(), reached_.end(), 0);
+        reachedBase_ = 1;
+    }
+    const std::uint32_t base = reachedBase_;
+    reachedBase_ += static_cast<std::uint32_t>(size) + 1;
+    std::uint32_t* reached = reached_.data();
+    const int* rowOf = rowOf_.data();
+    const int* colOf = colOf_.data();
+    const int br = rowOf[box], bc = colOf[box];
+    work_.setBlocked(br, bc, true);  // the box stands there: never entered
+    const std::uint8_t* open = work_.cells().data();
+    const int step[4] = {-w, w, -1, 1};
+
+    int sides = 0;  // number of sides in `wanted`
+    for (int s = 0; s < 4; ++s) sides += wanted >> s & 1;
+    reached[from] = base;
+    int bucket = std::abs(rowOf[from] - br) + std::abs(colOf[from] - bc) - 1;
+    // Two buckets: this one and the next; a cell enters buckets twice at most
+    // (once more when a shorter walk moves it to this one).
+    if (bucket_.size() < 2 * size) bucket_.resize(2 * size);
+    if (nextBucket_.size() < 2 * size) nextBucket_.resize(2 * size);
+    int* now = bucket_.data();
+    int* later = nextBucket_.data();
+    int nowCount = 0, laterCount = 0;
+    now[nowCount++] = from;
+    int knownMask = 0;
+    for (;;) {
+        while (nowCount > 0) {
+            const int c = now[--nowCount];
+            const std::uint32_t g = reached[c] - base;
+            const int rc = rowOf[c], cc = colOf[c];
+            const int dr = rc - br, dc = cc - bc;
+            if (static_cast<int>(g) + std::abs(dr) + std::abs(dc) - 1 != bucket) continue;  // moved to an earlier bucket
+            const std::uint32_t next = base + g + 1;
+            // A step towards the box keeps distance plus estimate. Without
+            // branches on the cells: the neighbour is written to the end of
+            // both buckets, and the count of one grows when it is entered.
+            auto visit = [&](int n, bool toward) {
+                const std::uint32_t was = reached[n];
+                const bool enter = (open[n] == 0) & (was - base > g + 1);
+                reached[n] = enter ? next : was;
+                now[nowCount] = n;
+                later[laterCount] = n;
+                nowCount += enter & toward;
+                laterCount += enter & !toward;
+            };
+            visit(c - w, dr > 0);
+            visit(c + w, dr < 0);
+            visit(c - 1, dc > 0);
+            visit(c + 1, dc < 0);
+        }
+        knownMask = 0;
+        int known = 0;
+        for (int s = 0; s < 4; ++s)
+            if ((wanted >> s & 1) != 0 && reached[box + step[s]] - base <= static_cast<std::uint32_t>(bucket)) {
+                knownMask |= 1 << s;
+                ++known;
+            }
+        if (known >= sides - 1 || laterCount == 0) break;
+        std::swap(now, later);
+        nowCount = laterCount;
+        laterCount = 0;
+        bucket += 2;
+    }
+    // The sides with their distances, nearest first, ties in walk order; the
+    // one side left (or, never on a connected area, more) last in side order.
+    while (knownMask != 0) {
+        std::uint32_t nearest = std::numeric_limits<std::uint32_t>::max();
+        for (int s = 0; s < 4; ++s)
+            if ((knownMask >> s & 1) != 0) nearest = std::min(nearest, reached[box + step[s]] - base);
+        int group = 0;
+        for (int s = 0; s < 4; ++s)
+            if ((knownMask >> s & 1) != 0 && reached[box + step[s]] - base == nearest) group |= 1 << s;
+        knownMask &= ~group;
+        orderTies(from, box, group, static_cast<int>(nearest), base, found, foundCount);
+        wanted &= ~group;
+    }
+    for (int s = 0; s < 4; ++s)
+        if ((wanted >> s & 1) != 0) found[foundCount++] = s;
+    work_.setBlocked(br, bc, false);
+}
+
+// Sides at one distance are met in the order of their first shortest walks'
+// digits: the cells on shortest walks to each are marked back from the sides
+// layer by layer, then the walk from `from` takes at every step the first
+// neighbour, in neighbour order, that still leads to one of the sides left.
+void PathSearch::orderTies(int from, int box, int group, int distance, std::uint32_t base, int* found,
+                           int& foundCount) {
+    if ((group & (group - 1)) == 0) {
+        found[foundCount++] = std::countr_zero(static_cast<unsigned>(group));
+        return;
+    }
+    const std::size_t size = work_.cells().size();
+    const int w = work_.stride();
+    const int step[4] = {-w, w, -1, 1};
+    if (tieStamp_.size() < size) {
+        tieStamp_.assign(size, 0);
+        tieMask_.assign(size, 0);
+        tieCurrent_ = 0;
+    }
+    if (++tieCurrent_ == 0) {
+        std::fill(tieStamp_.begin(), tieStamp_.end(), 0);
+        tieCurrent_ = 1;
+    }
+    const std::uint32_t stamp = tieCurrent_;
+    const std::uint32_t* reached = reached_.data();
+    std::uint32_t* marked = tieStamp_.data();
+    std::uint8_t* mask = tieMask_.data();
+    layer_.clear();
+    for (int s = 0; s < 4; ++s)
+        if ((group >> s & 1) != 0) {
+            const int c = box + step[s];
+            marked[c] = stamp;
+            mask[c] = static_cast<std::uint8_t>(1 << s);
+            layer_.push_back(c);
+        }
+    // A neighbour one step nearer to `from` is on a shortest walk to the cell.
+    for (int j = distance; j > 1; --j) {
+        nextLayer_.clear();
+        for (const int c : layer_)
+            for (int k = 0; k < 4; ++k) {
+                const int u = c + step[k];
+                if (reached[u] - base != static_cast<std::uint32_t>(j - 1)) continue;
+                if (marked[u] != stamp) {
+                    marked[u] = stamp;
+                    mask[u] = 0;
+                    nextLayer_.push_back(u);
+                }
+                mask[u] |= mask[c];
+            }
+        std::swap(layer_, nextLayer_);
+    }
+    while ((group & (group - 1)) != 0) {
+        int c = from, left = group;
+        for (int j = 1; j <= distance; ++j)
+            for (int k = 0; k < 4; ++k) {
+                const int n = c + step[k];
+                if (reached[n] - base != static_cast<std::uint32_t>(j) || marked[n] != stamp || (mask[n] & left) == 0)
+                    continue;
+                left &= mask[n];
+                c = n;
+                break;
+            }
+        const int s = std::countr_zero(static_cast<unsigned>(left));
+        found[foundCount++] = s;
+        group &= ~(1 << s);
+    }
+    found[foundCount++] = std::countr_zero(static_cast<unsigned>(group));
 }
 
 void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int playerCol, int boxRow, int boxCol,
@@ -262,28 +443,30 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
     const int playerCell = work_.indexOf(playerRow, playerCol);
     if (tin_[playerCell] < 0 || playerCell == root) return;  // the player cannot get next to the box
 
-    markCutCells(root);
-    resetFloodMarks();
+    growCoordinates();
     // Bit s: the box can be pushed from side s (the side and the cell across
     // are free) and has not been yet.
     pushable_.assign(cells.size(), 0);
     for (std::size_t i = static_cast<std::size_t>(w); i + static_cast<std::size_t>(w) < cells.size(); ++i)
         pushable_[i] = static_cast<std::uint8_t>(((cells[i - w] | cells[i + w]) == 0) * 3 |
                                                  ((cells[i - 1] | cells[i + 1]) == 0) * 12);
+    // A box cell and push side make one node at most.
+    nodes.reserve(4 * static_cast<std::size_t>(tout_[static_cast<std::size_t>(root)]) + 1);
     for (std::size_t n = 0; n < nodes.size(); ++n) {
-        const int box = work_.indexOf(nodes[n].boxRow, nodes[n].boxCol);
-        const int player = work_.indexOf(nodes[n].playerRow, nodes[n].playerCol);
-        // Without a cut on the box's cell every side is in the player's part.
-        const bool cuts = cuts_[static_cast<std::size_t>(box)] != 0;
-        const int playerPiece = cuts ? pieceOf(box, player) : -1;
+        const PushSearchNode node = nodes[n];
+        const int box = node.boxRow * w + node.boxCol;
         int wanted = pushable_[static_cast<std::size_t>(box)];
-        if (cuts)
+        if (wanted == 0) continue;
+        const int player = node.playerRow * w + node.playerCol;
+        // Without a cut on the box's cell every side is in the player's part.
+        if (cuts_[static_cast<std::size_t>(box)] != 0) {
+            const int playerPiece = pieceOf(box, player);
             for (int s = 0; s < 4; ++s)
                 if ((wanted >> s & 1) != 0 && pieceOf(box, box + sideOffset(s, w)) != playerPiece) wanted &= ~(1 << s);
-        if (wanted == 0) continue;
-        // A flood from the push cell with the box in place, until every side
-        // it can reach but the last has been met; the order met is the order
-        // of the children, and the last side left is met last.
+            if (wanted == 0) continue;
+        }
+        // The order in which a flood from the push cell meets the sides is
+        // the order of the children.
         int found[4], foundCount = 0;
         auto meet = [&](int cell) {
             const int d = cell - box;
@@ -295,55 +478,15 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
         };
         meet(player);
         if (n > 0) meetNearSides(cells, w, box, player, wanted, meet);
-        if ((wanted & (wanted - 1)) != 0) {
-            // A new flood mark (even); the sides to meet get the odd one below it.
-            if (floodMark_ >= kLastFloodMark) resetFloodMarks();
-            floodMark_ += 2;
-            const std::uint8_t mark = floodMark_, sideMark = static_cast<std::uint8_t>(mark - 1);
-            std::uint8_t* f = flood_.data();
-            for (int s = 0; s < 4; ++s)
-                if ((wanted >> s & 1) != 0) f[box + sideOffset(s, w)] = sideMark;
-            f[box] = kFloodObstacle;  // the box stands there: never entered
-            f[player] = mark;
-            int* q = queue_.data();
-            q[0] = player;
-            int head = 0, tail = 1;
-            // Without branches on the cells: every neighbour goes to the
-            // queue's end and stays there only when its mark was below this
-            // flood's, and takes this flood's mark (an obstacle keeps its own).
-            auto visit = [&](int c) {
-                const std::uint8_t was = f[c];
-                f[c] = std::max(was, mark);
-                q[tail] = c;
-                tail += was < mark;
-                if (was == sideMark) meet(c);
-            };
-            while ((wanted & (wanted - 1)) != 0 && head < tail) {
-                const int v = q[head++];
-                visit(v - w);
-                visit(v + w);
-                visit(v - 1);
-                visit(v + 1);
-            }
-            f[box] = 0;
-        }
-        for (int s = 0; s < 4; ++s)
-            if ((wanted >> s & 1) != 0) found[foundCount++] = s;
+        if ((wanted & (wanted - 1)) != 0) orderFarSides(player, box, wanted, found, foundCount);
+        else if (wanted != 0) found[foundCount++] = std::countr_zero(static_cast<unsigned>(wanted));
         for (int i = 0; i < foundCount; ++i) {
             const int s = found[i];
-            const int side = box + sideOffset(s, w), ahead = box - sideOffset(s, w);
             pushable_[static_cast<std::size_t>(box)] &= static_cast<std::uint8_t>(~(1 << s));
-            nodes.push_back({side / w, side % w, ahead / w, ahead % w, static_cast<int>(n) + 1, kPushDigit[s]});
+            nodes.push_back({node.boxRow + kSideRow[s], node.boxCol + kSideCol[s], node.boxRow - kSideRow[s],
+                             node.boxCol - kSideCol[s], static_cast<int>(n) + 1, kPushDigit[s]});
         }
     }
-}
-
-void PathSearch::resetFloodMarks() {
-    const auto& cells = work_.cells();
-    flood_.resize(cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        flood_[i] = static_cast<std::uint8_t>((cells[i] != 0) * kFloodObstacle);
-    floodMark_ = 0;
 }
 
 std::string PathSearch::pushPathText(const SearchGrid& grid, const std::vector<PushSearchNode>& nodes, int index) {
@@ -381,7 +524,6 @@ void PathSearch::findPullTargets(const SearchGrid& grid, int pullerRow, int pull
     const auto& cells = work_.cells();
     nodes.reserve(cells.size() * 4);  // a box cell makes at most four pulls
     const int w = work_.stride();
-    markCutCells(root);
     const int pullerCell = work_.indexOf(pullerRow, pullerCol);
     if (tin_[pullerCell] < 0 || pullerCell == root) return;  // the puller cannot get next to the box
 

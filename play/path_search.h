@@ -134,15 +134,22 @@ private:
     void growTo(std::size_t cells);
     std::uint32_t nextStamp();
     // The push and pull searches' start: work_ is the grid with the box's cell
-    // freed, the blocks of the box's area numbered from it; the box cell's
-    // index.
+    // freed, the blocks of the box's area numbered from it (computeBlocks); the
+    // box cell's index.
     int prepareBoxArea(const SearchGrid& grid, int boxRow, int boxCol);
+    // Depth-first numbers, subtree ends and low points of the box's area, and
+    // cuts_: a box on the cell splits its area in two or more parts.
     void computeBlocks(int root);
     int pieceOf(int box, int cell) const;
-    // cuts_: a box on the cell splits its area in two or more parts.
-    void markCutCells(int root);
-    // flood_ from work_: obstacles marked above every flood, free cells 0.
-    void resetFloodMarks();
+    // Appends to found[] the sides in `wanted` (two or more) in the order in
+    // which a breadth-first flood from `from`, with the box on `box`, meets
+    // them; a goal-directed search stands in for the flood.
+    void orderFarSides(int from, int box, int wanted, int* found, int& foundCount);
+    // Appends the sides in `group` (bits of sides, all at `distance` from
+    // `from` in the side search whose distances start at `base`) in the
+    // order of the digits of their first shortest walks.
+    void orderTies(int from, int box, int group, int distance, std::uint32_t base, int* found, int& foundCount);
+    void growCoordinates();
 
     std::vector<std::uint32_t> stamp_;  // a cell is visited when its stamp is the current one
     std::uint32_t current_ = 0;
@@ -153,12 +160,19 @@ private:
     // Depth-first numbering of the box's area for the cut-vertex test.
     std::vector<int> tin_, tout_, low_, dfsParent_;
     std::vector<std::uint8_t> cuts_;
-    // The push search's flood marks over work_ (see resetFloodMarks) and
-    // the last flood's mark, even.
-    std::vector<std::uint8_t> flood_;
-    std::uint8_t floodMark_ = 0;
+    std::vector<int> dfsStack_;  // cell * 8 + the next neighbour to look at
+    // The side search: a cell it reached holds its base plus the cell's
+    // distance; older searches left smaller values, and the next base lies
+    // above every value of this one.
+    std::vector<std::uint32_t> reached_;
+    std::uint32_t reachedBase_ = 0;
+    std::vector<int> rowOf_, colOf_;  // a cell's row and column in work_
+    int coordinateStride_ = 0;
+    std::vector<int> bucket_, nextBucket_, layer_, nextLayer_;
+    std::vector<std::uint8_t> tieMask_;  // bit i: on a shortest walk to the i-th tied side
+    std::vector<std::uint32_t> tieStamp_;
+    std::uint32_t tieCurrent_ = 0;
     std::vector<std::uint8_t> pushedFrom_;  // bit d-1: the pull in direction d has been made from the cell
     std::vector<std::uint8_t> pushable_;    // bit s: a push from side s is possible and not yet made
     std::vector<int> chain_;
-    std::vector<std::pair<int, int>> stack_;
 };
