@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
-#include <limits>
 
 #include "app/app_state.h"
 #include "core/moves.h"
@@ -25,6 +23,9 @@ constexpr int kPushDigit[4] = {core::opposite(core::kUp), core::opposite(core::k
 inline int sideOffset(int s, int stride) { return neighbourOffset(s, stride); }
 // The side s's cell relative to the box.
 constexpr int kSideRow[4] = {-1, 1, 0, 0}, kSideCol[4] = {0, 0, -1, 1};
+// The push search's flood marks: a free cell holds the mark of the last flood
+// that reached it, so no flood clears its marks; an obstacle is above them all.
+constexpr std::uint8_t kFloodObstacle = 255, kLastFloodMark = 254;
 
 // A push node's flood starts on the push cell q, two cells behind the box b
 // on side s0; the cell m between them, the side s0, is free (the box has just
@@ -253,183 +254,58 @@ int PathSearch::prepareBoxArea(const SearchGrid& grid, int boxRow, int boxCol) {
     return root;
 }
 
-void PathSearch::growCoordinates() {
-    const std::size_t size = work_.cells().size();
-    const int w = work_.stride();
-    if (coordinateStride_ == w && rowOf_.size() == size) return;
-    rowOf_.resize(size);
-    colOf_.resize(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        rowOf_[i] = static_cast<int>(i) / w;
-        colOf_[i] = static_cast<int>(i) % w;
-    }
-    coordinateStride_ = w;
-}
-
-// A flood from `from` meets cells by their distance and, at equal distance,
-// in the order of the digits of their first shortest walks (a cell is met
-// from the first cell of the layer before that reaches it, in neighbour
-// order). Distances come from a search towards the box (the estimate: the
-// steps to the box, less one, which no side exceeds and which changes by one
-// a step), bucket by bucket of distance plus estimate: once a bucket is done,
-// every cell whose distance plus estimate is within it has its distance, so
-// the search stops as soon as all sides but one have theirs.
+// A flood from `from` with the box in place, until every side it is to meet
+// but the last has been met; the last side left is met last. It runs over a
+// byte array of flood marks (flood_): an obstacle holds kFloodObstacle, a free
+// cell the mark of the last flood that reached it; each flood takes the next
+// even mark and gives the sides it is to meet the odd mark below, so nothing
+// is cleared after a flood.
 void PathSearch::orderFarSides(int from, int box, int wanted, int* found, int& foundCount) {
-    const std::size_t size = work_.cells().size();
+    if (floodMark_ >= kLastFloodMark) resetFloodMarks();
+    floodMark_ += 2;
     const int w = work_.stride();
-    if (reached_.size() < size) {
-        reached_.assign(size, 0);
-        reachedBase_ = 1;
-    }
-    if (reachedBase_ == 0 || reachedBase_ > std::numeric_limits<std::uint32_t>::max() - 2 * (size + 1)) {
-        std::fill(reached_.begin(), reached_.end(), 0);
-        reachedBase_ = 1;
-    }
-    const std::uint32_t base = reachedBase_;
-    reachedBase_ += static_cast<std::uint32_t>(size) + 1;
-    std::uint32_t* reached = reached_.data();
-    const int* rowOf = rowOf_.data();
-    const int* colOf = colOf_.data();
-    const int br = rowOf[box], bc = colOf[box];
-    work_.setBlocked(br, bc, true);  // the box stands there: never entered
-    const std::uint8_t* open = work_.cells().data();
-    const int step[4] = {-w, w, -1, 1};
-
-    int sides = 0;  // number of sides in `wanted`
-    for (int s = 0; s < 4; ++s) sides += wanted >> s & 1;
-    reached[from] = base;
-    int bucket = std::abs(rowOf[from] - br) + std::abs(colOf[from] - bc) - 1;
-    // Two buckets: this one and the next; a cell enters buckets twice at most
-    // (once more when a shorter walk moves it to this one).
-    if (bucket_.size() < 2 * size) bucket_.resize(2 * size);
-    if (nextBucket_.size() < 2 * size) nextBucket_.resize(2 * size);
-    int* now = bucket_.data();
-    int* later = nextBucket_.data();
-    int nowCount = 0, laterCount = 0;
-    now[nowCount++] = from;
-    int knownMask = 0;
-    for (;;) {
-        while (nowCount > 0) {
-            const int c = now[--nowCount];
-            const std::uint32_t g = reached[c] - base;
-            const int rc = rowOf[c], cc = colOf[c];
-            const int dr = rc - br, dc = cc - bc;
-            if (static_cast<int>(g) + std::abs(dr) + std::abs(dc) - 1 != bucket) continue;  // moved to an earlier bucket
-            const std::uint32_t next = base + g + 1;
-            // A step towards the box keeps distance plus estimate. Without
-            // branches on the cells: the neighbour is written to the end of
-            // both buckets, and the count of one grows when it is entered.
-            auto visit = [&](int n, bool toward) {
-                const std::uint32_t was = reached[n];
-                const bool enter = (open[n] == 0) & (was - base > g + 1);
-                reached[n] = enter ? next : was;
-                now[nowCount] = n;
-                later[laterCount] = n;
-                nowCount += enter & toward;
-                laterCount += enter & !toward;
-            };
-            visit(c - w, dr > 0);
-            visit(c + w, dr < 0);
-            visit(c - 1, dc > 0);
-            visit(c + 1, dc < 0);
+    const std::uint8_t mark = floodMark_, sideMark = static_cast<std::uint8_t>(mark - 1);
+    std::uint8_t* f = flood_.data();
+    for (int s = 0; s < 4; ++s)
+        if ((wanted >> s & 1) != 0) f[box + sideOffset(s, w)] = sideMark;
+    f[box] = kFloodObstacle;  // the box stands there: never entered
+    f[from] = mark;
+    int* q = queue_.data();
+    q[0] = from;
+    int head = 0, tail = 1;
+    // Without branches on the cells: every neighbour goes to the queue's end
+    // and stays there only when its mark was below this flood's, and takes
+    // this flood's mark (an obstacle keeps its own).
+    auto visit = [&](int c) {
+        const std::uint8_t was = f[c];
+        f[c] = std::max(was, mark);
+        q[tail] = c;
+        tail += was < mark;
+        if (was == sideMark) {
+            const int d = c - box;
+            const int s = d == -w ? 0 : d == w ? 1 : d == -1 ? 2 : 3;
+            found[foundCount++] = s;
+            wanted &= ~(1 << s);
         }
-        knownMask = 0;
-        int known = 0;
-        for (int s = 0; s < 4; ++s)
-            if ((wanted >> s & 1) != 0 && reached[box + step[s]] - base <= static_cast<std::uint32_t>(bucket)) {
-                knownMask |= 1 << s;
-                ++known;
-            }
-        if (known >= sides - 1 || laterCount == 0) break;
-        std::swap(now, later);
-        nowCount = laterCount;
-        laterCount = 0;
-        bucket += 2;
+    };
+    while ((wanted & (wanted - 1)) != 0 && head < tail) {
+        const int v = q[head++];
+        visit(v - w);
+        visit(v + w);
+        visit(v - 1);
+        visit(v + 1);
     }
-    // The sides with their distances, nearest first, ties in walk order; the
-    // one side left (or, never on a connected area, more) last in side order.
-    while (knownMask != 0) {
-        std::uint32_t nearest = std::numeric_limits<std::uint32_t>::max();
-        for (int s = 0; s < 4; ++s)
-            if ((knownMask >> s & 1) != 0) nearest = std::min(nearest, reached[box + step[s]] - base);
-        int group = 0;
-        for (int s = 0; s < 4; ++s)
-            if ((knownMask >> s & 1) != 0 && reached[box + step[s]] - base == nearest) group |= 1 << s;
-        knownMask &= ~group;
-        orderTies(from, box, group, static_cast<int>(nearest), base, found, foundCount);
-        wanted &= ~group;
-    }
+    f[box] = 0;
     for (int s = 0; s < 4; ++s)
         if ((wanted >> s & 1) != 0) found[foundCount++] = s;
-    work_.setBlocked(br, bc, false);
 }
 
-// Sides at one distance are met in the order of their first shortest walks'
-// digits: the cells on shortest walks to each are marked back from the sides
-// layer by layer, then the walk from `from` takes at every step the first
-// neighbour, in neighbour order, that still leads to one of the sides left.
-void PathSearch::orderTies(int from, int box, int group, int distance, std::uint32_t base, int* found,
-                           int& foundCount) {
-    if ((group & (group - 1)) == 0) {
-        found[foundCount++] = std::countr_zero(static_cast<unsigned>(group));
-        return;
-    }
-    const std::size_t size = work_.cells().size();
-    const int w = work_.stride();
-    const int step[4] = {-w, w, -1, 1};
-    if (tieStamp_.size() < size) {
-        tieStamp_.assign(size, 0);
-        tieMask_.assign(size, 0);
-        tieCurrent_ = 0;
-    }
-    if (++tieCurrent_ == 0) {
-        std::fill(tieStamp_.begin(), tieStamp_.end(), 0);
-        tieCurrent_ = 1;
-    }
-    const std::uint32_t stamp = tieCurrent_;
-    const std::uint32_t* reached = reached_.data();
-    std::uint32_t* marked = tieStamp_.data();
-    std::uint8_t* mask = tieMask_.data();
-    layer_.clear();
-    for (int s = 0; s < 4; ++s)
-        if ((group >> s & 1) != 0) {
-            const int c = box + step[s];
-            marked[c] = stamp;
-            mask[c] = static_cast<std::uint8_t>(1 << s);
-            layer_.push_back(c);
-        }
-    // A neighbour one step nearer to `from` is on a shortest walk to the cell.
-    for (int j = distance; j > 1; --j) {
-        nextLayer_.clear();
-        for (const int c : layer_)
-            for (int k = 0; k < 4; ++k) {
-                const int u = c + step[k];
-                if (reached[u] - base != static_cast<std::uint32_t>(j - 1)) continue;
-                if (marked[u] != stamp) {
-                    marked[u] = stamp;
-                    mask[u] = 0;
-                    nextLayer_.push_back(u);
-                }
-                mask[u] |= mask[c];
-            }
-        std::swap(layer_, nextLayer_);
-    }
-    while ((group & (group - 1)) != 0) {
-        int c = from, left = group;
-        for (int j = 1; j <= distance; ++j)
-            for (int k = 0; k < 4; ++k) {
-                const int n = c + step[k];
-                if (reached[n] - base != static_cast<std::uint32_t>(j) || marked[n] != stamp || (mask[n] & left) == 0)
-                    continue;
-                left &= mask[n];
-                c = n;
-                break;
-            }
-        const int s = std::countr_zero(static_cast<unsigned>(left));
-        found[foundCount++] = s;
-        group &= ~(1 << s);
-    }
-    found[foundCount++] = std::countr_zero(static_cast<unsigned>(group));
+void PathSearch::resetFloodMarks() {
+    const auto& cells = work_.cells();
+    flood_.resize(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        flood_[i] = static_cast<std::uint8_t>((cells[i] != 0) * kFloodObstacle);
+    floodMark_ = 0;
 }
 
 void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int playerCol, int boxRow, int boxCol,
@@ -443,7 +319,7 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
     const int playerCell = work_.indexOf(playerRow, playerCol);
     if (tin_[playerCell] < 0 || playerCell == root) return;  // the player cannot get next to the box
 
-    growCoordinates();
+    resetFloodMarks();
     // Bit s: the box can be pushed from side s (the side and the cell across
     // are free) and has not been yet.
     pushable_.assign(cells.size(), 0);

@@ -143,13 +143,10 @@ private:
     int pieceOf(int box, int cell) const;
     // Appends to found[] the sides in `wanted` (two or more) in the order in
     // which a breadth-first flood from `from`, with the box on `box`, meets
-    // them; a goal-directed search stands in for the flood.
+    // them.
     void orderFarSides(int from, int box, int wanted, int* found, int& foundCount);
-    // Appends the sides in `group` (bits of sides, all at `distance` from
-    // `from` in the side search whose distances start at `base`) in the
-    // order of the digits of their first shortest walks.
-    void orderTies(int from, int box, int group, int distance, std::uint32_t base, int* found, int& foundCount);
-    void growCoordinates();
+    // flood_ from work_: obstacles marked above every flood, free cells 0.
+    void resetFloodMarks();
 
     std::vector<std::uint32_t> stamp_;  // a cell is visited when its stamp is the current one
     std::uint32_t current_ = 0;
@@ -161,17 +158,10 @@ private:
     std::vector<int> tin_, tout_, low_, dfsParent_;
     std::vector<std::uint8_t> cuts_;
     std::vector<int> dfsStack_;  // cell * 8 + the next neighbour to look at
-    // The side search: a cell it reached holds its base plus the cell's
-    // distance; older searches left smaller values, and the next base lies
-    // above every value of this one.
-    std::vector<std::uint32_t> reached_;
-    std::uint32_t reachedBase_ = 0;
-    std::vector<int> rowOf_, colOf_;  // a cell's row and column in work_
-    int coordinateStride_ = 0;
-    std::vector<int> bucket_, nextBucket_, layer_, nextLayer_;
-    std::vector<std::uint8_t> tieMask_;  // bit i: on a shortest walk to the i-th tied side
-    std::vector<std::uint32_t> tieStamp_;
-    std::uint32_t tieCurrent_ = 0;
+    // The push search's flood marks over work_ (see resetFloodMarks) and
+    // the last flood's mark, even.
+    std::vector<std::uint8_t> flood_;
+    std::uint8_t floodMark_ = 0;
     std::vector<std::uint8_t> pushedFrom_;  // bit d-1: the pull in direction d has been made from the cell
     std::vector<std::uint8_t> pushable_;    // bit s: a push from side s is possible and not yet made
     std::vector<int> chain_;
