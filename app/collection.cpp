@@ -18,13 +18,13 @@
 bool openCollection(const std::string& path, bool quiet) {
     auto& g = G();
     auto& a = g.app;
-    std::optional<std::string> bytes;
-    if (files::fileExists(path)) bytes = files::readBytes(path);
+    std::optional<files::FileBytes> bytes;
+    if (files::fileExists(path)) bytes = files::readFileBytes(path);
     if (!bytes) {
         ui::messageBox(gbk("很抱歉，我找不到关卡\r\n请更新程序，或与作者联系"), gbk("打开关卡文件失败"), ui::Icon::Error);
         return false;
     }
-    CollectionText text = parseOwnedCollection(std::move(*bytes), a.keepExtraLines == 1);
+    CollectionText text = parseCollectionFile(std::move(*bytes), a.keepExtraLines == 1);
     if (text.levelCount == 0) {  // no level: the open collection stays
         if (!quiet)
             ui::messageBox(gbk("文件中没有发现关卡，原来的关卡集没有改变：\r\n") + files::displayPath(path),

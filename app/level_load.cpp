@@ -124,7 +124,8 @@ LoadResult loadLevelResult(int n) {
 
     if (a.levelCount < 1) return LoadResult::NoLevel;  // no collection opened yet
     // The board and the load's checks, from the level's lines.
-    core::LevelBoard level = core::boardFromLevelLines(a.levelLines.lines(n));
+    // Views of the file's bytes: a level only played stays no strings.
+    core::LevelBoard level = core::boardFromLevelLines(std::span<const std::string_view>(a.levelLines.lineViews(n)));
     if (level.problem == core::LevelProblem::NoBoardLines) return LoadResult::NoLevel;
     // A level taller than the table was cut when it was read; one wider than
     // the board may be is refused the same way.
@@ -166,7 +167,7 @@ LoadResult loadLevelResult(int n) {
     drawBoard(gameAreaBox(), a.board, g.display.playerSprite);
     p.playerFacing = 1;
 
-    const LevelKeys keys = readKeyLines(a.levelExtraLines.lines(n));
+    const LevelKeys keys = readKeyLines(std::span<const std::string_view>(a.levelExtraLines.lineViews(n)));
     a.levelTitle = keys.title;
     a.levelAuthor = keys.author;
     a.levelAdapter = keys.adapter;
