@@ -15,7 +15,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 reps=${REPS:-5}
-sizes=${SIZES:-"50 500"}
+sizes=${SIZES-"50 500"}
 game=$build/tovik
 smallest=$build/bench/smallest_window
 for p in "$game" "$smallest"; do [[ -x $p ]] || { echo "missing $p (build it first)" >&2; exit 1; }; done
