@@ -264,9 +264,10 @@ void LineTable::check(long n, long i) const {
 }
 
 LineTable::Level& LineTable::level(long n) const {
-    auto [it, made] = levels_.try_emplace(n);
-    if (made) it->second.overflow = sourceLines(n, [&](std::string_view line) { it->second.lines.emplace_back(line); });
-    return it->second;
+    const auto made = levels_.try_emplace(n);
+    Level& l = made.first->second;
+    if (made.second) l.overflow = sourceLines(n, [&l](std::string_view line) { l.lines.emplace_back(line); });
+    return l;
 }
 
 const std::string& LineTable::operator()(long n, long i) const {
