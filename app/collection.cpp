@@ -10,13 +10,13 @@
 CollectionRead readCollectionFile(const std::string& path, bool keepExtraLines, bool useLevelMemory) {
     CollectionRead read;
     read.path = path;
-    std::optional<std::string> bytes;
-    if (files::fileExists(path)) bytes = files::readBytes(path);
+    std::optional<files::FileBytes> bytes;
+    if (files::fileExists(path)) bytes = files::readFileBytes(path);
     if (!bytes) {
         read.failure = {gbk("很抱歉，我找不到关卡\r\n请更新程序，或与作者联系"), gbk("打开关卡文件失败"), ui::Icon::Error};
         return read;
     }
-    read.text = parseOwnedCollection(std::move(*bytes), keepExtraLines);
+    read.text = parseCollectionFile(std::move(*bytes), keepExtraLines);
     if (read.text.levelCount == 0) {
         read.outcome = CollectionRead::Outcome::NoLevel;
         read.failure = {gbk("文件中没有发现关卡，原来的关卡集没有改变：\r\n") + files::displayPath(path),

@@ -15,9 +15,10 @@ std::string boardLinesOf(int n) {
     const auto& a = G().app;
     std::string out;
     if (n < 1 || n > a.levelCount) return out;
-    for (const std::string& line : a.levelLines.lines(n)) {
+    for (const std::string_view line : a.levelLines.lineViews(n)) {
         if (line.empty()) break;
-        out += line + kCrLf;
+        out += line;
+        out += kCrLf;
     }
     return out;
 }

@@ -1,6 +1,8 @@
 #include "app/level_load.h"
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "app/app_state.h"
 #include "app/presenters.h"
@@ -46,7 +48,7 @@ LevelLoad readLevelLoad(const AppState& a, int n, bool replay) {
     if (n < 0 || n > a.levelCount) n = 1;
     load.level = n;
     if (a.levelCount < 1) return load;  // no collection opened yet
-    core::LevelBoard level = core::boardFromLevelLines(a.levelLines.lines(n));
+    core::LevelBoard level = core::boardFromLevelLines(std::span<const std::string_view>(a.levelLines.lineViews(n)));
     if (level.problem == core::LevelProblem::NoBoardLines) return load;
     // A level taller than the table was cut when it was read; one wider than
     // the board may be is refused the same way.
@@ -61,7 +63,7 @@ LevelLoad readLevelLoad(const AppState& a, int n, bool replay) {
     if (!level.closed) return refused(std::move(load), LevelRejection::NotClosed, a);
 
     load.result = LoadResult::Loaded;
-    load.keys = readKeyLines(a.levelExtraLines.lines(n));
+    load.keys = readKeyLines(std::span<const std::string_view>(a.levelExtraLines.lineViews(n)));
     load.solutionNote = load.keys.solutionCount > 0
                             ? gbk("★箱子文件有") + std::to_string(load.keys.solutionCount) + gbk("个答案")
                             : gbk("★箱子文件无解");

@@ -127,6 +127,14 @@ void BM_ParseCollection(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseCollection)->Unit(benchmark::kMillisecond);
 
+// Finding the levels alone, in bytes already read.
+void BM_CountLevels(benchmark::State& state) {
+    const std::string bytes = *files::readBytes(g_bigPath);
+    for (auto _ : state) benchmark::DoNotOptimize(countLevels(bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bigSize));
+}
+BENCHMARK(BM_CountLevels)->Unit(benchmark::kMillisecond);
+
 // The whole command: read, both passes, the level set replaced, level 1 loaded.
 void BM_OpenCollection(benchmark::State& state) {
     for (auto _ : state) {
