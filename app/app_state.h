@@ -84,7 +84,8 @@ struct AppState {
     int levelRecordNo = 0;
     std::string recordStatusText;
     std::string bestMovesRecord, bestPushesRecord;
-    std::string firstSolutionText;
+    // The three answers the solution record window shows.
+    std::string firstSolutionText, bestMovesLurd, bestPushesLurd;
 
     // Mirrors of the settings keys.
     int settingSound = 0;
@@ -100,6 +101,15 @@ struct AppState {
     int backgroundFromSkin = 0, backgroundTileChoice = 0;
     std::string backgroundPicture;
     int applyingSettings = 0;
+
+    // The play modes: what the key, click and menu handlers of every part of
+    // the game test before they act, so they live with the model.
+    int playbackActive = 0;
+    int playbackPaused = 0;
+    int levelSolved = 0;
+    int reverseMode = 0;      // the pull game is on the board
+    int settingQuickMove = 0;  // instant moves: a move text is applied at once
+    int recordingActive = 0;
 
     // Progress memory.
     int progressAutosave = 0;

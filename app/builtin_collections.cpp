@@ -4,7 +4,7 @@
 
 #include "app/collection.h"
 #include "app/data_tables.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 

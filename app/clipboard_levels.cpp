@@ -5,13 +5,11 @@
 
 #include "app/collection.h"
 #include "app/level_text.h"
-#include "app/settings.h"
 #include "core/board.h"
-#include "display/menu_commands.h"
-#include "display/skin_commands.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/menu_commands.h"
 #include "platform/ui.h"
 
 namespace {
@@ -61,11 +59,6 @@ struct Run {
     bool endedByLine = false;        // a line ended it, not the end of the text
     std::vector<std::string> keys;
 };
-
-bool endsWith(const std::string& s, const char* tail) {
-    const std::string t(tail);
-    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
-}
 
 }  // namespace
 
@@ -194,23 +187,6 @@ void cmdSaveFilteredClipboardLevels() {
         return;
     }
     ui::messageBox(gbk("过滤并初始化关卡完成!"), gbk("保存完毕"), ui::Icon::Information);
-}
-
-void onFileDropped(const std::string& name) {
-    const bool levels = endsWith(name, ".xsb") || endsWith(name, ".txt") || endsWith(name, ".sok") ||
-                        endsWith(name, ".txz");
-    const bool skin = endsWith(name, ".bmp");
-    if (!levels && !skin) return;
-    // Such a name would break the settings and progress files it goes to.
-    if (!isStorableSettingsValue(name)) {
-        showUnstorableValueMessage();
-        return;
-    }
-    if (levels) {
-        openCollection(name);
-        return;
-    }
-    applySkinFile(name);
 }
 
 void bindClipboardCommands(int mainWindow) {

@@ -48,7 +48,4 @@ void cmdSaveFilteredClipboardLevels();
 // The message of an output file that could not be written.
 void showFileWriteFailure(const std::string& path);
 
-// One file dropped on the main window (a game path).
-void onFileDropped(const std::string& name);
-
 void bindClipboardCommands(int mainWindow);

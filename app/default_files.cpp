@@ -58,8 +58,7 @@ const std::vector<recstore::Column>& convertDbColumns() {
     return cols;
 }
 
-void writeEmptyConvertDb() {
-    auto& store = *G().convert.convertDb;
+void writeEmptyConvertDb(recstore::RecordStore& store) {
     store.close();
     const std::string path = files::runDir() + "\\" + gbk("转换数据库.edb");
     if (recstore::RecordStore::create(path, "", convertDbColumns())) store.open(path, "");

@@ -1,32 +1,34 @@
 #pragma once
-// The one global state of the game. Each subsystem keeps its globals in a
-// struct of its own; initGlobals makes them all, freeGlobals releases them,
-// so a test can start again from fresh globals.
+// The one global state of the game. Each part keeps its globals in a struct of
+// its own, and the root of the program makes them all (initGlobals) and
+// releases them (freeGlobals), so a test can start again from fresh globals.
+// Here the states above the model are only named: a part reaches the state of
+// a layer through that layer's header, so it can reach no state above its own.
 #include "app/app_state.h"
-#include "convert/convert_state.h"
-#include "display/display_state.h"
-#include "editor/editor_state.h"
-#include "online/online_state.h"
 #include "platform/ui.h"
-#include "play/play_state.h"
-#include "playback/playback_state.h"
-#include "records/records_state.h"
+
+struct DisplayState;
+struct PlayState;
+struct PlaybackState;
+struct RecordsState;
+struct EditorState;
+struct ConvertState;
+struct OnlineState;
 
 struct Globals {
-    AppState app;
-    DisplayState display;
-    PlayState play;
-    PlaybackState playback;
-    RecordsState records;
-    EditorState editor;
-    ConvertState convert;
-    OnlineState online;
+    AppState& app;
+    DisplayState& display;
+    PlayState& play;
+    PlaybackState& playback;
+    RecordsState& records;
+    EditorState& editor;
+    ConvertState& convert;
+    OnlineState& online;
     ui::WindowId mainWindow = 0;
 };
 
 // The live state; valid between initGlobals and freeGlobals.
 Globals& G();
 bool globalsReady();
-
-void initGlobals();
-void freeGlobals();
+// The root hands over the state it made, and nullptr once it has freed it.
+void installGlobals(Globals* globals);

@@ -2,9 +2,6 @@
 
 #include "app/clipboard_levels.h"
 #include "app/globals.h"
-#include "display/menu_commands.h"
-#include "display/notice.h"
-#include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ui.h"
@@ -18,23 +15,20 @@ std::string boardLinesOf(int n) {
     const auto& a = G().app;
     std::string out;
     if (n < 1 || n > a.levelCount) return out;
-    for (const std::string& line : a.levelLines.lines(n)) {
+    for (const std::string_view line : a.levelLines.lineViews(n)) {
         if (line.empty()) break;
-        out += line + kCrLf;
+        out += line;
+        out += kCrLf;
     }
     return out;
 }
-
-// The moves up to the position on the board: steps taken back are left out.
-std::string movesMade() { return std::string(G().play.movesToPosition()); }
 
 std::string maker() { return gbk("Tovik推箱子制作组"); }
 
 }  // namespace
 
-std::string levelInfoText() {
+std::string levelInfoText(const core::History& p) {
     const auto& a = G().app;
-    const auto& p = G().play;
     const std::string indent(14, ' ');
     std::string t = gbk("关卡文件名：") + a.collectionFileName;
     t += gbk("\r\n总关卡：") + std::to_string(a.levelCount) + gbk("关");
@@ -59,14 +53,14 @@ std::string levelInfoText() {
 
 std::string levelBoardText() { return boardLinesOf(G().app.currentLevel); }
 
-std::string levelClipText() {
+std::string levelClipText(const core::History& p) {
     const auto& a = G().app;
-    const auto& p = G().play;
     std::string t = levelBoardText();
     t += "Title:" + a.levelTitle + kCrLf;
     t += "Author:" + a.levelAuthor + kCrLf;
     t += "Author+:" + a.levelAdapter + kCrLf;
-    t += "Solution:" + movesMade() + kCrLf;
+    // The moves up to the position on the board: steps taken back are left out.
+    t += "Solution:" + std::string(p.movesToPosition()) + kCrLf;
     t += gbk("移动数=") + std::to_string(p.committedMoveCount) + kCrLf;
     t += gbk("推动数=") + std::to_string(p.committedPushCount) + kCrLf;
     t += gbk("以上资讯由中文软件《") + a.baseCaption + gbk("》导出") + kCrLf;
@@ -89,20 +83,6 @@ std::string collectionResetHeadersText() {
     return t;
 }
 
-void cmdShowLevelInfo() {
-    ui::messageBox(levelInfoText(), gbk("Tovik推箱子_关卡相关信息"), ui::Icon::Information);
-}
-
-void cmdCopyLevelText() {
-    clip::setText(levelBoardText());
-    showNotice(gbk("关卡已复制到剪辑板"), 4);
-}
-
-void cmdCopyLevelWithSolution() {
-    clip::setText(levelClipText());
-    showNotice(gbk("关卡资讯和答案已经复制到剪辑板"), 4);
-}
-
 bool writeCollectionResetHeaders(const std::string& path) {
     return files::writeBytesAtomic(path, collectionResetHeadersText());
 }
@@ -112,13 +92,4 @@ void cmdExportCollectionResetHeaders() {
         ui::saveFileDialog(gbk("用来重建关卡资料工具_输入重建后的关卡名"), gbk("文本文件（*.xsb)|*.xsb"), "", "xsb");
     if (path.empty()) return;
     if (!writeCollectionResetHeaders(path)) showFileWriteFailure(path);
-}
-
-void bindLevelInfoCommands(int mainWindow) {
-    bindMenuCommands(mainWindow, {
-        {"显示当前关卡资讯_F2键", cmdShowLevelInfo},
-        {"复制当前关卡文本信息_Ctrl+D键", cmdCopyLevelText},
-        {"复制当前关卡信息和解法答案_Ctrl+L键", cmdCopyLevelWithSolution},
-        {"导出当前游戏关卡集重置作者标题", cmdExportCollectionResetHeaders},
-    });
 }

@@ -3,25 +3,29 @@
 #include <algorithm>
 #include <cstring>
 
+#include <string.h>  // memrchr
+
 #include "app/app_state.h"
 #include "core/board.h"
 #include "platform/arrays.h"
+#include "platform/byte_scan.h"
+#include "platform/files.h"
 
 namespace {
 
 
-// Calls f(line) for each line of the bytes: a line ends at LF, a CR right
-// before the LF is not part of it, the last line needs no LF.
+// Calls f(line) for each line of the bytes while it answers true: a line
+// ends at LF, a CR right before the LF is not part of it, the last line
+// needs no LF.
 template <typename F>
-void forEachLine(std::string_view bytes, F&& f) {
+void forEachLineUntil(std::string_view bytes, F&& f) {
     const char* p = bytes.data();
     const char* end = p + bytes.size();
     while (p < end) {
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         const char* stop = nl ? nl : end;
         const char* lineEnd = (nl && stop > p && stop[-1] == '\r') ? stop - 1 : stop;
-        f(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
-        if (!nl) break;
+        if (!f(std::string_view(p, static_cast<std::size_t>(lineEnd - p))) || !nl) break;
         p = nl + 1;
     }
 }
@@ -65,85 +69,6 @@ Key keyOf(std::string_view line, std::string_view& value) {
 
 }  // namespace
 
-void LineTable::redim(long n, long width) {
-    if (n < 0 || width < 0) rt::throwIndexError("redim", n < 0 ? n : width, 0);
-    levels_.assign(static_cast<std::size_t>(n), Level{});
-    width_ = width;
-    bytes_.reset();
-    views_.clear();
-}
-
-void LineTable::checkLevel(long n) const {
-    if (n < 1 || n > rows()) rt::throwIndexError("LineTable level", n, rows());
-}
-
-void LineTable::check(long n, long i) const {
-    checkLevel(n);
-    if (i < 1 || i > width_) rt::throwIndexError("LineTable line", i, width_);
-}
-
-LineTable::Level& LineTable::lineLevel(long n) const {
-    Level& level = levels_[static_cast<std::size_t>(n - 1)];
-    if (level.viewCount != 0) {
-        level.lines.reserve(level.lines.size() + level.viewCount);
-        for (std::uint32_t k = 0; k < level.viewCount; ++k) {
-            const View v = views_[level.firstView + k];
-            level.lines.emplace_back(bytes_->data() + v.offset, v.length);
-        }
-        level.viewCount = 0;
-    }
-    return level;
-}
-
-const std::string& LineTable::operator()(long n, long i) const {
-    static const std::string empty;
-    check(n, i);
-    const auto& lines = lineLevel(n).lines;
-    return static_cast<std::size_t>(i) <= lines.size() ? lines[static_cast<std::size_t>(i - 1)] : empty;
-}
-
-std::string& LineTable::operator()(long n, long i) {
-    check(n, i);
-    auto& lines = lineLevel(n).lines;
-    if (lines.size() < static_cast<std::size_t>(i)) lines.resize(static_cast<std::size_t>(i));
-    return lines[static_cast<std::size_t>(i - 1)];
-}
-
-std::span<const std::string> LineTable::lines(long n) const {
-    checkLevel(n);
-    return lineLevel(n).lines;
-}
-
-void LineTable::append(long n, std::string_view line) {
-    checkLevel(n);
-    Level& level = lineLevel(n);
-    if (static_cast<long>(level.lines.size()) < width_)
-        level.lines.emplace_back(line);
-    else
-        level.overflow = true;
-}
-
-void LineTable::keepBytes(std::shared_ptr<const std::string> bytes) { bytes_ = std::move(bytes); }
-
-void LineTable::appendOtherView(long n, std::size_t offset, std::size_t length) {
-    checkLevel(n);
-    Level& level = levels_[static_cast<std::size_t>(n - 1)];
-    if (level.lines.empty() && static_cast<long>(level.viewCount) >= width_)
-        level.overflow = true;
-    else
-        append(n, std::string_view(bytes_->data() + offset, length));
-}
-
-void LineTable::reserve(long n, std::size_t lines) {
-    checkLevel(n);
-    levels_[static_cast<std::size_t>(n - 1)].lines.reserve(std::min(lines, static_cast<std::size_t>(width_)));
-}
-
-bool LineTable::overflowed(long n) const {
-    checkLevel(n);
-    return levels_[static_cast<std::size_t>(n - 1)].overflow;
-}
-
 namespace {
 
 // Which bytes are level characters, looked up once per byte.
@@ -165,7 +90,235 @@ bool isBoardLineOf(const std::array<bool, 256>& level, std::string_view line) {
     return wall;
 }
 
+// The end of the first board line of every level: the offset of its LF, or
+// the size of the bytes for a last line without one. A board line after a
+// line that is none (or first in the bytes) starts a level.
+//
+// The bytes are looked at 64 at a time through their masks (LF, CR, "#",
+// level characters). A line ends at each LF bit; it is a board line when
+// all its bytes are level characters (a CR right before the LF is no part
+// of it) and one of them is "#". Both questions are answered for every line
+// of a block at once by an addition: a 1 added at the start of each line
+// runs as a carry through the bytes that pass the test and reaches the
+// line's LF only when every byte passed; the carry out of a block continues
+// the line into the next one. The same addition over "not an LF" carries
+// the mark of a line that is no board line to the next line's LF, which
+// tells the board lines that follow one.
+struct LevelScan {
+    // Carries into bit 0 of the next block: a line starts there or runs on
+    // with every byte a level character (clean) and no "#" yet (noMark);
+    // the line before the one there was no board line (after).
+    std::uint64_t cleanIn = 1, noMarkIn = 1, afterIn = 1;
+
+    // The first lines of levels that end in the block, as a mask of their
+    // LFs. realLf: the block's LFs that are bytes of the text (the block
+    // past the end is filled with LFs that end lines but drop no CR);
+    // lfNext: the byte after the block is an LF.
+    [[gnu::always_inline]] std::uint64_t block(const scan::BlockMasks& m, std::uint64_t realLf, std::uint64_t lfNext) {
+        const std::uint64_t lf = m.lf;
+        const std::uint64_t crBeforeLf = m.cr & ((realLf >> 1) | (lfNext << 63));
+        const std::uint64_t lineStarts = lf << 1;
+        std::uint64_t clean = 0, noMark = 0, after = 0;
+        const bool cleanOut = __builtin_add_overflow((m.member | crBeforeLf) & ~lf, lineStarts | cleanIn, &clean);
+        const bool noMarkOut = __builtin_add_overflow(~m.mark & ~lf, lineStarts | noMarkIn, &noMark);
+        const std::uint64_t boardEnds = clean & ~noMark & lf;
+        const std::uint64_t otherEnds = lf & ~boardEnds;
+        const bool afterOut = __builtin_add_overflow(~lf, (otherEnds << 1) | afterIn, &after);
+        cleanIn = static_cast<std::uint64_t>(cleanOut) | (lf >> 63);
+        noMarkIn = static_cast<std::uint64_t>(noMarkOut) | (lf >> 63);
+        afterIn = static_cast<std::uint64_t>(afterOut) | (otherEnds >> 63);
+        return after & boardEnds;
+    }
+};
+
+[[gnu::noinline]] void addLevelEnds(std::vector<std::uint64_t>& ends, std::uint64_t firsts, std::uint64_t base) {
+    for (; firsts != 0; firsts &= firsts - 1) ends.push_back(base + static_cast<std::uint64_t>(__builtin_ctzll(firsts)));
+}
+
+const scan::ByteClasses& levelClasses() {
+    static const scan::ByteClasses classes = [] {
+        scan::ByteClasses c;
+        c.mark = '#';
+        scan::NibbleSet::of(levelChars(), c.set);  // three high halves: always possible
+        return c;
+    }();
+    return classes;
+}
+
+// levelStarts of the lines in bytes [from, to): `from` starts a line, and
+// `afterOther` tells whether the line before it is no board line; `to` is
+// the end of the bytes or follows an LF. (Threads looking at parts of a
+// large text side by side were tried: on a busy machine starting them cost
+// more than the whole look.)
+std::vector<std::uint64_t> levelStartsIn(std::string_view bytes, std::size_t from, std::size_t to, bool afterOther) {
+    const scan::ByteClasses& classes = levelClasses();
+    std::vector<std::uint64_t> ends;
+    LevelScan s;
+    s.afterIn = afterOther ? 1 : 0;
+    const char* const data = bytes.data() + from;
+    const std::size_t size = to - from;
+    const std::size_t whole = size / 64;
+    constexpr std::size_t kBatch = 64;  // blocks classified at a time: 4 KiB of bytes
+    scan::BlockMasks masks[kBatch];
+    for (std::size_t b0 = 0; b0 < whole; b0 += kBatch) {
+        const std::size_t count = std::min(kBatch, whole - b0);
+        scan::classifyBlocks(classes, data + b0 * 64, count, masks);
+        for (std::size_t k = 0; k + 1 < count; ++k)
+            if (const std::uint64_t firsts = s.block(masks[k], masks[k].lf, masks[k + 1].lf & 1)) [[unlikely]]
+                addLevelEnds(ends, firsts, from + (b0 + k) * 64);
+        const std::size_t last = b0 + count - 1, next = (last + 1) * 64;
+        if (const std::uint64_t firsts = s.block(masks[count - 1], masks[count - 1].lf, next < size && data[next] == '\n'))
+            addLevelEnds(ends, firsts, from + last * 64);
+    }
+    // The rest, and LFs after it: the first ends a last line without one.
+    const std::size_t rest = size - whole * 64;
+    char tail[64];
+    std::memcpy(tail, data + whole * 64, rest);
+    std::memset(tail + rest, '\n', 64 - rest);
+    scan::classifyBlocks(classes, tail, 1, masks);
+    if (const std::uint64_t firsts = s.block(masks[0], masks[0].lf & ((std::uint64_t{1} << rest) - 1), 0))
+        addLevelEnds(ends, firsts, from + whole * 64);
+    // A last line without LF ends at the end of the bytes, not past it.
+    for (auto& e : ends) e = std::min<std::uint64_t>(e, to);
+    return ends;
+}
+
+std::vector<std::uint64_t> levelStarts(std::string_view bytes) { return levelStartsIn(bytes, 0, bytes.size(), true); }
+
+// The offset of the line that holds the byte at `end` (an LF or the end).
+std::size_t lineStartBefore(std::string_view bytes, std::size_t end) {
+    const void* lf = end == 0 ? nullptr : ::memrchr(bytes.data(), '\n', end);
+    return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1 : 0;
+}
+
 }  // namespace
+
+struct LineTable::Source {
+    std::string owned;       // the bytes, when a string holds them
+    files::FileBytes file;   // or when read from a file
+    std::string_view bytes;
+    std::vector<std::uint64_t> levelEnds;  // levelStarts of the bytes
+    bool keepExtraLines = false;
+};
+
+LineTable LineTable::of(std::shared_ptr<const Source> source, bool extraLines, long width) {
+    LineTable t;
+    t.rows_ = static_cast<long>(source->levelEnds.size());
+    t.width_ = width;
+    t.extraLines_ = extraLines;
+    t.source_ = std::move(source);
+    return t;
+}
+
+template <typename F>
+bool LineTable::sourceLines(long n, F&& f) const {
+    if (!source_ || (extraLines_ && !source_->keepExtraLines)) return false;
+    const std::string_view bytes = source_->bytes;
+    const auto& level = levelChars();
+    long count = 0;
+    bool inBoard = true;  // still in the level's board lines
+    bool more = false;
+    const std::size_t from = lineStartBefore(bytes, source_->levelEnds[static_cast<std::size_t>(n - 1)]);
+    forEachLineUntil(bytes.substr(from), [&](std::string_view line) {
+        const bool boardLine = isBoardLineOf(level, line);
+        if (inBoard) {
+            if (boardLine) {
+                if (extraLines_) return true;
+                if (count == width_) {
+                    more = true;  // a level taller than the table
+                    return false;
+                }
+                f(line);
+                ++count;
+                return true;
+            }
+            inBoard = false;
+            if (!extraLines_) return false;
+        } else if (boardLine) {
+            return false;  // the next level
+        }
+        if (count == width_) return false;  // the rest of a long read-me is dropped
+        f(line);
+        ++count;
+        return true;
+    });
+    return more;
+}
+
+void LineTable::redim(long n, long width) {
+    if (n < 0 || width < 0) rt::throwIndexError("redim", n < 0 ? n : width, 0);
+    levels_.clear();
+    rows_ = n;
+    width_ = width;
+    source_.reset();
+    extraLines_ = false;
+}
+
+void LineTable::checkLevel(long n) const {
+    if (n < 1 || n > rows()) rt::throwIndexError("LineTable level", n, rows());
+}
+
+void LineTable::check(long n, long i) const {
+    checkLevel(n);
+    if (i < 1 || i > width_) rt::throwIndexError("LineTable line", i, width_);
+}
+
+LineTable::Level& LineTable::level(long n) const {
+    const auto made = levels_.try_emplace(n);
+    Level& l = made.first->second;
+    if (made.second) l.overflow = sourceLines(n, [&l](std::string_view line) { l.lines.emplace_back(line); });
+    return l;
+}
+
+const std::string& LineTable::operator()(long n, long i) const {
+    static const std::string empty;
+    check(n, i);
+    const auto& lines = level(n).lines;
+    return static_cast<std::size_t>(i) <= lines.size() ? lines[static_cast<std::size_t>(i - 1)] : empty;
+}
+
+std::string& LineTable::operator()(long n, long i) {
+    check(n, i);
+    auto& lines = level(n).lines;
+    if (lines.size() < static_cast<std::size_t>(i)) lines.resize(static_cast<std::size_t>(i));
+    return lines[static_cast<std::size_t>(i - 1)];
+}
+
+std::span<const std::string> LineTable::lines(long n) const {
+    checkLevel(n);
+    return level(n).lines;
+}
+
+std::vector<std::string_view> LineTable::lineViews(long n) const {
+    checkLevel(n);
+    std::vector<std::string_view> out;
+    if (const auto it = levels_.find(n); it != levels_.end() || !source_) {
+        if (it != levels_.end()) out.assign(it->second.lines.begin(), it->second.lines.end());
+        return out;
+    }
+    sourceLines(n, [&](std::string_view line) { out.push_back(line); });
+    return out;
+}
+
+void LineTable::append(long n, std::string_view line) {
+    checkLevel(n);
+    Level& l = level(n);
+    if (static_cast<long>(l.lines.size()) < width_)
+        l.lines.emplace_back(line);
+    else
+        l.overflow = true;
+}
+
+void LineTable::reserve(long n, std::size_t lines) {
+    checkLevel(n);
+    level(n).lines.reserve(std::min(lines, static_cast<std::size_t>(width_)));
+}
+
+bool LineTable::overflowed(long n) const {
+    checkLevel(n);
+    if (const auto it = levels_.find(n); it != levels_.end()) return it->second.overflow;
+    return sourceLines(n, [](std::string_view) {});
+}
 
 bool isLevelLine(std::string_view line) {
     const auto& level = levelChars();
@@ -178,99 +331,45 @@ bool isBoardLine(std::string_view line) { return isBoardLineOf(levelChars(), lin
 
 int cellCodeOf(char c) { return core::cellCodeOf(c); }
 
-namespace {
-
-struct LevelSize {
-    std::size_t boardLines = 0, extraLines = 0;
-};
-
-// The first pass: the levels and how many lines each of them has.
-std::vector<LevelSize> measureLevels(std::string_view bytes) {
-    std::vector<LevelSize> levels;
-    bool previousBoard = false;
-    forEachLine(bytes, [&](std::string_view line) {
-        const bool board = isBoardLine(line);
-        if (board && !previousBoard) levels.emplace_back();
-        if (board)
-            ++levels.back().boardLines;
-        else if (!levels.empty())
-            ++levels.back().extraLines;
-        previousBoard = board;
-    });
-    return levels;
-}
-
-}  // namespace
-
-int countLevels(std::string_view bytes) { return static_cast<int>(measureLevels(bytes).size()); }
+int countLevels(std::string_view bytes) { return static_cast<int>(levelStarts(bytes).size()); }
 
 CollectionText parseCollection(std::string_view bytes, bool keepExtraLines) {
     return parseOwnedCollection(std::string(bytes), keepExtraLines);
 }
 
-CollectionText parseOwnedCollection(std::string owned, bool keepExtraLines) {
-    const auto kept = std::make_shared<const std::string>(std::move(owned));
-    const std::string_view bytes = *kept;
-    // First pass: every line once, with whether it is a board line, so that
-    // both tables get their final size at once and no line is tested twice.
-    struct Line {
-        std::string_view text;
-        bool board;
-    };
-    std::vector<Line> lines;
-    lines.reserve(bytes.size() / 16 + 1);
-    long count = 0;
-    bool previousBoard = false;
-    const auto& levelChar = levelChars();
-    forEachLine(bytes, [&](std::string_view line) {
-        const bool board = isBoardLineOf(levelChar, line);
-        if (board && !previousBoard) ++count;
-        lines.push_back({line, board});
-        previousBoard = board;
-    });
-    CollectionText c;
-    if (count == 0) return c;
-    c.levelLines.redim(count, kMaxBoardLines);
-    c.levelExtraLines.redim(count, kMaxExtraLines);
-    // Views hold 32-bit offsets: a file beyond that keeps its lines as strings.
-    const bool views = bytes.size() < 0xFFFFFFFFu;
-    if (views) {
-        c.levelLines.keepBytes(kept);
-        c.levelExtraLines.keepBytes(kept);
-    }
-    auto add = [&](LineTable& table, long n, std::string_view line) {
-        if (views)
-            table.appendView(n, static_cast<std::size_t>(line.data() - bytes.data()), line.size());
-        else
-            table.append(n, line);
-    };
+namespace {
 
-    // Second pass: a board line after a non-board line starts a level; every
-    // other line after the first level is an extra line of the current one.
-    previousBoard = false;
-    long extras = 0;  // of the current level
-    for (const Line& line : lines) {
-        if (line.board) {
-            if (!previousBoard) {
-                ++c.levelCount;
-                extras = 0;
-            }
-            add(c.levelLines, c.levelCount, line.text);
-            previousBoard = true;
-        } else {
-            // Lines past the table (a long read-me after the last level) are
-            // dropped; the level itself stays playable.
-            if (keepExtraLines && c.levelCount >= 1 && extras < kMaxExtraLines) {
-                add(c.levelExtraLines, c.levelCount, line.text);
-                ++extras;
-            }
-            previousBoard = false;
-        }
-    }
+CollectionText collectionOf(std::shared_ptr<LineTable::Source> source, bool keepExtraLines) {
+    source->levelEnds = levelStarts(source->bytes);
+    source->keepExtraLines = keepExtraLines;
+    CollectionText c;
+    c.levelCount = static_cast<int>(source->levelEnds.size());
+    if (c.levelCount == 0) return c;
+    c.levelLines = LineTable::of(source, false, kMaxBoardLines);
+    c.levelExtraLines = LineTable::of(std::move(source), true, kMaxExtraLines);
     return c;
 }
 
-LevelKeys readKeyLines(std::span<const std::string> extraLines, bool stopAtEmptyRun) {
+}  // namespace
+
+CollectionText parseOwnedCollection(std::string owned, bool keepExtraLines) {
+    auto source = std::make_shared<LineTable::Source>();
+    source->owned = std::move(owned);
+    source->bytes = source->owned;
+    return collectionOf(std::move(source), keepExtraLines);
+}
+
+CollectionText parseCollectionFile(files::FileBytes file, bool keepExtraLines) {
+    auto source = std::make_shared<LineTable::Source>();
+    source->file = std::move(file);
+    source->bytes = source->file.view();
+    return collectionOf(std::move(source), keepExtraLines);
+}
+
+namespace {
+
+template <typename Line>
+LevelKeys readKeys(std::span<const Line> extraLines, bool stopAtEmptyRun) {
     LevelKeys k;
     int emptyRun = 0;
     for (std::string_view line : extraLines) {
@@ -293,6 +392,16 @@ LevelKeys readKeyLines(std::span<const std::string> extraLines, bool stopAtEmpty
         }
     }
     return k;
+}
+
+}  // namespace
+
+LevelKeys readKeyLines(std::span<const std::string> extraLines, bool stopAtEmptyRun) {
+    return readKeys(extraLines, stopAtEmptyRun);
+}
+
+LevelKeys readKeyLines(std::span<const std::string_view> extraLines, bool stopAtEmptyRun) {
+    return readKeys(extraLines, stopAtEmptyRun);
 }
 
 bool isKeyLine(std::string_view line) {

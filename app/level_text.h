@@ -7,20 +7,22 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The lines of every level of a collection, in level order: a 1-based table
 // [levels][width] whose element (n, i) is line i of level n, or "" past the
-// level's last line. Only the lines a level has are stored, so a collection
-// of 10,000 levels does not cost 10,000 x 1000 empty strings. A table read
-// from a file keeps the file's bytes once and each line as a view of them;
-// a level's lines become strings the first time they are read or written.
+// level's last line. A table read from a file keeps the file's bytes once
+// and, as its only index, where each level starts; a level's lines are read
+// from the bytes when asked for, and become strings of the table only when
+// they are read as strings or written. A table made with redim holds the
+// lines written into it.
 class LineTable {
 public:
     LineTable() = default;
     // An empty table of n levels, each able to hold `width` lines.
     void redim(long n, long width);
-    long rows() const { return static_cast<long>(levels_.size()); }
+    long rows() const { return rows_; }
     long cols() const { return width_; }
     // Line i of level n; both checked like the other 1-based arrays.
     const std::string& operator()(long n, long i) const;
@@ -28,6 +30,9 @@ public:
     std::string& operator()(long n, long i);
     // The stored lines of level n, at most cols() of them.
     std::span<const std::string> lines(long n) const;
+    // The same lines as views, without making strings of them: valid while
+    // the table lives and level n is not written.
+    std::vector<std::string_view> lineViews(long n) const;
     // Appends a line to level n; a line beyond the width is dropped and
     // the level marked as overflowed.
     void append(long n, std::string_view line);
@@ -36,45 +41,33 @@ public:
     // Level n had more lines than the table holds; the rest were dropped.
     bool overflowed(long n) const;
 
-    // The bytes the views of appendView point into; set before the first.
-    void keepBytes(std::shared_ptr<const std::string> bytes);
-    // Appends to level n the line of `length` bytes at `offset` of the kept
-    // bytes, as append does; levels take their views in level order.
-    void appendView(long n, std::size_t offset, std::size_t length) {
-        if (n >= 1 && n <= rows()) {
-            Level& level = levels_[static_cast<std::size_t>(n - 1)];
-            if (level.lines.empty() && static_cast<long>(level.viewCount) < width_ &&
-                (level.viewCount == 0 || level.firstView + level.viewCount == views_.size())) {
-                if (level.viewCount == 0) level.firstView = static_cast<std::uint32_t>(views_.size());
-                views_.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
-                ++level.viewCount;
-                return;
-            }
-        }
-        appendOtherView(n, offset, length);
-    }
+    struct Source;  // a file's bytes and where its levels start
+    // The table of one part of every level of a source: the board lines, or
+    // the lines after each board.
+    static LineTable of(std::shared_ptr<const Source> source, bool extraLines, long width);
 
 private:
-    // appendView beyond its usual case: a level full, turned into lines or
-    // viewed before the last one.
-    void appendOtherView(long n, std::size_t offset, std::size_t length);
-    void checkLevel(long n) const;
-    void check(long n, long i) const;
-    struct View {
-        std::uint32_t offset, length;
-    };
     struct Level {
-        std::vector<std::string> lines;  // once the level has been read or written
-        std::uint32_t firstView = 0, viewCount = 0;  // views_ of the level until then
+        std::vector<std::string> lines;
         bool overflow = false;
     };
-    // The level with its views turned into lines.
-    Level& lineLevel(long n) const;
-    mutable std::vector<Level> levels_;
-    long width_ = 0;
-    std::shared_ptr<const std::string> bytes_;
-    std::vector<View> views_;
+    void checkLevel(long n) const;
+    void check(long n, long i) const;
+    // Level n as strings, made from the source the first time.
+    Level& level(long n) const;
+    // Calls f(line) for the lines level n has in the source; answers
+    // whether it had more than the width.
+    template <typename F>
+    bool sourceLines(long n, F&& f) const;
+    mutable std::unordered_map<long, Level> levels_;
+    long rows_ = 0, width_ = 0;
+    std::shared_ptr<const Source> source_;  // none for a table made with redim
+    bool extraLines_ = false;
 };
+
+namespace files {
+class FileBytes;
+}
 
 // A parsed collection: what openCollection puts into the level set.
 struct CollectionText {
@@ -95,8 +88,9 @@ int countLevels(std::string_view bytes);
 // Reads the whole collection. Lines end at LF, a CR before the LF dropped.
 // Extra lines are kept only when keepExtraLines is set.
 CollectionText parseCollection(std::string_view bytes, bool keepExtraLines);
-// The same, the tables keeping the bytes themselves with their lines as views.
+// The same, the tables keeping the bytes themselves.
 CollectionText parseOwnedCollection(std::string bytes, bool keepExtraLines);
+CollectionText parseCollectionFile(files::FileBytes bytes, bool keepExtraLines);
 
 // What a level's key lines say.
 struct LevelKeys {
@@ -108,6 +102,7 @@ struct LevelKeys {
 // sixth consecutive empty line, or reads them all when stopAtEmptyRun is off
 // (the converters skip empty lines and scan the whole level).
 LevelKeys readKeyLines(std::span<const std::string> extraLines, bool stopAtEmptyRun = true);
+LevelKeys readKeyLines(std::span<const std::string_view> extraLines, bool stopAtEmptyRun = true);
 // A line whose key readKeyLines reads: "title:", "author:", "author+:",
 // "time:", "solution:" or a long solution key (ASCII letters in any case).
 bool isKeyLine(std::string_view line);

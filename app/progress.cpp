@@ -2,21 +2,14 @@
 
 #include <cstdlib>
 
-#include "app/collection.h"
 #include "app/globals.h"
-#include "app/level_load.h"
-#include "app/save_slots.h"
 #include "app/settings.h"
-#include "display/menu_commands.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/menu_commands.h"
 #include "platform/ui.h"
-#include "playback/playback.h"
 
 namespace {
-
-std::string resumeFilePath() { return files::runDir() + "\\ing.sav"; }
-std::string defaultCollectionPath() { return files::runDir() + "\\qv.txz"; }
 
 const std::string& autosaveItem() { return gbk("随时保存游戏进度记忆_选中开启-1"); }
 const std::string& resumeAtStartItem() { return gbk("启动程序开启记忆进度-2"); }
@@ -26,41 +19,29 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The collection of the resume file, or the default collection in its place
-// when the file is gone, is the clipboard collection, or holds no level.
-// True when the resumed collection itself is open.
-bool openResumedCollection(const std::string& path) {
-    const bool usable = !path.empty() && files::fileExists(path) && !endsWith(path, gbk("剪辑板.xsb"));
-    if (usable && openCollection(path, true)) return true;
-    // A refused level has opened the default collection already.
-    if (G().app.levelSetPath != defaultCollectionPath()) openCollection(defaultCollectionPath());
-    return false;
-}
-
 }  // namespace
 
-void openFirstCollection() {
-    auto& a = G().app;
+std::string resumeFilePath() { return files::runDir() + "\\ing.sav"; }
+std::string defaultCollectionPath() { return files::runDir() + "\\qv.txz"; }
+
+std::optional<ResumeRead> readResumeFile() {
     const std::string resume = resumeFilePath();
-    if (a.settingStorage == 0 || !files::fileExists(resume)) {
-        openCollection(defaultCollectionPath());  // its first load keeps the resume file
-        return;
-    }
-    // The lines as the file holds them now: the loads below delete it.
+    if (!files::fileExists(resume)) return std::nullopt;
     auto lines = files::splitLines(files::readBytes(resume).value_or(""));
     if (lines.size() < 3) lines.resize(3);
-    if (openResumedCollection(lines[0])) {
-        const int n = levelNumberOf(lines[1]);
-        // A level the collection no longer has leaves it at level 1, and
-        // moves made on another board are not replayed on that one.
-        if (n >= 1 && n <= a.levelCount && loadLevelResult(n) == LoadResult::Loaded && !lines[2].empty())
-            startPlayback(lines[2], false, false, a.settingMoveSpeed);
-    }
-    files::removeFile(resume);
+    ResumeRead read;
+    read.collectionPath = lines[0];
+    read.level = levelNumberOf(lines[1]);
+    read.moves = lines[2];
+    read.collectionUsable = !read.collectionPath.empty() && files::fileExists(read.collectionPath) &&
+                            !endsWith(read.collectionPath, gbk("剪辑板.xsb"));
+    return read;
 }
 
-std::string levelMemoryFilePath() {
-    return files::runDir() + "\\save\\" + files::fileNameOf(G().app.collectionFileName) + ".num";
+std::string levelMemoryFilePath() { return levelMemoryFilePathOf(G().app.collectionFileName); }
+
+std::string levelMemoryFilePathOf(const std::string& collectionFileName) {
+    return files::runDir() + "\\save\\" + files::fileNameOf(collectionFileName) + ".num";
 }
 
 void writeLevelMemory(int n) { files::writeBytesAtomic(levelMemoryFilePath(), std::to_string(n) + "\r\n"); }
@@ -124,5 +105,4 @@ void bindProgressCommands(int w) {
                             {"启动对关卡集打开关数的记忆-3", cmdToggleCollectionLevelMemory},
                             {"上面选择项说明", cmdExplainMemoryOptions},
                         });
-    bindSaveSlotCommands(w);
 }

@@ -2,15 +2,31 @@
 // Progress memory: the resume file "ing.sav" that brings the last game back
 // at start, and the level memory files "save\<collection file name>.num"
 // that reopen a collection at the level last loaded from it.
+#include <optional>
 #include <string>
 
-// Opens the first collection at start: the resumed game (its collection, its
-// level, its moves replayed on the playback timer) when resuming is on and a
-// resume file exists, else "qv.txz".
-void openFirstCollection();
+// The resume file and the collection a start falls back on.
+std::string resumeFilePath();
+std::string defaultCollectionPath();
+
+// The resume file read back as the file holds it now: the collection path,
+// the level number and the moves made, one line each (missing lines empty).
+struct ResumeRead {
+    std::string collectionPath;
+    int level = 0;  // as levelNumberOf reads it
+    std::string moves;
+    // The collection can be resumed: the file is there and is not the
+    // clipboard collection (rewritten by every clipboard open).
+    bool collectionUsable = false;
+};
+// Nothing when there is no resume file. The root's start (openFirstCollection)
+// opens what it names.
+std::optional<ResumeRead> readResumeFile();
+
 // The level memory file of the open collection: run directory, "\save\",
 // the file name of the collection (never a folder part) and ".num".
 std::string levelMemoryFilePath();
+std::string levelMemoryFilePathOf(const std::string& collectionFileName);
 // Remembers level n as the one last loaded from the collection. Without the
 // folder "save" nothing is written.
 void writeLevelMemory(int n);
@@ -26,5 +42,5 @@ void cmdToggleProgressAutosave();
 void cmdToggleResumeAtStart();
 void cmdToggleCollectionLevelMemory();
 void cmdExplainMemoryOptions();
-// Binds the options and the save slot commands to their menu items.
+// Binds the options to their menu items.
 void bindProgressCommands(int mainWindow);

@@ -5,14 +5,12 @@
 #include "app/collection.h"
 #include "app/globals.h"
 #include "app/level_text.h"
+#include "app/presenters.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ui.h"
-#include "playback/playback.h"
 
 namespace {
-
-constexpr int kSlotReplayPeriod = 100;
 
 const std::string& numeral(int slot) {
     static const char* const numerals[] = {"一", "二", "三", "四", "五"};
@@ -44,9 +42,8 @@ bool removeSlotFiles(int slot) {
 
 // The slot text: the current level's board lines, then "move=" and the
 // moves up to the position on the board (steps taken back are left out).
-std::string slotText() {
+std::string slotText(const core::History& moves) {
     const auto& a = G().app;
-    const auto& p = G().play;
     std::string text;
     for (int i = 1; i <= kMaxBoardLines; ++i) {
         const std::string& line = a.levelLines(a.currentLevel, i);
@@ -54,7 +51,7 @@ std::string slotText() {
         text += line + "\r\n";
     }
     text += "move=";
-    text += p.movesToPosition();
+    text += moves.movesToPosition();
     return text + "\r\n";
 }
 
@@ -75,9 +72,7 @@ std::string saveSlotFilePath(int slot) { return saveFolder() + "\\file" + std::t
 
 std::string slotLevelFilePath(int slot) { return saveFolder() + "\\" + gbk("进度") + numeral(slot) + gbk("关卡.xsb"); }
 
-void cmdSaveProgressSlot(int slot) { saveProgressSlot(slot); }
-
-bool saveProgressSlot(int slot) {
+bool saveProgressSlot(int slot, const core::History& moves) {
     if (!validSlot(slot)) return false;
     const auto& a = G().app;
     if (a.levelCount < 1 || a.currentLevel < 1 || a.currentLevel > a.levelCount || !levelOnBoard()) {
@@ -93,40 +88,32 @@ bool saveProgressSlot(int slot) {
         ui::messageBox(gbk("发现存在进度") + numeral(slot) + gbk("档案文件！\r\n是否覆盖该纪录？"), gbk("操作确认"),
                        ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes)
         return false;
-    if (!files::writeBytesAtomic(file, slotText())) {
+    if (!files::writeBytesAtomic(file, slotText(moves))) {
         failure("进度档案写入失败，原有的档案没有改变");
         return false;
     }
     return true;
 }
 
-void cmdLoadProgressSlot(int slot) { loadProgressSlot(slot); }
-
-bool loadProgressSlot(int slot) {
-    if (!validSlot(slot)) return false;
+SlotRead readProgressSlot(int slot) {
+    SlotRead read;
+    if (!validSlot(slot)) return read;
     const std::string file = saveSlotFilePath(slot);
     const auto bytes = files::fileExists(file) ? files::readBytes(file) : std::nullopt;
     if (!bytes) {
-        ui::messageBox(gbk("读取错误，没发现档案文件"), gbk("无效档案"), ui::Icon::Error);
-        return false;
+        read.failure = {gbk("读取错误，没发现档案文件"), gbk("无效档案"), ui::Icon::Error};
+        return read;
     }
-    const auto [levelText, moveLine] = splitSlotText(*bytes);
-    if (parseCollection(levelText, false).levelCount == 0) {
-        ui::messageBox(gbk("读取错误，档案文件中没有关卡"), gbk("无效档案"), ui::Icon::Error);
-        return false;
+    read.content = splitSlotText(*bytes);
+    if (parseCollection(read.content.levelText, false).levelCount == 0) {
+        read.failure = {gbk("读取错误，档案文件中没有关卡"), gbk("无效档案"), ui::Icon::Error};
+        return read;
     }
-    const std::string levelFile = slotLevelFilePath(slot);
-    if (!files::writeBytesAtomic(levelFile, levelText)) {
-        failure("进度档案的关卡文件无法写入，档案没有读取");
-        return false;
-    }
-    // A refused board has opened the default collection: the moves are not
-    // for that one.
-    if (!openCollection(levelFile)) return false;
-    // The whole line, key included: its five bytes are five empty ticks.
-    if (moveLine) startPlayback(*moveLine, false, false, kSlotReplayPeriod);
-    return true;
+    read.usable = true;
+    return read;
 }
+
+bool loadProgressSlot(int slot) { return presenters().loadProgressSlot(slot); }
 
 void cmdDeleteProgressSlot(int slot) {
     if (!validSlot(slot)) return;
@@ -145,14 +132,6 @@ void cmdDeleteAllProgressSlots() {
         failure("档案文件被进程占用，无法删除");
 }
 
-void bindSaveSlotCommands(int w) {
-    auto bindItem = [w](const std::string& caption, void (*command)(int), int slot) {
-        ui::bind(w, caption, ui::Event::Click, [command, slot](const ui::EventArgs&) { command(slot); });
-    };
-    for (int slot = 1; slot <= kSaveSlotCount; ++slot) {
-        bindItem(gbk("保存当前进度为档案") + numeral(slot), cmdSaveProgressSlot, slot);
-        bindItem(gbk("读取保存进度") + numeral(slot), cmdLoadProgressSlot, slot);
-        bindItem(gbk("删除进度档案") + numeral(slot), cmdDeleteProgressSlot, slot);
-    }
-    ui::bind(w, gbk("删除全部进度档案"), ui::Event::Click, [](const ui::EventArgs&) { cmdDeleteAllProgressSlots(); });
-}
+std::string saveSlotCaption(int slot) { return gbk("保存当前进度为档案") + numeral(slot); }
+std::string loadSlotCaption(int slot) { return gbk("读取保存进度") + numeral(slot); }
+std::string deleteSlotCaption(int slot) { return gbk("删除进度档案") + numeral(slot); }

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "app/player_message.h"
+#include "core/history.h"
+
 inline constexpr int kSaveSlotCount = 5;
 
 // "save\file<slot>.sav" and the level file written when the slot is loaded.
@@ -20,15 +23,26 @@ struct SlotContent {
 };
 SlotContent splitSlotText(const std::string& bytes);
 // The slot text of the current level: its board lines, then "move=" and
-// every letter of the history up to moveCount (undone ones too).
-std::string slotText();
+// the moves of `moves` up to the position on the board.
+std::string slotText(const core::History& moves);
 
-void cmdSaveProgressSlot(int slot);
-void cmdLoadProgressSlot(int slot);
-// The same, answering whether the slot was written, or opened its level.
-bool saveProgressSlot(int slot);
+// A slot file read into a value, before anything is written or opened.
+struct SlotRead {
+    bool usable = false;    // the file is there and holds a level
+    PlayerMessage failure;  // why it is not
+    SlotContent content;
+};
+SlotRead readProgressSlot(int slot);
+
+// Writes the slot with the current level and `moves` (the game's history);
+// true when it was written.
+bool saveProgressSlot(int slot, const core::History& moves);
+// Opens the slot's level and replays its moves through the root's
+// presenter; true when the slot's level is on the board.
 bool loadProgressSlot(int slot);
 void cmdDeleteProgressSlot(int slot);
 void cmdDeleteAllProgressSlots();
-// The menu items of the slots in the menu "进度".
-void bindSaveSlotCommands(int mainWindow);
+// The slots' menu captions: save, load and delete slot n.
+std::string saveSlotCaption(int slot);
+std::string loadSlotCaption(int slot);
+std::string deleteSlotCaption(int slot);

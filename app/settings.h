@@ -1,6 +1,7 @@
 #pragma once
 // The settings file "qvtxz.ski": one option a line, key "=" value.
 #include <string>
+#include <vector>
 
 enum class SettingsLineKind { Ignored, Broken, Entry };
 struct SettingsLine {
@@ -15,13 +16,16 @@ SettingsLine parseSettingsLine(const std::string& line);
 // A number text as the settings read it: a leading decimal, else 0.
 double settingsNumber(const std::string& text);
 bool settingsEqualsOne(const std::string& text);
+// The number's whole part, held to the int range.
+int settingsInteger(const std::string& text);
 
 std::string settingsFilePath();
 // The 17 lines written when no settings file exists.
 const std::string& defaultSettingsText();
 
-// Reads the file once and applies every line in order.
-void readSettingsFile();
+// The file read once, every line as the settings read it, in file order.
+// The root applies them (root/settings_apply.h).
+std::vector<SettingsLine> readSettingsLines();
 // Rewrites the whole file with key's lines replaced; adds no line. Refuses a
 // value holding CR, LF or NUL (it would break the file) and returns false.
 bool updateSettingsKey(const std::string& key, const std::string& value);

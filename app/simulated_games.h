@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui.h"
-
 struct SimulatedGameRow {
     std::string group;    // submenu of "模拟PC闪游手机关卡"
     std::string caption;  // the menu text
@@ -18,16 +16,9 @@ struct SimulatedGameRow {
 // The rows of resources/tables/simulated_games.txt, in menu order.
 const std::vector<SimulatedGameRow>& simulatedGameTable();
 
-// row is 1-based, in menu order.
-void cmdOpenSimulatedGame(int row);
-void openSimulatedGameSet(const std::string& path);
-void onSplashTimer();
-void cmdToggleSimIntro();
-void cmdShowSimNotes();
+// The commands that open the sets, with their intro, are the root's
+// (root/simulated_game_commands.h).
 
 // Intro ticks until the set opens.
 constexpr int kSimIntroTicks = 81;
 constexpr int kSplashTimerPeriod = 25;
-
-// Fills the group submenus, makes the logo templates and the intro's timer.
-void bindSimulatedGames(ui::WindowId w);

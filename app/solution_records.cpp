@@ -29,8 +29,7 @@ std::string boardText(int level) {
     const auto& a = G().app;
     std::string text;
     if (level < 1 || level > a.levelLines.rows()) return text;
-    for (int i = 1; i <= a.levelLines.cols(); ++i) {
-        const std::string& line = a.levelLines(level, i);
+    for (const std::string_view line : a.levelLines.lineViews(level)) {
         if (line.empty()) break;
         text += line;
         text += "\r\n";

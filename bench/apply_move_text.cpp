@@ -8,8 +8,11 @@
 #include <string>
 
 #include "app/globals.h"
+#include "play/play_state.h"
 #include "playback/executors.h"
 #include "platform/runtime.h"
+#include "playback/playback_state.h"
+#include "root/globals.h"
 
 namespace {
 
@@ -46,7 +49,7 @@ void BM_ApplyMoveText(benchmark::State& state) {
         state.PauseTiming();
         putLargeLevel();
         auto& pb = G().playback;
-        pb.playbackActive = 1;
+        G().app.playbackActive = 1;
         pb.playbackText = pb.playbackCopy = text;
         pb.playbackLength = static_cast<int>(text.size());
         pb.playbackPos = 1;

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "app/globals.h"
-#include "app/startup.h"
+#include "display/display_state.h"
+#include "root/startup.h"
 #include "display/skin.h"
 #include "display/sprites.h"
 #include "platform/anim_box.h"

@@ -15,6 +15,7 @@
 #include "platform/digest.h"
 #include "platform/files.h"
 #include "records/collection_import.h"
+#include "root/globals.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/ui.h"
+#include "root/globals.h"
 
 namespace {
 
@@ -125,6 +126,14 @@ void BM_ParseCollection(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bigSize));
 }
 BENCHMARK(BM_ParseCollection)->Unit(benchmark::kMillisecond);
+
+// Finding the levels alone, in bytes already read.
+void BM_CountLevels(benchmark::State& state) {
+    const std::string bytes = *files::readBytes(g_bigPath);
+    for (auto _ : state) benchmark::DoNotOptimize(countLevels(bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bigSize));
+}
+BENCHMARK(BM_CountLevels)->Unit(benchmark::kMillisecond);
 
 // The whole command: read, both passes, the level set replaced, level 1 loaded.
 void BM_OpenCollection(benchmark::State& state) {

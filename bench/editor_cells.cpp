@@ -8,7 +8,8 @@
 #include <string>
 
 #include "app/globals.h"
-#include "app/startup.h"
+#include "display/display_state.h"
+#include "root/startup.h"
 #include "display/sprites.h"
 #include "editor/editor_entry.h"
 #include "editor/editor_view.h"

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "convert/convert_state.h"
 #include "convert/excel_rows.h"
 #include "convert/sheet_export.h"
 #include "convert/sheet_import.h"
 #include "convert/slc_format.h"
 #include "platform/codepage.h"
 // The tests' sample generator, compiled in: benchmarks do not link the test support.
+#include "root/globals.h"
 #include "support/slc_samples.cpp"
 
 namespace {

@@ -1,18 +1,21 @@
 // The mouse searches on the largest boards, each in both forms: the fast
 // searches of play/path_search and the plain cell-by-cell form kept in
-// tests/play/literal_path_search.h, whose results they reproduce.
+// tests/play/literal_path_search.h, whose results they reproduce; the push
+// search also in its earlier flood-based form (tests/play/flood_push_search.h).
 //   open:      an open 101 x 101 room, one box in the middle
 //   maze:      a 101 x 101 maze with some loops, one box in a corridor crossing
 //   warehouse: a 101 x 101 level of rooms and doors with 600 boxes
 // findWalkPath walks from the top left to the bottom right of the inside;
 // findPushTargets searches every push of the one box. The fast push search
-// should stay under 10 ms on the open room, a hundred times the literal form.
+// should stay under 10 ms on the open room, a hundred times the literal form;
+// BM_PushTargetsFlood is the form it replaced.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "play/flood_push_search.h"
 #include "play/literal_path_search.h"
 #include "play/path_search.h"
 
@@ -144,6 +147,19 @@ void BM_PushTargetsFast(benchmark::State& st) {
     st.SetLabel(std::string(nameOf(static_cast<int>(st.range(0)))) + ", " + std::to_string(nodes.size()) + " nodes");
 }
 
+void BM_PushTargetsFlood(benchmark::State& st) {
+    const Scene s = sceneOf(static_cast<int>(st.range(0)));
+    SearchGrid g;
+    fillSearchGrid(g, s.board.cells, s.board.rows, s.board.cols);
+    flood_push::Search search;
+    std::vector<PushSearchNode> nodes;
+    for (auto _ : st) {
+        search.findPushTargets(g, s.player.row, s.player.col, s.box.row, s.box.col, nodes);
+        benchmark::DoNotOptimize(nodes.data());
+    }
+    st.SetLabel(std::string(nameOf(static_cast<int>(st.range(0)))) + ", " + std::to_string(nodes.size()) + " nodes");
+}
+
 void BM_PushTargetsLiteral(benchmark::State& st) {
     const Scene s = sceneOf(static_cast<int>(st.range(0)));
     std::size_t count = 0;
@@ -160,6 +176,7 @@ void BM_PushTargetsLiteral(benchmark::State& st) {
 BENCHMARK(BM_WalkFast)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WalkLiteral)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PushTargetsFast)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushTargetsFlood)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PushTargetsLiteral)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

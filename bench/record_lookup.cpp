@@ -13,6 +13,7 @@
 #include "app/solution_records.h"
 #include "platform/digest.h"
 #include "platform/files.h"
+#include "root/globals.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
-#include "app/startup.h"
+#include "play/play_state.h"
+#include "root/startup.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/ui.h"
@@ -98,7 +99,7 @@ void BM_TimedPlaybackAtOneMillisecond(benchmark::State& state) {
         rt::processEvents();
         state.ResumeTiming();
         startPlayback(moves, false, false, 1);
-        while (G().playback.playbackActive == 1) rt::processEvents();
+        while (G().app.playbackActive == 1) rt::processEvents();
         state.PauseTiming();
         const auto& p = G().play;
         const std::string history(p.moves());

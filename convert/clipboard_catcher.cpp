@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "convert/clipboard_text_window.h"
 #include "convert/clipboard_tools.h"
+#include "convert/convert_state.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/files.h"

@@ -5,6 +5,7 @@
 #include "app/clipboard_levels.h"
 #include "app/globals.h"
 #include "convert/clipboard_tools.h"
+#include "convert/convert_state.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/files.h"

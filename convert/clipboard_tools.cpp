@@ -1,7 +1,8 @@
 #include "convert/clipboard_tools.h"
 
 #include "app/globals.h"
-#include "display/menu_commands.h"
+#include "convert/convert_state.h"
+#include "platform/menu_commands.h"
 #include "platform/timer.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "convert/excel_rows.h"
 
 #include "app/globals.h"
+#include "convert/convert_state.h"
 
 void initExcelRowTemplates() {
     auto& t = G().convert.excelRowTemplates;

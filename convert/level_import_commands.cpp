@@ -9,7 +9,7 @@
 #include "convert/sheet_export.h"
 #include "convert/sheet_import_window.h"
 #include "convert/slc_format.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ui.h"

@@ -6,10 +6,11 @@
 #include "app/clipboard_levels.h"
 #include "app/collection.h"
 #include "app/globals.h"
+#include "convert/convert_state.h"
 #include "convert/lurd_transforms.h"
 #include "core/board.h"
 #include "core/moves.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "playback/playback.h"
 #include "playback/recording.h"
 #include "platform/clipboard.h"
@@ -228,9 +229,9 @@ void rebuildLevelFromLurd(int mode) {
         return;
     // The old board's playback must not go on over the new level, nor its
     // recording (a load stops both the same way).
-    if (g.playback.playbackActive == 1) {
+    if (g.app.playbackActive == 1) {
         stopPlayback();
-        if (g.playback.recordingActive == 1) abandonRecording();
+        if (g.app.recordingActive == 1) abandonRecording();
     }
     openCollection(path);
     ui::setCaption(g.mainWindow, g.app.baseCaption + gbk("  LURD简介:世界箱友共享的一种推箱子答案格式"));

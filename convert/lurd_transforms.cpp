@@ -2,7 +2,7 @@
 
 #include "convert/lurd_rebuild.h"
 #include "core/moves.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "records/move_notations.h"

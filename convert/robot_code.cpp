@@ -7,8 +7,7 @@
 
 namespace {
 
-// Cell characters by CellCode, and by their index in the code (1..7).
-constexpr std::string_view kCellChars = "-@$.+*#";
+// Cell characters by their index in the code (1..7).
 constexpr std::string_view kIndexChars = "@$.+*#-";
 
 // QqCodeAlphabets: the letter of cell index i (1..7) in alphabet a is
@@ -42,12 +41,7 @@ int qqGradeOf(long rows, long cols) {
     return 0;
 }
 
-std::string qqCellString(const core::Board& board) {
-    std::string cells;
-    cells.reserve(board.cells().size());
-    for (const int code : board.cells()) cells += code <= core::kWall ? kCellChars[static_cast<std::size_t>(code)] : '-';
-    return cells;
-}
+std::string qqCellString(const core::Board& board) { return core::levelTextOf(board, core::FloorChar::Dash, ""); }
 
 std::string qqLevelCodeOf(std::string_view cells, long width) {
     std::string letters;

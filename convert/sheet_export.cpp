@@ -3,6 +3,7 @@
 #include "app/clipboard_levels.h"
 #include "app/default_files.h"
 #include "app/globals.h"
+#include "convert/convert_state.h"
 #include "convert/level_source.h"
 #include "platform/codepage.h"
 #include "playback/result_page.h"
@@ -121,7 +122,7 @@ void cmdExportCollectionToExcel() {
     const bool written = stored && writeExcelWorkbook(files::runDir() + "\\" + gbk("转换数据库.edb"), path);
     // The table is empty again, also after a failure, so a later attempt
     // never writes these records twice.
-    writeEmptyConvertDb();
+    writeEmptyConvertDb(db);
     if (!written) {
         showFileWriteFailure(path);
         return;

@@ -4,6 +4,7 @@
 
 #include "app/clipboard_levels.h"
 #include "app/globals.h"
+#include "convert/convert_state.h"
 #include "convert/sheet_import.h"
 #include "platform/codepage.h"
 #include "platform/files.h"

@@ -151,6 +151,11 @@ int cellCodeOf(char c) {
 
 char levelCharOf(int code) { return code >= kFloor && code <= kWall ? kCodeChars[code] : ' '; }
 
+char levelCharOf(int code, FloorChar floor) {
+    const char c = levelCharOf(code);
+    return c == ' ' && floor == FloorChar::Dash ? '-' : c;
+}
+
 LevelBoard boardFromLevelLines(std::span<const std::string> lines) { return build(lines); }
 LevelBoard boardFromLevelLines(std::span<const std::string_view> lines) { return build(lines); }
 
@@ -158,13 +163,28 @@ std::vector<std::string> levelLinesOf(const Board& board, bool keepTrailingFloor
     std::vector<std::string> out;
     out.reserve(static_cast<std::size_t>(board.rows()));
     for (int r = 1; r <= board.rows(); ++r) {
-        std::string line;
-        line.reserve(static_cast<std::size_t>(board.cols()));
-        for (int c = 1; c <= board.cols(); ++c) line += levelCharOf(board(r, c));
+        std::string line = levelLineOf(board, r, FloorChar::Blank);
         if (!keepTrailingFloor) line.erase(line.find_last_not_of(' ') + 1);
         out.push_back(std::move(line));
     }
     return out;
+}
+
+std::string levelLineOf(const Board& board, int row, FloorChar floor) {
+    std::string line;
+    line.reserve(static_cast<std::size_t>(board.cols()));
+    for (int c = 1; c <= board.cols(); ++c) line += levelCharOf(board(row, c), floor);
+    return line;
+}
+
+std::string levelTextOf(const Board& board, FloorChar floor, std::string_view lineEnd) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(board.rows()) * (static_cast<std::size_t>(board.cols()) + lineEnd.size()));
+    for (int r = 1; r <= board.rows(); ++r) {
+        text += levelLineOf(board, r, floor);
+        text += lineEnd;
+    }
+    return text;
 }
 
 }  // namespace core

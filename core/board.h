@@ -139,9 +139,20 @@ struct LevelBoard {
 LevelBoard boardFromLevelLines(std::span<const std::string> lines);
 LevelBoard boardFromLevelLines(std::span<const std::string_view> lines);
 
+// How floor is written back: a blank, or "-" so that every cell is written
+// and a line keeps its width whatever a reader does with blanks (the editor's
+// rows, the move record window, the solver's input, the robot code).
+enum class FloorChar { Blank, Dash };
+char levelCharOf(int code, FloorChar floor);
+
 // The board as level lines again ("@" "+" "$" "*" "." "#", floor " "), the
 // floor at a line's end dropped unless keepTrailingFloor (a row of floor alone
 // then becomes an empty line, which ends a board when read back).
 std::vector<std::string> levelLinesOf(const Board& board, bool keepTrailingFloor = false);
+// One row of the board (1-based) with every cell written.
+std::string levelLineOf(const Board& board, int row, FloorChar floor);
+// Every row with every cell written, each followed by lineEnd ("\r\n" for
+// a text, "" for the cells alone in reading order).
+std::string levelTextOf(const Board& board, FloorChar floor, std::string_view lineEnd);
 
 }  // namespace core

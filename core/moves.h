@@ -49,6 +49,9 @@ constexpr Letter readHistoryLetter(char c) {
     return {};
 }
 
+// "udlr" and "UDLR": the letters of a move history and of a LURD answer.
+constexpr bool isHistoryLetter(char c) { return readHistoryLetter(c).direction != 0; }
+
 // Reverse mode: "udlr" walks and "sxzy" pulls, by the player's direction.
 constexpr char reverseLetter(int direction, bool pull) { return pull ? moveOf(direction).pull : moveOf(direction).walk; }
 constexpr Letter readReverseLetter(char c) {
@@ -57,6 +60,13 @@ constexpr Letter readReverseLetter(char c) {
         if (c == moveOf(d).pull) return {d, true};
     }
     return {};
+}
+// The history letter of the forward step that a reverse-mode letter, read
+// backwards, is: the walk "u" is the walk "d", the pull "s" the push "D";
+// 0 for any other character.
+constexpr char forwardLetterOf(char reverse) {
+    const Letter l = readReverseLetter(reverse);
+    return l.direction == 0 ? 0 : historyLetter(opposite(l.direction), l.withBox);
 }
 
 // Direction of a move-text byte: "u" "U" "1", "d" "D" "2", "l" "L" "3",

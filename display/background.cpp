@@ -1,14 +1,15 @@
 #include "display/background.h"
 
 #include "app/globals.h"
+#include "app/reverse_refusals.h"
 #include "app/settings.h"
-#include "display/menu_commands.h"
+#include "display/display_state.h"
+#include "platform/menu_commands.h"
 #include "display/sprites.h"
 #include "platform/anim_box.h"
 #include "platform/canvas_control.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "records/reverse_refusals.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/history.h"
 #include "platform/arrays.h"
 #include "platform/canvas.h"
 
@@ -25,6 +26,7 @@ struct DisplayState {
     int infoTextColour = 0;  // 0xRRGGBB of the side menu's texts
     std::string skinPath;    // the skin file cut at start or last loaded
     int skinLoadFailed = 0;  // set by a refused loadSkin; callers clear it first
+    int boxNumbersOn = 0;    // each box drawn with its own number
 
     // The loaded skin: tiles kept at skin resolution, the wall split point,
     // the twenty wall pieces [kind 1..5][quarter 1..4] and the scratch canvases.
@@ -56,6 +58,9 @@ struct DisplayState {
         sideMenuSolutionRecordIcon = 0, sideMenuPreviewIcon = 0, sideMenuPlayOriginalIcon = 0,
         sideMenuPlayBestMovesIcon = 0, sideMenuPlayBestPushesIcon = 0, sideMenuPlayClipboardIcon = 0;
     int levelNoteObject = 0;
+    // The game's move history, whose counters a refresh of the side menu's
+    // status text shows: the play state's own (initGlobals points it there).
+    const core::History* moveHistory = nullptr;
 
     // The preview window.
     int previewPageStart = 0;

@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "app/globals.h"
+#include "app/reverse_refusals.h"
 #include "app/settings.h"
 #include "display/background.h"
-#include "display/menu_commands.h"
+#include "display/display_state.h"
+#include "platform/menu_commands.h"
 #include "display/ruler.h"
 #include "display/skin.h"
 #include "display/sprites.h"
 #include "platform/codepage.h"
-#include "records/reverse_refusals.h"
 
 namespace {
 

@@ -5,8 +5,10 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
+#include "platform/key_codes.h"
 #include "platform/resources.h"
 #include "platform/runtime.h"
 #include "platform/timer.h"
@@ -21,7 +23,6 @@ constexpr int kIconGap = 5;
 constexpr int kAreaWidth = 500;
 constexpr int kAreaHeight = 480;       // the icon area's height in the window definition
 constexpr int kWindowHeight = 504;     // the window's height in the window definition
-constexpr int kPageUp = 33, kPageDown = 34;
 
 const std::string& iconArea() { return gbk("图标区"); }
 const std::string& iconTemplate() { return gbk("关卡图标"); }
@@ -233,9 +234,9 @@ void drawPreviewPage(bool forward) {
 
 void onPreviewKeyDown(int key) {
     auto& d = G().display;
-    if (key != kPageUp && key != kPageDown) return;
+    if (key != vk::kPageUp && key != vk::kPageDown) return;
     setAreaTop(0);
-    if (key == kPageUp) {
+    if (key == vk::kPageUp) {
         if (d.previewPageStart - d.previewLevelsOnScreen < 1) return;
         clearPage();
         drawPreviewPage(false);

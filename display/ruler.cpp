@@ -4,7 +4,8 @@
 
 #include "app/globals.h"
 #include "app/settings.h"
-#include "display/menu_commands.h"
+#include "display/display_state.h"
+#include "platform/menu_commands.h"
 #include "platform/codepage.h"
 #include "platform/labels.h"
 

@@ -1,23 +1,17 @@
 #include "display/side_menu.h"
 
-#include <cstdlib>
+#include <utility>
 
-#include "app/collection.h"
 #include "app/globals.h"
-#include "app/level_commands.h"
-#include "convert/clipboard_tools.h"
 #include "display/display_commands.h"
+#include "display/display_state.h"
 #include "display/layout.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "display/preview_window.h"
-#include "play/key_handling.h"
-#include "playback/playback_commands.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
 #include "platform/resources.h"
-#include "platform/timer.h"
 #include "platform/ui.h"
-#include "records/records_commands.h"
 
 namespace {
 
@@ -92,16 +86,11 @@ int copyAt(const char* templateUtf8, int x, int y) {
     return anim::copyTemplate(G().display.sideMenuBox, gbk(templateUtf8), x, y);
 }
 
-// The ids of the twelve objects that light up under the mouse.
+// The twelve objects that light up under the mouse: every key and icon
+// but the digits.
 bool isHoverObject(int id) {
-    const auto& d = G().display;
-    if (id == 0) return false;
-    for (int h : {d.sideMenuClearKey, d.sideMenuConfirmKey, d.sideMenuHideIcon, d.sideMenuOpenFileIcon,
-                  d.sideMenuRecordsIcon, d.sideMenuClipboardIcon, d.sideMenuSolutionRecordIcon, d.sideMenuPreviewIcon,
-                  d.sideMenuPlayOriginalIcon, d.sideMenuPlayBestMovesIcon, d.sideMenuPlayBestPushesIcon,
-                  d.sideMenuPlayClipboardIcon})
-        if (h == id) return true;
-    return false;
+    const SideMenuItem item = sideMenuHit(id).item;
+    return item != SideMenuItem::None && item != SideMenuItem::Digit;
 }
 
 // Destroys the object in slot and puts a fresh copy of the text template
@@ -125,6 +114,8 @@ const std::string& emptyPad() {
     static const std::string k = "00000";
     return k;
 }
+
+SideMenuClickHandler clickHandler = nullptr;
 
 }  // namespace
 
@@ -211,7 +202,8 @@ void refreshInfoPanel() {
     auto& g = G();
     auto& d = g.display;
     recreateText(d.sideMenuCollectionText, 0, 8, collectionInfoText());
-    recreateText(d.statusTextObject, 0, 105, statusText(g.app.currentLevel, g.play.moveCount, g.play.pushCount));
+    const core::History& h = *d.moveHistory;
+    recreateText(d.statusTextObject, 0, 105, statusText(g.app.currentLevel, h.moveCount, h.pushCount));
     recreateText(d.levelNumberDisplay, 60, 189, emptyPad());
 }
 
@@ -222,54 +214,47 @@ void writeStatusText(int moves, int pushes) {
 
 void pressKeypadDigit(int digit) {
     auto& d = G().display;
-    const std::string shown = anim::objectInfo(d.sideMenuBox, d.levelNumberDisplay).text;
-    anim::setObjectText(d.sideMenuBox, d.levelNumberDisplay, keypadDisplayAfter(shown, digit, G().app.levelCount));
+    const std::string typed = keypadDisplayAfter(keypadShown(), digit, G().app.levelCount);
+    anim::setObjectText(d.sideMenuBox, d.levelNumberDisplay, typed);
 }
 
-void playStoredSolution(int field) { playRecordSolution(field, true, G().app.settingMoveSpeed); }
-
-void onSideMenuObjectClicked(int id) {
-    auto& g = G();
-    auto& d = g.display;
-    if (g.playback.playbackActive == 1 || id == 0) return;
-    g.play.boxNumbersLocked = 0;
-    if (id == d.sideMenuClipboardIcon) {
-        openClipboardTextWindow();
-    } else if (id == d.sideMenuPlayOriginalIcon) {
-        playStoredSolution(7);
-    } else if (id == d.sideMenuPlayBestMovesIcon) {
-        playStoredSolution(5);
-    } else if (id == d.sideMenuPlayBestPushesIcon) {
-        playStoredSolution(6);
-    } else if (id == d.sideMenuPlayClipboardIcon) {
-        cmdPlayClipboardMoves();
-    } else if (id == d.sideMenuOpenFileIcon) {
-        cmdOpenCollectionFile();
-    } else if (id == d.sideMenuConfirmKey) {
-        const std::string shown = anim::objectInfo(d.sideMenuBox, d.levelNumberDisplay).text;
-        if (shown == emptyPad()) {
-            ui::messageBox(gbk("请点击数字钮选择关卡！"), gbk("错误：您未选择关卡"), ui::Icon::Error);
-        } else {
-            const int n = std::atoi(shown.c_str());
-            g.app.currentLevel = n;
-            loadLevel(n);
-        }
-    } else if (id == d.sideMenuClearKey) {
-        anim::setObjectText(d.sideMenuBox, d.levelNumberDisplay, emptyPad());
-    } else if (id == d.sideMenuRecordsIcon) {
-        cmdOpenMoveRecordWindow();
-    } else if (id == d.sideMenuPreviewIcon) {
-        openPreviewWindow();
-    } else if (id == d.sideMenuSolutionRecordIcon) {
-        openSolutionRecords();
-    } else if (id == d.sideMenuHideIcon) {
-        cmdHideSideMenu();
-    } else {
-        for (int digit = 0; digit <= 9; ++digit)
-            if (id == d.sideMenuDigit[digit]) pressKeypadDigit(digit);
-    }
-    ui::setFocus(g.mainWindow, gbk("游戏区"));
+std::string keypadShown() {
+    const auto& d = G().display;
+    return anim::objectInfo(d.sideMenuBox, d.levelNumberDisplay).text;
 }
+
+bool keypadEmpty() { return keypadShown() == emptyPad(); }
+
+void clearKeypad() {
+    const auto& d = G().display;
+    anim::setObjectText(d.sideMenuBox, d.levelNumberDisplay, emptyPad());
+}
+
+SideMenuHit sideMenuHit(int id) {
+    const auto& d = G().display;
+    if (id == 0) return {};
+    const std::pair<int, SideMenuItem> items[] = {
+        {d.sideMenuClipboardIcon, SideMenuItem::ClipboardIcon},
+        {d.sideMenuPlayOriginalIcon, SideMenuItem::PlayOriginalIcon},
+        {d.sideMenuPlayBestMovesIcon, SideMenuItem::PlayBestMovesIcon},
+        {d.sideMenuPlayBestPushesIcon, SideMenuItem::PlayBestPushesIcon},
+        {d.sideMenuPlayClipboardIcon, SideMenuItem::PlayClipboardIcon},
+        {d.sideMenuOpenFileIcon, SideMenuItem::OpenFileIcon},
+        {d.sideMenuConfirmKey, SideMenuItem::ConfirmKey},
+        {d.sideMenuClearKey, SideMenuItem::ClearKey},
+        {d.sideMenuRecordsIcon, SideMenuItem::RecordsIcon},
+        {d.sideMenuPreviewIcon, SideMenuItem::PreviewIcon},
+        {d.sideMenuSolutionRecordIcon, SideMenuItem::SolutionRecordIcon},
+        {d.sideMenuHideIcon, SideMenuItem::HideIcon},
+    };
+    for (const auto& [object, item] : items)
+        if (id == object) return {item, 0};
+    for (int digit = 0; digit <= 9; ++digit)
+        if (id == d.sideMenuDigit[digit]) return {SideMenuItem::Digit, digit};
+    return {};
+}
+
+void setSideMenuClickHandler(SideMenuClickHandler handler) { clickHandler = handler; }
 
 void onSideMenuObjectEnter(int id) {
     if (isHoverObject(id)) anim::setObjectTransparency(G().display.sideMenuBox, id, 0);
@@ -282,7 +267,7 @@ void onSideMenuObjectLeave(int id) {
 void bindSideMenu(int mainWindow) {
     const std::string menu = gbk("菜单区");
     ui::bind(mainWindow, menu, ui::Event::ObjectClick, [](const ui::EventArgs& e) {
-        if (e.button == ui::kLeftButton) onSideMenuObjectClicked(e.objectId);
+        if (e.button == ui::kLeftButton && clickHandler) clickHandler(e.objectId);
     });
     ui::bind(mainWindow, menu, ui::Event::ObjectEnter, [](const ui::EventArgs& e) { onSideMenuObjectEnter(e.objectId); });
     ui::bind(mainWindow, menu, ui::Event::ObjectLeave, [](const ui::EventArgs& e) { onSideMenuObjectLeave(e.objectId); });

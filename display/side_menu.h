@@ -24,10 +24,41 @@ std::string statusText(int level, int moves, int pushes);
 // the number of levels of the collection.
 std::string keypadDisplayAfter(const std::string& shown, int d, int levelCount);
 
-void onSideMenuObjectClicked(int id);
+// What an object of the side menu is to a click.
+enum class SideMenuItem {
+    None,
+    Digit,
+    ClearKey,
+    ConfirmKey,
+    HideIcon,
+    OpenFileIcon,
+    RecordsIcon,
+    ClipboardIcon,
+    SolutionRecordIcon,
+    PreviewIcon,
+    PlayOriginalIcon,
+    PlayBestMovesIcon,
+    PlayBestPushesIcon,
+    PlayClipboardIcon,
+};
+struct SideMenuHit {
+    SideMenuItem item = SideMenuItem::None;
+    int digit = 0;  // 0..9 of a Digit
+};
+// The item of the object `id` (None for 0 and for the texts).
+SideMenuHit sideMenuHit(int id);
+
+// What a left click on an object of the side menu does (the object's id):
+// the commands of the game, which the root installs at start
+// (root/commands.h). Until then a click does nothing.
+using SideMenuClickHandler = void (*)(int objectId);
+void setSideMenuClickHandler(SideMenuClickHandler handler);
+
 void onSideMenuObjectEnter(int id);
 void onSideMenuObjectLeave(int id);
+// The pad display: a digit typed, what it shows (the empty pad "00000" when
+// no level is chosen) and its reset to the empty pad.
 void pressKeypadDigit(int d);
-// Plays the current level's stored solution: record field 7 (first), 5
-// (best moves) or 6 (best pushes).
-void playStoredSolution(int field);
+std::string keypadShown();
+bool keypadEmpty();
+void clearKeypad();

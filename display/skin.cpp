@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "app/reverse_refusals.h"
 #include "display/background.h"
+#include "display/display_state.h"
 #include "display/joined_walls.h"
 #include "display/layout.h"
 #include "display/ruler.h"
@@ -14,7 +16,6 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ui.h"
-#include "records/reverse_refusals.h"
 
 namespace {
 

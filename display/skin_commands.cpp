@@ -1,18 +1,20 @@
 #include "display/skin_commands.h"
 
 #include "app/globals.h"
+#include "app/reverse_refusals.h"
 #include "app/settings.h"
-#include "display/menu_commands.h"
+#include "display/display_state.h"
+#include "platform/menu_commands.h"
 #include "display/skin.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "playback/playback.h"
-#include "records/reverse_refusals.h"
 
 namespace {
 
 const std::string& autoSkinItem() { return gbk("自动选择默认皮肤_选中取消选择"); }
 const std::string& rotationItem() { return gbk("主角行走自动旋转方向_选中旋转"); }
+
+void (*playbackStop)() = nullptr;
 
 }  // namespace
 
@@ -35,9 +37,11 @@ void applySkinFile(const std::string& path) {
     if (d.skinLoadFailed != 0) return;
     // The sprites were rebuilt from the board as it stands: a running
     // playback cannot go on from there, so it ends, timer and all.
-    stopPlayback();
+    if (playbackStop) playbackStop();
     updateSettingsKey("skin", path);
 }
+
+void setPlaybackStop(void (*stop)()) { playbackStop = stop; }
 
 void cmdPopupChangeSkin() {
     if (refusedInReverseMode(RefusedInReverse::PopupSkin)) return;

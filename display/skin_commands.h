@@ -13,6 +13,9 @@ void cmdTogglePlayerRotation();
 // settings name it as the skin. A refused skin, or a name the settings
 // cannot hold (CR, LF, NUL), changes nothing more.
 void applySkinFile(const std::string& path);
+// How applySkinFile ends a running playback: the playback's stop, which the
+// root installs at start (root/commands.h).
+void setPlaybackStop(void (*stop)());
 
 // Binds the skin commands' menu items.
 void bindSkinCommands(ui::WindowId w);

@@ -1,6 +1,7 @@
 #include "display/sprites.h"
 
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/joined_walls.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
@@ -25,9 +26,17 @@ int gameAreaBox() {
     return d.gameAreaBox;
 }
 
-int placeCellSprite(int box, const std::string& templateName, int row, int col, bool tagged) {
+namespace {
+
+int placeTaggedSprite(int box, const std::string& templateName, int row, int col, const std::string& tag) {
     const int cs = G().display.cellSize;
-    return anim::copyTemplate(box, templateName, (col - 1) * cs, (row - 1) * cs, tagged ? cellTag(row, col) : std::string());
+    return anim::copyTemplate(box, templateName, (col - 1) * cs, (row - 1) * cs, tag);
+}
+
+}  // namespace
+
+int placeCellSprite(int box, const std::string& templateName, int row, int col, bool tagged) {
+    return placeTaggedSprite(box, templateName, row, col, tagged ? cellTag(row, col) : std::string());
 }
 
 int placeCellSprite(const std::string& templateName, int row, int col, bool tagged) {
@@ -36,49 +45,87 @@ int placeCellSprite(const std::string& templateName, int row, int col, bool tagg
 
 void destroyTaggedSprites(int row, int col) { anim::destroyTagged(gameAreaBox(), cellTag(row, col)); }
 
-void placeBoxSprite(int box, int row, int col, bool onGoal, int n) {
+namespace {
+
+// A box with the picture of its number (numbered) or the plain box picture.
+void placeBoxSprite(int box, int row, int col, bool onGoal, int n, bool numbered, const std::string& tag) {
     auto& d = G().display;
-    const int plainRow = G().app.boxCount + 1;
-    const int pictureRow = (G().play.boxNumbersOn == 1 && n >= 1 && n < plainRow) ? n : plainRow;
-    const int side = onGoal ? 2 : 1;
     const std::string& name = onGoal ? tmpl::boxOnGoal() : tmpl::box();
-    // Before the first buildBoxPictures of a level the template keeps its picture.
-    if (d.boxPictures.inRange(pictureRow, side) && !d.boxPictures(pictureRow, side).empty())
-        anim::setTemplatePicture(G().mainWindow, name, d.boxPictures(pictureRow, side));
-    placeCellSprite(box, name, row, col, true);
+    if (numbered) {
+        const int plainRow = G().app.boxCount + 1;
+        const int pictureRow = (G().display.boxNumbersOn == 1 && n >= 1 && n < plainRow) ? n : plainRow;
+        const int side = onGoal ? 2 : 1;
+        // Before the first buildBoxPictures of a level the template keeps its picture.
+        if (d.boxPictures.inRange(pictureRow, side) && !d.boxPictures(pictureRow, side).empty())
+            anim::setTemplatePicture(G().mainWindow, name, d.boxPictures(pictureRow, side));
+    } else if (const pic::Picture& plain = onGoal ? d.boxOnGoalNumberBase : d.boxNumberBase; !plain.empty()) {
+        // Whichever numbered picture a forward redraw left in the template.
+        anim::setTemplatePicture(G().mainWindow, name, plain);
+    }
+    placeTaggedSprite(box, name, row, col, tag);
+}
+
+}  // namespace
+
+void placeBoxSprite(int box, int row, int col, bool onGoal, int n) {
+    placeBoxSprite(box, row, col, onGoal, n, true, cellTag(row, col));
 }
 
 void placeBoxSprite(int row, int col, bool onGoal, int n) { placeBoxSprite(gameAreaBox(), row, col, onGoal, n); }
 
+void placePlayerSprite(int box, int& playerSprite, core::Cell at, bool onGoal) {
+    removePlayerSprite(box, playerSprite);
+    playerSprite = placeCellSprite(box, onGoal ? tmpl::playerOnGoal() : tmpl::player(), at.row, at.col, false);
+}
+
+void removePlayerSprite(int box, int& playerSprite) {
+    if (playerSprite != 0) anim::destroyObject(box, playerSprite);
+    playerSprite = 0;
+}
+
 void placePlayerSprite(int row, int col, bool onGoal) {
-    auto& d = G().display;
-    if (d.playerSprite != 0) anim::destroyObject(gameAreaBox(), d.playerSprite);
-    d.playerSprite = placeCellSprite(onGoal ? tmpl::playerOnGoal() : tmpl::player(), row, col, false);
+    placePlayerSprite(gameAreaBox(), G().display.playerSprite, {row, col}, onGoal);
 }
 
 void placeGoalSprite(int row, int col) { placeCellSprite(tmpl::goal(), row, col, true); }
 
 namespace {
 
+// The tag of a cell in the style's spelling.
+std::string cellTagText(const BoardStyle& style, int row, int col) {
+    return style.tagOrder == TagOrder::RowCol ? CellTag(row, col).text : ReverseCellTag(row, col).text;
+}
+
+// The tag a sprite of this kind gets in the style: its cell's, or none.
+std::string tagFor(const BoardStyle& style, int row, int col, bool isBox, bool isPlayer) {
+    const bool tagged = style.tags == SpriteTags::Every || (style.tags == SpriteTags::ExceptPlayer && !isPlayer) ||
+                        (style.tags == SpriteTags::BoxesOnly && isBox);
+    return tagged ? cellTagText(style, row, col) : std::string();
+}
+
 // The sprite of a cell's code (a wall with the wall template as it stands);
-// floor has none.
-void placeCodeSprite(int box, const core::Board& board, int r, int c, int& playerSprite, SpriteTags tags) {
-    switch (board(r, c)) {
+// floor has none, and neither has a goal the style draws beneath.
+void placeCodeSprite(int box, const core::Board& board, int r, int c, int& playerSprite, const BoardStyle& style) {
+    const int code = board(r, c);
+    switch (code) {
         case kPlayer:
         case kPlayerOnGoal:
-            if (playerSprite != 0) anim::destroyObject(box, playerSprite);
-            playerSprite = placeCellSprite(box, board(r, c) == kPlayer ? tmpl::player() : tmpl::playerOnGoal(), r, c,
-                                           tags == SpriteTags::Every);
+            if (style.player == PlayerPicture::None) break;
+            removePlayerSprite(box, playerSprite);
+            playerSprite = placeTaggedSprite(
+                box, code == kPlayer || style.player == PlayerPicture::Plain ? tmpl::player() : tmpl::playerOnGoal(), r,
+                c, tagFor(style, r, c, false, true));
             break;
         case kWall:
-            placeCellSprite(box, tmpl::wall(), r, c, true);
+            placeTaggedSprite(box, tmpl::wall(), r, c, tagFor(style, r, c, false, false));
             break;
         case kBox:
         case kBoxOnGoal:
-            placeBoxSprite(box, r, c, board(r, c) == kBoxOnGoal, board.boxNumberAt(r, c));
+            placeBoxSprite(box, r, c, code == kBoxOnGoal, board.boxNumberAt(r, c), style.numberedBoxes,
+                           tagFor(style, r, c, true, false));
             break;
         case kGoal:
-            placeCellSprite(box, tmpl::goal(), r, c, true);
+            if (!style.goalsBeneath) placeTaggedSprite(box, tmpl::goal(), r, c, tagFor(style, r, c, false, false));
             break;
         default:
             break;
@@ -87,20 +134,21 @@ void placeCodeSprite(int box, const core::Board& board, int r, int c, int& playe
 
 }  // namespace
 
-void redrawCell(int box, const core::Board& board, core::Cell cell, int& playerSprite, SpriteTags tags) {
+void redrawCell(int box, const core::Board& board, core::Cell cell, int& playerSprite, const BoardStyle& style) {
     if (!board.contains(cell.row, cell.col)) return;
-    anim::destroyTagged(box, cellTag(cell.row, cell.col));
-    placeCodeSprite(box, board, cell.row, cell.col, playerSprite, tags);
+    anim::destroyTagged(box, cellTagText(style, cell.row, cell.col));
+    placeCodeSprite(box, board, cell.row, cell.col, playerSprite, style);
 }
 
 void redrawCells(int box, const core::Board& board, std::span<const core::Cell> cells, int& playerSprite,
-                 SpriteTags tags) {
-    for (const core::Cell c : cells) redrawCell(box, board, c, playerSprite, tags);
+                 const BoardStyle& style) {
+    for (const core::Cell c : cells) redrawCell(box, board, c, playerSprite, style);
 }
 
-void applyChange(int box, const core::Board& board, const core::Change& change, int& playerSprite) {
+void applyChange(int box, const core::Board& board, const core::Change& change, int& playerSprite,
+                 const BoardStyle& style) {
     const auto cells = change.cells();
-    redrawCells(box, board, cells, playerSprite);
+    redrawCells(box, board, cells, playerSprite, style);
 }
 
 void buildBoxPictures() {
@@ -154,15 +202,34 @@ pic::Picture composeJoinedWall(int topLeft, int topRight, int bottomLeft, int bo
     return d.tileCanvas.picture();
 }
 
+// The wall template gets the wall of the four piece codes; false (and the
+// template as it was) without a skin or a cell size to compose it at.
+bool useJoinedWallPicture(int topLeft, int topRight, int bottomLeft, int bottomRight, int cell) {
+    auto& d = G().display;
+    const int s = d.skinTileEdge;
+    if (s <= 0 || cell <= 0) return false;
+    if (d.joinedWallCell != cell) {
+        d.joinedWallPictures.clear();
+        d.joinedWallCell = cell;
+    }
+    // A board has few neighbour patterns: each is composed once per skin and size.
+    const int key = ((topLeft * 100 + topRight) * 100 + bottomLeft) * 100 + bottomRight;
+    auto found = d.joinedWallPictures.find(key);
+    if (found == d.joinedWallPictures.end())
+        found = d.joinedWallPictures.emplace(key, composeJoinedWall(topLeft, topRight, bottomLeft, bottomRight, cell)).first;
+    anim::setTemplatePicture(G().mainWindow, tmpl::wall(), found->second);
+    return true;
+}
+
 }  // namespace
 
-void drawBoard(int box, const core::Board& board, int& playerSprite, bool joinedWalls, SpriteTags tags) {
+int drawBoard(int box, const core::Board& board, int& playerSprite, const BoardStyle& style) {
     auto& d = G().display;
     anim::destroyAll(box);
     playerSprite = 0;
-    if (d.cellSize <= 0) return;
+    if (d.cellSize <= 0) return 0;
     const int rows = board.rows(), cols = board.cols();
-    if (joinedWalls) {
+    if (style.joinedWalls) {
         d.wallMap.redim(rows + 2, cols + 2);
         for (int r = 1; r <= rows; ++r)
             for (int c = 1; c <= cols; ++c)
@@ -170,28 +237,36 @@ void drawBoard(int box, const core::Board& board, int& playerSprite, bool joined
     } else if (!d.skinWallTile.empty()) {
         restorePlainWall();
     }
-    for (int r = 1; r <= rows; ++r)
-        for (int c = 1; c <= cols; ++c)
-            if (board.inside(r, c)) placeCellSprite(box, tmpl::floor(), r, c, false);
+    if (style.floorTiles)
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= cols; ++c)
+                if (board.inside(r, c)) placeCellSprite(box, tmpl::floor(), r, c, false);
+    int overlay = 0;
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= cols; ++c) {
-            if (board(r, c) != kWall) {
+            const int code = board(r, c);
+            if (style.goalsBeneath && core::hasGoal(code)) placeTaggedSprite(box, tmpl::goal(), r, c, "");
+            if (code != kWall) {
                 // Every player code gets its sprite; the last is the player's.
-                if (core::hasPlayer(board(r, c))) playerSprite = 0;
-                placeCodeSprite(box, board, r, c, playerSprite, tags);
-            } else if (joinedWalls) {
+                if (core::hasPlayer(code)) playerSprite = 0;
+                placeCodeSprite(box, board, r, c, playerSprite, style);
+            } else if (style.joinedWalls) {
                 auto q = skin::joinedWallCodes(d.wallMap, r, c);
-                drawJoinedWall(box, q[0], q[1], q[2], q[3], r, c, d.cellSize);
+                if (useJoinedWallPicture(q[0], q[1], q[2], q[3], d.cellSize))
+                    placeTaggedSprite(box, tmpl::wall(), r, c, tagFor(style, r, c, false, false));
             } else {
-                placeCellSprite(box, tmpl::wall(), r, c, true);
+                placeTaggedSprite(box, tmpl::wall(), r, c, tagFor(style, r, c, false, false));
             }
+            if (!style.overlayTemplate.empty() && core::Cell{r, c} == style.overlayCell)
+                overlay = placeTaggedSprite(box, style.overlayTemplate, r, c, "");
         }
     }
+    return overlay;
 }
 
 void rebuildBoardSprites() {
     auto& d = G().display;
-    drawBoard(gameAreaBox(), G().app.board, d.playerSprite, d.levelFitsWindow == 1);
+    drawBoard(gameAreaBox(), G().app.board, d.playerSprite, BoardStyle{.joinedWalls = d.levelFitsWindow == 1});
 }
 
 void drawCurrentBoard() {
@@ -207,37 +282,8 @@ void drawJoinedWall(int topLeft, int topRight, int bottomLeft, int bottomRight, 
 }
 
 void drawJoinedWall(int box, int topLeft, int topRight, int bottomLeft, int bottomRight, int row, int col, int cell) {
-    auto& d = G().display;
-    const int s = d.skinTileEdge;
-    if (s <= 0 || cell <= 0) return;
-    if (d.joinedWallCell != cell) {
-        d.joinedWallPictures.clear();
-        d.joinedWallCell = cell;
-    }
-    // A board has few neighbour patterns: each is composed once per skin and size.
-    const int key = ((topLeft * 100 + topRight) * 100 + bottomLeft) * 100 + bottomRight;
-    auto found = d.joinedWallPictures.find(key);
-    if (found == d.joinedWallPictures.end())
-        found = d.joinedWallPictures.emplace(key, composeJoinedWall(topLeft, topRight, bottomLeft, bottomRight, cell)).first;
-    anim::setTemplatePicture(G().mainWindow, tmpl::wall(), found->second);
-    placeCellSprite(box, tmpl::wall(), row, col, true);
+    if (useJoinedWallPicture(topLeft, topRight, bottomLeft, bottomRight, cell))
+        placeCellSprite(box, tmpl::wall(), row, col, true);
 }
 
 void clearGameArea() { anim::destroyAll(gameAreaBox()); }
-
-namespace {
-int placeTagged(const std::string& templateName, int row, int col, const std::string& tag) {
-    const int cs = G().display.cellSize;
-    return anim::copyTemplate(gameAreaBox(), templateName, (col - 1) * cs, (row - 1) * cs, tag);
-}
-}  // namespace
-
-int placeSprite(const std::string& templateName, int row, int col) { return placeTagged(templateName, row, col, ""); }
-int placeSprite(const std::string& templateName, int row, int col, const CellTag& tag) {
-    return placeTagged(templateName, row, col, tag.text);
-}
-int placeSprite(const std::string& templateName, int row, int col, const ReverseCellTag& tag) {
-    return placeTagged(templateName, row, col, tag.text);
-}
-void destroySpritesTagged(const CellTag& tag) { anim::destroyTagged(gameAreaBox(), tag.text); }
-void destroySpritesTagged(const ReverseCellTag& tag) { anim::destroyTagged(gameAreaBox(), tag.text); }

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/sprites.h"
 #include "editor/editor_block.h"
 #include "editor/editor_grid.h"
+#include "editor/editor_state.h"
 #include "editor/editor_view.h"
 #include "platform/anim_box.h"
 #include "platform/canvas.h"

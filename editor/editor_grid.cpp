@@ -10,10 +10,6 @@
 namespace editor {
 namespace {
 
-// Level characters of the edited level: floor is "-", so that rows hold
-// their width whatever a reader does with blanks.
-constexpr char kRowChars[] = "-@$.+*#";
-
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 struct ToolEntry {
@@ -158,21 +154,11 @@ std::string editorSaveRefusalText(const EditorCounts& n) {
            gbk(" 个\r\n\r\n不符合关卡设定的基本原则");
 }
 
-std::string editorRowText(const core::Board& grid, int row) {
-    std::string line;
-    line.reserve(static_cast<std::size_t>(grid.cols()));
-    for (int c = 1; c <= grid.cols(); ++c) {
-        const int code = grid(row, c);
-        line += (code >= 0 && code <= 6) ? kRowChars[code] : '-';
-    }
-    return line;
-}
+// Floor is "-" in the edited level, so that rows hold their width whatever a
+// reader does with blanks.
+std::string editorRowText(const core::Board& grid, int row) { return core::levelLineOf(grid, row, core::FloorChar::Dash); }
 
-std::string editorLevelClipText(const core::Board& grid) {
-    std::string text;
-    for (int r = 1; r <= grid.rows(); ++r) text += editorRowText(grid, r) + "\r\n";
-    return text;
-}
+std::string editorLevelClipText(const core::Board& grid) { return core::levelTextOf(grid, core::FloorChar::Dash, "\r\n"); }
 
 SavedLevelShape savedLevelShapeOf(const core::Board& grid) {
     using Problem = SavedLevelShape::Problem;

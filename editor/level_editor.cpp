@@ -5,10 +5,12 @@
 #include "app/clipboard_levels.h"
 #include "app/collection.h"
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/ruler.h"
 #include "display/sprites.h"
 #include "editor/editor_entry.h"
 #include "editor/editor_grid.h"
+#include "editor/editor_state.h"
 #include "editor/editor_view.h"
 #include "play/marker_options.h"
 #include "platform/anim_box.h"
@@ -19,6 +21,7 @@
 #include "platform/resources.h"
 #include "platform/ui.h"
 #include "playback/playback.h"
+#include "playback/playback_state.h"
 #include "playback/recording.h"
 
 namespace {
@@ -67,16 +70,16 @@ void placeEditArea() {
 // The grid drawn anew into editArea: every non-floor cell one tagged sprite.
 void drawGrid() {
     auto& e = G().editor;
-    drawBoard(editBox(), e.editorGrid, e.editorPlayerSprite, false, SpriteTags::Every);
+    drawBoard(editBox(), e.editorGrid, e.editorPlayerSprite, BoardStyle{.tags = SpriteTags::Every});
 }
 
 void redrawGridCells(const std::vector<core::Cell>& cells) { redrawEditorCells(cells); }
 
 void stopRunningPlayback() {
     auto& p = G().playback;
-    if (p.playbackActive != 1) return;
+    if (G().app.playbackActive != 1) return;
     stopPlayback();
-    if (p.recordingActive == 1) abandonRecording();
+    if (G().app.recordingActive == 1) abandonRecording();
 }
 
 // Leaving the editor either way: its controls go (a block selection
@@ -163,12 +166,12 @@ int editAreaBox() {
 
 void redrawEditorCells(const std::vector<core::Cell>& cells) {
     auto& e = G().editor;
-    redrawCells(editAreaBox(), e.editorGrid, cells, e.editorPlayerSprite, SpriteTags::Every);
+    redrawCells(editAreaBox(), e.editorGrid, cells, e.editorPlayerSprite, BoardStyle{.tags = SpriteTags::Every});
 }
 
 void cmdEditCurrentLevel() {
     auto& g = G();
-    if (g.records.reverseMode == 1) {
+    if (g.app.reverseMode == 1) {
         ui::messageBox(gbk("请关闭逆推,再编辑关卡"), gbk("功能限制"), ui::Icon::Error);
         return;
     }
@@ -181,7 +184,7 @@ void cmdEditCurrentLevel() {
 void enterLevelEditor() {
     auto& g = G();
     auto& e = g.editor;
-    if (g.records.reverseMode == 1) {
+    if (g.app.reverseMode == 1) {
         ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error);
         return;
     }

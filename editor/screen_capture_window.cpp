@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/globals.h"
+#include "editor/editor_state.h"
 #include "editor/shot_recognition.h"
 #include "platform/canvas_control.h"
 #include "platform/capture.h"

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "app/globals.h"
+#include "display/display_state.h"
+#include "editor/editor_state.h"
 #include "editor/screen_capture_window.h"
 #include "editor/shot_recognition.h"
 #include "platform/canvas_control.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/globals.h"
-#include "app/startup.h"
+#include "root/startup.h"
 #include "platform/files.h"
 #include "scratch.h"
 #include "platform/runtime.h"

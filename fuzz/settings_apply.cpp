@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/settings.h"
+#include "root/settings_apply.h"
 #include "game_harness.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

@@ -2,9 +2,10 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "online/competition_replies.h"
 #include "online/competition_submit.h"
+#include "online/online_state.h"
 #include "online/reply_charset.h"
 #include "online/text_cut.h"
 #include "platform/codepage.h"

@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "online/competition.h"
+#include "online/online_state.h"
 #include "online/text_cut.h"
 #include "platform/canvas.h"
 #include "platform/canvas_control.h"
@@ -11,6 +12,7 @@
 #include "platform/http.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
+#include "play/play_state.h"
 
 namespace {
 

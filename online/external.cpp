@@ -4,7 +4,8 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
+#include "online/online_state.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -65,14 +66,7 @@ void runSolverAlone() {
 
 }  // namespace
 
-std::string solverInputText(const core::Board& board) {
-    std::string text;
-    for (std::string line : core::levelLinesOf(board, true)) {
-        std::replace(line.begin(), line.end(), ' ', '-');
-        text += line + "\r\n";
-    }
-    return text;
-}
+std::string solverInputText(const core::Board& board) { return core::levelTextOf(board, core::FloorChar::Dash, "\r\n"); }
 
 std::string solverInputFileName(int level) { return gbk("第") + std::to_string(level) + gbk("关求解.xsb"); }
 

@@ -5,8 +5,11 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -356,6 +359,19 @@ void AnimBoxWidget::paintEvent(QPaintEvent* e) {
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const auto& o : objects_)
         if (paintBounds(o).intersects(exposed)) paintObject(p, o);
+    if (!objects_.empty()) reportFirstPaint(objectName());
+}
+
+// For the start benchmark (bench/game_memory_and_start.sh): with
+// TOVIK_PAINT_MARK naming a box (UTF-8), the first paint of that box with
+// something in it writes "painted" to standard output, once.
+void AnimBoxWidget::reportFirstPaint(const QString& name) {
+    static const char* const mark = std::getenv("TOVIK_PAINT_MARK");
+    static bool reported = false;
+    if (!mark || reported || name.toUtf8() != mark) return;
+    reported = true;
+    static const char line[] = "painted\n";
+    [[maybe_unused]] const auto n = ::write(STDOUT_FILENO, line, sizeof line - 1);
 }
 
 }  // namespace qtb

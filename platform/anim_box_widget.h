@@ -77,6 +77,7 @@ protected:
 
 private:
     void paintObject(QPainter& p, const Object& o) const;
+    static void reportFirstPaint(const QString& name);
     void stopTimers(Object& o);
     anim::BoxId id_;
     void unindexTag(const Object& o);

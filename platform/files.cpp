@@ -124,7 +124,14 @@ bool dirExists(const std::string& gamePath) {
     return !gamePath.empty() && fs::is_directory(toNative(gamePath), ec);
 }
 
-std::optional<std::string> readBytes(const std::string& gamePath) {
+namespace {
+
+// The whole file in one read of the size it has; a file that grew meanwhile
+// is read on to its end, one that shrank ends where it ends. room(n) gives
+// space for n bytes, keeping those already read. The number of bytes read,
+// or nothing for a missing file, a folder or a failed read.
+template <typename Room>
+std::optional<std::size_t> readWhole(const std::string& gamePath, Room&& room) {
     if (gamePath.empty()) return std::nullopt;
     const int fd = ::open(toNative(gamePath).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
@@ -133,30 +140,61 @@ std::optional<std::string> readBytes(const std::string& gamePath) {
         ::close(fd);
         return std::nullopt;
     }
-    // One read of the size the file has; a file that grew meanwhile is read
-    // on to its end, one that shrank ends where it ends.
-    std::string data(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
+    std::size_t size = static_cast<std::size_t>(st.st_size), got = 0;
+    char* data = room(size);
     char more[4096];
     for (;;) {
-        const bool sized = got < data.size();
-        const ssize_t n = sized ? ::read(fd, data.data() + got, data.size() - got) : ::read(fd, more, sizeof more);
+        const bool sized = got < size;
+        const ssize_t n = sized ? ::read(fd, data + got, size - got) : ::read(fd, more, sizeof more);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
             return std::nullopt;
         }
         if (n == 0) break;
-        if (sized) {
-            got += static_cast<std::size_t>(n);
-        } else {
-            data.append(more, static_cast<std::size_t>(n));
-            got = data.size();
+        if (!sized) {
+            size += static_cast<std::size_t>(n);
+            data = room(size);
+            std::memcpy(data + got, more, static_cast<std::size_t>(n));
         }
+        got += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    data.resize(got);
+    return got;
+}
+
+}  // namespace
+
+std::optional<std::string> readBytes(const std::string& gamePath) {
+    std::string data;
+    const auto got = readWhole(gamePath, [&](std::size_t n) {
+        data.resize(n);
+        return data.data();
+    });
+    if (!got) return std::nullopt;
+    data.resize(*got);
     return data;
+}
+
+std::optional<FileBytes> readFileBytes(const std::string& gamePath) {
+    FileBytes f;
+    std::size_t capacity = 0;
+    const auto got = readWhole(gamePath, [&](std::size_t n) {
+        if (n > capacity) {
+            // Growth beyond the size first seen is rare: double, keep what was read.
+            const std::size_t grown = capacity == 0 ? n : std::max(n, capacity * 2);
+            std::unique_ptr<char[]> bigger(new char[grown]);
+            if (f.size_ > 0) std::memcpy(bigger.get(), f.data_.get(), f.size_);
+            f.data_ = std::move(bigger);
+            capacity = grown;
+        }
+        f.size_ = n;
+        return f.data_.get();
+    });
+    if (!got) return std::nullopt;
+    f.size_ = *got;
+    if (!f.data_) f.data_.reset(new char[1]);
+    return f;
 }
 
 bool writeBytes(const std::string& gamePath, const std::string& bytes) {

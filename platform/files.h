@@ -2,8 +2,10 @@
 // File services over game paths. A game path is GBK text with "\" as the
 // separator, the way the game composes it (run directory + "\qvtxz.ski").
 // Only this layer knows that the disk wants UTF-8 names and "/".
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace files {
@@ -25,6 +27,21 @@ bool fileExists(const std::string& gamePath);
 bool dirExists(const std::string& gamePath);
 // The whole file in one sized read; nothing for a missing file or a folder.
 std::optional<std::string> readBytes(const std::string& gamePath);
+// A whole file's bytes in memory of their own, read without clearing that
+// memory first (a string is filled with zeros before the read): for files
+// of many megabytes that are read once and kept, like level collections.
+class FileBytes {
+public:
+    std::string_view view() const { return {data_.get(), size_}; }
+    std::size_t size() const { return size_; }
+
+private:
+    friend std::optional<FileBytes> readFileBytes(const std::string& gamePath);
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+};
+// The same as readBytes: nothing for a missing or unreadable file.
+std::optional<FileBytes> readFileBytes(const std::string& gamePath);
 // Creates the file afresh and writes the bytes; false when it could not.
 bool writeBytes(const std::string& gamePath, const std::string& bytes);
 // Writes a temporary file beside the target, flushes it and renames it over

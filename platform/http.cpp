@@ -15,11 +15,33 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/lazy_library.h"
 #include "platform/runtime.h"
 
 namespace http {
 
 namespace {
+
+// libcurl, loaded at the first exchange: it and the two dozen libraries it
+// brings are not needed to start the game.
+#define CURL_FUNCTIONS(X) X(curl_easy_cleanup) X(curl_easy_escape) X(curl_easy_getinfo) X(curl_easy_init) X(curl_easy_setopt) X(curl_easy_strerror) X(curl_free) X(curl_global_init) X(curl_multi_add_handle) X(curl_multi_cleanup) X(curl_multi_info_read) X(curl_multi_init) X(curl_multi_perform) X(curl_multi_poll) X(curl_multi_remove_handle) X(curl_multi_wakeup) X(curl_slist_append) X(curl_slist_free_all) X(curl_url) X(curl_url_cleanup) X(curl_url_get) X(curl_url_set)
+
+struct Curl {
+    CURL_FUNCTIONS(LAZY_LIBRARY_FIELD)
+};
+
+// The library; null when it cannot be loaded.
+const Curl* curlLibrary() {
+    static const Curl* const loaded = [] {
+        static Curl table;
+        return lazylib::load("libcurl.so.4", {CURL_FUNCTIONS(LAZY_LIBRARY_SLOT)}) ? &table : nullptr;
+    }();
+    return loaded;
+}
+
+// Only reached after curlLibrary() answered.
+const Curl& curl() { return *curlLibrary(); }
+
 
 // What the two threads share. The user-interface thread writes the request
 // and creates the multi handle before the worker starts, and reads the reply
@@ -41,7 +63,7 @@ struct Job {
 
 void ensureGlobalInit() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { curl().curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -76,21 +98,21 @@ std::string lowered(const char* text) {
 // address keeps the base's); empty when it does not parse.
 std::string originOf(const std::string& base, const std::string& address) {
     std::string origin;
-    CURLU* u = curl_url();
-    if (u && curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
-        curl_url_set(u, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK) {
+    CURLU* u = curl().curl_url();
+    if (u && curl().curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        curl().curl_url_set(u, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK) {
         char* scheme = nullptr;
         char* host = nullptr;
         char* port = nullptr;
-        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-            curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+        if (curl().curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl().curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl().curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
             origin = lowered(scheme) + "://" + lowered(host) + ":" + lowered(port);
-        curl_free(scheme);
-        curl_free(host);
-        curl_free(port);
+        curl().curl_free(scheme);
+        curl().curl_free(host);
+        curl().curl_free(port);
     }
-    curl_url_cleanup(u);
+    curl().curl_url_cleanup(u);
     return origin;
 }
 
@@ -137,7 +159,7 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 void perform(Job& job) {
     const Request& r = job.request;
     Reply& out = job.reply;
-    CURL* e = curl_easy_init();
+    CURL* e = curl().curl_easy_init();
     if (!e) {
         out.error = "the transfer library could not start";
         return;
@@ -149,73 +171,73 @@ void perform(Job& job) {
         std::size_t end = r.headerLines.find("\r\n", from);
         if (end == std::string::npos) end = r.headerLines.size();
         const std::string line = r.headerLines.substr(from, end - from);
-        if (!line.empty()) headers = curl_slist_append(headers, line.c_str());
+        if (!line.empty()) headers = curl().curl_slist_append(headers, line.c_str());
         from = end + 2;
     }
     // A large body is sent at once, without waiting for "100 Continue".
-    headers = curl_slist_append(headers, "Expect:");
+    headers = curl().curl_slist_append(headers, "Expect:");
 
-    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, r.userAgent.c_str());
+    curl().curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    curl().curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl().curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+    curl().curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curl().curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl().curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl().curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl().curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+    curl().curl_easy_setopt(e, CURLOPT_USERAGENT, r.userAgent.c_str());
     // The cookie engine of this one handle: cookies live for this exchange
     // (its redirects included) and are never written anywhere.
-    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
-    if (!r.cookies.empty()) curl_easy_setopt(e, CURLOPT_COOKIE, r.cookies.c_str());
+    curl().curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+    if (!r.cookies.empty()) curl().curl_easy_setopt(e, CURLOPT_COOKIE, r.cookies.c_str());
     const bool plainHttp = startsWithNoCase(r.url, "http://");
-    curl_easy_setopt(e, CURLOPT_PROXY, (plainHttp && !r.proxy.empty()) ? r.proxy.c_str() : "");
+    curl().curl_easy_setopt(e, CURLOPT_PROXY, (plainHttp && !r.proxy.empty()) ? r.proxy.c_str() : "");
     if (r.post) {
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+        curl().curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl().curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        curl().curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
     }
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &job);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &job);
+    curl().curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+    curl().curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
+    curl().curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl().curl_easy_setopt(e, CURLOPT_HEADERDATA, &job);
+    curl().curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl().curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl().curl_easy_setopt(e, CURLOPT_XFERINFODATA, &job);
     // The waiting thread decides the time-out; this only bounds a worker
     // whose waiter is gone.
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutMs) + 5000L);
+    curl().curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutMs) + 5000L);
 
     CURLcode result = CURLE_OK;
     bool finished = false;
-    curl_multi_add_handle(job.multi, e);
+    curl().curl_multi_add_handle(job.multi, e);
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(job.multi, &running) != CURLM_OK) {
+        if (curl().curl_multi_perform(job.multi, &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
         if (!running) {
             int left = 0;
-            while (CURLMsg* m = curl_multi_info_read(job.multi, &left))
+            while (CURLMsg* m = curl().curl_multi_info_read(job.multi, &left))
                 if (m->msg == CURLMSG_DONE) result = m->data.result;
             finished = true;
             break;
         }
         if (job.cancel.load()) break;
-        curl_multi_poll(job.multi, nullptr, 0, 1000, nullptr);
+        curl().curl_multi_poll(job.multi, nullptr, 0, 1000, nullptr);
         if (job.cancel.load()) break;
     }
     long status = 0;
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    curl().curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
     char* contentType = nullptr;
-    if (curl_easy_getinfo(e, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+    if (curl().curl_easy_getinfo(e, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
         out.contentType = contentType;
-    curl_multi_remove_handle(job.multi, e);
-    curl_easy_cleanup(e);
-    curl_slist_free_all(headers);
+    curl().curl_multi_remove_handle(job.multi, e);
+    curl().curl_easy_cleanup(e);
+    curl().curl_slist_free_all(headers);
 
     out.status = static_cast<int>(status);
     if (job.refusedRedirect) {
@@ -237,10 +259,10 @@ void perform(Job& job) {
         return;
     } else if (result == CURLE_OPERATION_TIMEDOUT) {
         out.outcome = Outcome::TimedOut;
-        out.error = curl_easy_strerror(result);
+        out.error = curl().curl_easy_strerror(result);
     } else {
         out.outcome = Outcome::Failed;
-        out.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+        out.error = errorBuffer[0] ? errorBuffer : curl().curl_easy_strerror(result);
     }
     out.body.clear();
 }
@@ -248,7 +270,7 @@ void perform(Job& job) {
 void finish(const std::shared_ptr<Job>& job) {
     if (!job->done.load()) {
         job->cancel = true;
-        curl_multi_wakeup(job->multi);
+        curl().curl_multi_wakeup(job->multi);
     }
     if (job->thread.joinable()) job->thread.join();
 }
@@ -256,15 +278,22 @@ void finish(const std::shared_ptr<Job>& job) {
 }  // namespace
 
 std::string urlEncode(const std::string& bytes) {
+    if (!curlLibrary()) return {};
     ensureGlobalInit();
-    char* escaped = curl_easy_escape(nullptr, bytes.data(), static_cast<int>(bytes.size()));
+    char* escaped = curl().curl_easy_escape(nullptr, bytes.data(), static_cast<int>(bytes.size()));
     if (!escaped) return {};
     std::string out = escaped;
-    curl_free(escaped);
+    curl().curl_free(escaped);
     return out;
 }
 
 Reply request(const Request& r) {
+    if (!curlLibrary()) {
+        Reply missing;
+        missing.outcome = Outcome::Failed;
+        missing.error = "the transfer library libcurl.so.4 could not be loaded";
+        return missing;
+    }
     ensureGlobalInit();
     if (r.timeoutMs <= 0) {
         Reply timedOut;
@@ -274,7 +303,7 @@ Reply request(const Request& r) {
     }
     auto job = std::make_shared<Job>();
     job->request = r;
-    job->multi = curl_multi_init();
+    job->multi = curl().curl_multi_init();
     if (!job->multi) return job->reply;
 
     QEventLoop* loop = nullptr;
@@ -318,7 +347,7 @@ Reply request(const Request& r) {
     const bool completedInTime = job->done.load();
     finish(job);
     waker.reset();  // drops a wake-up still queued for it
-    curl_multi_cleanup(job->multi);
+    curl().curl_multi_cleanup(job->multi);
     job->multi = nullptr;
 
     Reply reply = std::move(job->reply);

@@ -1,5 +1,6 @@
 #include <Qt>
 
+#include "platform/key_codes.h"
 #include "platform/qt_bridge.h"
 
 namespace qtb {
@@ -9,18 +10,18 @@ namespace {
 // shortcuts name these keys by position (Shift+1 is still the key 1).
 int physicalRowKey(unsigned scan) {
     switch (scan) {
-        case 10: return '1';
-        case 11: return '2';
-        case 12: return '3';
-        case 13: return '4';
-        case 14: return '5';
-        case 15: return '6';
-        case 16: return '7';
-        case 17: return '8';
-        case 18: return '9';
-        case 19: return '0';
-        case 20: return 189;  // minus
-        case 21: return 187;  // equals / plus
+        case 10: return vk::digit(1);
+        case 11: return vk::digit(2);
+        case 12: return vk::digit(3);
+        case 13: return vk::digit(4);
+        case 14: return vk::digit(5);
+        case 15: return vk::digit(6);
+        case 16: return vk::digit(7);
+        case 17: return vk::digit(8);
+        case 18: return vk::digit(9);
+        case 19: return vk::digit(0);
+        case 20: return vk::kMinus;
+        case 21: return vk::kEquals;
         default: return 0;
     }
 }
@@ -41,20 +42,20 @@ int physicalLetterKey(unsigned scan) {
 // What a shifted key of a US keyboard types, back to its key.
 int unshiftedKey(int qtKey) {
     switch (qtKey) {
-        case Qt::Key_Exclam: return '1';
-        case Qt::Key_At: return '2';
-        case Qt::Key_NumberSign: return '3';
-        case Qt::Key_Dollar: return '4';
-        case Qt::Key_Percent: return '5';
-        case Qt::Key_AsciiCircum: return '6';
-        case Qt::Key_Ampersand: return '7';
-        case Qt::Key_Asterisk: return '8';
-        case Qt::Key_ParenLeft: return '9';
-        case Qt::Key_ParenRight: return '0';
+        case Qt::Key_Exclam: return vk::digit(1);
+        case Qt::Key_At: return vk::digit(2);
+        case Qt::Key_NumberSign: return vk::digit(3);
+        case Qt::Key_Dollar: return vk::digit(4);
+        case Qt::Key_Percent: return vk::digit(5);
+        case Qt::Key_AsciiCircum: return vk::digit(6);
+        case Qt::Key_Ampersand: return vk::digit(7);
+        case Qt::Key_Asterisk: return vk::digit(8);
+        case Qt::Key_ParenLeft: return vk::digit(9);
+        case Qt::Key_ParenRight: return vk::digit(0);
         case Qt::Key_Underscore:
-        case Qt::Key_Minus: return 189;
+        case Qt::Key_Minus: return vk::kMinus;
         case Qt::Key_Plus:
-        case Qt::Key_Equal: return 187;
+        case Qt::Key_Equal: return vk::kEquals;
         default: return 0;
     }
 }
@@ -63,41 +64,41 @@ int unshiftedKey(int qtKey) {
 
 int virtualKey(int qtKey, unsigned nativeScanCode, bool keypad) {
     if (keypad) {
-        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 96 + (qtKey - Qt::Key_0);
-        if (qtKey == Qt::Key_Plus) return 107;
-        if (qtKey == Qt::Key_Minus) return 109;
-        if (qtKey == Qt::Key_Asterisk) return 106;
-        if (qtKey == Qt::Key_Slash) return 111;
-        if (qtKey == Qt::Key_Period) return 110;
+        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return vk::numpad(qtKey - Qt::Key_0);
+        if (qtKey == Qt::Key_Plus) return vk::kNumpadPlus;
+        if (qtKey == Qt::Key_Minus) return vk::kNumpadMinus;
+        if (qtKey == Qt::Key_Asterisk) return vk::kNumpadMultiply;
+        if (qtKey == Qt::Key_Slash) return vk::kNumpadDivide;
+        if (qtKey == Qt::Key_Period) return vk::kNumpadPoint;
     } else if (int k = physicalRowKey(nativeScanCode)) {
         return k;
     }
     switch (qtKey) {
-        case Qt::Key_Left: return 37;
-        case Qt::Key_Up: return 38;
-        case Qt::Key_Right: return 39;
-        case Qt::Key_Down: return 40;
-        case Qt::Key_Escape: return 27;
+        case Qt::Key_Left: return vk::kLeft;
+        case Qt::Key_Up: return vk::kUp;
+        case Qt::Key_Right: return vk::kRight;
+        case Qt::Key_Down: return vk::kDown;
+        case Qt::Key_Escape: return vk::kEscape;
         case Qt::Key_Return:
-        case Qt::Key_Enter: return 13;
-        case Qt::Key_PageUp: return 33;
-        case Qt::Key_PageDown: return 34;
-        case Qt::Key_End: return 35;
-        case Qt::Key_Home: return 36;
-        case Qt::Key_Insert: return 45;
-        case Qt::Key_Delete: return 46;
-        case Qt::Key_Backspace: return 8;
-        case Qt::Key_Tab: return 9;
-        case Qt::Key_Space: return 32;
-        case Qt::Key_Shift: return 16;
-        case Qt::Key_Control: return 17;
-        case Qt::Key_Alt: return 18;
+        case Qt::Key_Enter: return vk::kEnter;
+        case Qt::Key_PageUp: return vk::kPageUp;
+        case Qt::Key_PageDown: return vk::kPageDown;
+        case Qt::Key_End: return vk::kEnd;
+        case Qt::Key_Home: return vk::kHome;
+        case Qt::Key_Insert: return vk::kInsert;
+        case Qt::Key_Delete: return vk::kDelete;
+        case Qt::Key_Backspace: return vk::kBackspace;
+        case Qt::Key_Tab: return vk::kTab;
+        case Qt::Key_Space: return vk::kSpace;
+        case Qt::Key_Shift: return vk::kShift;
+        case Qt::Key_Control: return vk::kCtrl;
+        case Qt::Key_Alt: return vk::kAlt;
         default: break;
     }
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 112 + (qtKey - Qt::Key_F1);
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return vk::function(1 + (qtKey - Qt::Key_F1));
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return vk::letter(static_cast<char>('A' + (qtKey - Qt::Key_A)));
     if (int k = physicalLetterKey(nativeScanCode)) return k;
-    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return vk::digit(qtKey - Qt::Key_0);
     if (int k = unshiftedKey(qtKey)) return k;
     return qtKey & 0xFFFF;
 }

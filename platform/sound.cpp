@@ -7,11 +7,50 @@
 #include <QTimer>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "platform/files.h"
+#include "platform/lazy_library.h"
 
 namespace sound {
 namespace {
+
+// SDL_mixer and SDL, loaded by the first sound: linked, they and the forty
+// libraries they bring were loaded before the game could start. (Loading
+// them on a thread of their own from the start was tried: the toolkit's own
+// plug-ins then waited for the dynamic loader, and the start took longer.)
+#define SDL_FUNCTIONS(X) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel) X(Mix_HaltMusic) X(Mix_Init) X(Mix_LoadMUS) X(Mix_LoadWAV_RW) X(Mix_OpenAudio) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_PlayingMusic) X(Mix_Quit) X(Mix_SetSoundFonts) X(SDL_GetCurrentAudioDriver) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_RWFromConstMem) X(SDL_ResetHint) X(SDL_SetHint) X(SDL_SetHintWithPriority) X(SDL_getenv)
+
+struct Sdl {
+    SDL_FUNCTIONS(LAZY_LIBRARY_FIELD)
+};
+
+struct Loading {
+    std::once_flag once;
+    const Sdl* library = nullptr;
+};
+
+Loading& loading() {
+    static Loading l;
+    return l;
+}
+
+void loadLibrary() {
+    std::call_once(loading().once, [] {
+        static Sdl table;
+        if (lazylib::load("libSDL2_mixer-2.0.so.0", {SDL_FUNCTIONS(LAZY_LIBRARY_SLOT)})) loading().library = &table;
+    });
+}
+
+// The libraries; null when they cannot be loaded (no sound then).
+const Sdl* sdlLibrary() {
+    loadLibrary();
+    return loading().library;
+}
+
+// Only reached after sdlLibrary() answered.
+const Sdl& sdl() { return *loading().library; }
+
 
 enum class Audio { Closed, Open, Unavailable };
 
@@ -40,10 +79,10 @@ Service& svc() {
 bool openDevice() {
     // The program handles SIGTERM and SIGINT itself (platform/runtime); SDL's
     // own handlers would only queue a quit event that nothing reads.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (sdl().Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
 
@@ -51,8 +90,8 @@ bool openDevice() {
 // the user named fonts of their own in SDL_SOUNDFONTS.
 void useGeneralMidiFont() {
     static const char* const kFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
-    const char* own = SDL_getenv("SDL_SOUNDFONTS");
-    if ((own == nullptr || *own == '\0') && QFileInfo::exists(QString::fromUtf8(kFont))) Mix_SetSoundFonts(kFont);
+    const char* own = sdl().SDL_getenv("SDL_SOUNDFONTS");
+    if ((own == nullptr || *own == '\0') && QFileInfo::exists(QString::fromUtf8(kFont))) sdl().Mix_SetSoundFonts(kFont);
 }
 
 // Opens the audio output on first use; without a device the dummy driver
@@ -61,14 +100,18 @@ bool ensureOpen() {
     Service& s = svc();
     if (s.audio == Audio::Open) return true;
     if (s.audio == Audio::Unavailable) return false;
+    if (!sdlLibrary()) {
+        s.audio = Audio::Unavailable;
+        return false;
+    }
     bool ok = openDevice();
     if (!ok) {
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        sdl().SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         ok = openDevice();
     }
     if (ok) {
         useGeneralMidiFont();
-        Mix_Init(MIX_INIT_MID);
+        sdl().Mix_Init(MIX_INIT_MID);
     }
     s.audio = ok ? Audio::Open : Audio::Unavailable;
     return ok;
@@ -77,7 +120,7 @@ bool ensureOpen() {
 void releaseResting() {
     Service& s = svc();
     if (s.resting) {
-        Mix_FreeMusic(s.resting);
+        sdl().Mix_FreeMusic(s.resting);
         s.resting = nullptr;
     }
     if (s.restingRelease) s.restingRelease->stop();
@@ -87,7 +130,7 @@ void releaseResting() {
 void freeMusic() {
     Service& s = svc();
     if (!s.music) return;
-    Mix_HaltMusic();
+    sdl().Mix_HaltMusic();
     releaseResting();
     s.resting = s.music;
     s.music = nullptr;
@@ -108,8 +151,8 @@ void startNextTrack() {
         const std::string& path = s.playlist[s.next];
         s.next = (s.next + 1) % s.playlist.size();
         std::string native = files::toNative(path);
-        s.music = Mix_LoadMUS(native.c_str());
-        if (s.music && Mix_PlayMusic(s.music, 1) == 0) {
+        s.music = sdl().Mix_LoadMUS(native.c_str());
+        if (s.music && sdl().Mix_PlayMusic(s.music, 1) == 0) {
             releaseResting();
             return;
         }
@@ -126,12 +169,12 @@ bool playWav(const std::string& wavBytes) {
     Service& s = svc();
     auto it = s.chunks.find(wavBytes);
     if (it == s.chunks.end()) {
-        SDL_RWops* rw = SDL_RWFromConstMem(wavBytes.data(), static_cast<int>(wavBytes.size()));
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        SDL_RWops* rw = sdl().SDL_RWFromConstMem(wavBytes.data(), static_cast<int>(wavBytes.size()));
+        Mix_Chunk* chunk = rw ? sdl().Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (!chunk) return false;
         it = s.chunks.emplace(wavBytes, chunk).first;
     }
-    return Mix_PlayChannel(-1, it->second, 0) >= 0;
+    return sdl().Mix_PlayChannel(-1, it->second, 0) >= 0;
 }
 
 void playMusicList(const std::vector<std::string>& gamePaths) {
@@ -145,7 +188,7 @@ void playMusicList(const std::vector<std::string>& gamePaths) {
     if (!s.musicPoll) {
         s.musicPoll = std::make_unique<QTimer>();
         QObject::connect(s.musicPoll.get(), &QTimer::timeout, [] {
-            if (!svc().playlist.empty() && !Mix_PlayingMusic()) startNextTrack();
+            if (!svc().playlist.empty() && !sdl().Mix_PlayingMusic()) startNextTrack();
         });
     }
     s.musicPoll->start(250);
@@ -168,20 +211,20 @@ void closeAudio() {
     if (s.audio == Audio::Open) releaseResting();
     s.restingRelease.reset();
     if (s.audio == Audio::Open) {
-        Mix_HaltChannel(-1);
-        for (auto& [bytes, chunk] : s.chunks) Mix_FreeChunk(chunk);
-        Mix_CloseAudio();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().Mix_HaltChannel(-1);
+        for (auto& [bytes, chunk] : s.chunks) sdl().Mix_FreeChunk(chunk);
+        sdl().Mix_CloseAudio();
+        sdl().Mix_Quit();
+        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     s.chunks.clear();
     s.audio = Audio::Closed;
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (loading().library) sdl().SDL_ResetHint(SDL_HINT_AUDIODRIVER);
 }
 
 std::string driverName() {
     if (svc().audio != Audio::Open) return "";
-    const char* d = SDL_GetCurrentAudioDriver();
+    const char* d = sdl().SDL_GetCurrentAudioDriver();
     return d ? d : "";
 }
 

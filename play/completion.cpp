@@ -9,6 +9,7 @@
 #include "platform/resources.h"
 #include "platform/sound.h"
 #include "platform/ui.h"
+#include "play/play_state.h"
 #include "play/step_engine.h"
 
 namespace {
@@ -93,7 +94,7 @@ void checkCompletion() {
     auto& p = G().play;
     const std::string solution = solutionText();
     if (boxesOffGoal() == 0 && a.recordsDbOpen == 1) {
-        p.levelSolved = 1;
+        G().app.levelSolved = 1;
         if (a.settingSound == 1) playSolvedSound();
         const std::string mp = movesPushesText(p.moveCount, p.pushCount);
         if (a.levelRecordFound == 1) {

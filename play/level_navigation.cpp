@@ -6,7 +6,7 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
 

@@ -5,13 +5,15 @@
 #include <string>
 
 #include "app/globals.h"
+#include "app/reverse_refusals.h"
 #include "app/settings.h"
-#include "display/menu_commands.h"
+#include "display/display_state.h"
+#include "platform/menu_commands.h"
 #include "display/sprites.h"
 #include "play/board_effects.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
-#include "records/reverse_refusals.h"
+#include "play/play_state.h"
 
 namespace {
 const char* const kReachItem = "显示点中主角图示可走位置_选中开启_F9键";
@@ -58,7 +60,7 @@ void cmdToggleBoxNumbers() {
         return;
     }
     const bool on = ui::toggleChecked(g.mainWindow, gbk(kBoxNumbersItem));
-    g.play.boxNumbersOn = on ? 1 : 0;
+    g.display.boxNumbersOn = on ? 1 : 0;
     redrawBoxes();
 }
 

@@ -1,21 +1,23 @@
 #pragma once
-// The mouse on the board: the left button walks, selects and pushes a box,
-// shows the reach markers and pauses a playback; the right button stops a
-// playback or opens the pop-up menu "右键".
+// The mouse's work on the board: the searches of a click (the walk to a cell,
+// the push targets of a selected box), the reach and push-target markers and
+// the box selection. The clicks themselves are commands (root/mouse_commands.h).
 #include <string>
-
-void onGameAreaLeftMouseDown(int x, int y, int keyState);
-void onGameAreaRightMouseDown(int x, int y, int keyState);
 
 // The click walk from the player to a cell over the current board: digits
 // "1".."4", "" when the cell cannot be reached.
 std::string findWalkPath(int startRow, int startCol, int targetRow, int targetCol);
-// Plays the push path of the first node of the selection whose box cell is
-// (row, col); nothing when no node has it.
-void pushSelectedBoxTo(int row, int col);
-// Starts the move text that takes the selected box to the box cell of node
-// `index` (1-based) at the move speed.
-void playPushPath(int index);
+// Marks every cell the player at (row, col) can walk to (not its own).
+void showReachMarkers(int row, int col);
+// Selects the box at (row, col): searches where it can be pushed and marks
+// those cells when the push-target markers are on.
+void selectBox(int row, int col);
+// True when the last box selected (markers shown or not) is the one at (row, col).
+bool selectionIsAt(int row, int col);
+// The move text that takes the selected box to (row, col): the push path of
+// the first node of the selection whose box cell is there; "" when no node
+// has it.
+std::string pushPathTo(int row, int col);
 
 void removeReachMarkers();
 void removePushTargetMarkers();
@@ -23,5 +25,5 @@ void removePushTargetMarkers();
 // were made on is about to change (a level load, a playback start).
 void dropClickSelection();
 
-// The marker templates and the handlers of gameArea and its pop-up menu.
-void bindMouseControl(int mainWindow);
+// The templates of the two markers in MainWindow.
+void defineMarkerTemplates(int mainWindow);

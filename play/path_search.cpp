@@ -1,6 +1,7 @@
 #include "play/path_search.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "app/app_state.h"
 #include "core/moves.h"
@@ -20,6 +21,8 @@ inline int neighbourOffset(int k, int stride) {
 constexpr int kPushDigit[4] = {core::opposite(core::kUp), core::opposite(core::kDown), core::opposite(core::kLeft),
                                core::opposite(core::kRight)};
 inline int sideOffset(int s, int stride) { return neighbourOffset(s, stride); }
+// The side s's cell relative to the box.
+constexpr int kSideRow[4] = {-1, 1, 0, 0}, kSideCol[4] = {0, 0, -1, 1};
 // The push search's flood marks: a free cell holds the mark of the last flood
 // that reached it, so no flood clears its marks; an obstacle is above them all.
 constexpr std::uint8_t kFloodObstacle = 255, kLastFloodMark = 254;
@@ -176,45 +179,58 @@ void PathSearch::findReachableCells(const SearchGrid& grid, int startRow, int st
 
 // Depth-first numbers, subtree ends and low points of the free cells of
 // work_ connected to root, so that whether two cells stay connected once the
-// box stands on a third is a question of a few comparisons.
+// box stands on a third is a question of a few comparisons; cuts_ marks the
+// cells on which the box splits its area in two or more parts.
 void PathSearch::computeBlocks(int root) {
-    const auto& cells = work_.cells();
+    const std::uint8_t* cells = work_.cells().data();
+    const std::size_t size = work_.cells().size();
     const int w = work_.stride();
-    tin_.assign(cells.size(), -1);
-    tout_.resize(cells.size());
-    low_.resize(cells.size());
-    dfsParent_.resize(cells.size());
-    int time = 0;
-    stack_.clear();
-    tin_[root] = low_[root] = time++;
-    dfsParent_[root] = -1;
-    stack_.push_back({root, 0});
+    tin_.assign(size, -1);
+    tout_.resize(size);
+    low_.resize(size);
+    dfsParent_.resize(size);
+    dfsStack_.resize(size);  // a cell is on the stack once at most
+    cuts_.assign(size, 0);
+    int* tin = tin_.data();
+    int* low = low_.data();
+    int* parent = dfsParent_.data();
+    int* stack = dfsStack_.data();
     const int step[4] = {-w, w, -1, 1};
-    while (!stack_.empty()) {
+    int time = 0, top = 0, rootChildren = 0;
+    tin[root] = low[root] = time++;
+    parent[root] = -1;
+    stack[top++] = root * 8;
+    while (top > 0) {
         // The cell's next neighbour not numbered yet, the low point lowered
         // by those numbered on the way.
-        auto& [v, k] = stack_.back();
-        const int cell = v;
-        int next = -1;
+        const int cell = stack[top - 1] >> 3;
+        int k = stack[top - 1] & 7, next = -1, lowest = low[cell];
         while (k < 4) {
             const int n = cell + step[k++];
             if (cells[n] != 0) continue;
-            if (tin_[n] < 0) {
+            if (tin[n] < 0) {
                 next = n;
                 break;
             }
-            if (n != dfsParent_[cell]) low_[cell] = std::min(low_[cell], tin_[n]);
+            if (n != parent[cell]) lowest = std::min(lowest, tin[n]);
         }
+        low[cell] = lowest;
         if (next >= 0) {
-            dfsParent_[next] = cell;
-            tin_[next] = low_[next] = time++;
-            stack_.push_back({next, 0});
+            stack[top - 1] = cell * 8 + k;
+            parent[next] = cell;
+            tin[next] = low[next] = time++;
+            stack[top++] = next * 8;
             continue;
         }
-        stack_.pop_back();
-        tout_[cell] = time;
-        if (const int p = dfsParent_[cell]; p >= 0) low_[p] = std::min(low_[p], low_[cell]);
+        --top;
+        tout_[static_cast<std::size_t>(cell)] = time;
+        const int p = parent[cell];
+        if (p < 0) continue;
+        low[p] = std::min(low[p], lowest);
+        if (p == root) ++rootChildren;
+        else if (lowest >= tin[p]) cuts_[static_cast<std::size_t>(p)] = 1;
     }
+    cuts_[static_cast<std::size_t>(root)] = rootChildren > 1 ? 1 : 0;
 }
 
 // Which part of the box's area a free cell falls into when the box stands on
@@ -229,19 +245,6 @@ int PathSearch::pieceOf(int box, int cell) const {
     return -1;
 }
 
-void PathSearch::markCutCells(int root) {
-    const auto& cells = work_.cells();
-    cuts_.assign(cells.size(), 0);
-    int rootChildren = 0;
-    for (std::size_t v = 0; v < cells.size(); ++v) {
-        if (tin_[v] < 0 || static_cast<int>(v) == root) continue;
-        const int p = dfsParent_[v];
-        if (p == root) ++rootChildren;
-        else if (low_[v] >= tin_[p]) cuts_[static_cast<std::size_t>(p)] = 1;
-    }
-    cuts_[static_cast<std::size_t>(root)] = rootChildren > 1 ? 1 : 0;
-}
-
 int PathSearch::prepareBoxArea(const SearchGrid& grid, int boxRow, int boxCol) {
     work_ = grid;
     work_.setBlocked(boxRow, boxCol, false);  // the box's own cell is free once it has left
@@ -249,6 +252,60 @@ int PathSearch::prepareBoxArea(const SearchGrid& grid, int boxRow, int boxCol) {
     const int root = work_.indexOf(boxRow, boxCol);
     computeBlocks(root);
     return root;
+}
+
+// A flood from `from` with the box in place, until every side it is to meet
+// but the last has been met; the last side left is met last. It runs over a
+// byte array of flood marks (flood_): an obstacle holds kFloodObstacle, a free
+// cell the mark of the last flood that reached it; each flood takes the next
+// even mark and gives the sides it is to meet the odd mark below, so nothing
+// is cleared after a flood.
+void PathSearch::orderFarSides(int from, int box, int wanted, int* found, int& foundCount) {
+    if (floodMark_ >= kLastFloodMark) resetFloodMarks();
+    floodMark_ += 2;
+    const int w = work_.stride();
+    const std::uint8_t mark = floodMark_, sideMark = static_cast<std::uint8_t>(mark - 1);
+    std::uint8_t* f = flood_.data();
+    for (int s = 0; s < 4; ++s)
+        if ((wanted >> s & 1) != 0) f[box + sideOffset(s, w)] = sideMark;
+    f[box] = kFloodObstacle;  // the box stands there: never entered
+    f[from] = mark;
+    int* q = queue_.data();
+    q[0] = from;
+    int head = 0, tail = 1;
+    // Without branches on the cells: every neighbour goes to the queue's end
+    // and stays there only when its mark was below this flood's, and takes
+    // this flood's mark (an obstacle keeps its own).
+    auto visit = [&](int c) {
+        const std::uint8_t was = f[c];
+        f[c] = std::max(was, mark);
+        q[tail] = c;
+        tail += was < mark;
+        if (was == sideMark) {
+            const int d = c - box;
+            const int s = d == -w ? 0 : d == w ? 1 : d == -1 ? 2 : 3;
+            found[foundCount++] = s;
+            wanted &= ~(1 << s);
+        }
+    };
+    while ((wanted & (wanted - 1)) != 0 && head < tail) {
+        const int v = q[head++];
+        visit(v - w);
+        visit(v + w);
+        visit(v - 1);
+        visit(v + 1);
+    }
+    f[box] = 0;
+    for (int s = 0; s < 4; ++s)
+        if ((wanted >> s & 1) != 0) found[foundCount++] = s;
+}
+
+void PathSearch::resetFloodMarks() {
+    const auto& cells = work_.cells();
+    flood_.resize(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        flood_[i] = static_cast<std::uint8_t>((cells[i] != 0) * kFloodObstacle);
+    floodMark_ = 0;
 }
 
 void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int playerCol, int boxRow, int boxCol,
@@ -262,7 +319,6 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
     const int playerCell = work_.indexOf(playerRow, playerCol);
     if (tin_[playerCell] < 0 || playerCell == root) return;  // the player cannot get next to the box
 
-    markCutCells(root);
     resetFloodMarks();
     // Bit s: the box can be pushed from side s (the side and the cell across
     // are free) and has not been yet.
@@ -270,20 +326,23 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
     for (std::size_t i = static_cast<std::size_t>(w); i + static_cast<std::size_t>(w) < cells.size(); ++i)
         pushable_[i] = static_cast<std::uint8_t>(((cells[i - w] | cells[i + w]) == 0) * 3 |
                                                  ((cells[i - 1] | cells[i + 1]) == 0) * 12);
+    // A box cell and push side make one node at most.
+    nodes.reserve(4 * static_cast<std::size_t>(tout_[static_cast<std::size_t>(root)]) + 1);
     for (std::size_t n = 0; n < nodes.size(); ++n) {
-        const int box = work_.indexOf(nodes[n].boxRow, nodes[n].boxCol);
-        const int player = work_.indexOf(nodes[n].playerRow, nodes[n].playerCol);
-        // Without a cut on the box's cell every side is in the player's part.
-        const bool cuts = cuts_[static_cast<std::size_t>(box)] != 0;
-        const int playerPiece = cuts ? pieceOf(box, player) : -1;
+        const PushSearchNode node = nodes[n];
+        const int box = node.boxRow * w + node.boxCol;
         int wanted = pushable_[static_cast<std::size_t>(box)];
-        if (cuts)
+        if (wanted == 0) continue;
+        const int player = node.playerRow * w + node.playerCol;
+        // Without a cut on the box's cell every side is in the player's part.
+        if (cuts_[static_cast<std::size_t>(box)] != 0) {
+            const int playerPiece = pieceOf(box, player);
             for (int s = 0; s < 4; ++s)
                 if ((wanted >> s & 1) != 0 && pieceOf(box, box + sideOffset(s, w)) != playerPiece) wanted &= ~(1 << s);
-        if (wanted == 0) continue;
-        // A flood from the push cell with the box in place, until every side
-        // it can reach but the last has been met; the order met is the order
-        // of the children, and the last side left is met last.
+            if (wanted == 0) continue;
+        }
+        // The order in which a flood from the push cell meets the sides is
+        // the order of the children.
         int found[4], foundCount = 0;
         auto meet = [&](int cell) {
             const int d = cell - box;
@@ -295,55 +354,15 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
         };
         meet(player);
         if (n > 0) meetNearSides(cells, w, box, player, wanted, meet);
-        if ((wanted & (wanted - 1)) != 0) {
-            // A new flood mark (even); the sides to meet get the odd one below it.
-            if (floodMark_ >= kLastFloodMark) resetFloodMarks();
-            floodMark_ += 2;
-            const std::uint8_t mark = floodMark_, sideMark = static_cast<std::uint8_t>(mark - 1);
-            std::uint8_t* f = flood_.data();
-            for (int s = 0; s < 4; ++s)
-                if ((wanted >> s & 1) != 0) f[box + sideOffset(s, w)] = sideMark;
-            f[box] = kFloodObstacle;  // the box stands there: never entered
-            f[player] = mark;
-            int* q = queue_.data();
-            q[0] = player;
-            int head = 0, tail = 1;
-            // Without branches on the cells: every neighbour goes to the
-            // queue's end and stays there only when its mark was below this
-            // flood's, and takes this flood's mark (an obstacle keeps its own).
-            auto visit = [&](int c) {
-                const std::uint8_t was = f[c];
-                f[c] = std::max(was, mark);
-                q[tail] = c;
-                tail += was < mark;
-                if (was == sideMark) meet(c);
-            };
-            while ((wanted & (wanted - 1)) != 0 && head < tail) {
-                const int v = q[head++];
-                visit(v - w);
-                visit(v + w);
-                visit(v - 1);
-                visit(v + 1);
-            }
-            f[box] = 0;
-        }
-        for (int s = 0; s < 4; ++s)
-            if ((wanted >> s & 1) != 0) found[foundCount++] = s;
+        if ((wanted & (wanted - 1)) != 0) orderFarSides(player, box, wanted, found, foundCount);
+        else if (wanted != 0) found[foundCount++] = std::countr_zero(static_cast<unsigned>(wanted));
         for (int i = 0; i < foundCount; ++i) {
             const int s = found[i];
-            const int side = box + sideOffset(s, w), ahead = box - sideOffset(s, w);
             pushable_[static_cast<std::size_t>(box)] &= static_cast<std::uint8_t>(~(1 << s));
-            nodes.push_back({side / w, side % w, ahead / w, ahead % w, static_cast<int>(n) + 1, kPushDigit[s]});
+            nodes.push_back({node.boxRow + kSideRow[s], node.boxCol + kSideCol[s], node.boxRow - kSideRow[s],
+                             node.boxCol - kSideCol[s], static_cast<int>(n) + 1, kPushDigit[s]});
         }
     }
-}
-
-void PathSearch::resetFloodMarks() {
-    const auto& cells = work_.cells();
-    flood_.resize(cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        flood_[i] = static_cast<std::uint8_t>((cells[i] != 0) * kFloodObstacle);
-    floodMark_ = 0;
 }
 
 std::string PathSearch::pushPathText(const SearchGrid& grid, const std::vector<PushSearchNode>& nodes, int index) {
@@ -381,7 +400,6 @@ void PathSearch::findPullTargets(const SearchGrid& grid, int pullerRow, int pull
     const auto& cells = work_.cells();
     nodes.reserve(cells.size() * 4);  // a box cell makes at most four pulls
     const int w = work_.stride();
-    markCutCells(root);
     const int pullerCell = work_.indexOf(pullerRow, pullerCol);
     if (tin_[pullerCell] < 0 || pullerCell == root) return;  // the puller cannot get next to the box
 

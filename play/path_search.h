@@ -134,13 +134,17 @@ private:
     void growTo(std::size_t cells);
     std::uint32_t nextStamp();
     // The push and pull searches' start: work_ is the grid with the box's cell
-    // freed, the blocks of the box's area numbered from it; the box cell's
-    // index.
+    // freed, the blocks of the box's area numbered from it (computeBlocks); the
+    // box cell's index.
     int prepareBoxArea(const SearchGrid& grid, int boxRow, int boxCol);
+    // Depth-first numbers, subtree ends and low points of the box's area, and
+    // cuts_: a box on the cell splits its area in two or more parts.
     void computeBlocks(int root);
     int pieceOf(int box, int cell) const;
-    // cuts_: a box on the cell splits its area in two or more parts.
-    void markCutCells(int root);
+    // Appends to found[] the sides in `wanted` (two or more) in the order in
+    // which a breadth-first flood from `from`, with the box on `box`, meets
+    // them.
+    void orderFarSides(int from, int box, int wanted, int* found, int& foundCount);
     // flood_ from work_: obstacles marked above every flood, free cells 0.
     void resetFloodMarks();
 
@@ -153,6 +157,7 @@ private:
     // Depth-first numbering of the box's area for the cut-vertex test.
     std::vector<int> tin_, tout_, low_, dfsParent_;
     std::vector<std::uint8_t> cuts_;
+    std::vector<int> dfsStack_;  // cell * 8 + the next neighbour to look at
     // The push search's flood marks over work_ (see resetFloodMarks) and
     // the last flood's mark, even.
     std::vector<std::uint8_t> flood_;
@@ -160,5 +165,4 @@ private:
     std::vector<std::uint8_t> pushedFrom_;  // bit d-1: the pull in direction d has been made from the cell
     std::vector<std::uint8_t> pushable_;    // bit s: a push from side s is possible and not yet made
     std::vector<int> chain_;
-    std::vector<std::pair<int, int>> stack_;
 };

@@ -15,12 +15,10 @@ struct PlayState : core::History {
     const core::History& history() const { return *this; }
     int stepIsNew = 0;
     int undoInProgress = 0;
-    int levelSolved = 0;
     int undoTargetStep = 0;  // the step the undo slider names
     int lastPushedBox = 0;
     int playerFacing = 0;
     int afterimageSprite = 0;
-    int boxNumbersOn = 0;
     int boxNumbersLocked = 0;
     int reachMarkersShown = 0;
     int boxSelected = 0;

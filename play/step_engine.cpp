@@ -1,10 +1,13 @@
 #include "play/step_engine.h"
 
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/side_menu.h"
 #include "display/sprites.h"
 #include "play/board_effects.h"
 #include "play/completion.h"
+#include "play/play_state.h"
+#include "play/sound_effects.h"
 
 void showBoardChange(const core::Change& change) {
     auto& g = G();
@@ -63,4 +66,9 @@ void finishStepWithoutCompletion(StepResult result) {
 void finishStep(StepResult result) {
     finishStepWithoutCompletion(result);
     checkCompletion();
+}
+
+void arrowStep(int direction) {
+    if (G().app.settingSound == 1) playStepSound();
+    finishStep(performStep(direction));
 }

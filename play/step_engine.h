@@ -5,19 +5,21 @@
 #include <string>
 
 #include "core/rules.h"
+#include "platform/key_codes.h"
 
 enum class StepResult { None, Walk, Push };
 
 // The arrow key and the player's turn of each direction; steps and letters
 // are the core's move alphabet (core::moveOf).
 struct Direction {
-    int key;    // arrow key, Windows virtual-key code
+    int key;    // arrow key
     int angle;  // degrees clockwise the player turns to with rotation on
 };
 
 // Index 0 is direction 1 (up), then down, left, right: the numbers that
 // `playerFacing` holds.
-inline constexpr std::array<Direction, 4> kDirections{{{38, 0}, {40, 180}, {37, 270}, {39, 90}}};
+inline constexpr std::array<Direction, 4> kDirections{
+    {{vk::kUp, 0}, {vk::kDown, 180}, {vk::kLeft, 270}, {vk::kRight, 90}}};
 
 constexpr const Direction& directionInfo(int direction) { return kDirections.at(direction - 1); }
 // 1..4 for an arrow key, 0 for any other key.
@@ -48,3 +50,6 @@ void commitMoveCounters(bool stepped);
 void finishStepWithoutCompletion(StepResult result);
 // The tail of every arrow key: the above, then the completion test.
 void finishStep(StepResult result);
+// The step of an arrow key once its guards have passed: step sound, step and
+// its tail. direction 1..4 as `playerFacing` counts.
+void arrowStep(int direction);

@@ -2,6 +2,9 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "display/display_state.h"
+#include "play/play_state.h"
+#include "playback/playback_state.h"
 #include "core/rules.h"
 #include "display/side_menu.h"
 #include "display/sprites.h"
@@ -50,7 +53,7 @@ void applyMoveText(const std::string& text) {
     const bool markUnmoved = p.markUnmovedBoxes == 1;
     p.markUnmovedBoxes = 0;
     if (!levelWithBoxesOnBoard()) {
-        p.playbackActive = 0;
+        G().app.playbackActive = 0;
         return;
     }
     const int length = std::min<int>(p.playbackLength, static_cast<int>(text.size()));
@@ -64,19 +67,19 @@ void applyMoveText(const std::string& text) {
     }
     if (run.failingPosition != 0) {
         // The board is as it was; nothing of the run is kept.
-        p.playbackActive = 0;
+        G().app.playbackActive = 0;
         showPlaybackFailure(run.failingPosition);
         return;
     }
 
     // The run's letters replay the redo line as far as they match it.
     pl.record(run);
-    p.playbackActive = 0;
+    G().app.playbackActive = 0;
     commitMoveCounters(!run.letters.empty());
     writeStatusText(pl.committedMoveCount, pl.committedPushCount);
     p.playbackText.clear();
-    g.records.bestMovesLurd.clear();
-    g.records.bestPushesLurd.clear();
+    g.app.bestMovesLurd.clear();
+    g.app.bestPushesLurd.clear();
     // The view follows the cells the run changed, as a timed run leaves them.
     redrawCells(gameAreaBox(), a.board, run.changed, g.display.playerSprite);
     p.unmovedCount = 0;

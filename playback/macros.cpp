@@ -1,13 +1,14 @@
 #include "playback/macros.h"
 
-#include "display/menu_commands.h"
+#include "app/reverse_refusals.h"
+#include "platform/menu_commands.h"
 
 #include "app/globals.h"
 #include "playback/playback.h"
 #include "playback/playback_commands.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
-#include "records/reverse_refusals.h"
+#include "playback/playback_state.h"
 
 namespace {
 

@@ -1,11 +1,14 @@
 #include "playback/options.h"
 
 #include "app/globals.h"
+#include "play/play_state.h"
+#include "app/reverse_refusals.h"
 #include "app/settings.h"
-#include "display/menu_commands.h"
+#include "display/display_state.h"
+#include "platform/menu_commands.h"
 #include "platform/codepage.h"
 #include "platform/sound.h"
-#include "records/reverse_refusals.h"
+#include "playback/playback_state.h"
 
 namespace {
 
@@ -30,12 +33,12 @@ void cmdToggleInstantMode() {
     const ui::WindowId w = G().mainWindow;
     if (refusedInReverseMode(RefusedInReverse::InstantMode)) return;
     const bool on = ui::toggleChecked(w, instantModeItem());
-    if (on && G().play.boxNumbersOn == 1) {
+    if (on && G().display.boxNumbersOn == 1) {
         ui::messageBox(gbk("请关闭箱子号显示功能后,再选择极速移动功能"), gbk("显示调整"));
         ui::setChecked(w, instantModeItem(), false);
         return;
     }
-    G().playback.settingQuickMove = on ? 1 : 0;
+    G().app.settingQuickMove = on ? 1 : 0;
     G().play.boxNumbersLocked = on ? 1 : 0;
     updateSettingsKey("quickmove", on ? "1" : "0");
 }

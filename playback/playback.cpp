@@ -4,11 +4,17 @@
 #include "app/globals.h"
 #include "play/mouse_control.h"
 #include "playback/executors.h"
+#include "playback/playback_state.h"
 #include "playback/recording.h"
 #include "platform/codepage.h"
 #include "platform/timer.h"
 #include "platform/ui.h"
-#include "records/reverse_playback.h"
+
+namespace {
+
+void (*reversePlaybackStop)() = nullptr;
+
+}  // namespace
 
 void startPlayback(const std::string& text, bool reloadLevel, bool allowInstant, int period, bool recording) {
     auto& g = G();
@@ -16,14 +22,14 @@ void startPlayback(const std::string& text, bool reloadLevel, bool allowInstant,
     // The run in progress is painting its window; it owns the board until it ends.
     if (p.instantRunInProgress == 1) return;
     // The old timer must not replay the new text, nor tick beside an instant run.
-    if (p.playbackActive == 1) stopPlayback();
+    if (G().app.playbackActive == 1) stopPlayback();
     // A box selection and its push table belong to the board before this run.
     dropClickSelection();
-    if (recording) p.recordingActive = 1;
-    else if (p.recordingActive == 1) abandonRecording();
+    if (recording) G().app.recordingActive = 1;
+    else if (G().app.recordingActive == 1) abandonRecording();
     p.playbackError = 0;
     p.playbackText = text;
-    p.playbackActive = 1;
+    G().app.playbackActive = 1;
     if (reloadLevel) {
         p.replayReloadRequested = 1;
         loadLevel(g.app.currentLevel);
@@ -32,7 +38,7 @@ void startPlayback(const std::string& text, bool reloadLevel, bool allowInstant,
     p.playbackLength = static_cast<int>(p.playbackText.size());
     p.playbackPos = 1;
     p.playbackCopy = p.playbackText;
-    if (allowInstant && p.settingQuickMove == 1) {
+    if (allowInstant && G().app.settingQuickMove == 1) {
         applyMoveText(p.playbackCopy);
         return;
     }
@@ -42,16 +48,18 @@ void startPlayback(const std::string& text, bool reloadLevel, bool allowInstant,
 void stopPlayback() {
     auto& p = G().playback;
     if (p.playbackTimer) timer::setPeriod(p.playbackTimer, 0);
-    stopReversePlayback();  // the pull game's walks and replays end with every other playback
-    p.playbackActive = 0;
+    if (reversePlaybackStop) reversePlaybackStop();  // the pull game's walks and replays end with every other playback
+    G().app.playbackActive = 0;
 }
+
+void setReversePlaybackStop(void (*stop)()) { reversePlaybackStop = stop; }
 
 bool levelLoadKeepsPlayback() {
     auto& p = G().playback;
-    if (p.playbackActive != 1) return false;
+    if (G().app.playbackActive != 1) return false;
     if (p.replayReloadRequested == 1) return true;
     stopPlayback();
-    if (p.recordingActive == 1) abandonRecording();
+    if (G().app.recordingActive == 1) abandonRecording();
     return false;
 }
 
@@ -65,8 +73,8 @@ void showPlaybackFailure(int position) {
 
 bool rightButtonStopsPlayback() {
     auto& p = G().playback;
-    if (p.recordingActive == 1) return true;
-    if (p.playbackActive != 1) return false;
+    if (G().app.recordingActive == 1) return true;
+    if (G().app.playbackActive != 1) return false;
     stopPlayback();
     p.playbackSingleStep = 0;
     return true;

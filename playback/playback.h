@@ -19,6 +19,9 @@ void startPlayback(const std::string& text, bool reloadLevel, bool allowInstant,
 // The timer (and either reverse-mode timer) stops and the playback is no
 // longer active; the pause flags stay.
 void stopPlayback();
+// The stop of reverse mode's own walks and replays, which end with every
+// playback: the root installs it at start (root/commands.h).
+void setReversePlaybackStop(void (*stop)());
 
 // loadLevel calls this before it changes anything. A load asked for by
 // startPlayback's reload keeps the playback (the loader's busy mode: true);

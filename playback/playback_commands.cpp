@@ -1,17 +1,18 @@
 #include "playback/playback_commands.h"
 
-#include "display/menu_commands.h"
+#include "app/reverse_refusals.h"
+#include "platform/menu_commands.h"
 
 #include "app/collection.h"
 #include "app/globals.h"
 #include "app/solution_records.h"
 #include "core/moves.h"
+#include "play/play_state.h"
 #include "playback/macros.h"
 #include "playback/playback.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
-#include "records/reverse_refusals.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ ClipboardMoveText cleanMoveText(const std::string& gbkText, bool instantMode) {
 
 ClipboardMoveText readClipboardMoveText() {
     // "Solution:" in front of a copied answer is no move: its "l" and "u" would be.
-    return cleanMoveText(std::string(core::withoutSolutionKey(clip::text())), G().playback.settingQuickMove == 1);
+    return cleanMoveText(std::string(core::withoutSolutionKey(clip::text())), G().app.settingQuickMove == 1);
 }
 
 void cmdPlayClipboardMoves() { playClipboardMoves(); }

@@ -9,8 +9,6 @@
 #include "platform/timer.h"
 
 struct PlaybackState {
-    int playbackActive = 0;
-    int playbackPaused = 0;
     int playbackSingleStep = 0;
     int playbackError = 0;
     // Set by startPlayback only around its own reload of the current level:
@@ -21,8 +19,6 @@ struct PlaybackState {
     // A one-shot request for the unmoved-box analysis of the next instant run.
     int markUnmovedBoxes = 0;
     int unmovedCount = 0;
-    int settingQuickMove = 0;
-    int recordingActive = 0;
     int recordingCompressed = 0;
     int recordingStepInterval = 0;
     anim::Backdrop savedGameAreaBackdrop;

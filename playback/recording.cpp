@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "display/display_state.h"
+#include "play/play_state.h"
 #include "app/solution_records.h"
 #include "core/moves.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "display/sprites.h"
 #include "playback/playback.h"
 #include "playback/playback_commands.h"
+#include "playback/playback_state.h"
 #include "playback/result_page.h"
 #include "platform/anim_box.h"
 #include "platform/clipboard.h"
@@ -184,7 +187,7 @@ void finishRecording() {
     p.recordedFrameFiles.clear();
     files::writeBytesAtomic(files::runDir() + "\\gif.htm", recordingPage());
     ui::setCaption(g.mainWindow, gbk("录制动画完成！"));
-    p.recordingActive = 0;
+    G().app.recordingActive = 0;
     restoreBackground();
     if (ui::messageBox(gbk("是否查看生成的动画？"), gbk("查看询问"), ui::Icon::Question, ui::Buttons::YesNo) ==
         ui::Answer::Yes)
@@ -194,7 +197,7 @@ void finishRecording() {
 
 void abandonRecording() {
     auto& g = G();
-    g.playback.recordingActive = 0;
+    g.app.recordingActive = 0;
     restoreBackground();
     ui::setCaption(g.mainWindow, g.app.baseCaption);
 }

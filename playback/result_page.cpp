@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/ui.h"
+#include "play/play_state.h"
 
 namespace {
 

@@ -2,8 +2,10 @@
 
 #include "app/clipboard_levels.h"
 #include "app/globals.h"
-#include "display/menu_commands.h"
+#include "display/display_state.h"
+#include "platform/menu_commands.h"
 #include "display/sprites.h"
+#include "play/play_state.h"
 #include "playback/playback_commands.h"
 #include "playback/result_page.h"
 #include "platform/anim_box.h"

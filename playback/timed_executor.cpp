@@ -2,6 +2,8 @@
 #include <chrono>
 
 #include "app/globals.h"
+#include "play/play_state.h"
+#include "playback/playback_state.h"
 #include "play/completion.h"
 #include "play/step_engine.h"
 #include "playback/executors.h"
@@ -34,10 +36,10 @@ void endPlayback() {
     auto& g = G();
     stopPlayback();
     g.playback.playbackText.clear();
-    g.records.bestMovesLurd.clear();
-    g.records.bestPushesLurd.clear();
+    g.app.bestMovesLurd.clear();
+    g.app.bestPushesLurd.clear();
     ui::setFocus(g.mainWindow, gbk("游戏区"));
-    if (g.playback.recordingActive == 1) finishRecording();
+    if (g.app.recordingActive == 1) finishRecording();
     else checkCompletion();
 }
 
@@ -46,7 +48,7 @@ bool playOneMove() {
     auto& g = G();
     auto& p = g.playback;
     // A tick queued before the stop finds nothing to play.
-    if (p.playbackActive != 1) {
+    if (G().app.playbackActive != 1) {
         stopPlayback();
         return false;
     }
@@ -54,15 +56,15 @@ bool playOneMove() {
         // Stopped before the box, so that no tick runs under it.
         stopPlayback();
         p.playbackError = 0;
-        if (p.recordingActive == 1) abandonRecording();
+        if (G().app.recordingActive == 1) abandonRecording();
         showPlaybackFailure(p.playbackPos - 1);
         return false;
     }
-    if (p.playbackPaused == 1) return false;
-    if (p.playbackSingleStep == 1 || !continuousPlaybackOn()) p.playbackPaused = 1;
-    if (g.play.levelSolved == 1) {
+    if (G().app.playbackPaused == 1) return false;
+    if (p.playbackSingleStep == 1 || !continuousPlaybackOn()) G().app.playbackPaused = 1;
+    if (g.app.levelSolved == 1) {
         stopPlayback();
-        if (p.recordingActive == 1) abandonRecording();
+        if (G().app.recordingActive == 1) abandonRecording();
         return false;
     }
     p.playbackError = 0;
@@ -70,13 +72,13 @@ bool playOneMove() {
     const bool onBoard = levelWithBoxesOnBoard();
     const StepResult result = ch.direction != 0 && onBoard ? stepOfLetter(ch.direction) : StepResult::None;
     finishStepWithoutCompletion(result);
-    if (p.recordingActive == 1) recordFrame();
+    if (G().app.recordingActive == 1) recordFrame();
     if (p.playbackPos + ch.length - 1 >= p.playbackLength && p.playbackError == 0) {
         endPlayback();
         return false;
     }
     p.playbackPos += ch.length;
-    return p.playbackPaused != 1;
+    return G().app.playbackPaused != 1;
 }
 
 long long steadyMicros() {
@@ -113,6 +115,6 @@ void onPlaybackTimer() {
             p.playbackDueAtUs = 0;  // a pause or the end: the next start is on time
             return;
         }
-        if (p.recordingActive == 1 || p.playbackDueAtUs > now) return;
+        if (G().app.recordingActive == 1 || p.playbackDueAtUs > now) return;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "core/moves.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
 
@@ -14,18 +15,8 @@ constexpr std::size_t kMaxSolutions = 10;
 constexpr int kEmptyLinesThatEndTheWalk = 6;
 constexpr std::size_t kLongKey = 14;
 
-bool isMoveLetter(char c) {
-    switch (c) {
-        case 'u': case 'd': case 'l': case 'r':
-        case 'U': case 'D': case 'L': case 'R':
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool isLurdLine(std::string_view line) {
-    return !line.empty() && std::all_of(line.begin(), line.end(), isMoveLetter);
+    return !line.empty() && std::all_of(line.begin(), line.end(), core::isHistoryLetter);
 }
 
 std::string lowerAscii(std::string_view s) {
@@ -108,7 +99,7 @@ std::string importableMoves(std::string_view solution) {
             ++i;
             continue;
         }
-        if (!isMoveLetter(c)) return {};
+        if (!core::isHistoryLetter(c)) return {};
         moves += c;
     }
     return moves;
@@ -135,7 +126,8 @@ ImportPlan planCollectionImport(int levelCount, const LineTable& boards, const L
             ++plan.summary.rejected;
             continue;
         }
-        const int pushes = static_cast<int>(std::count_if(moves.begin(), moves.end(), [](char c) { return c >= 'A' && c <= 'Z'; }));
+        const int pushes = static_cast<int>(
+            std::count_if(moves.begin(), moves.end(), [](char c) { return core::readHistoryLetter(c).withBox; }));
         SolutionRow row = newSolutionRow(key, level.boardText, static_cast<int>(moves.size()), pushes, moves, level.rows,
                                          level.cols, date);
         row[recAuthor] = level.author;
@@ -164,11 +156,11 @@ void cmdImportCollectionToDb() {
     auto& g = G();
     auto& a = g.app;
     // The closing reopen would pull the board from under a playback.
-    if (g.playback.playbackActive == 1) {
+    if (g.app.playbackActive == 1) {
         ui::messageBox(gbk("正在播放答案，请停止播放后再导入"), gbk("操作冲突"), ui::Icon::Error);
         return;
     }
-    if (g.records.reverseMode == 1) {
+    if (g.app.reverseMode == 1) {
         ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "play/play_state.h"
 #include "app/settings.h"
 #include "display/preview_window.h"
 #include "display/side_menu.h"
@@ -14,6 +15,7 @@
 #include "platform/record_grid.h"
 #include "platform/ui.h"
 #include "records/records_commands.h"
+#include "records/records_state.h"
 
 namespace {
 

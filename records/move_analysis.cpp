@@ -1,12 +1,14 @@
 #include "records/move_analysis.h"
 
 #include "app/globals.h"
-#include "display/menu_commands.h"
+#include "play/play_state.h"
+#include "platform/menu_commands.h"
 #include "display/notice.h"
 #include "playback/playback_commands.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
+#include "playback/playback_state.h"
 #include "records/records_commands.h"
 
 namespace {
@@ -16,11 +18,11 @@ namespace {
 // refused leaves no request behind for some later run.
 void analyseWith(void (*starter)()) {
     auto& g = G();
-    if (g.records.reverseMode == 1) {
+    if (g.app.reverseMode == 1) {
         ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error);
         return;
     }
-    if (g.playback.settingQuickMove == 0) {
+    if (g.app.settingQuickMove == 0) {
         ui::messageBox(gbk("启动瞬移功能辅助设计分析关卡"), gbk("分析关卡需要瞬移功能启动"));
         return;
     }

@@ -58,7 +58,7 @@ std::string rowsOf(const core::Board& board, const char (&chars)[8]) {
 
 }  // namespace
 
-std::string boardRowsText(const core::Board& board) { return rowsOf(board, "-@$.+*#"); }
+std::string boardRowsText(const core::Board& board) { return core::levelTextOf(board, core::FloorChar::Dash, "\r\n"); }
 
 std::string mf8BoardText(const core::Board& board) {
     return "[soko=" + std::to_string(board.cols()) + "," + std::to_string(board.rows()) + "]\r\n" +

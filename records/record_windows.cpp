@@ -8,6 +8,7 @@
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
+#include "records/records_state.h"
 
 namespace {
 
@@ -71,16 +72,16 @@ void onSolutionRecordWindowCreated() {
     const auto& g = G();
     const ui::WindowId w = g.records.solutionRecordWindow;
     ui::setText(w, gbk("编辑框1"), g.app.firstSolutionText);
-    ui::setText(w, gbk("编辑框2"), g.records.bestMovesLurd);
-    ui::setText(w, gbk("编辑框3"), g.records.bestPushesLurd);
+    ui::setText(w, gbk("编辑框2"), g.app.bestMovesLurd);
+    ui::setText(w, gbk("编辑框3"), g.app.bestPushesLurd);
 }
 
 void onSolutionCopyButtonClicked(SolutionNotation notation) {
     const auto& g = G();
     const ui::WindowId w = g.records.solutionRecordWindow;
     const std::string* source = ui::isChecked(w, gbk("单选框1"))   ? &g.app.firstSolutionText
-                                : ui::isChecked(w, gbk("单选框2")) ? &g.records.bestMovesLurd
-                                : ui::isChecked(w, gbk("单选框3")) ? &g.records.bestPushesLurd
+                                : ui::isChecked(w, gbk("单选框2")) ? &g.app.bestMovesLurd
+                                : ui::isChecked(w, gbk("单选框3")) ? &g.app.bestPushesLurd
                                                                    : nullptr;
     if (!source) return;
     switch (notation) {

@@ -1,7 +1,7 @@
 #include "records/records_commands.h"
 
 #include "app/globals.h"
-#include "display/menu_commands.h"
+#include "platform/menu_commands.h"
 #include "records/collection_import.h"
 
 std::optional<std::string> levelRecordField(int field) {

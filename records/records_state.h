@@ -11,7 +11,6 @@
 struct RecordsState {
     // Reverse mode: the pull game (boxes and goals of the forward position
     // exchanged), its puller and the pull answer made so far.
-    int reverseMode = 0;
     core::Board reverseBoard;
     // The forward position reverse mode started from, with its inside filled:
     // the cells the puller may be placed on.
@@ -40,7 +39,6 @@ struct RecordsState {
     std::vector<PullSearchNode> pullSearchNodes;
     rt::Array1<int> pullTargetMarkers;
     rt::Array1<std::string> firstSolutionChars, bestMovesChars, bestPushesChars;
-    std::string bestMovesLurd, bestPushesLurd;
     // The level database window while it is open, and the grid row its
     // picture shows.
     int levelDbWindow = 0;

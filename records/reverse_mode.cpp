@@ -1,12 +1,15 @@
 #include "records/reverse_mode.h"
 
 #include "app/globals.h"
+#include "display/display_state.h"
+#include "play/play_state.h"
 #include "display/sprites.h"
 #include "play/mouse_control.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
+#include "records/records_state.h"
 #include "records/reverse_playback.h"
 #include "records/reverse_rules.h"
 #include "records/reverse_view.h"
@@ -70,18 +73,18 @@ void cmdStartReverseMode() {
                        ui::Icon::Error);
         return;
     }
-    if (r.reverseMode == 1) {
+    if (G().app.reverseMode == 1) {
         ui::messageBox(gbk("注意:逆推功能已经开启"), gbk("错误的操作"), ui::Icon::Error);
         return;
     }
     // A forward playback would go on moving the forward board under the pull game.
-    if (g.playback.playbackActive == 1) {
+    if (g.app.playbackActive == 1) {
         ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error);
         return;
     }
     // Without a level on the board there is nothing to play backwards.
     if (a.board.empty() || g.display.cellSize < 1) return;
-    r.reverseMode = 1;
+    G().app.reverseMode = 1;
     dropClickSelection();
 
     r.reverseStartBoard = a.board;
@@ -119,7 +122,7 @@ void placePuller(int row, int col) {
         r.reversePlayerRow = row;
         r.reversePlayerCol = col;
         // The plain player picture, also on a goal.
-        r.reversePlayerSprite = placeSprite(tmpl::player(), row, col);
+        showPullerAt({row, col});
         ui::setCaption(g.mainWindow, std::to_string(r.pullerPlaceCount) + gbk("  此地方可以放置逆推主角"));
     } else {
         ui::setCaption(g.mainWindow, std::to_string(r.pullerPlaceCount) + gbk("  逆推主角不允许放置在这地方"));
@@ -131,7 +134,7 @@ void cmdConfirmReverseEnd() {
     auto& r = g.records;
     // Once confirmed (or outside reverse mode) a second confirmation would
     // throw away the pulls made and could write the puller over a box.
-    if (r.reverseMode != 1 || r.reverseEndConfirmed == 1) return;
+    if (G().app.reverseMode != 1 || r.reverseEndConfirmed == 1) return;
     if (r.reverseEndChosen == 0) {
         refuseUnconfirmedEnd();
         return;
@@ -157,8 +160,7 @@ namespace {
 bool followPullChange(const core::Change& ch, bool takenBack) {
     auto& r = G().records;
     if (!ch.made()) return false;
-    if (takenBack) showPullUndo(r.reverseBoard, ch);
-    else showPullStep(r.reverseBoard, ch);
+    showPullChange(r.reverseBoard, ch, takenBack);
     r.reversePlayerRow = ch.playerTo.row;
     r.reversePlayerCol = ch.playerTo.col;
     return true;
@@ -246,8 +248,7 @@ void playPullToCell(int row, int col) {
 void undoLastReverseStep(int distance) {
     auto& text = G().records.reversePullText;
     if (distance >= 0 || text.empty()) return;
-    static constexpr int kUndoType[] = {0, 2, 1, 4, 3, 6, 5, 8, 7};  // by step type: the move back
-    if (const int type = reverse::pullStepType(text.back())) undoReverseStep(kUndoType[type]);
+    if (const int type = reverse::takeBackType(text.back())) undoReverseStep(type);
     text.pop_back();
 }
 
@@ -266,8 +267,8 @@ void leaveReverseModeForLevelLoad() {
     auto& r = g.records;
     r.pullTargetMarkers.redim(0);  // the load destroys every object of gameArea
     stopReversePlayback();  // a reverse replay must never step on the next level
-    if (r.reverseMode != 1) return;
-    r.reverseMode = 0;
+    if (G().app.reverseMode != 1) return;
+    G().app.reverseMode = 0;
     ui::setCaption(g.mainWindow, g.app.baseCaption);
     showReversePopupItems(false);
 }

@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/timer.h"
 #include "platform/ui.h"
+#include "records/records_state.h"
 #include "records/reverse_mode.h"
 #include "records/reverse_rules.h"
 
@@ -21,7 +22,7 @@ void startOn(timer::TimerId timer, const std::string& text, int period) {
     r.reversePlaybackText = text;
     r.reversePlaybackLength = static_cast<int>(text.size());
     r.reversePlaybackPos = 0;
-    g.playback.playbackActive = 1;
+    g.app.playbackActive = 1;
     timer::setPeriod(timer, period > 0 ? period : kDefaultPlaybackPeriod);
 }
 
@@ -30,7 +31,7 @@ void startOn(timer::TimerId timer, const std::string& text, int period) {
 void playNextCharacter(timer::TimerId timer) {
     auto& g = G();
     auto& r = g.records;
-    if (r.reverseMode != 1 || r.reversePlaybackPos >= r.reversePlaybackLength) {
+    if (G().app.reverseMode != 1 || r.reversePlaybackPos >= r.reversePlaybackLength) {
         timer::setPeriod(timer, 0);
         return;
     }
@@ -41,7 +42,7 @@ void playNextCharacter(timer::TimerId timer) {
         if (const int type = reverse::pullStepType(c)) reverseStep(type);
     }
     if (r.reversePlaybackPos < r.reversePlaybackLength) return;
-    g.playback.playbackActive = 0;
+    g.app.playbackActive = 0;
     timer::setPeriod(timer, 0);
     if (isReverseSolved()) {
         finishReverseMode();
@@ -62,7 +63,7 @@ void stopReversePlayback() {
         running = running || timer::period(t) > 0;
         timer::setPeriod(t, 0);
     }
-    if (running) g.playback.playbackActive = 0;
+    if (running) g.app.playbackActive = 0;
 }
 
 void onReverseWalkTimer() { playNextCharacter(G().records.reverseWalkTimer); }
@@ -72,12 +73,12 @@ void cmdReplayClipboardPulls() {
     auto& g = G();
     auto& r = g.records;
     const std::string text = clip::text();
-    if (text.empty() || r.reverseMode != 1) {
+    if (text.empty() || G().app.reverseMode != 1) {
         ui::messageBox(gbk("不在逆推状态或剪辑板无内容"), gbk("错误操作"), ui::Icon::Error);
         return;
     }
     // A running walk or replay keeps its text; clicks and keys hold back too.
-    if (g.playback.playbackActive == 1) return;
+    if (g.app.playbackActive == 1) return;
     // Before the confirmation the puller is not on the pull board yet.
     if (r.reverseEndConfirmed != 1) {
         refuseUnconfirmedEnd();
@@ -90,7 +91,7 @@ void cmdReplayClipboardPulls() {
 void cmdCloseReverseMode() {
     auto& g = G();
     auto& r = g.records;
-    if (r.reverseMode != 1) return;
+    if (G().app.reverseMode != 1) return;
     stopReversePlayback();
     const bool answered = !r.reversePullText.empty();
     if (answered) clip::setText(reverse::convertPullTextToMoveText(r.reversePullText));
@@ -100,13 +101,13 @@ void cmdCloseReverseMode() {
     // The forward board has not changed since the start: the display draws it again.
     rebuildBoardSprites();
     if (answered) ui::messageBox(gbk("lurd答案已经保存在剪辑板\r\n回到正推状态"), gbk("结束逆推"));
-    r.reverseMode = 0;
+    G().app.reverseMode = 0;
     showReversePopupItems(false);
     ui::setCaption(g.mainWindow, g.app.baseCaption);
 }
 
 void finishReverseMode() {
-    if (G().records.reverseMode != 1) return;
+    if (G().app.reverseMode != 1) return;
     cmdCloseReverseMode();
     clip::setText(reverse::convertPullTextToMoveText(G().records.reversePullText));
 }

@@ -6,10 +6,10 @@ namespace reverse {
 
 namespace {
 
-constexpr char kLetters[] = "udlrsxzy";
-
-// The direction (1..4) of a step type and whether it moves a box.
+// The direction (1..4) of a step type, and the step type of a direction
+// with or without a box.
 int directionOf(int type) { return type >= 5 ? type - 4 : type; }
+int typeOf(int direction, bool withBox) { return direction + (withBox ? kPullUp - kWalkUp : 0); }
 
 }  // namespace
 
@@ -44,12 +44,16 @@ void placePullerOnBoard(core::Board& pullBoard, core::Cell ghost, core::Cell end
     else if (core::hasPlayer(code)) pullBoard.set(end.row, end.col, code);  // the ghost's own cell
 }
 
-char pullTextLetter(int type) { return type >= 1 && type <= 8 ? kLetters[type - 1] : 0; }
+char pullTextLetter(int type) { return type >= 1 && type <= 8 ? core::reverseLetter(directionOf(type), type >= 5) : 0; }
 
 int pullStepType(char letter) {
-    for (int i = 0; i < 8; ++i)
-        if (kLetters[i] == letter) return i + 1;
-    return 0;
+    const core::Letter l = core::readReverseLetter(letter);
+    return l.direction == 0 ? 0 : typeOf(l.direction, l.withBox);
+}
+
+int takeBackType(char letter) {
+    const core::Letter l = core::readReverseLetter(letter);
+    return l.direction == 0 ? 0 : typeOf(core::opposite(l.direction), l.withBox);
 }
 
 core::Change reverseStep(core::Board& pullBoard, int type) {
@@ -85,9 +89,8 @@ std::string convertPullTextToMoveText(std::string_view pullText) {
         if (mc.length == 1) letters += pullText[static_cast<std::size_t>(pos - 1)];
         pos += mc.length;
     }
-    static constexpr char kPush[] = "durlDURL";
     for (auto it = letters.rbegin(); it != letters.rend(); ++it)
-        if (const int type = pullStepType(*it)) out += kPush[type - 1];
+        if (const char push = core::forwardLetterOf(*it)) out += push;
     return out;
 }
 

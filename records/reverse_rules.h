@@ -36,6 +36,9 @@ constexpr int kWalkUp = 1, kPullUp = 5;
 char pullTextLetter(int type);
 // The step type of a PullText letter; 0 for any other character.
 int pullStepType(char letter);
+// The type of undoReverseStep that takes back the step of a PullText letter
+// (the same kind of step the other way); 0 for any other character.
+int takeBackType(char letter);
 
 // One step of the puller. A walk enters floor or a goal; a pull needs a free
 // cell ahead and a box behind the puller. A step the rules forbid changes

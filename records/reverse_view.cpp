@@ -1,9 +1,11 @@
 #include "records/reverse_view.h"
 
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/sprites.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
+#include "records/records_state.h"
 
 namespace {
 
@@ -13,20 +15,15 @@ constexpr int kGhostFrameColour = 0x3060FF;
 // See-through, so that a box under the ghost (a forward player on a goal) shows.
 constexpr int kGhostTransparency = 40;
 
-// Boxes of the pull game show the plain box pictures, whichever numbered
-// picture a forward redraw left in the templates.
-void usePlainBoxPictures() {
-    const auto& d = G().display;
-    if (!d.boxNumberBase.empty()) anim::setTemplatePicture(G().mainWindow, tmpl::box(), d.boxNumberBase);
-    if (!d.boxOnGoalNumberBase.empty())
-        anim::setTemplatePicture(G().mainWindow, tmpl::boxOnGoal(), d.boxOnGoalNumberBase);
-}
-
-void placePuller(const core::Board& board, core::Cell at) {
-    auto& r = G().records;
-    removePullerSprite();
-    const bool onGoal = board(at.row, at.col) == core::kPlayerOnGoal;
-    r.reversePlayerSprite = placeSprite(onGoal ? tmpl::playerOnGoal() : tmpl::player(), at.row, at.col);
+BoardStyle pullGameStyle() {
+    BoardStyle s;
+    s.tags = SpriteTags::BoxesOnly;
+    s.tagOrder = TagOrder::ColRow;
+    s.floorTiles = false;
+    s.goalsBeneath = true;
+    // Whichever numbered picture a forward redraw left in the box templates.
+    s.numberedBoxes = false;
+    return s;
 }
 
 }  // namespace
@@ -51,54 +48,20 @@ void composeGhostTemplate() {
 }
 
 int drawPullBoard(const core::Board& board, core::Cell ghost) {
-    usePlainBoxPictures();
-    int ghostSprite = 0;
-    for (int r = 1; r <= board.rows(); ++r)
-        for (int c = 1; c <= board.cols(); ++c) {
-            switch (board(r, c)) {
-                case core::kBox: placeSprite(tmpl::box(), r, c, ReverseCellTag(r, c)); break;
-                case core::kGoal: placeSprite(tmpl::goal(), r, c); break;
-                case core::kBoxOnGoal:
-                    placeSprite(tmpl::goal(), r, c);
-                    placeSprite(tmpl::boxOnGoal(), r, c, ReverseCellTag(r, c));
-                    break;
-                case core::kWall: placeSprite(tmpl::wall(), r, c); break;
-                default: break;
-            }
-            if (core::Cell{r, c} == ghost) ghostSprite = placeSprite(ghostTemplate(), r, c);
-        }
-    return ghostSprite;
+    BoardStyle s = pullGameStyle();
+    // The player code of the pull board is the ghost's cell until the puller is placed.
+    s.player = PlayerPicture::None;
+    s.overlayTemplate = ghostTemplate();
+    s.overlayCell = ghost;
+    return drawBoard(gameAreaBox(), board, G().records.reversePlayerSprite, s);
 }
 
-void showPullStep(const core::Board& board, const core::Change& ch) {
-    if (!ch.made()) return;
-    if (ch.movedBox) {
-        destroySpritesTagged(ReverseCellTag(ch.boxFrom.row, ch.boxFrom.col));
-        const bool onGoal = board(ch.boxTo.row, ch.boxTo.col) == core::kBoxOnGoal;
-        placeSprite(onGoal ? tmpl::boxOnGoal() : tmpl::box(), ch.boxTo.row, ch.boxTo.col,
-                    ReverseCellTag(ch.boxTo.row, ch.boxTo.col));
-    } else if (board(ch.playerTo.row, ch.playerTo.col) == core::kPlayerOnGoal) {
-        destroySpritesTagged(ReverseCellTag(ch.playerTo.row, ch.playerTo.col));
-    }
-    placePuller(board, ch.playerTo);
+void showPullChange(const core::Board& board, const core::Change& change, bool takenBack) {
+    BoardStyle s = pullGameStyle();
+    if (takenBack && !change.movedBox) s.player = PlayerPicture::Plain;
+    applyChange(gameAreaBox(), board, change, G().records.reversePlayerSprite, s);
 }
 
-void showPullUndo(const core::Board& board, const core::Change& ch) {
-    if (!ch.made()) return;
-    if (!ch.movedBox) {
-        removePullerSprite();
-        G().records.reversePlayerSprite = placeSprite(tmpl::player(), ch.playerTo.row, ch.playerTo.col);
-        return;
-    }
-    const bool onGoal = board(ch.boxTo.row, ch.boxTo.col) == core::kBoxOnGoal;
-    placeSprite(onGoal ? tmpl::boxOnGoal() : tmpl::box(), ch.boxTo.row, ch.boxTo.col,
-                ReverseCellTag(ch.boxTo.row, ch.boxTo.col));
-    destroySpritesTagged(ReverseCellTag(ch.boxFrom.row, ch.boxFrom.col));
-    placePuller(board, ch.playerTo);
-}
+void showPullerAt(core::Cell cell) { placePlayerSprite(gameAreaBox(), G().records.reversePlayerSprite, cell, false); }
 
-void removePullerSprite() {
-    auto& r = G().records;
-    if (r.reversePlayerSprite != 0) anim::destroyObject(gameAreaBox(), r.reversePlayerSprite);
-    r.reversePlayerSprite = 0;
-}
+void removePullerSprite() { removePlayerSprite(gameAreaBox(), G().records.reversePlayerSprite); }

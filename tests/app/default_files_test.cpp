@@ -10,11 +10,13 @@
 #include "app/globals.h"
 #include "app/settings.h"
 #include "app/solution_records.h"
+#include "convert/convert_state.h"
 #include "platform/canvas.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/resources.h"
 #include "platform/sound.h"
+#include "root/globals.h"
 #include "support/game_fixture.h"
 #include "support/sound_files.h"
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/level_text.h"
 #include "platform/codepage.h"
+#include "app/literal_collection_reader.h"
 
 namespace {
 
@@ -220,4 +222,76 @@ TEST(CollectionReader, LinesKeptAsViewsReadAndWriteLikeStrings) {
     EXPECT_EQ(copy(1, 2), "#@$.#") << "the copy keeps the bytes and its own lines";
     EXPECT_EQ(copy.lines(2).size(), 3u);
     EXPECT_EQ(parseCollection(file, true).levelExtraLines(2, 2), "Author: me");
+}
+
+namespace {
+
+// The reader against the plain one: every level's board and extra lines,
+// overflow marks, titles and the count, through every way of reading them.
+void expectSameAsLiteral(const std::string& file, const std::string& name) {
+    for (const bool keep : {true, false}) {
+        const auto plain = literal::readCollection(file, keep, kMaxBoardLines, kMaxExtraLines);
+        const CollectionText c = parseCollection(file, keep);
+        ASSERT_EQ(c.levelCount, static_cast<int>(plain.size())) << name;
+        EXPECT_EQ(countLevels(file), c.levelCount) << name;
+        const CollectionText fresh = parseOwnedCollection(file, keep);
+        for (int n = 1; n <= c.levelCount; ++n) {
+            const literal::Level& want = plain[static_cast<std::size_t>(n - 1)];
+            const auto views = fresh.levelLines.lineViews(n);
+            EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), want.board) << name << " level " << n;
+            EXPECT_EQ(fresh.levelLines.overflowed(n), want.overflow) << name << " level " << n;
+            const auto extraViews = fresh.levelExtraLines.lineViews(n);
+            EXPECT_EQ(std::vector<std::string>(extraViews.begin(), extraViews.end()), want.extra) << name << " level " << n;
+            EXPECT_EQ(boardOf(c, n), want.board) << name << " level " << n;
+            EXPECT_EQ(extraOf(c, n), want.extra) << name << " level " << n;
+            EXPECT_EQ(c.levelLines.overflowed(n), want.overflow) << name << " level " << n;
+            EXPECT_EQ(readKeyLines(extraViews).title, keysOf(want.extra).title) << name << " level " << n;
+            EXPECT_EQ(readKeyLines(c.levelExtraLines.lines(n)).solutionCount, keysOf(want.extra).solutionCount) << name;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(CollectionReader, OddFilesReadAsThePlainReaderReadsThem) {
+    const std::string board = "####\r\n#@$.#\r\n####\r\n";
+    std::string huge(200000, '#');
+    std::string tallLevel, longNote;
+    for (int i = 0; i < kMaxBoardLines + 3; ++i) tallLevel += "#\n";
+    for (int i = 0; i < kMaxExtraLines + 5; ++i) longNote += "Title: " + std::to_string(i) + "\n";
+    const std::pair<const char*, std::string> files[] = {
+        {"empty", ""},
+        {"one LF", "\n"},
+        {"CR-only lines", "####\r#@$.#\r####\r"},
+        {"CR-only lines between LF lines", "####\n#@$.#\r####\n####\r\n"},
+        {"no final newline", "####\n#@$.#\n####"},
+        {"no final newline, last line CR", "####\n#@$.#\n####\r"},
+        {"CR LF split over a block", std::string(63, '#') + "\r\n" + "#@$.#\r\n" + std::string(63, '#') + "\r\n"},
+        {"huge board line", huge + "\n#@$.#\n" + huge + "\ntitle: big\n"},
+        {"huge note line", board + std::string(100000, 'x') + "\r\n" + board},
+        {"empty levels between", board + "\r\n\r\n\r\n" + board + "\r\n" + board},
+        {"boards with no gap", "####\n" "####;\n" "####\n"},
+        {"walls alone", "#\n#\n\n#\n"},
+        {"spaces only is no board", "    \n  # \n    \n"},
+        {"header before the first level", "Title: header\nAuthor: x\n\n" + board + "Title: one\n"},
+        {"GBK title", board + "Title: \xCD\xC6\xCF\xE4\xD7\xD3\r\n"},
+        {"bytes above 127 in a board", "##\xA3\xA3##\n#@$.#\n"},
+        {"NUL bytes", std::string("##\0##\n#@$.#\n", 12)},
+        {"taller than the table", tallLevel + "\n" + board},
+        {"longer read-me than the table", board + longNote + board},
+        {"a line of 64 bytes ends a block", std::string(63, '#') + "\n" + std::string(63, ' ') + "\n" + board},
+    };
+    for (const auto& [name, file] : files) expectSameAsLiteral(file, name);
+}
+
+TEST(CollectionReader, RandomFilesReadAsThePlainReaderReadsThem) {
+    std::mt19937 rng(2024);
+    const std::vector<std::string> pieces = {"#", "##", " ", "@", "$", ".", "*", "+", "-", "_", "\n", "\r\n", "\r",
+                                             "\n\n", "Title: t", "x", ";", "\t", "\xA1\xA1", "####\n", "#  #\r\n"};
+    for (int round = 0; round < 300; ++round) {
+        std::string file;
+        const int length = static_cast<int>(rng() % 400);
+        for (int i = 0; i < length; ++i) file += pieces[rng() % pieces.size()];
+        expectSameAsLiteral(file, "random round " + std::to_string(round));
+    }
 }

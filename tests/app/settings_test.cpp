@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "app/settings.h"
+#include "play/play_state.h"
 #include "playback/options.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -101,7 +103,7 @@ TEST_F(SettingsFileTest, ReaderAppliesTheKeys) {
     EXPECT_TRUE(ui::isChecked(G().mainWindow, gbk("使用皮肤地板当背景_Ctrl+4键")));
     EXPECT_FALSE(ui::isChecked(G().mainWindow, gbk("使用皮肤背景当背景_Ctrl+5键")));
     EXPECT_EQ(a.settingRotation, 0);
-    EXPECT_EQ(G().playback.settingQuickMove, 1);
+    EXPECT_EQ(G().app.settingQuickMove, 1);
     EXPECT_EQ(G().play.boxNumbersLocked, 1);
     EXPECT_EQ(a.settingAdaptWindows, 1);
     EXPECT_EQ(a.settingStorage, 0);

@@ -5,10 +5,12 @@
 
 #include "app/globals.h"
 #include "app/level_text.h"
+#include "convert/convert_state.h"
 #include "convert/excel_rows.h"
 #include "convert/sheet_export.h"
 #include "convert/sheet_import.h"
 #include "platform/codepage.h"
+#include "root/globals.h"
 
 namespace {
 

@@ -80,6 +80,39 @@ TEST(CoreBoard, WrittenBackItReadsTheSame) {
     EXPECT_EQ(levelLinesOf(load("#  /#@$.#").board, true)[0], "#    ");
 }
 
+TEST(CoreBoard, FloorIsWrittenAsABlankOrADashAndEveryCellIsWritten) {
+    struct Code {
+        int code;
+        char blank, dash;
+    } codes[] = {
+        {kFloor, ' ', '-'}, {kPlayer, '@', '@'},       {kBox, '$', '$'},       {kGoal, '.', '.'},
+        {kPlayerOnGoal, '+', '+'}, {kBoxOnGoal, '*', '*'}, {kWall, '#', '#'},
+    };
+    for (const Code& c : codes) {
+        EXPECT_EQ(levelCharOf(c.code, FloorChar::Blank), c.blank) << c.code;
+        EXPECT_EQ(levelCharOf(c.code, FloorChar::Dash), c.dash) << c.code;
+        EXPECT_EQ(levelCharOf(c.code, FloorChar::Blank), levelCharOf(c.code)) << c.code;
+    }
+
+    // Floor outside the walls and at a line's end is written too.
+    const Board b = core_test::board("  ####/###  #/#@$. #/#+ * #/######");
+    struct Case {
+        FloorChar floor;
+        std::string_view lineEnd;
+        std::string text;
+    } cases[] = {
+        {FloorChar::Dash, "\r\n", "--####\r\n###--#\r\n#@$.-#\r\n#+-*-#\r\n######\r\n"},
+        {FloorChar::Dash, "", "--#######--##@$.-##+-*-#######"},
+        {FloorChar::Blank, "\r\n", "  ####\r\n###  #\r\n#@$. #\r\n#+ * #\r\n######\r\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(levelTextOf(b, c.floor, c.lineEnd), c.text) << c.text;
+    EXPECT_EQ(levelLineOf(b, 1, FloorChar::Dash), "--####");
+    EXPECT_EQ(levelLineOf(b, 4, FloorChar::Blank), levelLinesOf(b, true)[3]);
+    EXPECT_EQ(levelTextOf(Board(), FloorChar::Dash, "\r\n"), "");
+    EXPECT_EQ(levelTextOf(Board(2, 3), FloorChar::Dash, "/"), "---/---/");
+    EXPECT_THROW((void)levelLineOf(b, 6, FloorChar::Dash), std::out_of_range);
+}
+
 TEST(CoreBoard, CellsOffTheBoardThrowOrReadAsTheDefault) {
     Board b(2, 3);
     EXPECT_THROW((void)b(0, 1), std::out_of_range);

@@ -9,6 +9,7 @@
 #include "app/level_text.h"
 #include "convert/box_format.h"
 #include "convert/clipboard_tools.h"
+#include "convert/convert_state.h"
 #include "convert/robot_code.h"
 #include "convert/sheet_export.h"
 #include "editor/editor_grid.h"

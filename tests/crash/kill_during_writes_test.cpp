@@ -39,6 +39,7 @@
 #include "app/solution_records.h"
 #include "convert/excel_rows.h"
 #include "crash/crash_writes.h"
+#include "root/globals.h"
 #include "support/game_fixture.h"
 #include "platform/files.h"
 #include "platform/record_store.h"

@@ -30,6 +30,8 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/record_store.h"
+#include "play/play_state.h"
+#include "root/globals.h"
 
 namespace {
 void report(char kind, long v) {
@@ -93,7 +95,7 @@ int main(int argc, char** argv) {
              p.moveHistory = moves;
              p.moveCount = static_cast<int>(moves.size());
              p.committedMoveCount = p.moveCount;  // every move stands on the board
-             return files::writeBytesAtomic(saveSlotFilePath(1), slotText()) ? 0 : 6;
+             return files::writeBytesAtomic(saveSlotFilePath(1), slotText(G().play.history())) ? 0 : 6;
          }},
         {'D',
          [&a](long v) {

@@ -7,6 +7,7 @@
 
 #include "app/globals.h"
 #include "display/background.h"
+#include "display/display_state.h"
 #include "display/layout.h"
 #include "display/notice.h"
 #include "display/skin.h"
@@ -206,7 +207,7 @@ TEST_F(BackgroundTest, AFileThatIsNoPictureIsRefusedAndTheOldOneKept) {
 }
 
 TEST_F(BackgroundTest, PopupEntryIsRefusedInReverseMode) {
-    G().records.reverseMode = 1;
+    G().app.reverseMode = 1;
     dialogs.fileChoices.push_back(dir.gamePath("back/sky.jpg"));
     clickMenuItem("更换背景图_Ctrl+B");
     ASSERT_EQ(dialogs.texts(), std::vector<std::string>{"逆推状态下,此功能被限制"});
@@ -214,7 +215,7 @@ TEST_F(BackgroundTest, PopupEntryIsRefusedInReverseMode) {
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
     EXPECT_EQ(dialogs.fileChoices.size(), 1u) << "no dialog was opened";
 
-    G().records.reverseMode = 0;
+    G().app.reverseMode = 0;
     dialogs.boxes.clear();
     clickMenuItem("更换背景图_Ctrl+B");
     EXPECT_TRUE(dialogs.boxes.empty());

@@ -1,6 +1,7 @@
 #include "display_fixture.h"
 
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/sprites.h"
 #include "platform/anim_box.h"
 

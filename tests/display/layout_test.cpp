@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "app/settings.h"
+#include "display/display_state.h"
 #include "display/layout.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -346,7 +347,7 @@ TEST_F(LayoutTest, FullScreenFitsTheLevelToTheMaximisedWindow) {
 TEST_F(LayoutTest, ReverseModeRefusesTheSwitchToLevelFitsWindow) {
     board(10, 10, 30);
     applyWindowMode(1);
-    G().records.reverseMode = 1;
+    G().app.reverseMode = 1;
     cmdLevelFitsWindow();
     cmdFullScreen();
     EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"逆推状态下,功能限制", "逆推状态,功能限制"}));

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/notice.h"
 #include "display/sprites.h"
 #include "display_fixture.h"

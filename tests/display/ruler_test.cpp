@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/layout.h"
 #include "display/ruler.h"
 #include "display/sprites.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "app/settings.h"
 #include "display/skin_commands.h"
 #include "platform/codepage.h"
@@ -12,6 +13,8 @@
 #include "platform/runtime.h"
 #include "platform/timer.h"
 #include "display_test_helpers.h"
+#include "playback/playback_state.h"
+#include "root/globals.h"
 #include "support/game_fixture.h"
 
 using testing_support::GameTest;
@@ -65,7 +68,7 @@ protected:
         auto& p = G().playback;
         p.playbackTimer = timer::create([] {});
         timer::setPeriod(p.playbackTimer, 100);
-        p.playbackActive = 1;
+        G().app.playbackActive = 1;
     }
 };
 
@@ -85,7 +88,7 @@ TEST_F(SkinCommandsTest, CancellingTheDialogChangesNothing) {
     const std::string before = dir.read("qvtxz.ski");
     cmdChangeSkin();
     EXPECT_EQ(dir.read("qvtxz.ski"), before);
-    EXPECT_EQ(G().playback.playbackActive, 1);
+    EXPECT_EQ(G().app.playbackActive, 1);
     EXPECT_EQ(timer::period(G().playback.playbackTimer), 100);
 }
 
@@ -93,7 +96,7 @@ TEST_F(SkinCommandsTest, ASkinChosenDuringAPlaybackStopsIt) {
     startFakePlayback();
     dialogs.fileChoices.push_back(skinFile("blue.bmp", 96, 96));
     cmdChangeSkin();
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     EXPECT_EQ(timer::period(G().playback.playbackTimer), 0);
 }
 
@@ -105,7 +108,7 @@ TEST_F(SkinCommandsTest, ARefusedSkinIsNeitherStoredNorStopsThePlayback) {
     if (dialogs.boxes.empty()) GTEST_SKIP() << "skins are not checked in this build";
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"载入非标准皮肤"});
     EXPECT_EQ(dir.read("qvtxz.ski"), before);
-    EXPECT_EQ(G().playback.playbackActive, 1);
+    EXPECT_EQ(G().app.playbackActive, 1);
 }
 
 TEST_F(SkinCommandsTest, DefaultSkinIsStoredOnlyWhenItLoads) {
@@ -143,7 +146,7 @@ TEST_F(SkinCommandsTest, AutoSkinToggleTwiceEndsWhereItStarted) {
 TEST_F(SkinCommandsTest, RotationToggleWorksInEveryModeWithoutAWord) {
     const ui::WindowId w = G().mainWindow;
     const std::string item = gbk("主角行走自动旋转方向_选中旋转");
-    G().records.reverseMode = 1;
+    G().app.reverseMode = 1;
     clickMenuItem("主角行走自动旋转方向_选中旋转");
     EXPECT_FALSE(ui::isChecked(w, item));
     EXPECT_EQ(G().app.settingRotation, 0);
@@ -168,7 +171,7 @@ TEST_F(SkinCommandsTest, ReverseModeRefusesBeforeAnything) {
     };
     updateSettingsKey("skin", skinFile("blue.bmp", 96, 96));
     const std::string before = dir.read("qvtxz.ski");
-    G().records.reverseMode = 1;
+    G().app.reverseMode = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         dialogs.boxes.clear();

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/settings.h"
+#include "display/display_state.h"
 #include "display/joined_walls.h"
 #include "display/skin.h"
 #include "display/sprites.h"
@@ -79,7 +80,7 @@ TEST_F(SkinLoadTest, UnreadableOrOversizedFilesAreNonStandardSkins) {
 }
 
 TEST_F(SkinLoadTest, ReverseModeRefusesTheSkin) {
-    G().records.reverseMode = 1;
+    G().app.reverseMode = 1;
     loadSkin(writeSkin("small.bmp", {64, 64}));
     EXPECT_EQ(G().display.skinLoadFailed, 1);
     EXPECT_EQ(G().display.cellSize, 24);

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/joined_walls.h"
 #include "display/skin.h"
 #include "display/sprites.h"
@@ -17,6 +18,7 @@
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "play/play_state.h"
 #include "play/step_engine.h"
 
 using test_boards::setBoard;
@@ -102,7 +104,7 @@ TEST_F(SpritesTest, MoverOperationsKeepOneObjectPerTag) {
 TEST_F(SpritesTest, BoxPicturesFollowTheNumberRule) {
     setBoard({"######", "#@$*.#", "######"});
     auto& d = G().display;
-    G().play.boxNumbersOn = 1;
+    G().display.boxNumbersOn = 1;
     drawCurrentBoard();
     ASSERT_EQ(d.boxPictures.rows(), 3);  // two boxes and the plain row
     EXPECT_EQ(d.boxPictures(3, 1).toBmpBytes(), d.boxNumberBase.toBmpBytes());
@@ -117,10 +119,10 @@ TEST_F(SpritesTest, BoxPicturesFollowTheNumberRule) {
     G().app.board.set(2, 4, kBoxOnGoal);  // a box written anew: no number, the plain picture
     G().app.board.set(2, 4, kFloor);
     G().app.board.set(2, 4, kBoxOnGoal);
-    G().play.boxNumbersOn = 0;
+    G().display.boxNumbersOn = 0;
     drawCurrentBoard();
     EXPECT_EQ(shownBmp("2#3"), d.boxPictures(3, 1).toBmpBytes());
-    G().play.boxNumbersOn = 1;
+    G().display.boxNumbersOn = 1;
     drawCurrentBoard();
     EXPECT_EQ(shownBmp("2#4"), d.boxPictures(3, 2).toBmpBytes());
 

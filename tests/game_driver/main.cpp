@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "app/startup.h"
+#include "root/startup.h"
 #include "platform/runtime.h"
 
 namespace {

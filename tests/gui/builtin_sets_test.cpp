@@ -15,12 +15,14 @@
 #include "app/globals.h"
 #include "app/settings.h"
 #include "app/simulated_games.h"
+#include "display/display_state.h"
 #include "display/sprites.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/resources.h"
 #include "platform/timer.h"
+#include "root/simulated_game_commands.h"
 #include "support/game_fixture.h"
 
 using testing_support::GameTest;

@@ -14,12 +14,15 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/display_test_helpers.h"
 #include "display/notice.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/timer.h"
+#include "playback/playback_state.h"
+#include "root/globals.h"
 #include "support/board_setup.h"
 #include "support/file_size_limit.h"
 #include "support/game_fixture.h"
@@ -308,9 +311,9 @@ TEST_F(ClipboardTest, DroppedSkinEndsARunningPlaybackTimerAndAll) {
     auto& p = G().playback;
     p.playbackTimer = timer::create([] {});
     timer::setPeriod(p.playbackTimer, 100);
-    p.playbackActive = 1;
+    G().app.playbackActive = 1;
     dropFiles({native("blue.bmp")});
-    EXPECT_EQ(p.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     EXPECT_EQ(timer::period(p.playbackTimer), 0);
     EXPECT_EQ(settingLine("skin"), "skin=" + dir.gamePath("blue.bmp"));
 }
@@ -333,7 +336,7 @@ TEST_F(ClipboardTest, DroppedSkinIsRefusedInReverseModeOrWithALineBreakInItsName
     EXPECT_EQ(G().display.skinPath, skinBefore);
     EXPECT_EQ(dir.read("qvtxz.ski"), before);
 
-    G().records.reverseMode = 1;
+    G().app.reverseMode = 1;
     dialogs.boxes.clear();
     dropFiles({native("blue.bmp")});
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"此功能在逆推状态下被限制"});
@@ -417,11 +420,11 @@ TEST_F(ClipboardTest, InformationKeyAnswersDuringAPlaybackAndChangesNothing) {
     auto& p = G().playback;
     p.playbackTimer = timer::create([] {});
     timer::setPeriod(p.playbackTimer, 1000);
-    p.playbackActive = 1;
+    G().app.playbackActive = 1;
     pressKey(area, Qt::Key_F2);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.texts()[0].rfind("关卡文件名：qv.txz\r\n", 0), 0u);
-    EXPECT_EQ(p.playbackActive, 1);
+    EXPECT_EQ(G().app.playbackActive, 1);
     EXPECT_EQ(timer::period(p.playbackTimer), 1000);
 }
 

@@ -19,6 +19,8 @@
 #include "app/collection.h"
 #include "app/globals.h"
 #include "convert/clipboard_tools.h"
+#include "convert/convert_state.h"
+#include "display/display_state.h"
 #include "platform/anim_box.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"

@@ -7,6 +7,7 @@
 #include "play/completion.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "play/play_state.h"
 #include "support/board_setup.h"
 #include "support/file_size_limit.h"
 #include "support/game_fixture.h"
@@ -40,7 +41,7 @@ TEST_F(CompletionTest, FirstSolveWritesTheRowAndTheResumeFile) {
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Information);
     EXPECT_EQ(dialogs.texts()[1], "此关卡是本关卡最后一关");
     EXPECT_EQ(dialogs.boxes[1].buttons, ui::Buttons::YesNo);
-    EXPECT_EQ(G().play.levelSolved, 1);
+    EXPECT_EQ(G().app.levelSolved, 1);
     ASSERT_EQ(db().recordCount(), 1);
     EXPECT_EQ(db().readText(1, recKey), G().app.levelRecordKey);
     EXPECT_EQ(db().readText(1, recBestMoves), "1/1");
@@ -137,7 +138,7 @@ TEST_F(CompletionTest, WithoutTheDatabaseNothingCountsButTheResumeFileIsKept) {
     G().app.recordsDbOpen = 0;
     testing_support::pressKey(area, Qt::Key_Right);
     EXPECT_TRUE(dialogs.boxes.empty());
-    EXPECT_EQ(G().play.levelSolved, 0);
+    EXPECT_EQ(G().app.levelSolved, 0);
     EXPECT_EQ(dir.read("ing.sav"), G().app.collectionPath + "\r\n1\r\nR\r\n");
 }
 

@@ -9,6 +9,8 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "display/display_state.h"
+#include "play/play_state.h"
 #include "display/sprites.h"
 #include "platform/anim_box.h"
 #include "platform/clipboard.h"
@@ -16,6 +18,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "playback/playback_state.h"
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
@@ -113,13 +116,13 @@ TEST_F(KeyHandling, PlayKeysDoNothingWithoutALevelWithBoxes) {
         for (int k : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Down, Qt::Key_Right, Qt::Key_Backspace, Qt::Key_U})
             ASSERT_NO_THROW(press(k));
         EXPECT_EQ(G().play.moveCount, 0);
-        EXPECT_EQ(G().play.levelSolved, 0);
+        EXPECT_EQ(G().app.levelSolved, 0);
     }
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(KeyHandling, ReverseModeRefusesAfterTheFirstTwoGroups) {
-    G().records.reverseMode = 1;
+    G().app.reverseMode = 1;
     press(Qt::Key_F2);
     ASSERT_EQ(dialogs.boxes.size(), 2u) << "F2's own command, then the refusal";
     EXPECT_EQ(dialogs.texts().back(), "对不起,逆推状态,某些按键被禁止");
@@ -144,11 +147,11 @@ TEST_F(KeyHandling, EscapeReloadsTheLevelAndEndsReverseMode) {
     press(Qt::Key_Left);
     EXPECT_EQ(G().play.moveCount, 0);  // a wall: nothing moved
     press(Qt::Key_Right);
-    G().records.reverseMode = 1;
+    G().app.reverseMode = 1;
     notices.clear();
     dialogs.boxes.clear();
     press(Qt::Key_Escape);
-    EXPECT_EQ(G().records.reverseMode, 0);
+    EXPECT_EQ(G().app.reverseMode, 0);
     EXPECT_EQ(notices, std::vector<std::string>{"关卡已初始化/1"});
     EXPECT_EQ(boardText(), "#####/#@$.#/#####");
     EXPECT_EQ(G().play.moveCount, 0);
@@ -156,7 +159,7 @@ TEST_F(KeyHandling, EscapeReloadsTheLevelAndEndsReverseMode) {
 
 TEST_F(KeyHandling, DuringPlaybackOnlySpeedKeysAndSingleStepAct) {
     auto& pb = G().playback;
-    pb.playbackActive = 1;
+    G().app.playbackActive = 1;
     press(Qt::Key_Minus, Qt::NoModifier, kScanMinus, "-");
     EXPECT_EQ(G().app.settingMoveSpeed, 500);
     EXPECT_EQ(settingsLine("movespeed"), "movespeed=3");
@@ -172,10 +175,10 @@ TEST_F(KeyHandling, DuringPlaybackOnlySpeedKeysAndSingleStepAct) {
     EXPECT_EQ(boardText(), "######/#@*  #/######");
     EXPECT_TRUE(notices.empty());
     press(Qt::Key_N);
-    EXPECT_EQ(pb.playbackPaused, 1);
+    EXPECT_EQ(G().app.playbackPaused, 1);
     EXPECT_EQ(pb.playbackSingleStep, 1);
     press(Qt::Key_N, Qt::ShiftModifier);
-    EXPECT_EQ(pb.playbackPaused, 0);
+    EXPECT_EQ(G().app.playbackPaused, 0);
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -265,7 +268,7 @@ TEST_F(KeyHandling, FunctionKeyOptionsFollowTheirMenusAndFile) {
 }
 
 TEST_F(KeyHandling, SolvedLevelIgnoresPlayKeysButNotShortcuts) {
-    G().play.levelSolved = 1;
+    G().app.levelSolved = 1;
     press(Qt::Key_Right);
     EXPECT_EQ(boardText(), "######/#@*  #/######");
     press(Qt::Key_F, Qt::ControlModifier, kScanF, "f");
@@ -280,13 +283,13 @@ TEST_F(KeyHandling, RecordKeysWithoutARecordExplain) {
     EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"未发现Pellow手移动最佳记录，我相信您的智慧！您来创造吧！",
                                                          "未发现Pellow手推动最佳记录，动手创造最佳推动吧", "未发现Pellow手记录"}));
     EXPECT_EQ(dialogs.titles()[2], "这关还没人破过呢，您来试试 ");
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
 }
 
 TEST_F(KeyHandling, QuickMoveKeySwitchesInstantMoveOnWithoutWriting) {
     const std::string before = dir.read("qvtxz.ski");
     press(Qt::Key_Q, Qt::ControlModifier, 24, "q");
-    EXPECT_EQ(G().playback.settingQuickMove, 1);
+    EXPECT_EQ(G().app.settingQuickMove, 1);
     EXPECT_EQ(G().play.boxNumbersLocked, 0);
     EXPECT_TRUE(ui::isChecked(G().mainWindow, gbk("瞬移极速_不适合箱号与录制动画_Ctrl+Q")));
     EXPECT_EQ(dir.read("qvtxz.ski"), before);
@@ -339,7 +342,7 @@ TEST_F(KeyHandling, ResultNoticesFollowOnlySuccesses) {
         notices.clear();
         dialogs.answers.assign(4, ui::Answer::Yes);
         press(c.qtKey, c.mods, c.scan, c.text);
-        G().playback.playbackActive = 0;
+        G().app.playbackActive = 0;
         EXPECT_EQ(notices, std::vector<std::string>{c.notice});
         // Broken: no notice, whatever the command said.
         ASSERT_TRUE(openCollection(dir.gamePath("c.txt")));
@@ -348,7 +351,7 @@ TEST_F(KeyHandling, ResultNoticesFollowOnlySuccesses) {
         dialogs.boxes.clear();
         dialogs.answers.assign(4, ui::Answer::Yes);
         press(c.qtKey, c.mods, c.scan, c.text);
-        G().playback.playbackActive = 0;
+        G().app.playbackActive = 0;
         EXPECT_TRUE(notices.empty()) << notices.front();
     }
 }

@@ -21,12 +21,15 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "editor/editor_grid.h"
+#include "editor/editor_state.h"
 #include "platform/anim_box.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "play/play_state.h"
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
@@ -444,7 +447,7 @@ TEST_F(LevelEditor, ClosingReloadsTheLevelFromItsStart) {
 }
 
 TEST_F(LevelEditor, ReverseModeIsRefusedByTheMenuAndByF4) {
-    G().records.reverseMode = 1;
+    G().app.reverseMode = 1;
     triggerItem("编辑当前关卡");
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.texts()[0], "请关闭逆推,再编辑关卡");
@@ -477,9 +480,9 @@ TEST_F(LevelEditor, EnteringStopsARunningPlayback) {
     G().app.settingMoveSpeed = 500;
     clip::setText("RRRR");
     triggerItem("按剪辑板中答案文本行走_Ctrl+G");
-    ASSERT_EQ(G().playback.playbackActive, 1);
+    ASSERT_EQ(G().app.playbackActive, 1);
     triggerItem("编辑当前关卡");
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     const std::string grid = gridText();
     testing_support::waitMs(1200);
     EXPECT_EQ(gridText(), grid);

@@ -215,10 +215,10 @@ TEST_F(LevelFormatCommands, MapWithoutRowWidthIsRefusedAndWritesNothing) {
 TEST_F(LevelFormatCommands, ARunningPlaybackEndsBeforeTheResultOpens) {
     dir.write("box/p.box", "MapWidth=5\r\nMapHeight=3\r\nMapData=111111643111111\r\n");
     startPlayback("rrrrrrrrrr", false, false, 10000);
-    ASSERT_EQ(G().playback.playbackActive, 1);
+    ASSERT_EQ(G().app.playbackActive, 1);
     run("BOX文件转XSB文件", "box/p.box");
     EXPECT_EQ(openFile(), "p.box.xsb");
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
 }
 
 TEST_F(LevelFormatCommands, CancelledDialogsWriteNothing) {

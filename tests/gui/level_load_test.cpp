@@ -9,10 +9,14 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "display/display_state.h"
+#include "play/play_state.h"
 #include "app/solution_records.h"
 #include "display/layout.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "playback/playback_state.h"
+#include "root/globals.h"
 #include "support/game_fixture.h"
 
 using testing_support::GameTest;
@@ -273,10 +277,10 @@ TEST_F(LevelLoadTest, LevelNumbersOutsideTheCollectionLoadLevelOne) {
 TEST_F(LevelLoadTest, LevelZeroOnlyLeavesReverseMode) {
     bootWithDefault();
     loadLevel(2);
-    G().records.reverseMode = 1;
+    G().app.reverseMode = 1;
     ui::setCaption(G().mainWindow, G().app.baseCaption + "reverse");
     loadLevel(0);
-    EXPECT_EQ(G().records.reverseMode, 0);
+    EXPECT_EQ(G().app.reverseMode, 0);
     EXPECT_EQ(ui::caption(G().mainWindow), G().app.baseCaption);
     EXPECT_EQ(G().app.currentLevel, 2);
     EXPECT_EQ(G().app.boardRows, 4);
@@ -287,7 +291,7 @@ TEST_F(LevelLoadTest, KeyLinesAndPlayStateBelongToTheNewLevel) {
     auto& p = G().play;
     p.moveCount = p.pushCount = p.committedMoveCount = p.committedPushCount = p.redoLimit = 7;
     p.moveHistory = "rrrrrrrrr";
-    p.levelSolved = 1;
+    G().app.levelSolved = 1;
     loadLevel(2);
     const auto& a = G().app;
     EXPECT_EQ(a.levelTitle, "second");
@@ -296,7 +300,7 @@ TEST_F(LevelLoadTest, KeyLinesAndPlayStateBelongToTheNewLevel) {
     EXPECT_EQ(captionTail(), " □总2关 □当前第2关");
     EXPECT_EQ(p.moveCount + p.pushCount + p.committedMoveCount + p.committedPushCount + p.redoLimit, 0);
     EXPECT_EQ(p.moveHistory, "");
-    EXPECT_EQ(p.levelSolved, 0);
+    EXPECT_EQ(G().app.levelSolved, 0);
     EXPECT_EQ(p.playerFacing, 1);
     EXPECT_EQ(a.pathGrid.dim1(), 4);
     EXPECT_EQ(a.pathGrid.dim2(), 6);
@@ -350,28 +354,28 @@ TEST_F(LevelLoadTest, ReplayReloadKeepsPlaybackAndResumeFile) {
     bootWithDefault();
     dir.write("ing.sav", "x");
     auto& pb = G().playback;
-    pb.playbackActive = 1;
-    pb.playbackPaused = 1;
+    G().app.playbackActive = 1;
+    G().app.playbackPaused = 1;
     pb.replayReloadRequested = 1;  // as the starter of a stored solution asks
     G().play.moveCount = 5;
     loadLevel(1);
-    EXPECT_EQ(pb.playbackActive, 1);
-    EXPECT_EQ(pb.playbackPaused, 0);
+    EXPECT_EQ(G().app.playbackActive, 1);
+    EXPECT_EQ(G().app.playbackPaused, 0);
     EXPECT_EQ(G().play.moveCount, 0);
     EXPECT_TRUE(dir.exists("ing.sav"));
     // A load nobody asked to keep the playback for stops it.
     pb.replayReloadRequested = 0;
     loadLevel(1);
-    EXPECT_EQ(pb.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
 }
 
 TEST_F(LevelLoadTest, OpeningAnotherCollectionStopsAPlayback) {
     bootWithDefault();
     dir.write("ing.sav", "x");
     dir.write("b.txt", kGood);
-    G().playback.playbackActive = 1;
+    G().app.playbackActive = 1;
     openCollection(path("b.txt"));
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     EXPECT_EQ(G().app.collectionPath, path("b.txt"));
     // An ordinary load, not a replay reload: the resume rule ran.
     EXPECT_FALSE(dir.exists("ing.sav"));

@@ -11,6 +11,7 @@
 #include "app/globals.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
+#include "play/play_state.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
 
@@ -111,9 +112,9 @@ TEST_F(LevelNavigation, OneLevelCollectionRefusesBothEndsAndRestarts) {
 
 TEST_F(LevelNavigation, RestartInReverseModeReturnsToForwardPlay) {
     startOn(2);
-    G().records.reverseMode = 1;
+    G().app.reverseMode = 1;
     triggerMenuItem("重新开始玩本关_Esc键");
-    EXPECT_EQ(G().records.reverseMode, 0);
+    EXPECT_EQ(G().app.reverseMode, 0);
     EXPECT_EQ(G().play.moveCount, 0);
     EXPECT_EQ(G().app.currentLevel, 2);
 }

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "convert/convert_state.h"
+#include "play/play_state.h"
 #include "playback/playback.h"
 #include "platform/codepage.h"
 #include "platform/timer.h"
 #include "platform/ui.h"
+#include "playback/playback_state.h"
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
@@ -100,11 +103,11 @@ TEST_F(LurdTools, OnlyTheLettersFollowSolutionSoCopiedTextAddsNoLevel) {
 
 TEST_F(LurdTools, ARunningPlaybackStopsBeforeTheResultOpens) {
     startPlayback("rlrlrlrlrlrlrlrlrlrl", false, false, 500);
-    ASSERT_EQ(G().playback.playbackActive, 1);
+    ASSERT_EQ(G().app.playbackActive, 1);
     setClipboardUtf8("R");
     dialogs.answers.push_back(ui::Answer::Yes);
     triggerMenuItem(kOpenItem);
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     EXPECT_EQ(timer::period(G().playback.playbackTimer), 0);
     EXPECT_EQ(testing_support::boardText(), "#####/#@$.#/#####");
     // No tick of the old playback moves the new level's keeper.
@@ -114,11 +117,11 @@ TEST_F(LurdTools, ARunningPlaybackStopsBeforeTheResultOpens) {
 
     // A recording is abandoned with its playback, as any level load does.
     startPlayback("rrrr", false, false, 1000, true);
-    ASSERT_EQ(G().playback.recordingActive, 1);
+    ASSERT_EQ(G().app.recordingActive, 1);
     dialogs.answers.push_back(ui::Answer::Yes);
     triggerMenuItem(kOpenItem);
-    EXPECT_EQ(G().playback.playbackActive, 0);
-    EXPECT_EQ(G().playback.recordingActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
+    EXPECT_EQ(G().app.recordingActive, 0);
 }
 
 TEST_F(LurdTools, SaveAsWritesTheChosenFileWithoutAQuestion) {

@@ -8,8 +8,10 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/sprites.h"
 #include "platform/anim_box.h"
+#include "play/play_state.h"
 #include "playback/executors.h"
 #include "playback/playback.h"
 #include "platform/codepage.h"
@@ -83,7 +85,7 @@ TEST_F(BoxNumbers, NumbersStayWithTheirBoxes) {
 
     press(Qt::Key_F10);
     EXPECT_TRUE(itemChecked());
-    EXPECT_EQ(G().play.boxNumbersOn, 1);
+    EXPECT_EQ(G().display.boxNumbersOn, 1);
     EXPECT_EQ(shownBoxes(), (Shown{{"3#3", 1}, {"3#5", 2}, {"4#4", 3}}));
     // The box on its goal shows the numbered box-on-goal picture.
     const int box = gameAreaBox();
@@ -113,7 +115,7 @@ TEST_F(BoxNumbers, NumbersStayWithTheirBoxes) {
     EXPECT_TRUE(itemChecked()) << "the pop-up item toggles the main item's mark";
     EXPECT_EQ(shownBoxes(), pushed);
     triggerMenuItem("箱子号显示开启_F10键");
-    EXPECT_EQ(G().play.boxNumbersOn, 0);
+    EXPECT_EQ(G().display.boxNumbersOn, 0);
 
     press(Qt::Key_F10);
     press(Qt::Key_PageDown);
@@ -127,7 +129,7 @@ TEST_F(BoxNumbers, SwitchedDuringAPlaybackTheRestOfItFollows) {
     onPlaybackTimer();  // a walk there and back
     onPlaybackTimer();
     triggerMenuItem("开启箱子号显示_F10键");
-    EXPECT_EQ(G().playback.playbackActive, 1) << "the playback goes on";
+    EXPECT_EQ(G().app.playbackActive, 1) << "the playback goes on";
     EXPECT_EQ(shownBoxes(), (Shown{{"3#3", 1}, {"3#5", 2}, {"4#4", 3}}));
     onPlaybackTimer();  // then the push of box 3
     EXPECT_EQ(shownBoxes(), (Shown{{"3#3", 1}, {"3#4", 3}, {"3#5", 2}}));
@@ -144,7 +146,7 @@ TEST_F(BoxNumbers, RefusedInReverseModeAndWhileInstantMoveLocksThem) {
         ui::Icon icon;
     };
     const Case cases[] = {
-        {"reverse mode", true, [] { G().records.reverseMode = 1; }, [] { G().records.reverseMode = 0; },
+        {"reverse mode", true, [] { G().app.reverseMode = 1; }, [] { G().app.reverseMode = 0; },
          "逆推状态,功能限制", "操作提醒", ui::Icon::None},
         // Instant move itself refuses to start while numbers are shown.
         {"instant move from its menu item", false, [&] { triggerMenuItem(kInstant); }, [&] { triggerMenuItem(kInstant); },
@@ -152,8 +154,8 @@ TEST_F(BoxNumbers, RefusedInReverseModeAndWhileInstantMoveLocksThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (G().play.boxNumbersOn != int(c.numbersOn)) press(Qt::Key_F10);
-        ASSERT_EQ(G().play.boxNumbersOn, int(c.numbersOn));
+        if (G().display.boxNumbersOn != int(c.numbersOn)) press(Qt::Key_F10);
+        ASSERT_EQ(G().display.boxNumbersOn, int(c.numbersOn));
         const Shown before = shownBoxes();
         c.enter();
         dialogs.boxes.clear();
@@ -164,13 +166,13 @@ TEST_F(BoxNumbers, RefusedInReverseModeAndWhileInstantMoveLocksThem) {
         EXPECT_EQ(dialogs.titles()[0], c.title);
         EXPECT_EQ(dialogs.boxes[0].icon, c.icon);
         EXPECT_EQ(itemChecked(), c.numbersOn);
-        EXPECT_EQ(G().play.boxNumbersOn, int(c.numbersOn));
+        EXPECT_EQ(G().display.boxNumbersOn, int(c.numbersOn));
         EXPECT_EQ(shownBoxes(), before);
         c.leave();
         dialogs.boxes.clear();
         press(Qt::Key_F10);
         EXPECT_TRUE(dialogs.boxes.empty()) << "works again once the mode is left";
-        EXPECT_EQ(G().play.boxNumbersOn, int(!c.numbersOn));
+        EXPECT_EQ(G().display.boxNumbersOn, int(!c.numbersOn));
     }
 }
 

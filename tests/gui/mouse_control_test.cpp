@@ -6,14 +6,18 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "display/display_state.h"
+#include "play/play_state.h"
 #include "display/sprites.h"
 #include "play/mouse_control.h"
+#include "root/mouse_commands.h"
 #include "playback/playback.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
 #include "platform/runtime.h"
 #include "platform/timer.h"
 #include "platform/ui.h"
+#include "playback/playback_state.h"
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
@@ -79,7 +83,7 @@ protected:
 
 TEST_F(MouseControl, AClickOnAFreeCellWalksThereByTheShortestPathAtOneMillisecondAStep) {
     click(5, 6);  // the goal: down 3, right 4 from (2,2), round the wall piece at (3,4)
-    ASSERT_EQ(G().playback.playbackActive, 1);
+    ASSERT_EQ(G().app.playbackActive, 1);
     EXPECT_EQ(timer::period(G().playback.playbackTimer), 1);
     std::string expected = G().playback.playbackText;
     EXPECT_EQ(expected.size(), 7u);
@@ -100,14 +104,14 @@ TEST_F(MouseControl, WallsUnreachableCellsAndPlacesBesideTheBoardDoNothing) {
     } cases[] = {{"a wall", 3, 4}, {"a cell closed in by boxes", 2, 9}, {"outside the walls", 1, 10}};
     for (const auto& c : cases) {
         click(c.row, c.col);
-        EXPECT_EQ(G().playback.playbackActive, 0) << c.name;
+        EXPECT_EQ(G().app.playbackActive, 0) << c.name;
         EXPECT_EQ(boardText(), before) << c.name;
     }
     const int s = G().display.cellSize;
     onGameAreaLeftMouseDown(20 * s, 2, 0);
     onGameAreaLeftMouseDown(2, 20 * s, 0);
     onGameAreaLeftMouseDown(-1, -1, 0);
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     EXPECT_EQ(G().play.moveCount, 0);
 }
 
@@ -133,7 +137,7 @@ TEST_F(MouseControl, AClickOnThePlayerShowsAndHidesTheReachMarkers) {
     G().app.settingLeadIcon = 0;
     click(2, 2);
     EXPECT_EQ(p.reachMarkersShown, 0);
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
 }
 
 TEST_F(MouseControl, ABoxIsSelectedAndPushedAlongTheFewestPushes) {
@@ -149,7 +153,7 @@ TEST_F(MouseControl, ABoxIsSelectedAndPushedAlongTheFewestPushes) {
     click(5, 6);  // onto the goal: down one, right two
     EXPECT_EQ(p.boxSelected, 0);
     EXPECT_TRUE(liveMarkers(p.pushTargetMarkers).empty());
-    ASSERT_EQ(G().playback.playbackActive, 1);
+    ASSERT_EQ(G().app.playbackActive, 1);
     const std::string text = G().playback.playbackText;
     ASSERT_TRUE(playToEnd());
     EXPECT_EQ(G().app.board(5, 6), kBoxOnGoal);
@@ -175,7 +179,7 @@ TEST_F(MouseControl, ClicksOnBoxesMoveOrDropTheSelection) {
 
     click(2, 9);  // a cell no node has: the selection ends, nothing moves
     EXPECT_EQ(p.boxSelected, 0);
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     EXPECT_EQ(p.moveCount, 0);
 }
 
@@ -198,7 +202,7 @@ TEST_F(MouseControl, ALevelLoadOrAPlaybackStartDropsTheSelection) {
     EXPECT_EQ(p.boxSelected, 0);
     EXPECT_TRUE(p.pushSearchNodes.empty());
     click(2, 4);  // the goal behind the box: no walk, and nothing of the old table
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     EXPECT_EQ(boardText(), "#####/#@$.#/#####");
 
     loadLevel(1);
@@ -213,12 +217,12 @@ TEST_F(MouseControl, DuringAPlaybackTheLeftButtonPausesAndTheRightButtonStops) {
     startPlayback("rrrr", false, false, 1000000);
     G().playback.playbackSingleStep = 1;
     click(5, 6);
-    EXPECT_EQ(G().playback.playbackPaused, 1);
+    EXPECT_EQ(G().app.playbackPaused, 1);
     EXPECT_EQ(G().playback.playbackSingleStep, 0);
     click(5, 6);
-    EXPECT_EQ(G().playback.playbackPaused, 0);
+    EXPECT_EQ(G().app.playbackPaused, 0);
     click(5, 6, Qt::RightButton);
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);  // the stop is all a right click does then
 }
 
@@ -237,26 +241,26 @@ TEST_F(MouseControl, TheRightButtonOpensThePopUpMenuWithTheLevelItemsOfTheEnds) 
         EXPECT_EQ(ui::isEnabled(w, gbk("下一关_PageDown键")), c.next) << c.level;
         popup->close();
     }
-    G().play.levelSolved = 1;  // a solved level still has its menu, but no left clicks
+    G().app.levelSolved = 1;  // a solved level still has its menu, but no left clicks
     click(2, 3);
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     click(2, 2, Qt::RightButton);
     EXPECT_NE(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(MouseControl, DuringARecordingBothButtonsDoNothing) {
-    G().playback.recordingActive = 1;
+    G().app.recordingActive = 1;
     click(2, 5);
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     click(2, 5, Qt::RightButton);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    G().playback.recordingActive = 0;
+    G().app.recordingActive = 0;
 }
 
 TEST_F(MouseControl, InInstantModeAClickWalkIsAppliedAtOnce) {
-    G().playback.settingQuickMove = 1;
+    G().app.settingQuickMove = 1;
     click(2, 5);
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     EXPECT_EQ(G().app.playerCol, 5);
     EXPECT_EQ(history(), "rrr");
 }

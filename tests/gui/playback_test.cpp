@@ -13,10 +13,13 @@
 #include <QWidget>
 
 #include "app/globals.h"
+#include "display/display_state.h"
+#include "play/play_state.h"
 #include "app/solution_records.h"
 #include "display/sprites.h"
 #include "playback/executors.h"
 #include "playback/playback.h"
+#include "playback/playback_state.h"
 #include "playback/recording.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
@@ -93,10 +96,10 @@ TEST_F(PlaybackTest, ASolutionPlaysToTheSolvedStateAndIsRecorded) {
         // A level of its own each time, so each run is a first solve.
         putLevel(quick ? "#########/#@   $. #/#########" : kCorridor);
         dialogs.boxes.clear();
-        G().playback.settingQuickMove = quick;
+        G().app.settingQuickMove = quick;
         startPlayback("rrrR", false, true, 1);
         ASSERT_TRUE(playToEnd());
-        EXPECT_EQ(G().play.levelSolved, 1);
+        EXPECT_EQ(G().app.levelSolved, 1);
         EXPECT_EQ(snap().history, "rrrR");
         EXPECT_EQ(G().playback.playbackText, "");
         ASSERT_GE(dialogs.boxes.size(), 1u);
@@ -134,29 +137,29 @@ TEST_F(PlaybackTest, ALetterThatCannotBeMadeIsReportedOnTheFollowingTick) {
         while (G().playback.playbackError == 0 && ++ticks < 10) tick();
         ASSERT_EQ(G().playback.playbackError, 1);
         EXPECT_TRUE(dialogs.boxes.empty());
-        EXPECT_EQ(G().playback.playbackActive, 1);
+        EXPECT_EQ(G().app.playbackActive, 1);
         tick();
         ASSERT_EQ(dialogs.boxes.size(), 1u);
         EXPECT_EQ(dialogs.boxes[0].text, failureText(c.step, c.quoted));
         EXPECT_EQ(dialogs.titles()[0], "错误的操作指令");
         EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
-        EXPECT_EQ(G().playback.playbackActive, 0);
+        EXPECT_EQ(G().app.playbackActive, 0);
         EXPECT_EQ(G().playback.playbackError, 0);
         EXPECT_EQ(period(), 0);
         EXPECT_EQ(boardText(), c.afterFail);
-        EXPECT_EQ(G().play.levelSolved, 0);
+        EXPECT_EQ(G().app.levelSolved, 0);
 
         // Instant: the same message at once, and nothing of the run applied.
         setBoard(c.level);
         dialogs.boxes.clear();
-        G().playback.settingQuickMove = 1;
+        G().app.settingQuickMove = 1;
         startPlayback(c.text, false, true, 1);
-        G().playback.settingQuickMove = 0;
+        G().app.settingQuickMove = 0;
         ASSERT_EQ(dialogs.boxes.size(), 1u);
         EXPECT_EQ(dialogs.boxes[0].text, failureText(c.step, c.quoted));
         EXPECT_EQ(boardText(), c.level);
         EXPECT_EQ(G().play.moveCount, 0);
-        EXPECT_EQ(G().playback.playbackActive, 0);
+        EXPECT_EQ(G().app.playbackActive, 0);
     }
 }
 
@@ -180,19 +183,19 @@ TEST_F(PlaybackTest, KeyNPausesAndThenStepsOneLetterAtATime) {
     auto& pb = G().playback;
     startByHand("rrr");
     testing_support::pressKey(area, Qt::Key_N);
-    EXPECT_EQ(pb.playbackPaused, 1);
+    EXPECT_EQ(G().app.playbackPaused, 1);
     EXPECT_EQ(pb.playbackSingleStep, 1);
     tick(3);
     EXPECT_EQ(G().play.moveCount, 0);  // paused ticks do nothing
     testing_support::pressKey(area, Qt::Key_N);
     tick(3);
     EXPECT_EQ(G().play.moveCount, 1);  // one letter, then paused again
-    EXPECT_EQ(pb.playbackPaused, 1);
+    EXPECT_EQ(G().app.playbackPaused, 1);
     testing_support::pressKey(area, Qt::Key_N);
     tick(3);
     EXPECT_EQ(G().play.moveCount, 2);
     EXPECT_EQ(G().play.committedMoveCount, 2);
-    EXPECT_EQ(pb.playbackActive, 1);
+    EXPECT_EQ(G().app.playbackActive, 1);
 }
 
 TEST_F(PlaybackTest, WithoutContinuousPlayEveryLetterIsFollowedByAPause) {
@@ -201,7 +204,7 @@ TEST_F(PlaybackTest, WithoutContinuousPlayEveryLetterIsFollowedByAPause) {
     startByHand("rrr");
     tick(3);
     EXPECT_EQ(G().play.moveCount, 1);
-    EXPECT_EQ(G().playback.playbackPaused, 1);
+    EXPECT_EQ(G().app.playbackPaused, 1);
     EXPECT_EQ(G().playback.playbackSingleStep, 0);
 }
 
@@ -211,20 +214,20 @@ TEST_F(PlaybackTest, RightClickStopsAPlaybackButNotARecording) {
     startPlayback("rrr", false, false, 50);
     testing_support::pressKey(area, Qt::Key_N);  // paused, single step
     testing_support::clickMouse(area, Qt::RightButton);
-    EXPECT_EQ(pb.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     EXPECT_EQ(period(), 0);
     EXPECT_EQ(pb.playbackSingleStep, 0);
-    EXPECT_EQ(pb.playbackPaused, 1);  // left as it was
+    EXPECT_EQ(G().app.playbackPaused, 1);  // left as it was
     // A start without a reload goes on in the pause the stopped one left.
     startByHand("rrr");
     tick(2);
     EXPECT_EQ(G().play.moveCount, 0);
 
-    pb.playbackPaused = 0;
+    G().app.playbackPaused = 0;
     startByHand("rrr", true);
-    ASSERT_EQ(pb.recordingActive, 1);
+    ASSERT_EQ(G().app.recordingActive, 1);
     testing_support::clickMouse(area, Qt::RightButton);
-    EXPECT_EQ(pb.playbackActive, 1);
+    EXPECT_EQ(G().app.playbackActive, 1);
     tick();
     EXPECT_EQ(G().play.moveCount, 1);
 }
@@ -261,7 +264,7 @@ TEST_F(PlaybackTest, InstantRunsEndWhereTimedRunsEnd) {
                     p.redoLimit = before == Before::RedoLine ? 2 : 0;
                     p.stepIsNew = 0;
                 }
-                G().playback.settingQuickMove = quick;
+                G().app.settingQuickMove = quick;
                 startPlayback(c.text, false, true, 1);
                 ASSERT_TRUE(playToEnd());
                 results[quick] = snap();
@@ -284,7 +287,7 @@ TEST_F(PlaybackTest, AnInstantRunLeavesTheBoardLookingAsATimedRunDoes) {
         bool operator<(const Object& o) const { return std::tie(top, left, tag, picture) < std::tie(o.top, o.left, o.tag, o.picture); }
         bool operator==(const Object&) const = default;
     };
-    G().play.boxNumbersOn = 1;
+    G().display.boxNumbersOn = 1;
     G().app.settingTrace = 0;
     std::vector<Object> looks[2];
     std::string grabs[2];
@@ -293,7 +296,7 @@ TEST_F(PlaybackTest, AnInstantRunLeavesTheBoardLookingAsATimedRunDoes) {
         putLevel(kRoom);
         buildBoxPictures();
         rebuildBoardSprites();  // the board as a level load shows it
-        G().playback.settingQuickMove = quick;
+        G().app.settingQuickMove = quick;
         startPlayback("ddrrUuluullDd", false, true, 1);
         ASSERT_TRUE(playToEnd());
         const int box = gameAreaBox();
@@ -328,14 +331,14 @@ TEST_F(PlaybackTest, AStartReplacesTheRunningPlayback) {
     EXPECT_EQ(G().playback.playbackPos, 1);
     tick();
     EXPECT_EQ(snap().history, "rl");
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
 
     // An instant start under a running timer: the timer stops with it, and
     // nothing plays the new text a second time.
     putLevel(kCorridor);
     startPlayback("rrr", false, false, 5);
     tick();
-    G().playback.settingQuickMove = 1;
+    G().app.settingQuickMove = 1;
     startPlayback("l", false, true, 1);
     EXPECT_EQ(period(), 0);
     rt::pumpFor(60);
@@ -368,13 +371,13 @@ TEST_F(PlaybackTest, OnlyTheReplayReloadKeepsAPlaybackThroughALevelLoad) {
         SCOPED_TRACE(::testing::Message() << c.playing << c.replayReload << c.recording);
         auto& pb = G().playback;
         stopPlayback();
-        pb.recordingActive = 0;
+        G().app.recordingActive = 0;
         if (c.playing) startPlayback("rrr", false, false, 50, c.recording);
         pb.replayReloadRequested = c.replayReload ? 1 : 0;
         EXPECT_EQ(levelLoadKeepsPlayback(), c.keeps);
-        EXPECT_EQ(pb.playbackActive, c.keeps ? 1 : 0);
+        EXPECT_EQ(G().app.playbackActive, c.keeps ? 1 : 0);
         EXPECT_EQ(period() != 0, c.keeps);
-        EXPECT_EQ(pb.recordingActive, c.recording && c.keeps ? 1 : 0);
+        EXPECT_EQ(G().app.recordingActive, c.recording && c.keeps ? 1 : 0);
         pb.replayReloadRequested = 0;
     }
 }
@@ -387,25 +390,25 @@ TEST_F(PlaybackTest, RecordingStartsBeginCleanAndOtherStartsEndARecording) {
     ASSERT_EQ(pb.playbackError, 1);  // a failure waits for its report
     startByHand("l", true);
     EXPECT_EQ(pb.playbackError, 0);
-    EXPECT_EQ(pb.recordingActive, 1);
+    EXPECT_EQ(G().app.recordingActive, 1);
     tick();
     // The cleared failure is never reported (the finished recording may
     // speak of its own frames).
     const std::vector<std::string> titles = dialogs.titles();
     EXPECT_EQ(std::count(titles.begin(), titles.end(), "错误的操作指令"), 0);
     EXPECT_EQ(snap().history, "rl");
-    EXPECT_EQ(pb.playbackActive, 0);
-    EXPECT_EQ(pb.recordingActive, 0);  // the end of the text finished it
+    EXPECT_EQ(G().app.playbackActive, 0);
+    EXPECT_EQ(G().app.recordingActive, 0);  // the end of the text finished it
 
     startByHand("rrr", true);
     startByHand("l");
-    EXPECT_EQ(pb.recordingActive, 0);
-    EXPECT_EQ(pb.playbackActive, 1);
+    EXPECT_EQ(G().app.recordingActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 1);
 }
 
 TEST_F(PlaybackTest, InputWaitingDuringAnInstantRunIsDropped) {
     putLevel(kCorridor);
-    G().playback.settingQuickMove = 1;
+    G().app.settingQuickMove = 1;
     // A right click would end the playback under the run, and the arrow key
     // would then step on the board the run is about to rewrite.
     const QPointF at(5, 5);
@@ -423,24 +426,24 @@ TEST_F(PlaybackTest, EmptyTextsAndSolvedLevels) {
     putLevel("#####/#@*#/#####");
     startByHand("");
     tick();
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     EXPECT_EQ(period(), 0);
-    EXPECT_EQ(G().play.levelSolved, 1);
+    EXPECT_EQ(G().app.levelSolved, 1);
 
     // A solved level stops a playback at its first tick: no move, no message.
     putLevel(kCorridor);
-    G().play.levelSolved = 1;
+    G().app.levelSolved = 1;
     dialogs.boxes.clear();
     startByHand("rr");
     tick();
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     EXPECT_EQ(G().play.moveCount, 0);
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(PlaybackTest, TheAnalysisCountsBoxesThatNeverMoved) {
     auto& pb = G().playback;
-    pb.settingQuickMove = 1;
+    G().app.settingQuickMove = 1;
     for (int joinedWalls : {0, 1}) {
         SCOPED_TRACE(joinedWalls);
         G().display.levelFitsWindow = joinedWalls;
@@ -449,7 +452,7 @@ TEST_F(PlaybackTest, TheAnalysisCountsBoxesThatNeverMoved) {
         rebuildBoardSprites();  // the board as a level load shows it
         pb.markUnmovedBoxes = 1;
         startPlayback("RRdrruLL", false, true, 1);
-        EXPECT_EQ(pb.playbackActive, 0);
+        EXPECT_EQ(G().app.playbackActive, 0);
         EXPECT_EQ(pb.markUnmovedBoxes, 0);
         EXPECT_EQ(pb.unmovedCount, 1);
         EXPECT_EQ(cp::gbkToUtf8(ui::caption(G().mainWindow)),

@@ -14,6 +14,7 @@
 
 #include "app/globals.h"
 #include "platform/codepage.h"
+#include "play/play_state.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
 

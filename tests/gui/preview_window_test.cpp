@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/preview_window.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"

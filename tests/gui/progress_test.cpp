@@ -11,6 +11,7 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "play/play_state.h"
 #include "app/progress.h"
 #include "app/save_slots.h"
 #include "platform/codepage.h"
@@ -19,6 +20,8 @@
 #include "platform/timer.h"
 #include "platform/ui.h"
 #include "playback/executors.h"
+#include "playback/playback_state.h"
+#include "root/globals.h"
 #include "support/board_setup.h"
 #include "support/file_size_limit.h"
 #include "support/game_fixture.h"
@@ -100,7 +103,7 @@ TEST_F(ProgressTest, ARestartReopensTheLevelAndReplaysTheMovesAtTheMoveSpeed) {
     EXPECT_EQ(a.collectionPath, path("sets/c.txt"));
     EXPECT_EQ(a.currentLevel, 5);
     EXPECT_FALSE(dir.exists("ing.sav"));
-    ASSERT_EQ(G().playback.playbackActive, 1);
+    ASSERT_EQ(G().app.playbackActive, 1);
     EXPECT_EQ(G().playback.playbackText, "rrr");
     EXPECT_EQ(timerPeriod(), 100);  // "movespeed=2"
     ASSERT_TRUE(playToEnd());
@@ -138,7 +141,7 @@ TEST_F(ProgressTest, ResumeFilesThatCannotBeResumedFallBackOnceAndAreRemoved) {
         restart();
         EXPECT_EQ(G().app.collectionPath, path(c.collection));
         EXPECT_EQ(G().app.currentLevel, c.level);
-        EXPECT_EQ(G().playback.playbackActive, 0);
+        EXPECT_EQ(G().app.playbackActive, 0);
         EXPECT_EQ(G().play.moveCount, 0);
         EXPECT_FALSE(dir.exists("ing.sav"));
         EXPECT_EQ(dialogs.texts(), c.messages);
@@ -150,7 +153,7 @@ TEST_F(ProgressTest, WithResumingOffTheResumeFileOutlivesTheFirstLoadOnly) {
     dir.write("ing.sav", path("c.txt") + "\r\n5\r\nrrr\r\n");
     start("storage=0\r\n");
     EXPECT_EQ(G().app.collectionPath, path("qv.txz"));
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     EXPECT_TRUE(dir.exists("ing.sav"));
     openCollection(path("c.txt"));
     EXPECT_FALSE(dir.exists("ing.sav"));
@@ -336,7 +339,7 @@ TEST_F(SaveSlotTest, LoadingOpensTheSlotsLevelAndReplaysItsLastMoveLineAfterFive
     EXPECT_EQ(a.collectionPath, slotLevelFilePath(1));
     EXPECT_EQ(a.levelCount, 1);
     EXPECT_EQ(a.levelTitle, "edited");
-    ASSERT_EQ(pb.playbackActive, 1);
+    ASSERT_EQ(G().app.playbackActive, 1);
     EXPECT_EQ(pb.playbackText, "move=rr");
     EXPECT_EQ(timerPeriod(), 100);
     // The ticks from here on are given by hand.
@@ -348,7 +351,7 @@ TEST_F(SaveSlotTest, LoadingOpensTheSlotsLevelAndReplaysItsLastMoveLineAfterFive
     EXPECT_EQ(G().play.moveCount, 1);
     onPlaybackTimer();
     EXPECT_EQ(G().play.moveCount, 2);
-    EXPECT_EQ(pb.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -381,7 +384,7 @@ TEST_F(SaveSlotTest, SlotsThatCannotBeReplayedLeaveNoPlayback) {
         clickMenuItem("读取保存进度五");
         full.reset();
         EXPECT_EQ(G().app.collectionPath, c.collection);
-        EXPECT_EQ(G().playback.playbackActive, 0);
+        EXPECT_EQ(G().app.playbackActive, 0);
         EXPECT_EQ(G().play.moveCount, 0);
         EXPECT_EQ(dialogs.texts(), c.texts);
         EXPECT_EQ(dialogs.titles(), c.titles);

@@ -18,12 +18,16 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "display/display_state.h"
+#include "play/play_state.h"
+#include "playback/playback_state.h"
 #include "app/solution_records.h"
 #include "display/notice.h"
 #include "platform/anim_box.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
+#include "records/records_state.h"
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
@@ -281,20 +285,20 @@ const std::string kAnalysis = "   关卡分析:发现未移动的箱子数";
 }  // namespace
 
 TEST_F(RecordWindows, TheAnalysisNeedsInstantMoveAndRefusesInReverseMode) {
-    G().playback.settingQuickMove = 0;
+    G().app.settingQuickMove = 0;
     setClipboardUtf8("uu");
     for (const char* item : {kAnalyseOriginal, kAnalyseClipboard}) testing_support::triggerMenuItem(item);
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>(2, "启动瞬移功能辅助设计分析关卡"));
     EXPECT_EQ(dialogs.titles(), std::vector<std::string>(2, "分析关卡需要瞬移功能启动"));
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::None);
     EXPECT_EQ(G().play.moveCount, 0);
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
 
     dialogs.boxes.clear();
-    G().playback.settingQuickMove = 1;
-    G().records.reverseMode = 1;
+    G().app.settingQuickMove = 1;
+    G().app.reverseMode = 1;
     testing_support::triggerMenuItem(kAnalyseClipboard);
-    G().records.reverseMode = 0;
+    G().app.reverseMode = 0;
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"此功能在逆推状态下被限制"});
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
     EXPECT_EQ(G().play.moveCount, 0);
@@ -302,7 +306,7 @@ TEST_F(RecordWindows, TheAnalysisNeedsInstantMoveAndRefusesInReverseMode) {
 }
 
 TEST_F(RecordWindows, TheAnalysisCountsAndMarksTheBoxesASolutionNeverMoves) {
-    G().playback.settingQuickMove = 1;
+    G().app.settingQuickMove = 1;
     const std::string base = u8(G().app.baseCaption);
     // Every box moved.
     testing_support::putLevel("#######/#@ $ .#/#######");
@@ -333,7 +337,7 @@ TEST_F(RecordWindows, TheAnalysisCountsAndMarksTheBoxesASolutionNeverMoves) {
 }
 
 TEST_F(RecordWindows, ARefusedAnalysisLeavesNoMarkingForTheNextRun) {
-    G().playback.settingQuickMove = 1;
+    G().app.settingQuickMove = 1;
     testing_support::putLevel("########/#@ $ .*#/########");
     // No record: the starter refuses.
     testing_support::triggerMenuItem(kAnalyseOriginal);

@@ -12,6 +12,8 @@
 #include "app/collection.h"
 #include "app/solution_records.h"
 #include "app/globals.h"
+#include "display/display_state.h"
+#include "play/play_state.h"
 #include "display/sprites.h"
 #include "playback/playback.h"
 #include "platform/anim_box.h"
@@ -20,6 +22,7 @@
 #include "platform/runtime.h"
 #include "platform/timer.h"
 #include "platform/ui.h"
+#include "records/records_state.h"
 #include "records/reverse_mode.h"
 #include "records/reverse_playback.h"
 #include "support/board_setup.h"
@@ -90,7 +93,7 @@ protected:
     // Reverse mode started, the puller placed on (row, col) and confirmed.
     void startAndConfirm(int row, int col) {
         triggerMenuItem("启动逆推");
-        ASSERT_EQ(G().records.reverseMode, 1);
+        ASSERT_EQ(G().app.reverseMode, 1);
         click(row, col);
         ASSERT_EQ(G().records.reverseEndChosen, 1);
         triggerMenuItem("主角位置完成设置");
@@ -121,7 +124,7 @@ TEST_F(ReverseMode, StartSwapsBoxesAndGoalsShowsTheGhostAndAsksForTheEndCell) {
     expectForwardPopup();
     triggerMenuItem("启动逆推");
     auto& r = G().records;
-    ASSERT_EQ(r.reverseMode, 1);
+    ASSERT_EQ(G().app.reverseMode, 1);
     EXPECT_EQ(caption(), base() + gbk(" -- -> R 逆推状态 设置主角位置"));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].title, gbk("启动逆推 现在设置主角结束位置"));
@@ -148,7 +151,7 @@ TEST_F(ReverseMode, StartIsRefusedDuringAPlaybackTwiceAndOutsideWindowFitsLevel)
     startPlayback("rrrrrr", false, false, 1000);
     triggerMenuItem("启动逆推");
     expectOneBox("此功能在逆推状态下被限制", "操作冲突", ui::Icon::Error);
-    EXPECT_EQ(G().records.reverseMode, 0);
+    EXPECT_EQ(G().app.reverseMode, 0);
     stopPlayback();
 
     triggerMenuItem("启动逆推");
@@ -161,7 +164,7 @@ TEST_F(ReverseMode, StartIsRefusedDuringAPlaybackTwiceAndOutsideWindowFitsLevel)
     dialogs.boxes.clear();
     triggerMenuItem("启动逆推");
     expectOneBox("1 请在 窗口自动适应关卡模式下开启逆推功能\r\n2 关闭箱子号功能(为了显示)", "操作提醒", ui::Icon::Error);
-    EXPECT_EQ(G().records.reverseMode, 0);
+    EXPECT_EQ(G().app.reverseMode, 0);
 }
 
 TEST_F(ReverseMode, PlacementClicksCountInTheCaptionAndConfirmationNeedsAValidCell) {
@@ -279,7 +282,7 @@ TEST_F(ReverseMode, EscPageDownAndAnyLoadLeaveReverseModeCleanly) {
         G().records.pullTargetMarkers.redim(1);
         G().records.pullTargetMarkers(1) = anim::copyTemplate(gameAreaBox(), tmpl::goal(), 0, 0);
         c.leave(area);
-        EXPECT_EQ(G().records.reverseMode, 0) << c.name;
+        EXPECT_EQ(G().app.reverseMode, 0) << c.name;
         EXPECT_EQ(G().app.currentLevel, c.level) << c.name;
         EXPECT_EQ(G().records.pullTargetMarkers.size(), 0) << c.name;
         EXPECT_EQ(caption().find(gbk("逆推")), std::string::npos) << c.name;
@@ -317,11 +320,11 @@ TEST_F(ReverseMode, PullsReplayedFromTheClipboardSolveAndTheForwardPlaybackRecor
     auto& r = G().records;
     clip::setText("zz");
     triggerMenuItem("在当前状态下按剪辑板逆推答案拉箱移动");
-    ASSERT_EQ(G().playback.playbackActive, 1);
+    ASSERT_EQ(G().app.playbackActive, 1);
     EXPECT_EQ(timer::period(r.reverseReplayTimer), G().app.settingMoveSpeed);
     ASSERT_TRUE(playToEnd());
     EXPECT_EQ(r.reversePullText, "zz");
-    EXPECT_EQ(r.reverseMode, 1);  // the puller is not home yet
+    EXPECT_EQ(G().app.reverseMode, 1);  // the puller is not home yet
     EXPECT_TRUE(dialogs.boxes.empty());
 
     clip::setText("l");
@@ -332,7 +335,7 @@ TEST_F(ReverseMode, PullsReplayedFromTheClipboardSolveAndTheForwardPlaybackRecor
     EXPECT_EQ(dialogs.boxes[0].text, gbk("lurd答案已经保存在剪辑板\r\n回到正推状态"));
     EXPECT_EQ(dialogs.boxes[0].title, gbk("结束逆推"));
     EXPECT_EQ(clip::text(), "rRR");
-    EXPECT_EQ(r.reverseMode, 0);
+    EXPECT_EQ(G().app.reverseMode, 0);
     EXPECT_EQ(caption().find(gbk("逆推")), std::string::npos);
     expectForwardPopup();
     // The forward game made the moves and recorded them.
@@ -355,7 +358,7 @@ TEST_F(ReverseMode, TheCopyCommandsGiveThePullTextAndItsPushes) {
     // and the copy commands still work on it.
     clip::setText("keep");
     pressKey(area, Qt::Key_Escape);
-    EXPECT_EQ(G().records.reverseMode, 0);
+    EXPECT_EQ(G().app.reverseMode, 0);
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_EQ(clip::text(), "keep");
     expectForwardPopup();
@@ -374,7 +377,7 @@ TEST_F(ReverseMode, ClosingAndFinishingBeforeAnyStepAndOutsideReverseMode) {
     triggerMenuItem("关闭逆推");
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_EQ(clip::text(), "keep");
-    EXPECT_EQ(G().records.reverseMode, 0);
+    EXPECT_EQ(G().app.reverseMode, 0);
     EXPECT_EQ(caption(), base());
     EXPECT_TRUE(anim::objectExists(gameAreaBox(), G().display.playerSprite));
     EXPECT_EQ(tagsAt(2, 4).count("2#4"), 1u);  // the forward box again, tagged row first
@@ -384,7 +387,7 @@ TEST_F(ReverseMode, ClosingAndFinishingBeforeAnyStepAndOutsideReverseMode) {
     triggerMenuItem("结束逆推回到正推");
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_EQ(clip::text(), "");  // the empty answer empties the clipboard
-    EXPECT_EQ(G().records.reverseMode, 0);
+    EXPECT_EQ(G().app.reverseMode, 0);
     // The forward game goes on from the forward board.
     pressKey(area, Qt::Key_Right);
     EXPECT_EQ(G().play.moveCount, 1);
@@ -400,7 +403,7 @@ TEST_F(ReverseMode, TheReplayIsRefusedOutsideReverseModeBeforeTheConfirmationAnd
     dialogs.boxes.clear();
     triggerMenuItem("在当前状态下按剪辑板逆推答案拉箱移动");
     expectOneBox(kNoEndCell, "亲 ,设置出错了,原因可能是:", ui::Icon::Error);
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     triggerMenuItem("主角位置完成设置");
 
     clip::setText("");
@@ -410,7 +413,7 @@ TEST_F(ReverseMode, TheReplayIsRefusedOutsideReverseModeBeforeTheConfirmationAnd
     G().app.settingMoveSpeed = 500;
     clip::setText("zz");
     triggerMenuItem("在当前状态下按剪辑板逆推答案拉箱移动");
-    ASSERT_EQ(G().playback.playbackActive, 1);
+    ASSERT_EQ(G().app.playbackActive, 1);
     clip::setText("l");
     triggerMenuItem("在当前状态下按剪辑板逆推答案拉箱移动");  // the running text stays
     EXPECT_EQ(G().records.reversePlaybackText, "zz");
@@ -441,10 +444,10 @@ TEST_F(ReverseMode, AReplayRunningWhenALevelLoadsOrOnARightClickStopsAtOnce) {
         startAndConfirm(2, 5);
         clip::setText("zzrrrrllll");
         triggerMenuItem("在当前状态下按剪辑板逆推答案拉箱移动");
-        ASSERT_EQ(G().playback.playbackActive, 1) << c.name;
+        ASSERT_EQ(G().app.playbackActive, 1) << c.name;
         c.interrupt(area);
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-        EXPECT_EQ(G().playback.playbackActive, 0) << c.name;
+        EXPECT_EQ(G().app.playbackActive, 0) << c.name;
         EXPECT_EQ(timer::period(G().records.reverseReplayTimer), 0) << c.name;
         EXPECT_EQ(timer::period(G().records.reverseWalkTimer), 0) << c.name;
         const std::string pulls = G().records.reversePullText;
@@ -527,13 +530,13 @@ TEST_F(PullClicks, ABoxClickMarksEveryCellItCanBePulledTo) {
     EXPECT_EQ(r.pullTargetMarkers.size(), 25);
     click(8, 8);  // an unmarked floor cell: the markers go, nothing walks
     EXPECT_EQ(r.pullTargetMarkers.size(), 0);
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     EXPECT_EQ(anim::objectCount(gameAreaBox()), objectsAfterConfirm);
 }
 
 TEST_F(PullClicks, AFloorClickWalksAtFiftyMillisecondsAStep) {
     click(5, 4);
-    ASSERT_EQ(G().playback.playbackActive, 1);
+    ASSERT_EQ(G().app.playbackActive, 1);
     EXPECT_EQ(G().records.reversePlaybackText, "lddr");
     EXPECT_EQ(timer::period(G().records.reverseWalkTimer), 50);
     click(8, 8);  // during the walk a click only toggles the pause
@@ -543,7 +546,7 @@ TEST_F(PullClicks, AFloorClickWalksAtFiftyMillisecondsAStep) {
     EXPECT_EQ(G().records.reversePlayerRow, 5);
     EXPECT_EQ(G().records.reversePlayerCol, 4);
     click(5, 4);  // the puller's own cell without markers: nothing
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
 }
 
 TEST_F(PullClicks, AMarkerClickPlaysTheChainAndTheWheelTakesItBackPullByPull) {

@@ -20,6 +20,7 @@
 
 #include "app/globals.h"
 #include "app/level_text.h"
+#include "convert/convert_state.h"
 #include "convert/sheet_import_window.h"
 #include "platform/codepage.h"
 #include "platform/files.h"

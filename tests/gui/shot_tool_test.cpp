@@ -21,9 +21,11 @@
 #include <string>
 
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "app/collection.h"
 #include "display/skin.h"
 #include "display/sprites.h"
+#include "editor/editor_state.h"
 #include "editor/screen_capture_window.h"
 #include "editor/shot_to_level_window.h"
 #include "platform/anim_box.h"
@@ -33,6 +35,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "play/play_state.h"
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
@@ -334,7 +337,7 @@ TEST_F(ShotTool, TurnsScreenshotsOfOurOwnBoardBackIntoTheLevelAtTwoSkinsAndTwoCe
                 else testing_support::putLevel(" ######/##+ $ #/#  *$.#/#.  ###/#####");
                 auto& d = G().display;
                 d.levelFitsWindow = 0;
-                G().play.boxNumbersOn = 0;
+                G().display.boxNumbersOn = 0;
                 d.cellSize = cell;
                 scaleCellTemplates(cell);
                 drawCurrentBoard();

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/side_menu.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
+#include "play/play_state.h"
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
@@ -179,14 +181,14 @@ TEST_F(SideMenu, ConfirmOnAnEmptyPadIsRefused) {
 
 TEST_F(SideMenu, ClicksDuringAPlaybackAreIgnored) {
     auto& g = G();
-    g.playback.playbackActive = 1;
+    g.app.playbackActive = 1;
     g.play.boxNumbersLocked = 1;
     pad({5});
     click(g.display.sideMenuConfirmKey);
     EXPECT_EQ(padText(), "00000");
     EXPECT_TRUE(dialogs.boxes.empty());
     EXPECT_EQ(g.play.boxNumbersLocked, 1);
-    g.playback.playbackActive = 0;
+    g.app.playbackActive = 0;
     // Any click that gets through unlocks the box numbers, even on a text.
     click(g.display.statusTextObject);
     EXPECT_EQ(g.play.boxNumbersLocked, 0);
@@ -202,7 +204,7 @@ TEST_F(SideMenu, PlayIconsWithoutARecordExplainAndPlayNothing) {
     EXPECT_EQ(dialogs.texts()[1], "未发现Pellow手移动最佳记录，我相信您的智慧！您来创造吧！");
     EXPECT_EQ(dialogs.texts()[2], "未发现Pellow手推动最佳记录，动手创造最佳推动吧");
     EXPECT_EQ(dialogs.titles()[2], "播放失败");
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
 }
 
 TEST_F(SideMenu, HideIconHidesThePanel) {
@@ -225,7 +227,7 @@ TEST_F(SideMenu, IconsAndPadCommandKeysLightUpUnderTheMouse) {
     EXPECT_EQ(transparency(d.sideMenuConfirmKey), 35);
     EXPECT_EQ(transparency(d.sideMenuDigit[5]), 0);
     // Hovering works during a playback too.
-    G().playback.playbackActive = 1;
+    G().app.playbackActive = 1;
     mouse(QEvent::MouseMove, centre(d.sideMenuPreviewIcon));
     EXPECT_EQ(transparency(d.sideMenuPreviewIcon), 0);
 }

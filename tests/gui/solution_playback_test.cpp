@@ -4,6 +4,7 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "play/play_state.h"
 #include "app/solution_records.h"
 #include "playback/playback.h"
 #include "platform/clipboard.h"
@@ -11,6 +12,7 @@
 #include "platform/runtime.h"
 #include "platform/timer.h"
 #include "platform/ui.h"
+#include "playback/playback_state.h"
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
@@ -60,11 +62,11 @@ TEST_F(SolutionPlayback, AltKeysPlayTheRecordsSolutionsFromTheLevelsStart) {
         levelWithRecord("rRR", "rRRl", "rrr");
         G().app.settingMoveSpeed = 500;
         // Alt+2 and Alt+3 step one letter a tick even with instant move on.
-        G().playback.settingQuickMove = c.digit == 1 ? 0 : 1;
+        G().app.settingQuickMove = c.digit == 1 ? 0 : 1;
         testing_support::pressKey(area, Qt::Key_Down);  // a step the reload undoes
         alt(c.digit);
         EXPECT_TRUE(dialogs.boxes.empty());
-        EXPECT_EQ(G().playback.playbackActive, 1);
+        EXPECT_EQ(G().app.playbackActive, 1);
         EXPECT_EQ(G().playback.playbackText, c.text);
         EXPECT_EQ(period(), c.period ? c.period : 500);
         EXPECT_EQ(G().play.moveCount, 0) << "the level was restarted";
@@ -95,7 +97,7 @@ TEST_F(SolutionPlayback, StoredSolutionsRefuseWithTheirOwnMessages) {
         testing_support::triggerMenuItem(c.item);
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{c.text});
         EXPECT_EQ(dialogs.titles(), std::vector<std::string>{"播放失败"});
-        EXPECT_EQ(G().playback.playbackActive, 0);
+        EXPECT_EQ(G().app.playbackActive, 0);
         EXPECT_EQ(G().play.moveCount, 1) << "the level was not restarted";
     }
     // The key Alt+2 gives the same answer as its menu item.
@@ -103,20 +105,20 @@ TEST_F(SolutionPlayback, StoredSolutionsRefuseWithTheirOwnMessages) {
     dialogs.boxes.clear();
     alt(2);
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"没有最佳移动答案，请使用原始答案播放！"});
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
 }
 
 TEST_F(SolutionPlayback, ReverseModeRefusesEveryCommandBeforeTouchingTheClipboard) {
     levelWithRecord("rRR", "rRRl", "rrr");
     clip::setText("uu r");
-    G().records.reverseMode = 1;
+    G().app.reverseMode = 1;
     for (const char* item : {"原始答案播放_Alt+1键", "按剪辑板中答案文本行走_Ctrl+G", "播放XSB文件中第一个答案",
                              "按照剪辑板中复制的LURD文本播放_Ctrl+G键", "重播Pellow手原始答案记录_Alt+1键"})
         testing_support::triggerMenuItem(item);
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>(5, "此功能在逆推状态下被限制"));
     EXPECT_EQ(dialogs.titles(), std::vector<std::string>(5, "操作冲突"));
     EXPECT_EQ(clip::text(), "uu r");
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
 }
 
 TEST_F(SolutionPlayback, AFileSolutionPlaysFromTheStartOfTheLevelAfterAsking) {
@@ -130,7 +132,7 @@ TEST_F(SolutionPlayback, AFileSolutionPlaysFromTheStartOfTheLevelAfterAsking) {
     dialogs.answers = {ui::Answer::No};
     testing_support::triggerMenuItem("播放XSB文件中第一个答案");
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"播放文件答案，必须复位关卡到初始状态\r\n是否初始化关卡？"});
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
     EXPECT_EQ(boardText(), "#######/# @$ .#/#######");
 
     // Yes: the level restarts and the solution solves it.
@@ -138,9 +140,9 @@ TEST_F(SolutionPlayback, AFileSolutionPlaysFromTheStartOfTheLevelAfterAsking) {
     dialogs.answers = {ui::Answer::Yes, ui::Answer::No};  // the next-level offer afterwards
     G().app.settingMoveSpeed = 1;
     testing_support::triggerMenuItem("播放XSB文件中第一个答案");
-    EXPECT_EQ(G().playback.playbackActive, 1);
+    EXPECT_EQ(G().app.playbackActive, 1);
     ASSERT_TRUE(playToEnd());
-    EXPECT_EQ(G().play.levelSolved, 1);
+    EXPECT_EQ(G().app.levelSolved, 1);
     EXPECT_EQ(G().play.moveCount, 3);
 
     // A missing solution: the question comes first, the restart stays.
@@ -151,7 +153,7 @@ TEST_F(SolutionPlayback, AFileSolutionPlaysFromTheStartOfTheLevelAfterAsking) {
                                                          "xsb文件中不存在第三个答案"}));
     EXPECT_EQ(dialogs.titles().back(), "错误播放");
     EXPECT_EQ(G().play.moveCount, 0);
-    EXPECT_EQ(G().playback.playbackActive, 0);
+    EXPECT_EQ(G().app.playbackActive, 0);
 }
 
 TEST_F(SolutionPlayback, TheClipboardWalkPlaysCleanedTextFromTheCurrentPosition) {
@@ -184,16 +186,16 @@ TEST_F(SolutionPlayback, ClipboardTextsThatAreNoMovesAreRefusedOnlyInTimedMode) 
         SCOPED_TRACE(t);
         putLevel(kLane);
         dialogs.boxes.clear();
-        G().playback.settingQuickMove = 0;
+        G().app.settingQuickMove = 0;
         clip::setText(gbk(t));
         testing_support::triggerMenuItem("按剪辑板中答案文本行走_Ctrl+G");
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"剪辑板中的LURD格式答案不合规则"});
         EXPECT_EQ(dialogs.titles(), std::vector<std::string>{"无法播放"});
         EXPECT_EQ(clip::text(), gbk(t));
-        EXPECT_EQ(G().playback.playbackActive, 0);
+        EXPECT_EQ(G().app.playbackActive, 0);
 
         dialogs.boxes.clear();
-        G().playback.settingQuickMove = 1;
+        G().app.settingQuickMove = 1;
         clip::setText(gbk(t) + " \r\n");
         testing_support::triggerMenuItem("按剪辑板中答案文本行走_Ctrl+G");
         EXPECT_TRUE(dialogs.boxes.empty());
@@ -211,7 +213,7 @@ TEST_F(SolutionPlayback, TheClipboardWalkDropsACopiedSolutionKey) {
             putLevel("########/#@ $  .#/#      #/########");  // rRR leaves it unsolved
             dialogs.boxes.clear();
             G().app.settingMoveSpeed = 1;
-            G().playback.settingQuickMove = quick;
+            G().app.settingQuickMove = quick;
             clip::setText(copied);
             testing_support::pressKey(area, Qt::Key_G, Qt::ControlModifier);
             EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().front();
@@ -266,12 +268,12 @@ TEST_F(SolutionPlayback, AStoredMacroReplaysFromTheCurrentPosition) {
                                                          "【第5条指令】\r\n内容=LR\r\n"});
 
     // Reverse mode may add but not walk.
-    G().records.reverseMode = 1;
+    G().app.reverseMode = 1;
     dialogs.boxes.clear();
     testing_support::triggerMenuItem("按宏指令序列2行走");
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"此功能不能在逆推状态下运行"});
-    EXPECT_EQ(G().playback.playbackActive, 0);
-    G().records.reverseMode = 0;
+    EXPECT_EQ(G().app.playbackActive, 0);
+    G().app.reverseMode = 0;
 
     dialogs.boxes.clear();
     testing_support::triggerMenuItem("清除所有宏指令序列集");

@@ -7,9 +7,14 @@
 #include <string>
 
 #include "app/globals.h"
+#include "convert/convert_state.h"
+#include "display/display_state.h"
+#include "play/play_state.h"
 #include "app/settings.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "playback/playback_state.h"
+#include "root/globals.h"
 #include "support/game_fixture.h"
 
 using testing_support::GameTest;

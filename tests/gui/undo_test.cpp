@@ -8,8 +8,10 @@
 #include <QWidget>
 
 #include "app/globals.h"
-#include "play/key_handling.h"
+#include "play/step_engine.h"
+#include "play/play_state.h"
 #include "play/undo.h"
+#include "root/undo_commands.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
 #include "support/board_setup.h"
@@ -142,7 +144,7 @@ TEST_F(UndoWindow, SliderAndUndoToStartRefusals) {
     EXPECT_TRUE(slider->isVisible());
     releaseSlider();
 
-    G().records.reverseMode = 1;
+    G().app.reverseMode = 1;
     const std::string before = boardText();
     menuItem("悔步到指定处步数");
     menuItem("悔步到开始第一步");
@@ -158,20 +160,20 @@ TEST_F(UndoWindow, SliderAndUndoToStartRefusals) {
 TEST_F(UndoWindow, UndoToStartTakesBackEveryStep) {
     walkRight(12);
     const std::string start = "@" + std::string(13, ' ') + "$.";
-    G().play.levelSolved = 1;
+    G().app.levelSolved = 1;
     menuItem("悔步到开始第一步");
     EXPECT_EQ(boardText(), start);
     EXPECT_EQ(G().play.committedMoveCount, 0);
     EXPECT_EQ(G().play.moveCount, 12);
     menuItem("悔步到开始第一步");  // nothing left: only the solved flag stays clear
-    EXPECT_EQ(G().play.levelSolved, 0);
+    EXPECT_EQ(G().app.levelSolved, 0);
     EXPECT_EQ(boardText(), start);
 }
 
 TEST_F(UndoWindow, InstantModeAsksBeforeEveryUndoUntilSwitchedOff) {
     walkRight(3);
     auto& p = G().play;
-    G().playback.settingQuickMove = 1;
+    G().app.settingQuickMove = 1;
     dialogs.answers = {ui::Answer::No};
     wheel(-120);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
@@ -185,7 +187,7 @@ TEST_F(UndoWindow, InstantModeAsksBeforeEveryUndoUntilSwitchedOff) {
     dialogs.answers = {ui::Answer::No, ui::Answer::Yes};
     menuItem("悔步到开始第一步");
     EXPECT_EQ(dialogs.boxes.size(), 3u);
-    EXPECT_EQ(G().playback.settingQuickMove, 0);
+    EXPECT_EQ(G().app.settingQuickMove, 0);
     EXPECT_FALSE(ui::isChecked(G().mainWindow, gbk("瞬移极速_不适合箱号与录制动画_Ctrl+Q")));
     EXPECT_EQ(p.committedMoveCount, 1);
 }

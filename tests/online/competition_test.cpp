@@ -17,6 +17,7 @@
 #include "app/settings.h"
 #include "online/competition.h"
 #include "online/http_client.h"
+#include "online/online_state.h"
 #include "platform/codepage.h"
 #include "platform/http.h"
 #include "platform/ui.h"

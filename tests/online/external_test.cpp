@@ -12,6 +12,7 @@
 
 #include "app/globals.h"
 #include "online/external.h"
+#include "online/online_state.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/process.h"

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "online/online_state.h"
 #include "platform/codepage.h"
 #include "platform/http.h"
 #include "support/game_fixture.h"

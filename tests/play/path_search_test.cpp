@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "play/flood_push_search.h"
 #include "play/literal_path_search.h"
 
 namespace {
@@ -363,6 +364,114 @@ TEST(PathSearchAgainstLiteralForm, SameResultsOnRandomBoards) {
             }
     }
     EXPECT_GT(boxesChecked, 1000);
+}
+
+// The push search against the flood-based form it replaced, node for node,
+// from the player's cell and from every `playerEvery`-th other free cell, for
+// every `boxEvery`-th box. Returns the searches compared.
+int expectSameAsFloodForm(PathSearch& s, flood_push::Search& reference, const literal::Board& b, int boxEvery = 1,
+                          int playerEvery = 0) {
+    const auto g = gridOf(b);
+    std::vector<GridCell> players{playerOf(b)};
+    if (playerEvery > 0) {
+        int free = 0;
+        for (int r = 1; r <= b.rows; ++r)
+            for (int c = 1; c <= b.cols; ++c)
+                if (!g.blocked(r, c) && ++free % playerEvery == 0) players.push_back({r, c});
+    }
+    std::vector<PushSearchNode> nodes, expected;
+    int searches = 0, box = 0;
+    for (int r = 1; r <= b.rows; ++r)
+        for (int c = 1; c <= b.cols; ++c) {
+            if (b.cells(r, c) != kBox && b.cells(r, c) != kBoxOnGoal) continue;
+            if (box++ % boxEvery != 0) continue;
+            for (const GridCell p : players) {
+                s.findPushTargets(g, p.row, p.col, r, c, nodes);
+                reference.findPushTargets(g, p.row, p.col, r, c, expected);
+                EXPECT_EQ(nodes, expected) << "box " << r << "," << c << ", player " << p.row << "," << p.col;
+                if (nodes != expected) return searches;
+                ++searches;
+            }
+        }
+    return searches;
+}
+
+// An open room with one box: every push node's far sides lie at equal
+// distances in many directions, so the order rests on the walks' digits.
+literal::Board openRoomBoard(int rows, int cols, GridCell box, GridCell player) {
+    literal::Board b = blankBoard(rows, cols);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c) b.cells(r, c) = (r == 1 || c == 1 || r == rows || c == cols) ? kWall : kFloor;
+    b.cells(box.row, box.col) = kBox;
+    b.cells(player.row, player.col) = kPlayer;
+    return b;
+}
+
+TEST(PushTargetsAgainstFloodForm, SameNodesOnEveryKindOfBoard) {
+    struct Kind {
+        const char* name;
+        int rounds;
+        literal::Board (*make)(std::mt19937&, int round);
+        int boxEvery, playerEvery;
+    };
+    const Kind kinds[] = {
+        {"random rooms", 300,
+         [](std::mt19937& rng, int) {
+             const int rows = std::uniform_int_distribution<int>(4, 16)(rng);
+             const int cols = std::uniform_int_distribution<int>(4, 16)(rng);
+             const int walls = std::uniform_int_distribution<int>(0, 35)(rng);
+             const int boxes = std::uniform_int_distribution<int>(1, 15)(rng);
+             return randomBoard(rng, rows, cols, walls, boxes);
+         },
+         1, 3},
+        {"mazes with loops", 40,
+         [](std::mt19937& rng, int round) {
+             return mazeBoard(rng, 15 + 2 * (round % 6), 13 + 2 * (round % 5), 2 + round % 7, 6);
+         },
+         1, 7},
+        {"floor outside the walls", 60,
+         [](std::mt19937& rng, int round) { return floorOutsideBoard(rng, 6 + round % 9, 6 + round % 8); }, 1, 2},
+        {"rooms and doors", 16,
+         [](std::mt19937& rng, int round) {
+             return roomsBoard(rng, 21 + 10 * (round % 4), 21 + 5 * (round % 3), 3 + round % 7, 1 + round % 4);
+         },
+         3, 41},
+        {"open rooms", 30,
+         [](std::mt19937& rng, int round) {
+             const int rows = 5 + round % 11, cols = 5 + (round * 7) % 13;
+             std::uniform_int_distribution<int> r(2, rows - 1), c(2, cols - 1);
+             GridCell box{r(rng), c(rng)}, player{r(rng), c(rng)};
+             while (player == box) player = {r(rng), c(rng)};
+             return openRoomBoard(rows, cols, box, player);
+         },
+         1, 1},
+    };
+    PathSearch s;
+    flood_push::Search reference;
+    for (const Kind& kind : kinds) {
+        std::mt19937 rng(7919);
+        int searches = 0;
+        for (int round = 0; round < kind.rounds; ++round) {
+            SCOPED_TRACE(std::string(kind.name) + ", round " + std::to_string(round));
+            searches += expectSameAsFloodForm(s, reference, kind.make(rng, round), kind.boxEvery, kind.playerEvery);
+            if (HasFailure()) return;
+        }
+        EXPECT_GT(searches, 100) << kind.name;
+    }
+}
+
+TEST(PushTargetsAgainstFloodForm, SameNodesOnLargeBoards) {
+    PathSearch s;
+    flood_push::Search reference;
+    std::mt19937 rng(101);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        expectSameAsFloodForm(s, reference, roomsBoard(rng, 101, 101, 9, 4), 23);
+        expectSameAsFloodForm(s, reference, mazeBoard(rng, 101, 101, 5 + round, 2), 17);
+        expectSameAsFloodForm(s, reference, randomBoard(rng, 101, 101, 10 + 5 * round, 3), 41);
+        expectSameAsFloodForm(s, reference, openRoomBoard(101, 101, {51, 51}, {2 + round, 2}));
+        expectSameAsFloodForm(s, reference, openRoomBoard(101, 101, {2, 2 + round}, {100, 100}));
+    }
 }
 
 }  // namespace

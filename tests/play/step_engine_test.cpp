@@ -3,7 +3,9 @@
 #include <string>
 
 #include "app/globals.h"
+#include "play/play_state.h"
 #include "play/step_engine.h"
+#include "root/globals.h"
 #include "support/board_setup.h"
 
 using testing_support::boardText;

@@ -3,8 +3,12 @@
 #include <string>
 
 #include "app/globals.h"
+#include "play/play_state.h"
 #include "play/step_engine.h"
 #include "play/undo.h"
+#include "root/undo_commands.h"
+#include "records/records_state.h"
+#include "root/globals.h"
 #include "support/board_setup.h"
 
 using testing_support::boardText;
@@ -221,17 +225,17 @@ TEST_F(Undo, WheelGuardsAndNothingToUndo) {
     onGameAreaWheel(-1, 0);
     EXPECT_EQ(p.committedMoveCount, 1);
     p.undoInProgress = 0;
-    G().playback.playbackActive = 1;
+    G().app.playbackActive = 1;
     onGameAreaWheel(-1, 0);
     EXPECT_EQ(p.committedMoveCount, 1);
-    G().playback.playbackActive = 0;
+    G().app.playbackActive = 0;
 
-    p.levelSolved = 1;
+    G().app.levelSolved = 1;
     onGameAreaWheel(-1, 0);
-    EXPECT_EQ(p.levelSolved, 0);
-    p.levelSolved = 1;
+    EXPECT_EQ(G().app.levelSolved, 0);
+    G().app.levelSolved = 1;
     onGameAreaWheel(-1, 0);  // nothing left to undo: only the flag clears
-    EXPECT_EQ(p.levelSolved, 0);
+    EXPECT_EQ(G().app.levelSolved, 0);
     EXPECT_EQ(p.committedMoveCount, 0);
     EXPECT_EQ(boardText(), "@  ");
 }
@@ -240,7 +244,7 @@ TEST_F(Undo, RedoDoesNotStepOnASolvedLevel) {
     setBoard("@$.");
     steps({kRight});
     undoStep();
-    G().play.levelSolved = 1;
+    G().app.levelSolved = 1;
     redoStep();
     EXPECT_EQ(boardText(), "@$.");
     EXPECT_EQ(G().play.stepIsNew, 0);
@@ -250,15 +254,15 @@ TEST_F(Undo, ReverseModeWheelTakesBackPullLettersOnly) {
     setBoard("@  ");
     steps({kRight});
     auto& r = G().records;
-    r.reverseMode = 1;
+    G().app.reverseMode = 1;
     r.reversePullText = "ulsx";
-    G().play.levelSolved = 1;
+    G().app.levelSolved = 1;
     onGameAreaWheel(+1, 0);
     EXPECT_EQ(r.reversePullText, "ulsx");
     onGameAreaWheel(-1, 0);
     EXPECT_EQ(r.reversePullText, "uls");
     EXPECT_EQ(G().play.committedMoveCount, 1) << "the forward game stays";
-    EXPECT_EQ(G().play.levelSolved, 1);
+    EXPECT_EQ(G().app.levelSolved, 1);
     r.reversePullText = "";
     ASSERT_NO_THROW(onGameAreaWheel(-1, 0));
 }

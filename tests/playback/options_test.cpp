@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "play/play_state.h"
+#include "display/display_state.h"
 #include "display/display_test_helpers.h"
 #include "platform/codepage.h"
 #include "platform/sound.h"
 #include "platform/timer.h"
 #include "platform/ui.h"
 #include "playback/options.h"
+#include "playback/playback_state.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
 #include "support/sound_files.h"
@@ -39,15 +42,15 @@ protected:
         auto& p = G().playback;
         p.playbackTimer = timer::create([] {});
         timer::setPeriod(p.playbackTimer, 100);
-        p.playbackActive = 1;
-        p.playbackPaused = 1;
+        G().app.playbackActive = 1;
+        G().app.playbackPaused = 1;
         p.playbackPos = 3;
     }
     void expectPlaybackUntouched(const std::string& what) {
         auto& p = G().playback;
         EXPECT_EQ(timer::period(p.playbackTimer), 100) << what;
-        EXPECT_EQ(p.playbackActive, 1) << what;
-        EXPECT_EQ(p.playbackPaused, 1) << what;
+        EXPECT_EQ(G().app.playbackActive, 1) << what;
+        EXPECT_EQ(G().app.playbackPaused, 1) << what;
         EXPECT_EQ(p.playbackPos, 3) << what;
     }
 };
@@ -82,7 +85,7 @@ TEST_F(OptionsTest, DefaultSettingsRunFastWithoutAfterimageOrMusicAndWithSound) 
     EXPECT_TRUE(checked("自动移动速度快"));
     EXPECT_FALSE(checked("自动移动速度中"));
     EXPECT_EQ(a.settingTrace, 1);
-    EXPECT_EQ(G().playback.settingQuickMove, 0);
+    EXPECT_EQ(G().app.settingQuickMove, 0);
     EXPECT_FALSE(checked("背景音乐播放_选中开启_F8键"));
     EXPECT_EQ(G().playback.musicPlaying, 0);
     EXPECT_EQ(a.settingSound, 1);
@@ -129,14 +132,14 @@ TEST_F(OptionsTest, EachItemChangesItsOptionAndLeavesTheRunningPlaybackAlone) {
          }},
         {"瞬移极速_不适合箱号与录制动画_Ctrl+Q",
          [&] {
-             EXPECT_EQ(pb.settingQuickMove, 1);
+             EXPECT_EQ(G().app.settingQuickMove, 1);
              EXPECT_EQ(G().play.boxNumbersLocked, 1);
              EXPECT_EQ(settingLine("quickmove"), "quickmove=1");
              EXPECT_TRUE(checked("瞬移极速_不适合箱号与录制动画_Ctrl+Q"));
          }},
         {"瞬移极速_不适合箱号与录制动画_Ctrl+Q",
          [&] {
-             EXPECT_EQ(pb.settingQuickMove, 0);
+             EXPECT_EQ(G().app.settingQuickMove, 0);
              EXPECT_EQ(G().play.boxNumbersLocked, 0);
              EXPECT_EQ(settingLine("quickmove"), "quickmove=0");
              EXPECT_FALSE(checked("瞬移极速_不适合箱号与录制动画_Ctrl+Q"));
@@ -244,11 +247,11 @@ TEST_F(OptionsTest, InstantModeIsRefusedInReverseModeAndWhileBoxNumbersShow) {
     const std::string before = dir.read("qvtxz.ski");
     auto expectUnchanged = [&](const char* why) {
         EXPECT_FALSE(checked("瞬移极速_不适合箱号与录制动画_Ctrl+Q")) << why;
-        EXPECT_EQ(G().playback.settingQuickMove, 0) << why;
+        EXPECT_EQ(G().app.settingQuickMove, 0) << why;
         EXPECT_EQ(G().play.boxNumbersLocked, 0) << why;
         EXPECT_EQ(dir.read("qvtxz.ski"), before) << why;
     };
-    G().records.reverseMode = 1;
+    G().app.reverseMode = 1;
     clickMenuItem("瞬移极速_不适合箱号与录制动画_Ctrl+Q");
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.texts()[0], "此功能在逆推状态下被限制");
@@ -256,8 +259,8 @@ TEST_F(OptionsTest, InstantModeIsRefusedInReverseModeAndWhileBoxNumbersShow) {
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
     expectUnchanged("reverse mode");
 
-    G().records.reverseMode = 0;
-    G().play.boxNumbersOn = 1;
+    G().app.reverseMode = 0;
+    G().display.boxNumbersOn = 1;
     clickMenuItem("瞬移极速_不适合箱号与录制动画_Ctrl+Q");
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.texts()[1], "请关闭箱子号显示功能后,再选择极速移动功能");
@@ -265,18 +268,18 @@ TEST_F(OptionsTest, InstantModeIsRefusedInReverseModeAndWhileBoxNumbersShow) {
     EXPECT_EQ(dialogs.boxes[1].icon, ui::Icon::None);
     expectUnchanged("box numbers shown");
 
-    G().play.boxNumbersOn = 0;
+    G().display.boxNumbersOn = 0;
     clickMenuItem("瞬移极速_不适合箱号与录制动画_Ctrl+Q");
-    EXPECT_EQ(G().playback.settingQuickMove, 1);
+    EXPECT_EQ(G().app.settingQuickMove, 1);
     EXPECT_EQ(G().play.boxNumbersLocked, 1);
     EXPECT_EQ(settingLine("quickmove"), "quickmove=1");
     EXPECT_EQ(dialogs.boxes.size(), 2u);
 
     // Switching off in reverse mode is refused too and keeps the mark.
-    G().records.reverseMode = 1;
+    G().app.reverseMode = 1;
     clickMenuItem("瞬移极速_不适合箱号与录制动画_Ctrl+Q");
     EXPECT_TRUE(checked("瞬移极速_不适合箱号与录制动画_Ctrl+Q"));
-    EXPECT_EQ(G().playback.settingQuickMove, 1);
+    EXPECT_EQ(G().app.settingQuickMove, 1);
 }
 
 TEST_F(OptionsTest, StoredOptionsApplyAtStartWithoutRewritingTheFile) {
@@ -286,7 +289,7 @@ TEST_F(OptionsTest, StoredOptionsApplyAtStartWithoutRewritingTheFile) {
     EXPECT_EQ(G().app.settingMoveSpeed, 500);
     EXPECT_TRUE(checked("自动移动速度慢"));
     EXPECT_FALSE(checked("自动移动速度中"));
-    EXPECT_EQ(G().playback.settingQuickMove, 1);
+    EXPECT_EQ(G().app.settingQuickMove, 1);
     EXPECT_TRUE(checked("瞬移极速_不适合箱号与录制动画_Ctrl+Q"));
     EXPECT_EQ(G().app.settingTrace, 77);
     EXPECT_TRUE(checked("背景音乐播放_选中开启_F8键"));

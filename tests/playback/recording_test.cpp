@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "play/play_state.h"
 #include "app/solution_records.h"
 #include "display/sprites.h"
 #include "playback/executors.h"
 #include "playback/playback_commands.h"
+#include "playback/playback_state.h"
 #include "playback/recording.h"
 #include "playback/result_page.h"
 #include "playback/screenshot.h"
@@ -57,7 +59,7 @@ protected:
         clip::setText(text);
         dialogs.answers.push_back(ui::Answer::Yes);
         cmdRecordClipboardMoves();
-        ASSERT_EQ(G().playback.recordingActive, 1);
+        ASSERT_EQ(G().app.recordingActive, 1);
         timer::setPeriod(G().playback.playbackTimer, 1000000);
     }
     std::vector<std::string> framesOnDisk() const {
@@ -115,8 +117,8 @@ TEST_F(RecordingTest, RecordsAFramePerTickAndJoinsThemIntoALoopingGif) {
         EXPECT_EQ(info->width, anim::boxWidth(gameAreaBox()));
         EXPECT_EQ(info->height, anim::boxHeight(gameAreaBox()));
 
-        EXPECT_EQ(pb.recordingActive, 0);
-        EXPECT_EQ(G().play.levelSolved, 0) << "a recording never runs the solved check";
+        EXPECT_EQ(G().app.recordingActive, 0);
+        EXPECT_EQ(G().app.levelSolved, 0) << "a recording never runs the solved check";
         EXPECT_EQ(caption(), cp::gbkToUtf8(G().app.baseCaption));
         EXPECT_EQ(anim::backdrop(gameAreaBox()).picture.data(), backdrop.picture.data());
         EXPECT_EQ(dir.read("gif.htm"), recordingPage());
@@ -163,7 +165,7 @@ TEST_F(RecordingTest, AJoinThatCannotRunKeepsTheFrames) {
         EXPECT_EQ(framesOnDisk(), (std::vector<std::string>{"10001.gif", "10002.gif"}));
         EXPECT_FALSE(dir.exists("bmp/jietu.gif"));
         EXPECT_FALSE(dir.exists("gif.htm"));
-        EXPECT_EQ(G().playback.recordingActive, 0);
+        EXPECT_EQ(G().app.recordingActive, 0);
         EXPECT_EQ(anim::backdrop(gameAreaBox()).picture.data(), backdrop.picture.data());
         EXPECT_EQ(caption(), cp::gbkToUtf8(G().app.baseCaption));
     }
@@ -213,17 +215,17 @@ TEST_F(RecordingTest, DeclinedOrRefusedStartsChangeNothing) {
         dialogs.answers.push_back(c.answer);
         cmdRecordClipboardMoves();
         EXPECT_EQ(dialogs.titles(), c.titles);
-        EXPECT_EQ(G().playback.recordingActive, 0);
-        EXPECT_EQ(G().playback.playbackActive, 0);
+        EXPECT_EQ(G().app.recordingActive, 0);
+        EXPECT_EQ(G().app.playbackActive, 0);
         EXPECT_EQ(anim::backdrop(gameAreaBox()).picture.data(), backdrop.picture.data());
         EXPECT_TRUE(dir.exists("bmp/10001.gif"));
     }
     dialogs.boxes.clear();
-    G().records.reverseMode = 1;
+    G().app.reverseMode = 1;
     cmdRecordClipboardMoves();
     cmdRecordOriginalSolution();
     EXPECT_EQ(dialogs.titles(), (std::vector<std::string>{"操作冲突", "操作冲突"}));
-    G().records.reverseMode = 0;
+    G().app.reverseMode = 0;
 }
 
 // The stored solution plays from the level's start at the production speed
@@ -241,13 +243,13 @@ TEST_F(RecordingTest, TheOriginalSolutionIsRecordedFromTheLevelStart) {
     G().play.moveCount = 7;
     dialogs.answers.push_back(ui::Answer::Yes);
     cmdRecordOriginalSolution();
-    ASSERT_EQ(pb.recordingActive, 1);
+    ASSERT_EQ(G().app.recordingActive, 1);
     EXPECT_EQ(timer::period(pb.playbackTimer), 1000);
     EXPECT_EQ(a.playerCol, 2);
     EXPECT_EQ(G().play.moveCount, 0);
     timer::setPeriod(pb.playbackTimer, 1000000);
     for (int i = 0; i < 4; ++i) onPlaybackTimer();
-    EXPECT_EQ(pb.recordingActive, 0);
+    EXPECT_EQ(G().app.recordingActive, 0);
     EXPECT_EQ(G().play.moveCount, 4);
     EXPECT_EQ(G().play.pushCount, 2);
     const auto info = gif::readInfo(files::runDir() + "\\bmp\\jietu.gif");

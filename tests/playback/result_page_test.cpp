@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "display/display_state.h"
 #include "display/sprites.h"
+#include "play/play_state.h"
 #include "playback/playback_commands.h"
 #include "playback/recording.h"
 #include "playback/result_page.h"

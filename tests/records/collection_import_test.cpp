@@ -6,11 +6,14 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "display/display_state.h"
+#include "play/play_state.h"
 #include "app/solution_records.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "playback/playback.h"
+#include "playback/playback_state.h"
 #include "records/collection_import.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
@@ -217,8 +220,8 @@ TEST_F(CollectionImport, RefusedInAPlaybackInReverseModeAndWithoutTheDatabase) {
         const char* text;
     };
     const Case cases[] = {
-        {"playback", [] { G().playback.playbackActive = 1; }, "正在播放答案，请停止播放后再导入"},
-        {"reverse mode", [] { G().records.reverseMode = 1; }, "此功能在逆推状态下被限制"},
+        {"playback", [] { G().app.playbackActive = 1; }, "正在播放答案，请停止播放后再导入"},
+        {"reverse mode", [] { G().app.reverseMode = 1; }, "此功能在逆推状态下被限制"},
         {"no database", [] { G().app.recordsDbOpen = 0; }, "Pellow手数据库没有打开，无法导入答案"},
     };
     const int before = db().recordCount();
@@ -228,8 +231,8 @@ TEST_F(CollectionImport, RefusedInAPlaybackInReverseModeAndWithoutTheDatabase) {
         testing_support::pressKey(area, Qt::Key_Right);
         c.set();
         cmdImportCollectionToDb();
-        G().playback.playbackActive = 0;
-        G().records.reverseMode = 0;
+        G().app.playbackActive = 0;
+        G().app.reverseMode = 0;
         G().app.recordsDbOpen = 1;
         ASSERT_EQ(dialogs.boxes.size(), 1u);
         EXPECT_EQ(dialogs.texts()[0], c.text);

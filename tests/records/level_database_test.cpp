@@ -26,6 +26,7 @@
 #include "records/collection_import.h"
 #include "records/level_database.h"
 #include "records/records_commands.h"
+#include "records/records_state.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
 #include "support/sanitizers.h"

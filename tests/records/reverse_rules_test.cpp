@@ -147,12 +147,26 @@ TEST(ReverseStep, EachStepTakenBackByItsUndoTypeRestoresTheBoard) {
         {'y', 7, "#######/#     #/#$+   #/#     #/#######"},
     };
     for (const auto& c : cases) {
+        EXPECT_EQ(reverse::takeBackType(c.letter), c.undoType) << c.letter;
         core::Board b = board(c.before);
         ASSERT_TRUE(reverse::reverseStep(b, reverse::pullStepType(c.letter)).made()) << c.letter;
         EXPECT_NE(text(b), c.before) << c.letter;
         ASSERT_TRUE(reverse::undoReverseStep(b, c.undoType).made()) << c.letter;
         EXPECT_EQ(text(b), c.before) << c.letter;
         EXPECT_EQ(b.player(), board(c.before).player()) << c.letter;
+    }
+}
+
+TEST(ReverseStep, EachStepTypeHasItsPullTextLetterAndNothingElseHasOne) {
+    const std::string letters = "udlrsxzy";  // types 1..8
+    for (int type = 1; type <= 8; ++type) {
+        EXPECT_EQ(reverse::pullTextLetter(type), letters[static_cast<std::size_t>(type - 1)]) << type;
+        EXPECT_EQ(reverse::pullStepType(letters[static_cast<std::size_t>(type - 1)]), type) << type;
+    }
+    for (int type : {-1, 0, 9}) EXPECT_EQ(reverse::pullTextLetter(type), 0) << type;
+    for (char c : std::string("UDLRSXZY1 \xB5")) {
+        EXPECT_EQ(reverse::pullStepType(c), 0) << c;
+        EXPECT_EQ(reverse::takeBackType(c), 0) << c;
     }
 }
 

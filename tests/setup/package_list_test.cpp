@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -71,15 +73,27 @@ TEST_F(PackageList, TheListBringsEverythingTheBuildAndTheGameUse) {
 
 TEST_F(PackageList, APackageTakenOutOfTheListIsNamed) {
     // One of each kind of need: CMake package files, a pkg-config module, a
-    // program the game starts, a file it reads, the desktop opener.
-    for (const char* pkg : {"libqt6opengl6-dev", "libsqlcipher-dev", "gifsicle", "fonts-wqy-microhei", "xdg-utils"}) {
+    // program the game starts, a file it reads, the desktop opener. The five
+    // checks are independent and each reads the whole package database, so
+    // they run side by side.
+    const std::array<const char*, 5> packages{"libqt6opengl6-dev", "libsqlcipher-dev", "gifsicle",
+                                              "fonts-wqy-microhei", "xdg-utils"};
+    std::vector<std::future<CheckRun>> runs;
+    for (const char* pkg : packages) {
+        ASSERT_NE(readFile(kList).find(std::string("\n") + pkg + "\n"), std::string::npos) << pkg << " is not in the list";
+        runs.push_back(std::async(std::launch::async, [pkg] {
+            const fs::path list = listWithout(kList, pkg, pkg);
+            CheckRun r = runCheck("TOVIK_PACKAGE_LIST='" + list.string() + "'");
+            fs::remove(list);
+            return r;
+        }));
+    }
+    for (std::size_t i = 0; i < packages.size(); ++i) {
+        const std::string pkg = packages[i];
         SCOPED_TRACE(pkg);
-        ASSERT_NE(readFile(kList).find(std::string("\n") + pkg + "\n"), std::string::npos) << "not in the list";
-        const fs::path list = listWithout(kList, pkg, pkg);
-        const CheckRun r = runCheck("TOVIK_PACKAGE_LIST='" + list.string() + "'");
-        fs::remove(list);
+        const CheckRun r = runs[i].get();
         EXPECT_EQ(r.exitCode, 1) << r.output;
-        EXPECT_NE(r.output.find(std::string("package ") + pkg + " is not brought"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("package " + pkg + " is not brought"), std::string::npos) << r.output;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/solution_records.h"
 #include "core/board.h"
 #include "platform/files.h"
+#include "play/play_state.h"
 
 namespace testing_support {
 
@@ -44,7 +45,7 @@ void setBoard(const std::string& text) {
     g.app.board = core::boardFromLevelLines(splitRows(text)).board;
     auto& p = g.play;
     p.history() = core::History();
-    p.levelSolved = 0;
+    G().app.levelSolved = 0;
     p.playerFacing = 1;
     p.stepIsNew = 1;
 }

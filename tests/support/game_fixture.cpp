@@ -1,3 +1,4 @@
+#include "root/globals.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
 
@@ -11,7 +12,8 @@
 #include <sstream>
 
 #include "app/globals.h"
-#include "app/startup.h"
+#include "root/commands.h"
+#include "root/startup.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -87,6 +89,9 @@ std::vector<std::string> DialogRecorder::titles() const {
 }
 
 void GameTest::SetUp() {
+    // The same wiring of the layers as the program's start, also for a test
+    // that drives the game without booting it.
+    installCommands();
     rt::setEndProgramHook([] { throw ProgramEnded{}; });
 }
 
@@ -115,8 +120,8 @@ QWidget* GameTest::bootToGameArea() {
 bool GameTest::playToEnd(int ms) {
     QElapsedTimer t;
     t.start();
-    while (G().playback.playbackActive == 1 && t.elapsed() < ms) rt::pumpFor(5);
-    return G().playback.playbackActive == 0;
+    while (G().app.playbackActive == 1 && t.elapsed() < ms) rt::pumpFor(5);
+    return G().app.playbackActive == 0;
 }
 
 }  // namespace testing_support

@@ -1,4 +1,4 @@
-#include "records/reverse_refusals.h"
+#include "app/reverse_refusals.h"
 
 #include "app/globals.h"
 #include "platform/codepage.h"
@@ -41,7 +41,7 @@ ReverseRefusalText reverseRefusalText(RefusedInReverse command) {
 }
 
 bool refusedInReverseMode(RefusedInReverse command) {
-    if (G().records.reverseMode != 1) return false;
+    if (G().app.reverseMode != 1) return false;
     const ReverseRefusalText t = reverseRefusalText(command);
     ui::messageBox(gbk(t.text), gbk(t.title), t.errorIcon ? ui::Icon::Error : ui::Icon::None);
     return true;

@@ -1,33 +1,37 @@
-#include "play/key_handling.h"
+#include "root/key_commands.h"
 
 #include "app/globals.h"
-#include "play/key_table.h"
+#include "app/reverse_refusals.h"
 #include "play/marker_options.h"
 #include "play/step_engine.h"
-#include "play/undo.h"
-#include "playback/playback.h"
 #include "playback/playback_commands.h"
-#include "playback/sound_effects.h"
+#include "playback/playback_state.h"
 #include "platform/codepage.h"
+#include "platform/key_codes.h"
 #include "platform/ui.h"
 #include "records/records_commands.h"
-#include "records/reverse_refusals.h"
+#include "root/key_table.h"
+#include "root/undo_commands.h"
 
 namespace {
 
-constexpr int kKeyBackspace = 8;
-constexpr int kKeyI = 73;
-constexpr int kKeyN = 78;
-constexpr int kKeyU = 85;
+// The keys of undo (Backspace, I) and redo (U) beside the arrows.
+constexpr int kUndoKey = vk::kBackspace;
+constexpr int kOtherUndoKey = vk::letter('I');
+constexpr int kRedoKey = vk::letter('U');
+// Single step of a running playback.
+constexpr int kSingleStepKey = vk::letter('N');
 
-bool isPlayKey(int key) { return key == kKeyBackspace || key == kKeyI || key == kKeyU || directionOfKey(key) != 0; }
+bool isPlayKey(int key) {
+    return key == kUndoKey || key == kOtherUndoKey || key == kRedoKey || directionOfKey(key) != 0;
+}
 
 }  // namespace
 
 void onGameAreaKeyDown(int key, int modifiers) {
     auto& g = G();
     runKeyCommand(KeyGroup::A, key);
-    if (g.playback.playbackActive != 1) {
+    if (g.app.playbackActive != 1) {
         runKeyCommand(KeyGroup::B, key);
         if (refusedInReverseMode(RefusedInReverse::GameKeys)) return;
         // Only Ctrl, Alt or Shift alone: Ctrl+Shift+1 runs nothing.
@@ -35,29 +39,24 @@ void onGameAreaKeyDown(int key, int modifiers) {
         else if (modifiers == ui::kAlt) runKeyCommand(KeyGroup::D, key);
         else if (modifiers == ui::kShift) runKeyCommand(KeyGroup::E, key);
     }
-    if (key == kKeyN && g.playback.playbackActive == 1) {
+    if (key == kSingleStepKey && g.app.playbackActive == 1) {
         g.playback.playbackSingleStep = 1;
-        g.playback.playbackPaused = 1 - g.playback.playbackPaused;
+        g.app.playbackPaused = 1 - g.app.playbackPaused;
     }
-    if (g.play.levelSolved == 1 || !isPlayKey(key)) return;
+    if (g.app.levelSolved == 1 || !isPlayKey(key)) return;
     // Without a level with boxes on the board there is nothing to walk on.
     if (!levelWithBoxesOnBoard()) return;
     clearClickMarkers();
-    if (g.playback.playbackActive == 1) return;
-    if (key == kKeyBackspace || key == kKeyI) {
+    if (g.app.playbackActive == 1) return;
+    if (key == kUndoKey || key == kOtherUndoKey) {
         onGameAreaWheel(-1, 0);
         return;
     }
-    if (key == kKeyU) {
+    if (key == kRedoKey) {
         onGameAreaWheel(+1, 0);
         return;
     }
     arrowStep(directionOfKey(key));
-}
-
-void arrowStep(int direction) {
-    if (G().app.settingSound == 1) playStepSound();
-    finishStep(performStep(direction));
 }
 
 void openSolutionRecords() {
@@ -69,8 +68,8 @@ void openSolutionRecords() {
         return;
     }
     g.app.firstSolutionText = *first;
-    g.records.bestMovesLurd = *moves;
-    g.records.bestPushesLurd = *pushes;
+    g.app.bestMovesLurd = *moves;
+    g.app.bestPushesLurd = *pushes;
     openSolutionRecordWindow();
 }
 

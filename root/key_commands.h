@@ -4,9 +4,6 @@
 
 // modifiers: the bits ui::kShift, ui::kCtrl, ui::kAlt.
 void onGameAreaKeyDown(int key, int modifiers);
-// The step of an arrow key once its guards have passed: step sound, step and
-// its tail. direction 1..4 as `playerFacing` counts.
-void arrowStep(int direction);
 // F6: the solution records of the current level.
 void openSolutionRecords();
 // Alt+2 (field 5, best moves) and Alt+3 (field 6, best pushes): plays the

@@ -11,7 +11,7 @@ enum class NoticeTime { None, Before, After };
 
 struct KeyCommand {
     KeyGroup group;
-    int key;              // Windows virtual-key code
+    int key;              // platform/key_codes.h
     void (*run)();
     const char* notice;   // UTF-8; shown with showNotice as GBK
     int noticeKind;

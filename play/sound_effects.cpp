@@ -1,4 +1,4 @@
-#include "playback/sound_effects.h"
+#include "play/sound_effects.h"
 
 #include "platform/resources.h"
 #include "platform/sound.h"

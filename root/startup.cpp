@@ -1,18 +1,19 @@
-#include "app/startup.h"
+#include "root/startup.h"
 
 #include "app/builtin_collections.h"
 #include "app/clipboard_levels.h"
 #include "app/collection.h"
 #include "app/default_files.h"
 #include "app/globals.h"
+#include "display/display_state.h"
+#include "play/play_state.h"
 #include "editor/shot_to_level_window.h"
-#include "app/level_info.h"
 #include "app/player_profile.h"
 #include "app/progress.h"
 #include "app/settings.h"
-#include "app/simulated_games.h"
 #include "app/solution_records.h"
 #include "convert/clipboard_tools.h"
+#include "convert/convert_state.h"
 #include "convert/excel_rows.h"
 #include "convert/level_import_commands.h"
 #include "convert/lurd_rebuild.h"
@@ -20,19 +21,21 @@
 #include "display/layout.h"
 #include "display/ruler.h"
 #include "display/side_menu.h"
-#include "play/key_handling.h"
+#include "play/level_info_commands.h"
+#include "root/key_commands.h"
 #include "play/level_navigation.h"
 #include "play/marker_options.h"
-#include "play/mouse_control.h"
+#include "root/mouse_commands.h"
 #include "playback/options.h"
 #include "playback/playback.h"
+#include "playback/playback_state.h"
 #include "playback/recording.h"
 #include "playback/screenshot.h"
 #include "playback/playback_commands.h"
 #include "records/move_analysis.h"
 #include "display/skin_commands.h"
 #include "editor/editor_entry.h"
-#include "play/undo.h"
+#include "root/undo_commands.h"
 #include "online/competition.h"
 #include "online/external.h"
 #include "platform/codepage.h"
@@ -42,6 +45,12 @@
 #include "platform/ui.h"
 #include "records/records_commands.h"
 #include "records/reverse_mode.h"
+#include "root/file_drop.h"
+#include "root/commands.h"
+#include "root/globals.h"
+#include "root/presenters.h"
+#include "root/settings_apply.h"
+#include "root/simulated_game_commands.h"
 
 namespace {
 
@@ -68,6 +77,7 @@ void bindMainWindow(ui::WindowId w) {
     bindLevelNavigation(w);
     bindMarkerOptions(w);
     bindProgressCommands(w);
+    bindSaveSlotCommands(w);
     bindBuiltinCollections(w);
     bindSimulatedGames(w);
     bindPlayerProfile(w);
@@ -86,6 +96,7 @@ void bindMainWindow(ui::WindowId w) {
 }  // namespace
 
 void startProgram() {
+    installCommands();
     // Writes that a killed game left half done (never one still going on).
     files::removeLeftoverTemporaries();
     initGlobals();
@@ -112,7 +123,7 @@ void onMainWindowCreated() {
     const std::string db = files::runDir() + "\\qvtxz.edb";
     a.recordsDbOpen = files::fileExists(db) && openRecordsDb(db) ? 1 : 0;
     readWebAddressSettings();
-    writeEmptyConvertDb();
+    writeEmptyConvertDb(*G().convert.convertDb);
 }
 
 void onMainWindowFirstActivated() {
@@ -132,11 +143,11 @@ void onMainWindowFirstActivated() {
     a.keepResumeFileOnce = 1;
     g.display.windowFitsLevel = 1;
     g.playback.recordingCompressed = 0;
-    g.playback.recordingActive = 0;
+    g.app.recordingActive = 0;
     g.playback.recordingStepInterval = 500;
     a.progressAutosave = 1;
     g.play.reachMarkersShown = 0;
-    g.play.boxNumbersOn = 0;
+    g.display.boxNumbersOn = 0;
     a.keepExtraLines = 1;
     g.play.stepIsNew = 1;
 

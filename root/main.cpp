@@ -1,3 +1,3 @@
-#include "app/startup.h"
+#include "root/startup.h"
 
 int main(int argc, char** argv) { return programEntry(argc, argv); }
