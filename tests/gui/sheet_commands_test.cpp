@@ -191,6 +191,27 @@ TEST_F(SheetCommands, WorkbookResavedAsXlsAndXlsxImportsToTheSameLevels) {
     EXPECT_EQ(levelsOf(dir.read("from_xlsx.xsb")), html);
 }
 
+// Number cells of an .xls workbook read as the numbers they show, beside the
+// texts; empty cells stay empty.
+TEST(SheetXls, NumberCellsReadAsTheirShortestDecimals) {
+    testing_support::TempRunDir dir;
+    dir.write("numbers.csv", "1.5,7,#@$.,-0.25\r\n3.14159265358979,,100000,0.1\r\n");
+    const std::string soffice = proc::findProgram("soffice");
+    ASSERT_FALSE(soffice.empty()) << "LibreOffice (libreoffice-calc-nogui) is part of the test setup";
+    const proc::RunResult r = proc::run(soffice,
+                                        {"--headless", "--norestore", "-env:UserInstallation=file://" + dir.native() + "/lo",
+                                         "--convert-to", "xls:MS Excel 97", "--outdir", dir.native(),
+                                         dir.native() + "/numbers.csv"},
+                                        files::runDir());
+    ASSERT_TRUE(r.started);
+    ASSERT_EQ(r.exitCode, 0);
+    const auto rows = sheet::readXls(files::runDir() + "\\numbers.xls", 10);
+    ASSERT_TRUE(rows.has_value());
+    const std::vector<std::vector<std::string>> expected = {{"1.5", "7", "#@$.", "-0.25"},
+                                                            {"3.14159265358979", "", "100000", "0.1"}};
+    EXPECT_EQ(*rows, expected);
+}
+
 
 const std::string kMixed =
     "#####\r\n#@$.#\r\n#####\r\nTitle:T1\r\nAuthor:Ann\r\nTime:" + gbk("2024年5月1日") + "\r\n\r\n"

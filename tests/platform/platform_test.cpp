@@ -127,6 +127,30 @@ TEST(Files, GamePathsMapToTheRunDirectory) {
     EXPECT_FALSE(dir.exists("save/关卡.txt.tmp~"));
 }
 
+// A read takes the whole file even when it holds more than its stated size
+// (a file still growing, or one of the system's that states none), and a
+// folder or a missing file reads as nothing.
+TEST(Files, AReadGoesOnPastTheStatedSizeToTheEnd) {
+    testing_support::TempRunDir dir;
+    const std::string proc = files::fromNative("/proc/self/status");  // stated size 0
+    ASSERT_EQ(std::filesystem::file_size("/proc/self/status"), 0u);
+    const std::optional<std::string> bytes = files::readBytes(proc);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_TRUE(bytes->starts_with("Name:")) << *bytes;
+    EXPECT_NE(bytes->find("\nPid:"), std::string::npos);
+    EXPECT_NE(bytes->back(), '\0');
+    const std::optional<files::FileBytes> mapped = files::readFileBytes(proc);
+    ASSERT_TRUE(mapped.has_value());
+    EXPECT_TRUE(mapped->view().starts_with("Name:"));
+    EXPECT_NE(mapped->view().find("\nPid:"), std::string_view::npos);
+
+    dir.write("save/x.txt", "x");
+    EXPECT_FALSE(files::readBytes(files::runDir() + "\\save").has_value());
+    EXPECT_FALSE(files::readFileBytes(files::runDir() + "\\save").has_value());
+    EXPECT_FALSE(files::readBytes(files::runDir() + "\\missing.txt").has_value());
+    EXPECT_FALSE(files::readBytes("").has_value());
+}
+
 // An append log grows by whole records: a missing file is created, a file it
 // cannot read is never replaced, and a record that cannot be written whole
 // leaves the file as it was.
