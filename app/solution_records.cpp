@@ -176,11 +176,18 @@ int improveLevelRecord(int moves, int pushes, const std::string& solution) {
         return false;
     };
     int improved = 0;
+    bool refused = false;
     // A count of 0 (an imported "0/0") is no answer at all: any real solution beats it.
-    if ((moves < best || best <= 0) && writePair(recBestMoves, recBestMovesLurd)) improved += 1;
-    if ((pushes < bestPush || bestPush <= 0) && writePair(recBestPushes, recBestPushesLurd)) improved += 2;
+    if (moves < best || best <= 0) {
+        if (writePair(recBestMoves, recBestMovesLurd)) improved += 1;
+        else refused = true;
+    }
+    if (pushes < bestPush || bestPush <= 0) {
+        if (writePair(recBestPushes, recBestPushesLurd)) improved += 2;
+        else refused = true;
+    }
     readBackBest(r);
-    return improved;
+    return refused ? kImprovementRefused : improved;
 }
 
 std::string levelRecordColumn(int column) {

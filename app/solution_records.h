@@ -75,7 +75,10 @@ bool appendSolutionRows(const std::vector<SolutionRow>& rows);
 // when the pushes are fewer. Written to the row that holds the level's key
 // now (rows renumber when the database window deletes one). Returns 1 moves,
 // 2 pushes, 3 both, 0 nothing; -1 when no row holds the key any more
-// (levelRecordFound is then 0 and nothing was written).
+// (levelRecordFound is then 0 and nothing was written); kImprovementRefused
+// when the store refused a better count (a full disk): that pair keeps its
+// old record, a pair already written stays.
+inline constexpr int kImprovementRefused = -2;
 int improveLevelRecord(int moves, int pushes, const std::string& solution);
 
 // A column of the current level's row, found by its key now; "" without one.

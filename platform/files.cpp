@@ -315,11 +315,49 @@ bool removeFile(const std::string& gamePath) {
     return fs::remove(toNative(gamePath), ec) && !ec;
 }
 
+namespace {
+
+// The lock of the folder a file lies in, held while alive: two processes
+// (two games on one run directory) that read a file and write it anew take
+// turns, so neither writes over what the other has just added.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& native) {
+        const fs::path file(native);
+        fd_ = ::open(file.has_parent_path() ? file.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        // Waits at most ten seconds; a folder without locks goes without.
+        for (int waitedMs = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; waitedMs += 5) {
+            if (errno != EWOULDBLOCK) return;
+            if (waitedMs >= 10000) {
+                timedOut_ = true;
+                return;
+            }
+            ::usleep(5000);
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool timedOut() const { return timedOut_; }
+
+private:
+    int fd_ = -1;
+    bool timedOut_ = false;
+};
+
+}  // namespace
+
 bool appendBytesWhole(const std::string& gamePath, const std::string& bytes) {
+    if (gamePath.empty()) return false;
+    const FolderLock lock(toNative(gamePath));
+    if (lock.timedOut()) return false;
     std::optional<std::string> old = readBytes(gamePath);
     if (!old) {
         std::error_code ec;
-        if (gamePath.empty() || fs::exists(fs::symlink_status(toNative(gamePath), ec))) return false;
+        if (fs::exists(fs::symlink_status(toNative(gamePath), ec))) return false;
         old.emplace();
     }
     return writeBytesAtomic(gamePath, *old + bytes);

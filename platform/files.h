@@ -94,7 +94,8 @@ int lastByteOf(const std::string& gamePath);
 // beside it and renaming it over the old one (writeBytesAtomic): a crash at
 // any moment leaves the file with all of the bytes added or none of them.
 // A missing file is created; a file that exists but cannot be read is left
-// alone and the call fails.
+// alone and the call fails. Appends to one file from two processes at once
+// take turns (under a lock of the folder): each lands.
 bool appendBytesWhole(const std::string& gamePath, const std::string& bytes);
 
 // A log file that grows by whole records: created empty by create, each

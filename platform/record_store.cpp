@@ -54,6 +54,11 @@ struct Stmt {
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+// Another connection (a second game on the same run directory, the database
+// window's own) may hold the file's write lock for a moment: a write waits
+// this long for it before it fails.
+constexpr int kLockWaitMs = 10000;
+
 // The library must be SQLCipher: a plain SQLite would ignore the key and
 // write the records in clear.
 bool cipherActive(sqlite3* db) {
@@ -186,6 +191,7 @@ OpenResult RecordStore::open(const std::string& gamePath, const std::string& pas
         sqlite3_close_v2(db);
         return OpenResult::Refused;
     }
+    sqlite3_busy_timeout(db, kLockWaitMs);
     if (!password.empty() && !cipherActive(db)) {
         sqlite3_close_v2(db);
         return OpenResult::NotEnciphered;
@@ -334,7 +340,9 @@ int RecordStore::findFirstByKey(const std::string& key) {
     return static_cast<int>(it - d->rowids.begin()) + 1;
 }
 
-bool RecordStore::beginBatch() { return d->db && exec(d->db, "BEGIN"); }
+// The write lock is taken at the start: a batch that first reads and then
+// writes would otherwise meet another connection's write with no wait.
+bool RecordStore::beginBatch() { return d->db && exec(d->db, "BEGIN IMMEDIATE"); }
 bool RecordStore::commitBatch() {
     if (!d->db) return false;
     if (exec(d->db, "COMMIT")) return true;

@@ -27,6 +27,12 @@ bool askYesNo(const char* text, const char* title) {
     return ui::messageBox(gbk(text), gbk(title), ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes;
 }
 
+// The store refused the row or the better count (a full disk): the player
+// must know the solve is not kept.
+void sayRecordNotKept() {
+    ui::messageBox(gbk("解答记录没能写入数据库，本次破解没有保存！"), gbk("记录写入失败"), ui::Icon::Error);
+}
+
 void goToNextLevel() {
     auto& a = G().app;
     a.currentLevel += 1;
@@ -39,8 +45,7 @@ bool recordFirstSolve(const std::string& mp, const std::string& solution) {
     auto& a = G().app;
     const auto& p = G().play;
     if (!addLevelRecord(p.moveCount, p.pushCount, solution)) {
-        // The store refused the row: the player must know the solve is not kept.
-        ui::messageBox(gbk("解答记录没能写入数据库，本次破解没有保存！"), gbk("记录写入失败"), ui::Icon::Error);
+        sayRecordNotKept();
     } else {
         ui::messageBox(gbk("Pellow手记录更新为　　") + mp, gbk("恭喜你第一个破解该关卡"), ui::Icon::Information);
         a.recordStatusText = gbk("Pellow手有解") +
@@ -94,6 +99,11 @@ void checkCompletion() {
         const std::string mp = movesPushesText(p.moveCount, p.pushCount);
         if (a.levelRecordFound == 1) {
             int improved = improveLevelRecord(p.moveCount, p.pushCount, solution);
+            if (improved == kImprovementRefused) {
+                sayRecordNotKept();
+                recordImprovement(0, mp);  // then the next-level offer, as without an improvement
+                return;
+            }
             if (improved >= 0) {
                 recordImprovement(improved, mp);
                 return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -8,6 +9,7 @@
 #include "app/solution_records.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "support/file_size_limit.h"
 #include "support/game_fixture.h"
 
 using testing_support::GameTest;
@@ -210,6 +212,45 @@ TEST_F(SolutionRecordsTest, ClosedStoreFindsNothingAndRefusesTheRow) {
     db().close();
     EXPECT_FALSE(addLevelRecord(5, 1, "rR"));
     EXPECT_EQ(a.levelRecordFound, 0);
+}
+
+// A full disk refuses each write of the records whole: a first solve, an
+// improvement and an import each fail and say so, the rows stay as they
+// were, and the store takes the next write once there is room again.
+TEST_F(SolutionRecordsTest, AFullDiskRefusesEachWriteWholeAndKeepsTheRows) {
+    setLevel(kLevel);
+    ASSERT_TRUE(addLevelRecord(230, 78, "OLD"));
+    const struct {
+        const char* what;
+        std::function<bool()> write;  // true when the write reports success
+    } writes[] = {
+        {"first solve", [&] {
+             setLevel({"######", "#@ $.#", "######"});
+             const bool ok = addLevelRecord(9, 1, "rrR");
+             setLevel(kLevel);
+             return ok;
+         }},
+        {"improvement", [] { return improveLevelRecord(100, 50, "BETTER") != kImprovementRefused; }},
+        {"import", [] {
+             std::vector<SolutionRow> rows;
+             for (int i = 1; i <= 40; ++i)
+                 rows.push_back(newSolutionRow("imported" + std::to_string(i), "#####|#@$.#|#####", 1, 1, "R", 3, 5,
+                                               recordDateText()));
+             return appendSolutionRows(rows);
+         }},
+    };
+    const auto before = db().readRecords(1, db().recordCount());
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        {
+            const testing_support::FileSizeLimit full;
+            EXPECT_FALSE(w.write());
+        }
+        EXPECT_EQ(db().readRecords(1, db().recordCount()), before);
+        EXPECT_EQ(G().app.bestMovesRecord, "230/78");
+    }
+    EXPECT_EQ(improveLevelRecord(100, 50, "BETTER"), 3);
+    EXPECT_EQ(db().readText(1, recBestMoves), "100/50");
 }
 
 TEST_F(SolutionRecordsTest, NamesAndTitlesAreStoredAsTheyAre) {

@@ -2,10 +2,11 @@
 // level and clipboard collection files, the solution records and a
 // collection import, the spreadsheet, BOX and robot exports, the competition
 // level file, the editor's appended levels, the web-level catcher's file),
-// killed with SIGKILL at random moments: after every kill each file holds
-// its old or its new content, whole (an appended file every finished block
-// and at most one more, whole), and the records database
-// opens with every record whose write had finished and whole imports only.
+// killed with SIGKILL at random moments, alone and two at once on one run
+// directory: after every kill each file holds one whole version (alone, its
+// old or its new one; an appended file every finished block and at most one
+// more, whole), and the records database opens with every record whose write
+// had finished and whole imports only.
 // Longer run by hand: test_crash --kills=1000
 #include <fcntl.h>
 #include <signal.h>
@@ -60,44 +61,75 @@ std::string readNative(const std::string& path) {
     return s.str();
 }
 
-// Runs the writer from `first`, kills it after `delay`, and returns the last
-// finished version of each kind of write.
-std::map<char, long> runAndKill(const std::string& dir, long first, int firstStep, std::chrono::microseconds delay) {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], 1);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        const std::string v = std::to_string(first), step = std::to_string(firstStep);
-        ::execl(TOVIK_CRASH_WRITER, TOVIK_CRASH_WRITER, dir.c_str(), v.c_str(), step.c_str(),
-                static_cast<char*>(nullptr));
-        std::_Exit(127);
-    }
-    ::close(fds[1]);
-    std::string out;
-    char buf[4096];
-    // Wait for "ready", then let it write for the delay.
-    while (out.find('\n') == std::string::npos) {
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    std::this_thread::sleep_for(delay);
-    ::kill(pid, SIGKILL);
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended on its own: " << out;
+// One writer of a round: where its versions start, the step it starts at,
+// when it is killed, and the last finished version of each kind of write.
+struct Writer {
+    long first = 0;
+    int firstStep = 0;
+    std::chrono::microseconds killAfter{};
     std::map<char, long> acks;
-    std::istringstream lines(out);
-    char kind;
-    long v;
-    while (lines >> kind >> v)
-        if (kind != '-') acks[kind] = v;
-    return acks;
+    bool acked(char kind) const { return acks.contains(kind); }
+    // The version of `kind` it was writing when it was killed.
+    long unfinished(char kind) const { return acked(kind) ? acks.at(kind) + 1 : first; }
+};
+
+// Starts every writer on the run directory at once, kills each after its
+// delay, and fills in each one's finished versions.
+void runAndKill(const std::string& dir, std::vector<Writer>& writers) {
+    struct Running {
+        pid_t pid;
+        int out;
+        std::string text;
+    };
+    std::vector<Running> running;
+    for (const Writer& w : writers) {
+        int fds[2];
+        if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(fds[1], 1);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            const std::string v = std::to_string(w.first), step = std::to_string(w.firstStep);
+            ::execl(TOVIK_CRASH_WRITER, TOVIK_CRASH_WRITER, dir.c_str(), v.c_str(), step.c_str(),
+                    static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+        ::close(fds[1]);
+        running.push_back({pid, fds[0], ""});
+    }
+    char buf[4096];
+    // Wait for every "ready", then let them write, each for its delay.
+    for (Running& r : running)
+        while (r.text.find('\n') == std::string::npos) {
+            const ssize_t n = ::read(r.out, buf, sizeof buf);
+            if (n <= 0) break;
+            r.text.append(buf, static_cast<std::size_t>(n));
+        }
+    std::vector<std::size_t> order(writers.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return writers[a].killAfter < writers[b].killAfter; });
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t i : order) {
+        std::this_thread::sleep_until(start + writers[i].killAfter);
+        ::kill(running[i].pid, SIGKILL);
+    }
+    for (std::size_t i = 0; i < running.size(); ++i) {
+        Running& r = running[i];
+        for (ssize_t n; (n = ::read(r.out, buf, sizeof buf)) > 0;) r.text.append(buf, static_cast<std::size_t>(n));
+        ::close(r.out);
+        int status = 0;
+        ::waitpid(r.pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "writer " << i << " ended on its own (exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1)
+            << "): " << r.text.substr(r.text.size() > 200 ? r.text.size() - 200 : 0);
+        writers[i].acks.clear();
+        std::istringstream lines(r.text);
+        char kind;
+        long v;
+        while (lines >> kind >> v)
+            if (kind != '-') writers[i].acks[kind] = v;
+    }
 }
 
 // The number of an import's rows that the store holds.
@@ -107,51 +139,24 @@ int importRowsHeld(recstore::RecordStore& store, long v) {
     return held;
 }
 
-TEST(KillDuringWrites, EveryFileIsOldOrNewAndEveryFinishedRecordSurvives) {
-    testing_support::TempRunDir dir;
-    files::setRunDirNative(dir.native());
-    initGlobals();
-    initExcelRowTemplates();
-    std::vector<std::string> sheetHeader;
-    for (const recstore::Column& c : convertDbColumns()) sheetHeader.push_back(c.name);
-    const std::string db = files::runDir() + "\\qvtxz.edb";
-    ASSERT_TRUE(recstore::RecordStore::create(db, databasePassword(), solutionRecordColumns()));
-    ::mkdir((dir.native() + "/save").c_str(), 0755);
-    {
-        const std::string table = files::runDir() + "\\" + kSheetTable;
-        ASSERT_TRUE(recstore::RecordStore::create(table, "", convertDbColumns()));
-        recstore::RecordStore store;
-        ASSERT_EQ(store.open(table, ""), recstore::OpenResult::Ok);
-        for (const SheetRow& row : sheetRows(0)) ASSERT_TRUE(store.appendRecord({row.begin(), row.end()}));
-    }
-    const auto sheet = [&](long v) { return sheetText(v, sheetHeader); };
-    const struct {
+// Far apart, so that no two writers of one round ever write the same version.
+constexpr long kVersionsPerWriter = 100000;
+
+// A run directory holding version 0 of every file and an empty records
+// database, and the rounds of kills on it.
+class KillDuringWrites : public testing::Test {
+protected:
+    struct WholeFile {
         char kind;
         std::string file;
         std::function<std::string(long)> text;
-    } files[] = {
-        {'S', "qvtxz.ski", settingsText},
-        {'R', "ing.sav", resumeText},
-        {'P', "save/file1.sav", crash_writes::slotText},
-        {'M', kLevelMemoryFile, levelMemoryText},
-        {'L', kSlotLevelFile, slotLevelText},
-        {'C', kClipboardFile, clipboardCollectionText},
-        {'X', kSheetFile, sheet},
-        {'B', kBoxFile, boxText},
-        {'Q', kCompetitionFile, competitionText},
-        {'K', kQqFile, qqText},
+        // Written from the sheet table, which every writer changes: with two
+        // writers, one may write the version the other has just put there.
+        bool fromSharedTable = false;
     };
-    // The version each file held after the last kill, and the finished
-    // records and imports.
-    std::map<char, long> held;
-    for (const auto& f : files) {
-        held[f.kind] = 0;
-        dir.write(f.file, f.text(0));
-    }
-    std::set<long> records, imports;
     // The files that grow by appends (the editor's saves, the catcher's
-    // ticks): each holds every finished block in order, and at most the next
-    // one whole, never a block cut short.
+    // ticks): each holds every finished block, each writer's in order, and
+    // at most the next one of each writer whole, never a block cut short.
     struct AppendLog {
         char kind;
         const char* file;
@@ -159,89 +164,170 @@ TEST(KillDuringWrites, EveryFileIsOldOrNewAndEveryFinishedRecordSurvives) {
         std::string held;
         int landed = 0;
     };
-    AppendLog logs[] = {{'E', kEditorFile, editorBlock, "", 0}, {'W', kCatcherFile, catcherRecords, "", 0}};
-    std::mt19937 rng(20261214);
-    std::uniform_int_distribution<int> delayUs(0, 120000);
-    long next = 1;
-    std::map<char, int> landed;  // kills that found a file at its new version
-    const int kills = killCount();
-    for (int k = 1; k <= kills; ++k) {
-        const long first = next;
-        // Runs start at each writer in turn (the writer takes the step modulo its count).
-        const auto acks = runAndKill(dir.native(), first, k, std::chrono::microseconds(delayUs(rng)));
-        auto older = [&](char kind) { return acks.contains(kind) ? acks.at(kind) : held[kind]; };
-        auto newer = [&](char kind) { return acks.contains(kind) ? acks.at(kind) + 1 : first; };
-        for (const auto& f : files) {
-            const std::string bytes = readNative(dir.native() + "/" + f.file);
-            std::optional<long> v;
-            if (bytes == f.text(older(f.kind))) v = older(f.kind);
-            else if (bytes == f.text(newer(f.kind))) v = newer(f.kind);
-            ASSERT_TRUE(v) << "kill " << k << ": " << f.file << " is neither version " << older(f.kind) << " nor "
-                           << newer(f.kind) << " (" << bytes.size() << " bytes)";
-            if (*v != held[f.kind]) ++landed[f.kind];
-            held[f.kind] = *v;
-        }
-        for (AppendLog& log : logs) {
-            std::string finished = log.held;
-            if (acks.contains(log.kind))
-                for (long v = first; v <= acks.at(log.kind); ++v) finished += log.block(v);
-            const long nextBlock = acks.contains(log.kind) ? acks.at(log.kind) + 1 : first;
-            const std::string withNext = finished + log.block(nextBlock);
-            const std::string bytes = readNative(dir.native() + "/" + log.file);
-            ASSERT_TRUE(bytes == finished || bytes == withNext)
-                << "kill " << k << ": " << log.file << " holds a block cut short or lost one (" << bytes.size()
-                << " bytes, " << finished.size() << " finished)";
-            if (bytes != log.held) ++log.landed;
-            log.held = bytes;
-            if (bytes == withNext) held[log.kind] = nextBlock;
-            else if (acks.contains(log.kind)) held[log.kind] = acks.at(log.kind);
-        }
-        if (acks.contains('D'))
-            for (long v = first; v <= acks.at('D'); ++v) records.insert(v);
-        if (acks.contains('I'))
-            for (long v = first; v <= acks.at('I'); ++v) imports.insert(v);
 
-        // What the killed writer left half done goes at the next start.
-        files::removeLeftoverTemporaries();
-        for (const char* folder : {"", "/save", "/xsb"})
-            for (const auto& e : std::filesystem::directory_iterator(dir.native() + folder))
-                ASSERT_EQ(e.path().filename().string().find(".tmp~"), std::string::npos)
-                    << "kill " << k << ": " << e.path() << " left behind";
-
-        recstore::RecordStore store;
-        ASSERT_EQ(store.open(db, databasePassword()), recstore::OpenResult::Ok) << "kill " << k;
-        const long unfinished = acks.contains('D') ? acks.at('D') + 1 : first;
-        if (store.findFirstByKey(recordKey(unfinished)) != 0) records.insert(unfinished);
-        // An import killed on its way left all its rows or none.
-        const long unfinishedImport = acks.contains('I') ? acks.at('I') + 1 : first;
-        const int importHeld = importRowsHeld(store, unfinishedImport);
-        ASSERT_TRUE(importHeld == 0 || importHeld == kImportRows)
-            << "kill " << k << ": import " << unfinishedImport << " left " << importHeld << " rows";
-        if (importHeld == kImportRows) imports.insert(unfinishedImport);
-        ASSERT_EQ(store.recordCount(), static_cast<int>(records.size() + imports.size() * kImportRows)) << "kill " << k;
-        for (long v : records.empty() ? std::set<long>{} : std::set<long>{*records.begin(), *records.rbegin()}) {
-            const int r = store.findFirstByKey(recordKey(v));
-            ASSERT_NE(r, 0) << "kill " << k << ": record " << v << " lost";
-            EXPECT_EQ(store.readBytes(r, recFirstLurd), movesOf(v)) << "kill " << k << ": record " << v;
+    void SetUp() override {
+        files::setRunDirNative(dir.native());
+        initGlobals();
+        initExcelRowTemplates();
+        db = files::runDir() + "\\qvtxz.edb";
+        for (const recstore::Column& c : convertDbColumns()) sheetHeader.push_back(c.name);
+        ASSERT_TRUE(recstore::RecordStore::create(db, databasePassword(), solutionRecordColumns()));
+        ::mkdir((dir.native() + "/save").c_str(), 0755);
+        {
+            const std::string table = files::runDir() + "\\" + kSheetTable;
+            ASSERT_TRUE(recstore::RecordStore::create(table, "", convertDbColumns()));
+            recstore::RecordStore store;
+            ASSERT_EQ(store.open(table, ""), recstore::OpenResult::Ok);
+            for (const SheetRow& row : sheetRows(0)) ASSERT_TRUE(store.appendRecord({row.begin(), row.end()}));
         }
-        if (!imports.empty()) {
-            ASSERT_EQ(importRowsHeld(store, *imports.rbegin()), kImportRows) << "kill " << k;
+        for (const auto& f : wholeFiles) {
+            held[f.kind] = 0;
+            dir.write(f.file, f.text(0));
         }
-        store.close();
-        next = std::max(records.empty() ? 0L : *records.rbegin(), imports.empty() ? 0L : *imports.rbegin()) + 1;
-        for (const auto& [kind, v] : held) next = std::max(next, v + 1);
     }
-    // Every finished record and import, not only the last ones.
-    recstore::RecordStore store;
-    ASSERT_EQ(store.open(db, databasePassword()), recstore::OpenResult::Ok);
-    for (long v : records) EXPECT_NE(store.findFirstByKey(recordKey(v)), 0) << "record " << v << " lost";
-    for (long v : imports) EXPECT_EQ(importRowsHeld(store, v), kImportRows) << "import " << v;
-    std::cout << kills << " kills, " << records.size() << " records, " << imports.size() << " imports of "
-              << kImportRows << " rows;";
-    for (const auto& f : files) std::cout << " " << f.kind << ":" << landed[f.kind];
-    for (const AppendLog& log : logs) std::cout << " " << log.kind << ":" << log.landed;
-    std::cout << " (kills that found the file at its new version)\n";
-    freeGlobals();
-}
+    void TearDown() override { freeGlobals(); }
+
+    // `kills` rounds of `writerCount` writers at once, each killed at its own
+    // random moment. With one writer each file is its old or its new
+    // version; with more it is a whole version one of them wrote.
+    void killRounds(int kills, std::size_t writerCount) {
+        std::mt19937 rng(20261214);
+        std::uniform_int_distribution<int> delayUs(0, 120000);
+        long next = 1;
+        std::map<char, int> landed;  // kills that found a file at a new version
+        for (int k = 1; k <= kills; ++k) {
+            std::vector<Writer> writers(writerCount);
+            for (std::size_t w = 0; w < writerCount; ++w) {
+                writers[w].first = next + static_cast<long>(w) * kVersionsPerWriter;
+                // Runs start at each writer in turn (the writer takes the step modulo its count).
+                writers[w].firstStep = k + static_cast<int>(w) * 5;
+                writers[w].killAfter = std::chrono::microseconds(delayUs(rng));
+            }
+            runAndKill(dir.native(), writers);
+            if (HasFailure()) return;
+            for (const auto& f : wholeFiles) {
+                // The versions the file may hold: each writer's last finished
+                // one and the one it was writing; the old one only if no
+                // writer finished this file.
+                std::set<long> versions;
+                bool anyFinished = false;
+                for (const Writer& w : writers) {
+                    anyFinished = anyFinished || w.acked(f.kind);
+                    const bool anyOfRound = writerCount > 1 && f.fromSharedTable;
+                    const long from = w.acked(f.kind) && !anyOfRound ? w.acks.at(f.kind) : w.first;
+                    for (long v = from; v <= w.unfinished(f.kind); ++v) versions.insert(v);
+                }
+                if (!anyFinished) versions.insert(held[f.kind]);
+                const std::string bytes = readNative(dir.native() + "/" + f.file);
+                std::optional<long> v;
+                for (long candidate : versions)
+                    if (bytes == f.text(candidate)) v = candidate;
+                ASSERT_TRUE(v) << "kill " << k << ": " << f.file << " is none of the " << versions.size()
+                               << " whole versions " << *versions.begin() << ".." << *versions.rbegin() << " ("
+                               << bytes.size() << " bytes)";
+                if (*v != held[f.kind]) ++landed[f.kind];
+                held[f.kind] = *v;
+            }
+            for (AppendLog& log : logs) {
+                // Read block by block: a writer's next block or a block cut
+                // short or lost.
+                const std::string bytes = readNative(dir.native() + "/" + log.file);
+                ASSERT_TRUE(bytes.starts_with(log.held)) << "kill " << k << ": " << log.file << " lost its old blocks";
+                std::vector<long> nextBlock;
+                for (const Writer& w : writers) nextBlock.push_back(w.first);
+                for (std::size_t at = log.held.size(); at < bytes.size();) {
+                    std::size_t w = 0;
+                    while (w < writers.size() && bytes.compare(at, log.block(nextBlock[w]).size(), log.block(nextBlock[w])) != 0)
+                        ++w;
+                    ASSERT_LT(w, writers.size()) << "kill " << k << ": " << log.file << " holds a block cut short at byte "
+                                                 << at << " of " << bytes.size();
+                    at += log.block(nextBlock[w]++).size();
+                }
+                for (std::size_t w = 0; w < writers.size(); ++w) {
+                    ASSERT_GE(nextBlock[w], writers[w].unfinished(log.kind))
+                        << "kill " << k << ": " << log.file << " lost a finished block of writer " << w;
+                    ASSERT_LE(nextBlock[w], writers[w].unfinished(log.kind) + 1) << "kill " << k;
+                    if (nextBlock[w] > writers[w].first) held[log.kind] = std::max(held[log.kind], nextBlock[w] - 1);
+                }
+                if (bytes != log.held) ++log.landed;
+                log.held = bytes;
+            }
+
+            // What the killed writers left half done goes at the next start.
+            files::removeLeftoverTemporaries();
+            for (const char* folder : {"", "/save", "/xsb"})
+                for (const auto& e : std::filesystem::directory_iterator(dir.native() + folder))
+                    ASSERT_EQ(e.path().filename().string().find(".tmp~"), std::string::npos)
+                        << "kill " << k << ": " << e.path() << " left behind";
+
+            recstore::RecordStore store;
+            ASSERT_EQ(store.open(db, databasePassword()), recstore::OpenResult::Ok) << "kill " << k;
+            for (const Writer& w : writers) {
+                if (w.acked('D'))
+                    for (long v = w.first; v <= w.acks.at('D'); ++v) records.insert(v);
+                if (w.acked('I'))
+                    for (long v = w.first; v <= w.acks.at('I'); ++v) imports.insert(v);
+                if (store.findFirstByKey(recordKey(w.unfinished('D'))) != 0) records.insert(w.unfinished('D'));
+                // An import killed on its way left all its rows or none.
+                const int importHeld = importRowsHeld(store, w.unfinished('I'));
+                ASSERT_TRUE(importHeld == 0 || importHeld == kImportRows)
+                    << "kill " << k << ": import " << w.unfinished('I') << " left " << importHeld << " rows";
+                if (importHeld == kImportRows) imports.insert(w.unfinished('I'));
+            }
+            ASSERT_EQ(store.recordCount(), static_cast<int>(records.size() + imports.size() * kImportRows))
+                << "kill " << k;
+            for (long v : records.empty() ? std::set<long>{} : std::set<long>{*records.begin(), *records.rbegin()}) {
+                const int r = store.findFirstByKey(recordKey(v));
+                ASSERT_NE(r, 0) << "kill " << k << ": record " << v << " lost";
+                EXPECT_EQ(store.readBytes(r, recFirstLurd), movesOf(v)) << "kill " << k << ": record " << v;
+            }
+            if (!imports.empty()) {
+                ASSERT_EQ(importRowsHeld(store, *imports.rbegin()), kImportRows) << "kill " << k;
+            }
+            store.close();
+            next = std::max(records.empty() ? 0L : *records.rbegin(), imports.empty() ? 0L : *imports.rbegin()) + 1;
+            for (const auto& [kind, v] : held) next = std::max(next, v + 1);
+            for (const Writer& w : writers)
+                for (const auto& [kind, v] : w.acks) next = std::max(next, v + 2);
+        }
+        // Every finished record and import, not only the last ones.
+        recstore::RecordStore store;
+        ASSERT_EQ(store.open(db, databasePassword()), recstore::OpenResult::Ok);
+        for (long v : records) EXPECT_NE(store.findFirstByKey(recordKey(v)), 0) << "record " << v << " lost";
+        for (long v : imports) EXPECT_EQ(importRowsHeld(store, v), kImportRows) << "import " << v;
+        std::cout << kills << " kills of " << writerCount << " writer(s), " << records.size() << " records, "
+                  << imports.size() << " imports of " << kImportRows << " rows;";
+        for (const auto& f : wholeFiles) std::cout << " " << f.kind << ":" << landed[f.kind];
+        for (const AppendLog& log : logs) std::cout << " " << log.kind << ":" << log.landed;
+        std::cout << " (kills that found the file at a new version)\n";
+    }
+
+    testing_support::TempRunDir dir;
+    std::string db;
+    std::vector<std::string> sheetHeader;
+    const WholeFile wholeFiles[10] = {
+        {'S', "qvtxz.ski", settingsText},
+        {'R', "ing.sav", resumeText},
+        {'P', "save/file1.sav", crash_writes::slotText},
+        {'M', kLevelMemoryFile, levelMemoryText},
+        {'L', kSlotLevelFile, slotLevelText},
+        {'C', kClipboardFile, clipboardCollectionText},
+        {'X', kSheetFile, [this](long v) { return sheetText(v, sheetHeader); }, true},
+        {'B', kBoxFile, boxText},
+        {'Q', kCompetitionFile, competitionText},
+        {'K', kQqFile, qqText},
+    };
+    AppendLog logs[2] = {{'E', kEditorFile, editorBlock, "", 0}, {'W', kCatcherFile, catcherRecords, "", 0}};
+    // The version each file held after the last kill, and the finished
+    // records and imports.
+    std::map<char, long> held;
+    std::set<long> records, imports;
+};
+
+TEST_F(KillDuringWrites, EveryFileIsOldOrNewAndEveryFinishedRecordSurvives) { killRounds(killCount(), 1); }
+
+// Two games on one run directory, each killed at its own moment: every file
+// still holds one whole version, every finished record and block is kept.
+TEST_F(KillDuringWrites, TwoWritersAtOnceLeaveEveryFileOneWholeVersion) { killRounds(killCount(), 2); }
 
 }  // namespace

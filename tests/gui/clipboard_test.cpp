@@ -3,10 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
-
-#include <sys/resource.h>
-
-#include <csignal>
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
@@ -28,6 +24,7 @@
 #include "playback/playback_state.h"
 #include "root/globals.h"
 #include "support/board_setup.h"
+#include "support/file_size_limit.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
 
@@ -457,15 +454,8 @@ TEST_F(ClipboardTest, AFullDiskLeavesTheClipboardCollectionWhole) {
     dialogs.boxes.clear();
     {
         // Files may not grow past 4096 bytes: the disk is full from there on.
-        struct rlimit old {};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = old;
-        small.rlim_cur = 4096;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const testing_support::FileSizeLimit full(4096);
         ctrl(Qt::Key_V);
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
     }
     EXPECT_EQ(dir.read("剪辑板.xsb"), before);
     ASSERT_EQ(dialogs.boxes.size(), 1u);

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -31,9 +28,12 @@
 #include "platform/process.h"
 #include "platform/timer.h"
 #include "support/board_setup.h"
+#include "support/file_size_limit.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
+#include "support/sanitizers.h"
 
+using testing_support::FileSizeLimit;
 using testing_support::GameTest;
 using testing_support::pressKey;
 using testing_support::triggerMenuItem;
@@ -221,27 +221,6 @@ TEST_F(ClipboardTools, TheExportWritesEveryLevelForTheRobot) {
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(title(0), "写入失败");
 }
-
-// While it lives, no file of the process may grow beyond `bytes`: a write
-// that needs more fails half-way, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    sighandler_t oldHandler_{};
-};
 
 TEST_F(ClipboardTools, RobotFilesThatCannotBeWrittenWholeLeaveTheOldFile) {
     const std::string old = "#####\r\n#@$.#\r\n#####\r\n";
@@ -495,7 +474,7 @@ protected:
             ADD_FAILURE() << "the window did not close";
             if (QWidget* w = openTextWindow()) w->close();
         });
-        guard.start(10000);
+        guard.start(10000 * testing_support::kSanitizerSlowdown);  // longer in a sanitized build
         if (open) open();
         else pressKey(area, Qt::Key_F3);
         EXPECT_TRUE(ran);

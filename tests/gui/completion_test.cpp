@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "play/play_state.h"
 #include "support/board_setup.h"
+#include "support/file_size_limit.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
 
@@ -97,6 +98,38 @@ TEST_F(CompletionTest, ImprovementsFollowTheirOwnCounts) {
         EXPECT_EQ(db().readText(G().app.levelRecordNo, recBestMoves), c.col3);
         EXPECT_EQ(db().readText(G().app.levelRecordNo, recBestPushes), c.col4);
         EXPECT_EQ(dir.read("ing.sav"), "old");  // a known level's solve leaves the resume file
+    }
+}
+
+// A solve on a full disk: the store refuses the first row or the better
+// count, the player is told the solve is not kept, the record stays as it
+// was and the next-level offer follows.
+TEST_F(CompletionTest, AFullDiskAtASolveSaysTheRecordIsNotKept) {
+    const struct {
+        const char* what;
+        bool recorded;  // the level has a row already (120/31) before the solve
+    } cases[] = {{"first solve", false}, {"improvement", true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        putLevel("#####/#@$." + std::string(++n, ' ') + "#/#####", 1, 2);
+        if (c.recorded) {
+            ASSERT_TRUE(addLevelRecord(120, 31, "FIRST"));
+            lookUpLevelRecord();
+        }
+        const auto before = db().readRecords(1, db().recordCount());
+        dialogs.boxes.clear();
+        dialogs.answers = {ui::Answer::Ok, ui::Answer::No};
+        {
+            const testing_support::FileSizeLimit full;
+            testing_support::pressKey(area, Qt::Key_Right);
+        }
+        ASSERT_EQ(dialogs.boxes.size(), 2u);
+        EXPECT_EQ(dialogs.texts()[0], "解答记录没能写入数据库，本次破解没有保存！");
+        EXPECT_EQ(dialogs.titles()[0], "记录写入失败");
+        EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
+        EXPECT_EQ(dialogs.texts()[1], "是否进入下一关挑战？");
+        EXPECT_EQ(db().readRecords(1, db().recordCount()), before);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
+#include "support/sanitizers.h"
 
 using testing_support::GameTest;
 
@@ -63,7 +64,8 @@ protected:
             ADD_FAILURE() << "the preview window did not close";
             if (G().display.previewWindow) ui::closeWindow(G().display.previewWindow);
         });
-        guard.start(5000);
+        // Building the thumbnails takes several times longer in a sanitized build.
+        guard.start(5000 * testing_support::kSanitizerSlowdown);
         open();
         EXPECT_TRUE(ran);
     }

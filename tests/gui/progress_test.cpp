@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QWidget>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,34 +23,13 @@
 #include "playback/playback_state.h"
 #include "root/globals.h"
 #include "support/board_setup.h"
+#include "support/file_size_limit.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
 
 using testing_support::GameTest;
 
 namespace {
-
-// While it lives no file grows beyond 4 bytes, as on a full disk (the root
-// user included).
-class DiskFull {
-public:
-    DiskFull() {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit full{4, old_.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &full);
-    }
-    ~DiskFull() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, oldSignal_);
-    }
-    DiskFull(const DiskFull&) = delete;
-    DiskFull& operator=(const DiskFull&) = delete;
-
-private:
-    rlimit old_{};
-    sighandler_t oldSignal_ = SIG_DFL;
-};
 
 const std::string kDefaultCollection = "#####\r\n#@$.#\r\n#####\r\nTitle: default\r\n";
 
@@ -341,7 +318,7 @@ TEST_F(SaveSlotTest, AFailedWriteSaysSoAndKeepsTheOldSlot) {
     openCollection(path("c.txt"));
     dir.write("save/file1.sav", "old");
     {
-        const DiskFull full;
+        const testing_support::FileSizeLimit full;  // a full disk
         clickMenuItem("保存当前进度为档案一");
     }
     ASSERT_EQ(dialogs.boxes.size(), 2u);
@@ -384,9 +361,12 @@ TEST_F(SaveSlotTest, SlotsThatCannotBeReplayedLeaveNoPlayback) {
         const char* slotFile;  // absent when nullptr
         std::string collection;
         std::vector<std::string> texts, titles;
+        bool diskFull = false;  // the slot's level file cannot be written
     };
     const Case cases[] = {
         {"missing", nullptr, path("c.txt"), {"读取错误，没发现档案文件"}, {"无效档案"}},
+        {"disk full", "#######\r\n#@  $.#\r\n#######\r\nmove=rr\r\n", path("c.txt"),
+         {"进度档案的关卡文件无法写入，档案没有读取"}, {"操作失败"}, true},
         // A refused board: its message, the default collection, no moves on it.
         {"board refused", "#####\r\n# $.#\r\n#####\r\nmove=rr\r\n", path("qv.txz"), {"关卡未发现主角"}, {"错误关卡"}},
         {"no board at all", "move=rr\r\n", path("c.txt"), {"读取错误，档案文件中没有关卡"}, {"无效档案"}},
@@ -399,7 +379,10 @@ TEST_F(SaveSlotTest, SlotsThatCannotBeReplayedLeaveNoPlayback) {
         openCollection(path("c.txt"));
         dialogs.boxes.clear();
         if (c.slotFile) dir.write("save/file5.sav", c.slotFile);
+        std::optional<testing_support::FileSizeLimit> full;
+        if (c.diskFull) full.emplace();
         clickMenuItem("读取保存进度五");
+        full.reset();
         EXPECT_EQ(G().app.collectionPath, c.collection);
         EXPECT_EQ(G().app.playbackActive, 0);
         EXPECT_EQ(G().play.moveCount, 0);

@@ -191,6 +191,27 @@ TEST_F(SheetCommands, WorkbookResavedAsXlsAndXlsxImportsToTheSameLevels) {
     EXPECT_EQ(levelsOf(dir.read("from_xlsx.xsb")), html);
 }
 
+// Number cells of an .xls workbook read as the numbers they show, beside the
+// texts; empty cells stay empty.
+TEST(SheetXls, NumberCellsReadAsTheirShortestDecimals) {
+    testing_support::TempRunDir dir;
+    dir.write("numbers.csv", "1.5,7,#@$.,-0.25\r\n3.14159265358979,,100000,0.1\r\n");
+    const std::string soffice = proc::findProgram("soffice");
+    ASSERT_FALSE(soffice.empty()) << "LibreOffice (libreoffice-calc-nogui) is part of the test setup";
+    const proc::RunResult r = proc::run(soffice,
+                                        {"--headless", "--norestore", "-env:UserInstallation=file://" + dir.native() + "/lo",
+                                         "--convert-to", "xls:MS Excel 97", "--outdir", dir.native(),
+                                         dir.native() + "/numbers.csv"},
+                                        files::runDir());
+    ASSERT_TRUE(r.started);
+    ASSERT_EQ(r.exitCode, 0);
+    const auto rows = sheet::readXls(files::runDir() + "\\numbers.xls", 10);
+    ASSERT_TRUE(rows.has_value());
+    const std::vector<std::vector<std::string>> expected = {{"1.5", "7", "#@$.", "-0.25"},
+                                                            {"3.14159265358979", "", "100000", "0.1"}};
+    EXPECT_EQ(*rows, expected);
+}
+
 
 const std::string kMixed =
     "#####\r\n#@$.#\r\n#####\r\nTitle:T1\r\nAuthor:Ann\r\nTime:" + gbk("2024年5月1日") + "\r\n\r\n"
@@ -323,7 +344,7 @@ TEST_F(SheetCommands, BinaryFileNamedXlsIsRefused) {
 }
 
 TEST_F(SheetCommands, FailedLoadsSaySoAndLeaveNothingLoaded) {
-    dir.write("broken.xlsx", std::string("PK\x03\x04 not really a workbook", 32));
+    dir.write("broken.xlsx", std::string("PK\x03\x04 not really a workbook"));
     dir.write("broken.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 broken", 15));
     withImportWindow([&] {
         load("broken.xls");
@@ -378,7 +399,7 @@ TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
                 "wait\n";
     }
     std::filesystem::permissions(bin + "/soffice", std::filesystem::perms::owner_all);
-    dir.write("hang.xlsx", std::string("PK\x03\x04 a workbook that hangs", 30));
+    dir.write("hang.xlsx", std::string("PK\x03\x04 a workbook that hangs"));
     const auto filesNow = [&] {
         std::vector<std::pair<std::string, std::string>> files;
         for (const auto& e : std::filesystem::directory_iterator(dir.native()))

@@ -168,6 +168,57 @@ TEST(Picture, APictureBeyondTheEdgeLimitIsRefusedWhateverItsHeaderSays) {
     EXPECT_TRUE(wide.empty()) << wide.width() << " x " << wide.height();
 }
 
+// A PNG or JPEG whose header declares an edge beyond the limit is refused
+// from its header, as a GIF is.
+TEST(Picture, PngAndJpegBeyondTheEdgeLimitAreRefused) {
+    QImage wide(pic::kMaxPictureEdge + 100, 1, QImage::Format_RGB32);
+    wide.fill(qRgb(10, 20, 30));
+    for (const char* format : {"PNG", "JPG"}) {
+        SCOPED_TRACE(format);
+        const std::string bytes = qtEncoded(wide, format);
+        if (bytes.empty()) GTEST_SKIP() << "no " << format << " writer to make a sample";
+        EXPECT_EQ(pic::declaredSize(bytes).width, pic::kMaxPictureEdge + 100);
+        EXPECT_TRUE(pic::Picture::fromBytes(bytes).empty());
+    }
+}
+
+// A picture file cut short (a download broken off, a copy on a full disk),
+// in each format a skin, a background or a shot may come in, cut in its
+// header, in the middle and by its last byte: each reader gives no picture
+// or one of the whole declared size, and never reads past the bytes.
+TEST_F(BitmapFileTest, APictureCutShortIsNoPictureOrItsWholeSize) {
+    pic::Canvas c(40, 30);
+    for (int i = 0; i < 40 * 30; ++i) c.fillRect(i % 40, i / 40, 1, 1, (i * 2654435761u) & 0xFFFFFF);
+    ASSERT_TRUE(gif::writeFrame(c.picture(), dir.gamePath("whole.gif")));
+    QImage img(40, 30, QImage::Format_RGB32);
+    for (int i = 0; i < 40 * 30; ++i) img.setPixel(i % 40, i / 40, 0xFF000000 | c.picture().pixel(i % 40, i / 40));
+    const struct {
+        const char* format;
+        std::string bytes;
+    } cases[] = {
+        {"PNG", qtEncoded(img, "PNG")},
+        {"JPEG", qtEncoded(img, "JPG")},
+        {"GIF", dir.read("whole.gif")},
+        {"BMP", c.toBmpBytes()},
+    };
+    for (const auto& f : cases) {
+        if (f.bytes.empty()) continue;  // no writer for the sample
+        for (const std::size_t cut : {std::size_t{20}, f.bytes.size() / 2, f.bytes.size() - 1}) {
+            SCOPED_TRACE(std::string(f.format) + " cut at " + std::to_string(cut) + " of " + std::to_string(f.bytes.size()));
+            const std::string bytes = f.bytes.substr(0, cut);
+            const pic::Picture p = pic::Picture::fromBytes(bytes);
+            EXPECT_TRUE(p.empty() || (p.width() == 40 && p.height() == 30)) << p.width() << " x " << p.height();
+            const pic::PictureSize declared = pic::declaredSize(bytes);
+            EXPECT_TRUE((declared.width <= 0 && declared.height <= 0) || (declared.width == 40 && declared.height == 30))
+                << declared.width << " x " << declared.height;
+            if (std::string(f.format) == "BMP") {
+                const bmp::Bitmap b = bmp::loadBitmapBytes(bytes);
+                EXPECT_TRUE(b.width == -1 || (b.width == 40 && b.height == 30)) << b.width;
+            }
+        }
+    }
+}
+
 TEST(Canvas, CopiesScalesWritesAndHandsOutIndependentPictures) {
     pic::Picture src = pic::Picture::fromBytes(qtEncoded(sample(), "PNG"));
     pic::Canvas c(4, 4);

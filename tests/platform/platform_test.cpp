@@ -12,11 +12,14 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <optional>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
+#include <thread>
 
 #include "platform/arrays.h"
 #include "platform/codepage.h"
@@ -124,6 +127,30 @@ TEST(Files, GamePathsMapToTheRunDirectory) {
     EXPECT_FALSE(dir.exists("save/关卡.txt.tmp~"));
 }
 
+// A read takes the whole file even when it holds more than its stated size
+// (a file still growing, or one of the system's that states none), and a
+// folder or a missing file reads as nothing.
+TEST(Files, AReadGoesOnPastTheStatedSizeToTheEnd) {
+    testing_support::TempRunDir dir;
+    const std::string proc = files::fromNative("/proc/self/status");  // stated size 0
+    ASSERT_EQ(std::filesystem::file_size("/proc/self/status"), 0u);
+    const std::optional<std::string> bytes = files::readBytes(proc);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_TRUE(bytes->starts_with("Name:")) << *bytes;
+    EXPECT_NE(bytes->find("\nPid:"), std::string::npos);
+    EXPECT_NE(bytes->back(), '\0');
+    const std::optional<files::FileBytes> mapped = files::readFileBytes(proc);
+    ASSERT_TRUE(mapped.has_value());
+    EXPECT_TRUE(mapped->view().starts_with("Name:"));
+    EXPECT_NE(mapped->view().find("\nPid:"), std::string_view::npos);
+
+    dir.write("save/x.txt", "x");
+    EXPECT_FALSE(files::readBytes(files::runDir() + "\\save").has_value());
+    EXPECT_FALSE(files::readFileBytes(files::runDir() + "\\save").has_value());
+    EXPECT_FALSE(files::readBytes(files::runDir() + "\\missing.txt").has_value());
+    EXPECT_FALSE(files::readBytes("").has_value());
+}
+
 // An append log grows by whole records: a missing file is created, a file it
 // cannot read is never replaced, and a record that cannot be written whole
 // leaves the file as it was.
@@ -161,6 +188,34 @@ std::vector<std::string> temporaryFilesIn(const std::string& folder) {
     for (const auto& e : std::filesystem::directory_iterator(folder))
         if (e.path().filename().string().ends_with(".tmp~")) names.push_back(e.path().filename().string());
     return names;
+}
+
+// Games appending to one log at the same time (their web-level catchers):
+// every record of each lands, whole, in its order, none written over by
+// another's append.
+TEST(Files, AppendsFromTwoWritersAtOnceAllLand) {
+    testing_support::TempRunDir dir;
+    const std::string path = files::runDir() + "\\log.txt";
+    constexpr int kWriters = 4, kRecords = 12;
+    std::vector<std::thread> writers;
+    std::atomic<int> failed = 0;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&, w] {
+            for (int r = 0; r < kRecords; ++r)
+                if (!files::appendBytesWhole(path, "w" + std::to_string(w) + " r" + std::to_string(r) + "\r\n")) ++failed;
+        });
+    for (std::thread& t : writers) t.join();
+    EXPECT_EQ(failed, 0);
+    std::istringstream lines(dir.read("log.txt"));
+    std::vector<int> next(kWriters, 0);
+    int w = 0, r = 0;
+    char letter = 0;
+    while (lines >> letter >> w >> letter >> r) {
+        ASSERT_TRUE(w >= 0 && w < kWriters);
+        ASSERT_EQ(r, next[w]++) << "writer " << w << ": a record lost or out of order";
+    }
+    EXPECT_EQ(next, std::vector<int>(kWriters, kRecords)) << dir.read("log.txt");
+    EXPECT_TRUE(temporaryFilesIn(dir.native()).empty());
 }
 
 // Two games saving one file at nearly the same moment: every order of their

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -124,6 +128,40 @@ TEST_F(RecordStoreTest, ChangesThroughASecondConnectionRenumber) {
     EXPECT_EQ(store.readText(1, 1), "b");
     ASSERT_TRUE(store.writeText(2, 3, "note"));
     EXPECT_EQ(window.readText(2, 3), "note");
+}
+
+// A second game on the same run directory holds the write lock while its
+// batch runs: our write waits for it and lands, whether it appends a record,
+// writes a column or runs a batch that reads before it writes.
+TEST_F(RecordStoreTest, AWriteWaitsForAnotherConnectionsBatch) {
+    openNew();
+    appendKeys({"a"});
+    RecordStore other;
+    ASSERT_EQ(other.open(path, kPassword), OpenResult::Ok);
+    const struct {
+        const char* what;
+        std::function<bool()> write;
+    } writes[] = {
+        {"append", [&] { return store.appendRecord({"s"}); }},
+        {"column", [&] { return store.writeText(1, 3, "note"); }},
+        {"batch", [&] {
+             if (!store.beginBatch()) return false;
+             const bool ok = store.findFirstByKey("a") == 1 && store.appendRecord({"t"});
+             if (!ok) store.rollbackBatch();
+             return ok && store.commitBatch();
+         }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        ASSERT_TRUE(other.beginBatch());
+        ASSERT_TRUE(other.appendRecord({"o"}));
+        auto ours = std::async(std::launch::async, w.write);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(other.commitBatch());
+        EXPECT_TRUE(ours.get());
+    }
+    EXPECT_EQ(keys(), (std::vector<std::string>{"a", "o", "s", "o", "o", "t"}));
+    EXPECT_EQ(store.readText(1, 3), "note");
 }
 
 TEST_F(RecordStoreTest, RolledBackBatchLeavesNoRecord) {

@@ -18,8 +18,10 @@
 
 #include "support/fake_site.h"
 #include "support/game_fixture.h"
+#include "support/sanitizers.h"
 
 namespace fs = std::filesystem;
+using testing_support::kSanitizerSlowdown;
 using testing_support::TempRunDir;
 
 namespace {
@@ -46,7 +48,7 @@ pid_t startGame(const std::string& runDir, const char* program = TOVIK_EXECUTABL
 // program has had a moment to open its first collection.
 bool waitUntilUp(const TempRunDir& dir, pid_t pid) {
     using namespace std::chrono;
-    const auto end = steady_clock::now() + seconds(20);
+    const auto end = steady_clock::now() + seconds(20 * kSanitizerSlowdown);
     while (steady_clock::now() < end) {
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) return false;
@@ -60,10 +62,10 @@ bool waitUntilUp(const TempRunDir& dir, pid_t pid) {
 }
 
 // The exit status, or -1 when the process has not ended within the time
-// (it is then killed).
+// (it is then killed; the time is longer in a sanitized build).
 int waitForEnd(pid_t pid, std::chrono::milliseconds within = std::chrono::seconds(10)) {
     using namespace std::chrono;
-    const auto end = steady_clock::now() + within;
+    const auto end = steady_clock::now() + within * kSanitizerSlowdown;
     int status = 0;
     while (steady_clock::now() < end) {
         if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
@@ -97,10 +99,11 @@ TEST(EndSignals, AnOpenMessageBoxDoesNotHoldTheEndBack) {
 
 namespace {
 
-// Waits up to 20 s for the condition; the process must still run meanwhile.
+// Waits up to 20 s (longer in a sanitized build) for the condition; the
+// process must still run meanwhile.
 bool waitFor(pid_t pid, const std::function<bool()>& condition) {
     using namespace std::chrono;
-    const auto end = steady_clock::now() + seconds(20);
+    const auto end = steady_clock::now() + seconds(20 * kSanitizerSlowdown);
     while (steady_clock::now() < end) {
         if (condition()) return true;
         int status = 0;

@@ -29,6 +29,7 @@
 #include "records/records_state.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
+#include "support/sanitizers.h"
 
 using testing_support::GameTest;
 
@@ -85,7 +86,7 @@ protected:
             ADD_FAILURE() << "the window did not close";
             if (win) win->close();
         });
-        guard.start(10000);
+        guard.start(10000 * testing_support::kSanitizerSlowdown);  // longer in a sanitized build
         if (byMenu)
             testing_support::triggerMenuItem("Pellow手关卡数据库管理_Ctrl+O键");
         else

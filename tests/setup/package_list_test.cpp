@@ -52,14 +52,26 @@ CheckRun runCheck(const std::string& env) {
 const fs::path kList = fs::path(TOVIK_SOURCE_DIR) / "tools" / "debian-packages.txt";
 const fs::path kNeeds = fs::path(TOVIK_SOURCE_DIR) / "tools" / "runtime-needs.txt";
 
+// The check is a shell script, which the sanitizers do not watch, and
+// tools/test --sanitize runs it on the sanitized build folder itself before
+// building: a sanitized suite leaves these cases to the plain one.
+class PackageList : public testing::Test {
+protected:
+    void SetUp() override {
+#ifdef __SANITIZE_ADDRESS__
+        GTEST_SKIP() << "sanitized build: tools/test --sanitize has run tools/check-packages on it";
+#endif
+    }
+};
+
 }  // namespace
 
-TEST(PackageList, TheListBringsEverythingTheBuildAndTheGameUse) {
+TEST_F(PackageList, TheListBringsEverythingTheBuildAndTheGameUse) {
     const CheckRun r = runCheck("");
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
-TEST(PackageList, APackageTakenOutOfTheListIsNamed) {
+TEST_F(PackageList, APackageTakenOutOfTheListIsNamed) {
     // One of each kind of need: CMake package files, a pkg-config module, a
     // program the game starts, a file it reads, the desktop opener. The five
     // checks are independent and each reads the whole package database, so
@@ -85,7 +97,7 @@ TEST(PackageList, APackageTakenOutOfTheListIsNamed) {
     }
 }
 
-TEST(PackageList, AProgramTheCodeStartsMustBeInTheRunTimeList) {
+TEST_F(PackageList, AProgramTheCodeStartsMustBeInTheRunTimeList) {
     const fs::path needs = listWithout(kNeeds, "program gifsicle", "needs");
     const CheckRun r = runCheck("TOVIK_RUNTIME_NEEDS='" + needs.string() + "'");
     fs::remove(needs);
