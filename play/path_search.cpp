@@ -308,6 +308,49 @@ void PathSearch::resetFloodMarks() {
     floodMark_ = 0;
 }
 
+namespace {
+// What meetNearSides makes of a node's sides, worked out once for every
+// case: the key is the side s0 of the push (2 bits), the sides wanted (4
+// bits), whether the two corners beside the cell between box and push cell
+// are free (2 bits) and, for a push from the left or right, whether only the
+// cell below the push cell is free (1 bit). The entry holds the sides met in
+// order (2 bits each), their number and the sides left for a flood when two
+// or more are left; a single side left is met last and is in the list.
+struct NearSidesTable {
+    std::uint16_t entry[512];  // bits 0-7 the sides, 8-10 their number, 11-14 the sides left to a flood
+    NearSidesTable() {
+        constexpr int w = 7, b = 3 * w + 3;
+        for (int s0 = 0; s0 < 4; ++s0)
+            for (int wanted = 0; wanted < 16; ++wanted)
+                for (int bits = 0; bits < 8; ++bits) {
+                    std::vector<std::uint8_t> cells(w * w, 1);
+                    const int o0 = sideOffset(s0, w), m = b + o0, q = m + o0;
+                    cells[b] = 1;
+                    cells[m] = cells[q] = 0;
+                    const int across = s0 < 2 ? 1 : w;  // the corners lie across the push line
+                    cells[m - across] = (bits >> 2 & 1) ? 0 : 1;
+                    cells[m + across] = (bits >> 1 & 1) ? 0 : 1;
+                    if (s0 >= 2 && (bits & 1) != 0) cells[q + w] = 0;
+                    std::uint16_t sides = 0, count = 0;
+                    int left = wanted;
+                    meetNearSides(cells, w, b, q, wanted, [&](int cell) {
+                        const int d = cell - b;
+                        const int s = d == -w ? 0 : d == w ? 1 : d == -1 ? 2 : 3;
+                        if ((left >> s & 1) == 0) return;
+                        sides |= static_cast<std::uint16_t>(s << 2 * count++);
+                        left &= ~(1 << s);
+                    });
+                    if (left != 0 && (left & (left - 1)) == 0) {
+                        sides |= static_cast<std::uint16_t>(std::countr_zero(static_cast<unsigned>(left)) << 2 * count++);
+                        left = 0;
+                    }
+                    entry[s0 << 7 | wanted << 3 | bits] = static_cast<std::uint16_t>(sides | count << 8 | left << 11);
+                }
+    }
+};
+const NearSidesTable kNearSides;
+}  // namespace
+
 void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int playerCol, int boxRow, int boxCol,
                                  std::vector<PushSearchNode>& nodes) {
     nodes.clear();
@@ -326,43 +369,82 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
     for (std::size_t i = static_cast<std::size_t>(w); i + static_cast<std::size_t>(w) < cells.size(); ++i)
         pushable_[i] = static_cast<std::uint8_t>(((cells[i - w] | cells[i + w]) == 0) * 3 |
                                                  ((cells[i - 1] | cells[i + 1]) == 0) * 12);
-    // A box cell and push side make one node at most.
-    nodes.reserve(4 * static_cast<std::size_t>(tout_[static_cast<std::size_t>(root)]) + 1);
-    for (std::size_t n = 0; n < nodes.size(); ++n) {
-        const PushSearchNode node = nodes[n];
+    // A box cell and push side make one node at most; the children are
+    // written in place, four each time, so the table has four to spare. It
+    // keeps what it held past the nodes of the last search, so growing it
+    // again costs only the nodes this search has more.
+    const std::size_t capacity = 4 * static_cast<std::size_t>(tout_[static_cast<std::size_t>(root)]) + 5;
+    if (nodes.size() < capacity) nodes.resize(capacity);
+    PushSearchNode* out = nodes.data();
+    std::size_t count = 1;
+    const int sideRow[4] = {-1, 1, 0, 0}, sideCol[4] = {0, 0, -1, 1};
+    // The children of node n whose box stands on `box`: the sides in `sides`
+    // (2 bits each), `number` of them.
+    auto addChildren = [&](std::size_t n, int box, unsigned sides, int number) {
+        const PushSearchNode node = out[n];
+        for (int i = 0; i < number; ++i, sides >>= 2) {
+            const int s = static_cast<int>(sides & 3);
+            out[count++] = {node.boxRow + sideRow[s], node.boxCol + sideCol[s], node.boxRow - sideRow[s],
+                            node.boxCol - sideCol[s], static_cast<int>(n) + 1, kPushDigit[s]};
+        }
+    };
+    // The sides in wanted[] that lie in the player's part when the box stands on a cut.
+    auto sidesInReach = [&](int box, int player, int wanted) {
+        if (cuts_[static_cast<std::size_t>(box)] == 0) return wanted;
+        const int playerPiece = pieceOf(box, player);
+        for (int s = 0; s < 4; ++s)
+            if ((wanted >> s & 1) != 0 && pieceOf(box, box + sideOffset(s, w)) != playerPiece) wanted &= ~(1 << s);
+        return wanted;
+    };
+    {
+        // The root: the player anywhere in the box's area.
+        int wanted = sidesInReach(root, playerCell, pushable_[static_cast<std::size_t>(root)]);
+        int found[4], foundCount = 0;
+        const int d = playerCell - root;
+        const int s = d == -w ? 0 : d == w ? 1 : d == -1 ? 2 : d == 1 ? 3 : -1;
+        if (s >= 0 && (wanted >> s & 1) != 0) {
+            found[foundCount++] = s;
+            wanted &= ~(1 << s);
+        }
+        if ((wanted & (wanted - 1)) != 0) orderFarSides(playerCell, root, wanted, found, foundCount);
+        else if (wanted != 0) found[foundCount++] = std::countr_zero(static_cast<unsigned>(wanted));
+        unsigned sides = 0;
+        for (int i = 0; i < foundCount; ++i) {
+            sides |= static_cast<unsigned>(found[i]) << 2 * i;
+            pushable_[static_cast<std::size_t>(root)] &= static_cast<std::uint8_t>(~(1 << found[i]));
+        }
+        addChildren(0, root, sides, foundCount);
+    }
+    // The side s0 of a push node from its digit: the box left the cell on side s0.
+    static constexpr int kSideOfDigit[5] = {0, 1, 0, 3, 2};
+    const std::uint8_t* c = cells.data();
+    for (std::size_t n = 1; n < count; ++n) {
+        const PushSearchNode& node = out[n];
         const int box = node.boxRow * w + node.boxCol;
         int wanted = pushable_[static_cast<std::size_t>(box)];
         if (wanted == 0) continue;
         const int player = node.playerRow * w + node.playerCol;
-        // Without a cut on the box's cell every side is in the player's part.
-        if (cuts_[static_cast<std::size_t>(box)] != 0) {
-            const int playerPiece = pieceOf(box, player);
-            for (int s = 0; s < 4; ++s)
-                if ((wanted >> s & 1) != 0 && pieceOf(box, box + sideOffset(s, w)) != playerPiece) wanted &= ~(1 << s);
-            if (wanted == 0) continue;
+        wanted = sidesInReach(box, player, wanted);
+        if (wanted == 0) continue;
+        pushable_[static_cast<std::size_t>(box)] &= static_cast<std::uint8_t>(~wanted);
+        const int s0 = kSideOfDigit[node.digit];
+        const int m = (box + player) / 2, across = s0 < 2 ? 1 : w;
+        const int key = s0 << 7 | wanted << 3 | (c[m - across] == 0) << 2 | (c[m + across] == 0) << 1 |
+                        (s0 >= 2 && c[player - w] != 0 && c[player + w] == 0);
+        const unsigned entry = kNearSides.entry[key];
+        unsigned sides = entry & 0xff;
+        int number = static_cast<int>(entry >> 8 & 7);
+        const int left = static_cast<int>(entry >> 11);
+        if (left != 0) {
+            // Two or more sides are met only by a flood.
+            int found[4];
+            int foundCount = 0;
+            orderFarSides(player, box, left, found, foundCount);
+            for (int i = 0; i < foundCount; ++i) sides |= static_cast<unsigned>(found[i]) << 2 * number++;
         }
-        // The order in which a flood from the push cell meets the sides is
-        // the order of the children.
-        int found[4], foundCount = 0;
-        auto meet = [&](int cell) {
-            const int d = cell - box;
-            if (d != -w && d != w && d != -1 && d != 1) return;
-            const int s = d == -w ? 0 : d == w ? 1 : d == -1 ? 2 : 3;
-            if ((wanted >> s & 1) == 0) return;
-            found[foundCount++] = s;
-            wanted &= ~(1 << s);
-        };
-        meet(player);
-        if (n > 0) meetNearSides(cells, w, box, player, wanted, meet);
-        if ((wanted & (wanted - 1)) != 0) orderFarSides(player, box, wanted, found, foundCount);
-        else if (wanted != 0) found[foundCount++] = std::countr_zero(static_cast<unsigned>(wanted));
-        for (int i = 0; i < foundCount; ++i) {
-            const int s = found[i];
-            pushable_[static_cast<std::size_t>(box)] &= static_cast<std::uint8_t>(~(1 << s));
-            nodes.push_back({node.boxRow + kSideRow[s], node.boxCol + kSideCol[s], node.boxRow - kSideRow[s],
-                             node.boxCol - kSideCol[s], static_cast<int>(n) + 1, kPushDigit[s]});
-        }
+        addChildren(n, box, sides, number);
     }
+    nodes.resize(count);
 }
 
 std::string PathSearch::pushPathText(const SearchGrid& grid, const std::vector<PushSearchNode>& nodes, int index) {
