@@ -353,14 +353,16 @@ const NearSidesTable kNearSides;
 
 void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int playerCol, int boxRow, int boxCol,
                                  std::vector<PushSearchNode>& nodes) {
-    nodes.clear();
-    nodes.push_back({playerRow, playerCol, boxRow, boxCol, 0, 0});
-    if (outside(grid, playerRow, playerCol) || outside(grid, boxRow, boxCol)) return;
+    // The table is written in place over what it held (see below) and cut
+    // to the nodes made at the end.
+    if (nodes.empty()) nodes.emplace_back();
+    nodes[0] = {playerRow, playerCol, boxRow, boxCol, 0, 0};
+    if (outside(grid, playerRow, playerCol) || outside(grid, boxRow, boxCol)) return nodes.resize(1);
     const int root = prepareBoxArea(grid, boxRow, boxCol);
     const auto& cells = work_.cells();
     const int w = work_.stride();
     const int playerCell = work_.indexOf(playerRow, playerCol);
-    if (tin_[playerCell] < 0 || playerCell == root) return;  // the player cannot get next to the box
+    if (tin_[playerCell] < 0 || playerCell == root) return nodes.resize(1);  // the player cannot get next to the box
 
     resetFloodMarks();
     // Bit s: the box can be pushed from side s (the side and the cell across
@@ -370,10 +372,9 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
         pushable_[i] = static_cast<std::uint8_t>(((cells[i - w] | cells[i + w]) == 0) * 3 |
                                                  ((cells[i - 1] | cells[i + 1]) == 0) * 12);
     // A box cell and push side make one node at most; the children are
-    // written in place, four each time, so the table has four to spare. It
-    // keeps what it held past the nodes of the last search, so growing it
-    // again costs only the nodes this search has more.
-    const std::size_t capacity = 4 * static_cast<std::size_t>(tout_[static_cast<std::size_t>(root)]) + 5;
+    // written in place. Growing the table to that size costs only the nodes
+    // it did not hold already, usually few: the last search's.
+    const std::size_t capacity = 4 * static_cast<std::size_t>(tout_[static_cast<std::size_t>(root)]) + 1;
     if (nodes.size() < capacity) nodes.resize(capacity);
     PushSearchNode* out = nodes.data();
     std::size_t count = 1;
