@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "app/app_state.h"
 #include "core/moves.h"
@@ -177,6 +178,35 @@ void PathSearch::findReachableCells(const SearchGrid& grid, int startRow, int st
     }
 }
 
+namespace {
+// Whether a box on some free cell of the board might split the free cells
+// next to it: they are not all joined round it through the ring of eight
+// cells about it (two neighbours side by side are joined when the corner
+// between them is free). When none may, no cell is a cut. Eight cells at a
+// time, a byte each: cells are 0 (free) or 1.
+bool anyCellMaySplit(const std::uint8_t* cells, std::size_t size, int w) {
+    if (size < static_cast<std::size_t>(2 * w + 10)) return true;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    auto freeAt = [&](std::size_t i) {
+        std::uint64_t x;
+        std::memcpy(&x, cells + i, 8);
+        return x ^ kOnes;
+    };
+    const std::size_t first = static_cast<std::size_t>(w) + 1, last = size - static_cast<std::size_t>(w) - 9;
+    for (std::size_t i = first;; i += 8) {
+        if (i > last) i = last;  // the last eight overlap the ones before
+        const std::uint64_t c = freeAt(i), up = freeAt(i - w), down = freeAt(i + w), left = freeAt(i - 1),
+                            right = freeAt(i + 1);
+        const std::uint64_t joins = (up & freeAt(i - w + 1) & right) + (right & freeAt(i + w + 1) & down) +
+                                    (down & freeAt(i + w - 1) & left) + (left & freeAt(i - w - 1) & up);
+        // Free neighbours less joins: two or more parts (at most 4 a byte).
+        const std::uint64_t parts = up + down + left + right - joins;
+        if ((c & ((parts >> 1) | (parts >> 2)) & kOnes) != 0) return true;
+        if (i == last) return false;
+    }
+}
+}  // namespace
+
 // Depth-first numbers, subtree ends and low points of the free cells of
 // work_ connected to root, so that whether two cells stay connected once the
 // box stands on a third is a question of a few comparisons; cuts_ marks the
@@ -192,10 +222,28 @@ void PathSearch::computeBlocks(int root) {
     dfsStack_.resize(size);  // a cell is on the stack once at most
     cuts_.assign(size, 0);
     int* tin = tin_.data();
+    const int step[4] = {-w, w, -1, 1};
+    if (!anyCellMaySplit(cells, size, w)) {
+        // No cut anywhere: the cells are only numbered, breadth first.
+        int* q = queue_.data();
+        int head = 0, tail = 0;
+        tin[root] = tail;
+        q[tail++] = root;
+        while (head < tail) {
+            const int v = q[head++];
+            for (const int o : step) {
+                const int n = v + o;
+                if (cells[n] != 0 || tin[n] >= 0) continue;
+                tin[n] = tail;
+                q[tail++] = n;
+            }
+        }
+        tout_[static_cast<std::size_t>(root)] = tail;
+        return;
+    }
     int* low = low_.data();
     int* parent = dfsParent_.data();
     int* stack = dfsStack_.data();
-    const int step[4] = {-w, w, -1, 1};
     int time = 0, top = 0, rootChildren = 0;
     tin[root] = low[root] = time++;
     parent[root] = -1;
