@@ -53,6 +53,15 @@ void meetNearSides(const std::vector<std::uint8_t>& cells, int w, int b, int q, 
     for (int i = 0; i < count; ++i) meet(b + sideOffset(order[i], w));
 }
 
+// Eight cells of a byte grid as one word, and back (the bytes in memory order).
+constexpr std::uint64_t kByteOnes = 0x0101010101010101ull;
+inline std::uint64_t load8(const std::uint8_t* p) {
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    return x;
+}
+inline void store8(std::uint8_t* p, std::uint64_t x) { std::memcpy(p, &x, 8); }
+
 bool outside(const SearchGrid& g, int row, int col) { return row < 1 || col < 1 || row > g.rows() || col > g.cols(); }
 }  // namespace
 
@@ -186,12 +195,7 @@ namespace {
 // time, a byte each: cells are 0 (free) or 1.
 bool anyCellMaySplit(const std::uint8_t* cells, std::size_t size, int w) {
     if (size < static_cast<std::size_t>(2 * w + 10)) return true;
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    auto freeAt = [&](std::size_t i) {
-        std::uint64_t x;
-        std::memcpy(&x, cells + i, 8);
-        return x ^ kOnes;
-    };
+    auto freeAt = [&](std::size_t i) { return load8(cells + i) ^ kByteOnes; };
     const std::size_t first = static_cast<std::size_t>(w) + 1, last = size - static_cast<std::size_t>(w) - 9;
     for (std::size_t i = first;; i += 8) {
         if (i > last) i = last;  // the last eight overlap the ones before
@@ -201,7 +205,7 @@ bool anyCellMaySplit(const std::uint8_t* cells, std::size_t size, int w) {
                                     (down & freeAt(i + w - 1) & left) + (left & freeAt(i - w - 1) & up);
         // Free neighbours less joins: two or more parts (at most 4 a byte).
         const std::uint64_t parts = up + down + left + right - joins;
-        if ((c & ((parts >> 1) | (parts >> 2)) & kOnes) != 0) return true;
+        if ((c & ((parts >> 1) | (parts >> 2)) & kByteOnes) != 0) return true;
         if (i == last) return false;
     }
 }
@@ -350,9 +354,14 @@ void PathSearch::orderFarSides(int from, int box, int wanted, int* found, int& f
 
 void PathSearch::resetFloodMarks() {
     const auto& cells = work_.cells();
-    flood_.resize(cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        flood_[i] = static_cast<std::uint8_t>((cells[i] != 0) * kFloodObstacle);
+    const std::size_t size = cells.size();
+    flood_.resize(size);
+    // Eight cells at a time: cells are 0 or 1, and 1 * 255 stays in its byte.
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        store8(flood_.data() + i, load8(cells.data() + i) * kFloodObstacle);
+    }
+    for (; i < size; ++i) flood_[i] = static_cast<std::uint8_t>((cells[i] != 0) * kFloodObstacle);
     floodMark_ = 0;
 }
 
@@ -416,9 +425,21 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
     // Bit s: the box can be pushed from side s (the side and the cell across
     // are free) and has not been yet.
     pushable_.assign(cells.size(), 0);
-    for (std::size_t i = static_cast<std::size_t>(w); i + static_cast<std::size_t>(w) < cells.size(); ++i)
-        pushable_[i] = static_cast<std::uint8_t>(((cells[i - w] | cells[i + w]) == 0) * 3 |
-                                                 ((cells[i - 1] | cells[i + 1]) == 0) * 12);
+    {
+        // Eight cells at a time, a byte each (cells are 0 or 1).
+        const std::uint8_t* c = cells.data();
+        auto at = [&](std::size_t i) { return load8(c + i); };
+        const std::size_t end = cells.size() - static_cast<std::size_t>(w);
+        std::size_t i = static_cast<std::size_t>(w);
+        for (; i + 8 <= end; i += 8) {
+            const std::uint64_t upDown = ~(at(i - w) | at(i + w)) & kByteOnes;
+            const std::uint64_t leftRight = ~(at(i - 1) | at(i + 1)) & kByteOnes;
+            store8(pushable_.data() + i, upDown * 3 | leftRight * 12);
+        }
+        for (; i < end; ++i)
+            pushable_[i] = static_cast<std::uint8_t>(((cells[i - w] | cells[i + w]) == 0) * 3 |
+                                                     ((cells[i - 1] | cells[i + 1]) == 0) * 12);
+    }
     // A box cell and push side make one node at most; the children are
     // written in place. Growing the table to that size costs only the nodes
     // it did not hold already, usually few: the last search's.
