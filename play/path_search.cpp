@@ -1,6 +1,7 @@
 #include "play/path_search.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -447,18 +448,17 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
     if (nodes.size() < capacity) nodes.resize(capacity);
     PushSearchNode* out = nodes.data();
     std::size_t count = 1;
-    const int sideRow[4] = {-1, 1, 0, 0}, sideCol[4] = {0, 0, -1, 1};
     // The children of node n whose box stands on `box`: the sides in `sides`
     // (2 bits each), `number` of them.
     auto addChildren = [&](std::size_t n, int box, unsigned sides, int number) {
         const PushSearchNode node = out[n];
         for (int i = 0; i < number; ++i, sides >>= 2) {
             const int s = static_cast<int>(sides & 3);
-            out[count++] = {node.boxRow + sideRow[s], node.boxCol + sideCol[s], node.boxRow - sideRow[s],
-                            node.boxCol - sideCol[s], static_cast<int>(n) + 1, kPushDigit[s]};
+            out[count++] = {node.boxRow + kSideRow[s], node.boxCol + kSideCol[s], node.boxRow - kSideRow[s],
+                            node.boxCol - kSideCol[s], static_cast<int>(n) + 1, kPushDigit[s]};
         }
     };
-    // The sides in wanted[] that lie in the player's part when the box stands on a cut.
+    // The sides in `wanted` that lie in the player's part when the box stands on a cut.
     auto sidesInReach = [&](int box, int player, int wanted) {
         if (cuts_[static_cast<std::size_t>(box)] == 0) return wanted;
         const int playerPiece = pieceOf(box, player);
@@ -486,7 +486,11 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
         addChildren(0, root, sides, foundCount);
     }
     // The side s0 of a push node from its digit: the box left the cell on side s0.
-    static constexpr int kSideOfDigit[5] = {0, 1, 0, 3, 2};
+    static constexpr auto kSideOfDigit = [] {
+        std::array<int, 5> side{};
+        for (int s = 0; s < 4; ++s) side[static_cast<std::size_t>(kPushDigit[s])] = s;
+        return side;
+    }();
     const std::uint8_t* c = cells.data();
     for (std::size_t n = 1; n < count; ++n) {
         const PushSearchNode& node = out[n];
@@ -497,7 +501,7 @@ void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int play
         wanted = sidesInReach(box, player, wanted);
         if (wanted == 0) continue;
         pushable_[static_cast<std::size_t>(box)] &= static_cast<std::uint8_t>(~wanted);
-        const int s0 = kSideOfDigit[node.digit];
+        const int s0 = kSideOfDigit[static_cast<std::size_t>(node.digit)];
         const int m = (box + player) / 2, across = s0 < 2 ? 1 : w;
         const int key = s0 << 7 | wanted << 3 | (c[m - across] == 0) << 2 | (c[m + across] == 0) << 1 |
                         (s0 >= 2 && c[player - w] != 0 && c[player + w] == 0);
