@@ -1,7 +1,9 @@
 #include "play/path_search.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
 
 #include "app/app_state.h"
 #include "core/moves.h"
@@ -51,6 +53,15 @@ void meetNearSides(const std::vector<std::uint8_t>& cells, int w, int b, int q, 
     if (count == 2 && (o0 == -1 || o0 == 1) && cells[q - w] != 0 && cells[q + w] == 0) std::swap(order[0], order[1]);
     for (int i = 0; i < count; ++i) meet(b + sideOffset(order[i], w));
 }
+
+// Eight cells of a byte grid as one word, and back (the bytes in memory order).
+constexpr std::uint64_t kByteOnes = 0x0101010101010101ull;
+inline std::uint64_t load8(const std::uint8_t* p) {
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    return x;
+}
+inline void store8(std::uint8_t* p, std::uint64_t x) { std::memcpy(p, &x, 8); }
 
 bool outside(const SearchGrid& g, int row, int col) { return row < 1 || col < 1 || row > g.rows() || col > g.cols(); }
 }  // namespace
@@ -177,6 +188,30 @@ void PathSearch::findReachableCells(const SearchGrid& grid, int startRow, int st
     }
 }
 
+namespace {
+// Whether a box on some free cell of the board might split the free cells
+// next to it: they are not all joined round it through the ring of eight
+// cells about it (two neighbours side by side are joined when the corner
+// between them is free). When none may, no cell is a cut. Eight cells at a
+// time, a byte each: cells are 0 (free) or 1.
+bool anyCellMaySplit(const std::uint8_t* cells, std::size_t size, int w) {
+    if (size < static_cast<std::size_t>(2 * w + 10)) return true;
+    auto freeAt = [&](std::size_t i) { return load8(cells + i) ^ kByteOnes; };
+    const std::size_t first = static_cast<std::size_t>(w) + 1, last = size - static_cast<std::size_t>(w) - 9;
+    for (std::size_t i = first;; i += 8) {
+        if (i > last) i = last;  // the last eight overlap the ones before
+        const std::uint64_t c = freeAt(i), up = freeAt(i - w), down = freeAt(i + w), left = freeAt(i - 1),
+                            right = freeAt(i + 1);
+        const std::uint64_t joins = (up & freeAt(i - w + 1) & right) + (right & freeAt(i + w + 1) & down) +
+                                    (down & freeAt(i + w - 1) & left) + (left & freeAt(i - w - 1) & up);
+        // Free neighbours less joins: two or more parts (at most 4 a byte).
+        const std::uint64_t parts = up + down + left + right - joins;
+        if ((c & ((parts >> 1) | (parts >> 2)) & kByteOnes) != 0) return true;
+        if (i == last) return false;
+    }
+}
+}  // namespace
+
 // Depth-first numbers, subtree ends and low points of the free cells of
 // work_ connected to root, so that whether two cells stay connected once the
 // box stands on a third is a question of a few comparisons; cuts_ marks the
@@ -192,10 +227,28 @@ void PathSearch::computeBlocks(int root) {
     dfsStack_.resize(size);  // a cell is on the stack once at most
     cuts_.assign(size, 0);
     int* tin = tin_.data();
+    const int step[4] = {-w, w, -1, 1};
+    if (!anyCellMaySplit(cells, size, w)) {
+        // No cut anywhere: the cells are only numbered, breadth first.
+        int* q = queue_.data();
+        int head = 0, tail = 0;
+        tin[root] = tail;
+        q[tail++] = root;
+        while (head < tail) {
+            const int v = q[head++];
+            for (const int o : step) {
+                const int n = v + o;
+                if (cells[n] != 0 || tin[n] >= 0) continue;
+                tin[n] = tail;
+                q[tail++] = n;
+            }
+        }
+        tout_[static_cast<std::size_t>(root)] = tail;
+        return;
+    }
     int* low = low_.data();
     int* parent = dfsParent_.data();
     int* stack = dfsStack_.data();
-    const int step[4] = {-w, w, -1, 1};
     int time = 0, top = 0, rootChildren = 0;
     tin[root] = low[root] = time++;
     parent[root] = -1;
@@ -302,67 +355,170 @@ void PathSearch::orderFarSides(int from, int box, int wanted, int* found, int& f
 
 void PathSearch::resetFloodMarks() {
     const auto& cells = work_.cells();
-    flood_.resize(cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        flood_[i] = static_cast<std::uint8_t>((cells[i] != 0) * kFloodObstacle);
+    const std::size_t size = cells.size();
+    flood_.resize(size);
+    // Eight cells at a time: cells are 0 or 1, and 1 * 255 stays in its byte.
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        store8(flood_.data() + i, load8(cells.data() + i) * kFloodObstacle);
+    }
+    for (; i < size; ++i) flood_[i] = static_cast<std::uint8_t>((cells[i] != 0) * kFloodObstacle);
     floodMark_ = 0;
 }
 
+namespace {
+// What meetNearSides makes of a node's sides, worked out once for every
+// case: the key is the side s0 of the push (2 bits), the sides wanted (4
+// bits), whether the two corners beside the cell between box and push cell
+// are free (2 bits) and, for a push from the left or right, whether only the
+// cell below the push cell is free (1 bit). The entry holds the sides met in
+// order (2 bits each), their number and the sides left for a flood when two
+// or more are left; a single side left is met last and is in the list.
+struct NearSidesTable {
+    std::uint16_t entry[512];  // bits 0-7 the sides, 8-10 their number, 11-14 the sides left to a flood
+    NearSidesTable() {
+        constexpr int w = 7, b = 3 * w + 3;
+        for (int s0 = 0; s0 < 4; ++s0)
+            for (int wanted = 0; wanted < 16; ++wanted)
+                for (int bits = 0; bits < 8; ++bits) {
+                    std::vector<std::uint8_t> cells(w * w, 1);
+                    const int o0 = sideOffset(s0, w), m = b + o0, q = m + o0;
+                    cells[b] = 1;
+                    cells[m] = cells[q] = 0;
+                    const int across = s0 < 2 ? 1 : w;  // the corners lie across the push line
+                    cells[m - across] = (bits >> 2 & 1) ? 0 : 1;
+                    cells[m + across] = (bits >> 1 & 1) ? 0 : 1;
+                    if (s0 >= 2 && (bits & 1) != 0) cells[q + w] = 0;
+                    std::uint16_t sides = 0, count = 0;
+                    int left = wanted;
+                    meetNearSides(cells, w, b, q, wanted, [&](int cell) {
+                        const int d = cell - b;
+                        const int s = d == -w ? 0 : d == w ? 1 : d == -1 ? 2 : 3;
+                        if ((left >> s & 1) == 0) return;
+                        sides |= static_cast<std::uint16_t>(s << 2 * count++);
+                        left &= ~(1 << s);
+                    });
+                    if (left != 0 && (left & (left - 1)) == 0) {
+                        sides |= static_cast<std::uint16_t>(std::countr_zero(static_cast<unsigned>(left)) << 2 * count++);
+                        left = 0;
+                    }
+                    entry[s0 << 7 | wanted << 3 | bits] = static_cast<std::uint16_t>(sides | count << 8 | left << 11);
+                }
+    }
+};
+const NearSidesTable kNearSides;
+}  // namespace
+
 void PathSearch::findPushTargets(const SearchGrid& grid, int playerRow, int playerCol, int boxRow, int boxCol,
                                  std::vector<PushSearchNode>& nodes) {
-    nodes.clear();
-    nodes.push_back({playerRow, playerCol, boxRow, boxCol, 0, 0});
-    if (outside(grid, playerRow, playerCol) || outside(grid, boxRow, boxCol)) return;
+    // The table is written in place over what it held (see below) and cut
+    // to the nodes made at the end.
+    if (nodes.empty()) nodes.emplace_back();
+    nodes[0] = {playerRow, playerCol, boxRow, boxCol, 0, 0};
+    if (outside(grid, playerRow, playerCol) || outside(grid, boxRow, boxCol)) return nodes.resize(1);
     const int root = prepareBoxArea(grid, boxRow, boxCol);
     const auto& cells = work_.cells();
     const int w = work_.stride();
     const int playerCell = work_.indexOf(playerRow, playerCol);
-    if (tin_[playerCell] < 0 || playerCell == root) return;  // the player cannot get next to the box
+    if (tin_[playerCell] < 0 || playerCell == root) return nodes.resize(1);  // the player cannot get next to the box
 
     resetFloodMarks();
     // Bit s: the box can be pushed from side s (the side and the cell across
     // are free) and has not been yet.
     pushable_.assign(cells.size(), 0);
-    for (std::size_t i = static_cast<std::size_t>(w); i + static_cast<std::size_t>(w) < cells.size(); ++i)
-        pushable_[i] = static_cast<std::uint8_t>(((cells[i - w] | cells[i + w]) == 0) * 3 |
-                                                 ((cells[i - 1] | cells[i + 1]) == 0) * 12);
-    // A box cell and push side make one node at most.
-    nodes.reserve(4 * static_cast<std::size_t>(tout_[static_cast<std::size_t>(root)]) + 1);
-    for (std::size_t n = 0; n < nodes.size(); ++n) {
-        const PushSearchNode node = nodes[n];
+    {
+        // Eight cells at a time, a byte each (cells are 0 or 1).
+        const std::uint8_t* c = cells.data();
+        auto at = [&](std::size_t i) { return load8(c + i); };
+        const std::size_t end = cells.size() - static_cast<std::size_t>(w);
+        std::size_t i = static_cast<std::size_t>(w);
+        for (; i + 8 <= end; i += 8) {
+            const std::uint64_t upDown = ~(at(i - w) | at(i + w)) & kByteOnes;
+            const std::uint64_t leftRight = ~(at(i - 1) | at(i + 1)) & kByteOnes;
+            store8(pushable_.data() + i, upDown * 3 | leftRight * 12);
+        }
+        for (; i < end; ++i)
+            pushable_[i] = static_cast<std::uint8_t>(((cells[i - w] | cells[i + w]) == 0) * 3 |
+                                                     ((cells[i - 1] | cells[i + 1]) == 0) * 12);
+    }
+    // A box cell and push side make one node at most; the children are
+    // written in place. Growing the table to that size costs only the nodes
+    // it did not hold already, usually few: the last search's.
+    const std::size_t capacity = 4 * static_cast<std::size_t>(tout_[static_cast<std::size_t>(root)]) + 1;
+    if (nodes.size() < capacity) nodes.resize(capacity);
+    PushSearchNode* out = nodes.data();
+    std::size_t count = 1;
+    // The children of node n whose box stands on `box`: the sides in `sides`
+    // (2 bits each), `number` of them.
+    auto addChildren = [&](std::size_t n, int box, unsigned sides, int number) {
+        const PushSearchNode node = out[n];
+        for (int i = 0; i < number; ++i, sides >>= 2) {
+            const int s = static_cast<int>(sides & 3);
+            out[count++] = {node.boxRow + kSideRow[s], node.boxCol + kSideCol[s], node.boxRow - kSideRow[s],
+                            node.boxCol - kSideCol[s], static_cast<int>(n) + 1, kPushDigit[s]};
+        }
+    };
+    // The sides in `wanted` that lie in the player's part when the box stands on a cut.
+    auto sidesInReach = [&](int box, int player, int wanted) {
+        if (cuts_[static_cast<std::size_t>(box)] == 0) return wanted;
+        const int playerPiece = pieceOf(box, player);
+        for (int s = 0; s < 4; ++s)
+            if ((wanted >> s & 1) != 0 && pieceOf(box, box + sideOffset(s, w)) != playerPiece) wanted &= ~(1 << s);
+        return wanted;
+    };
+    {
+        // The root: the player anywhere in the box's area.
+        int wanted = sidesInReach(root, playerCell, pushable_[static_cast<std::size_t>(root)]);
+        int found[4], foundCount = 0;
+        const int d = playerCell - root;
+        const int s = d == -w ? 0 : d == w ? 1 : d == -1 ? 2 : d == 1 ? 3 : -1;
+        if (s >= 0 && (wanted >> s & 1) != 0) {
+            found[foundCount++] = s;
+            wanted &= ~(1 << s);
+        }
+        if ((wanted & (wanted - 1)) != 0) orderFarSides(playerCell, root, wanted, found, foundCount);
+        else if (wanted != 0) found[foundCount++] = std::countr_zero(static_cast<unsigned>(wanted));
+        unsigned sides = 0;
+        for (int i = 0; i < foundCount; ++i) {
+            sides |= static_cast<unsigned>(found[i]) << 2 * i;
+            pushable_[static_cast<std::size_t>(root)] &= static_cast<std::uint8_t>(~(1 << found[i]));
+        }
+        addChildren(0, root, sides, foundCount);
+    }
+    // The side s0 of a push node from its digit: the box left the cell on side s0.
+    static constexpr auto kSideOfDigit = [] {
+        std::array<int, 5> side{};
+        for (int s = 0; s < 4; ++s) side[static_cast<std::size_t>(kPushDigit[s])] = s;
+        return side;
+    }();
+    const std::uint8_t* c = cells.data();
+    for (std::size_t n = 1; n < count; ++n) {
+        const PushSearchNode& node = out[n];
         const int box = node.boxRow * w + node.boxCol;
         int wanted = pushable_[static_cast<std::size_t>(box)];
         if (wanted == 0) continue;
         const int player = node.playerRow * w + node.playerCol;
-        // Without a cut on the box's cell every side is in the player's part.
-        if (cuts_[static_cast<std::size_t>(box)] != 0) {
-            const int playerPiece = pieceOf(box, player);
-            for (int s = 0; s < 4; ++s)
-                if ((wanted >> s & 1) != 0 && pieceOf(box, box + sideOffset(s, w)) != playerPiece) wanted &= ~(1 << s);
-            if (wanted == 0) continue;
+        wanted = sidesInReach(box, player, wanted);
+        if (wanted == 0) continue;
+        pushable_[static_cast<std::size_t>(box)] &= static_cast<std::uint8_t>(~wanted);
+        const int s0 = kSideOfDigit[static_cast<std::size_t>(node.digit)];
+        const int m = (box + player) / 2, across = s0 < 2 ? 1 : w;
+        const int key = s0 << 7 | wanted << 3 | (c[m - across] == 0) << 2 | (c[m + across] == 0) << 1 |
+                        (s0 >= 2 && c[player - w] != 0 && c[player + w] == 0);
+        const unsigned entry = kNearSides.entry[key];
+        unsigned sides = entry & 0xff;
+        int number = static_cast<int>(entry >> 8 & 7);
+        const int left = static_cast<int>(entry >> 11);
+        if (left != 0) {
+            // Two or more sides are met only by a flood.
+            int found[4];
+            int foundCount = 0;
+            orderFarSides(player, box, left, found, foundCount);
+            for (int i = 0; i < foundCount; ++i) sides |= static_cast<unsigned>(found[i]) << 2 * number++;
         }
-        // The order in which a flood from the push cell meets the sides is
-        // the order of the children.
-        int found[4], foundCount = 0;
-        auto meet = [&](int cell) {
-            const int d = cell - box;
-            if (d != -w && d != w && d != -1 && d != 1) return;
-            const int s = d == -w ? 0 : d == w ? 1 : d == -1 ? 2 : 3;
-            if ((wanted >> s & 1) == 0) return;
-            found[foundCount++] = s;
-            wanted &= ~(1 << s);
-        };
-        meet(player);
-        if (n > 0) meetNearSides(cells, w, box, player, wanted, meet);
-        if ((wanted & (wanted - 1)) != 0) orderFarSides(player, box, wanted, found, foundCount);
-        else if (wanted != 0) found[foundCount++] = std::countr_zero(static_cast<unsigned>(wanted));
-        for (int i = 0; i < foundCount; ++i) {
-            const int s = found[i];
-            pushable_[static_cast<std::size_t>(box)] &= static_cast<std::uint8_t>(~(1 << s));
-            nodes.push_back({node.boxRow + kSideRow[s], node.boxCol + kSideCol[s], node.boxRow - kSideRow[s],
-                             node.boxCol - kSideCol[s], static_cast<int>(n) + 1, kPushDigit[s]});
-        }
+        addChildren(n, box, sides, number);
     }
+    nodes.resize(count);
 }
 
 std::string PathSearch::pushPathText(const SearchGrid& grid, const std::vector<PushSearchNode>& nodes, int index) {

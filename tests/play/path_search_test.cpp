@@ -445,6 +445,17 @@ TEST(PushTargetsAgainstFloodForm, SameNodesOnEveryKindOfBoard) {
              return openRoomBoard(rows, cols, box, player);
          },
          1, 1},
+        {"two open rooms apart", 12,
+         [](std::mt19937& rng, int round) {
+             // A wall from top to bottom: no cell splits its neighbours, yet
+             // half the players cannot reach the box.
+             const int rows = 5 + round % 6, cols = 9 + round % 5, wallCol = 4 + round % 3;
+             std::uniform_int_distribution<int> r(2, rows - 1), c(2, wallCol - 1);
+             literal::Board b = openRoomBoard(rows, cols, {r(rng), c(rng)}, {2, cols - 1});
+             for (int row = 1; row <= rows; ++row) b.cells(row, wallCol) = kWall;
+             return b;
+         },
+         1, 1},
     };
     PathSearch s;
     flood_push::Search reference;
