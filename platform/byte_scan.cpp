@@ -258,7 +258,11 @@ struct Avx512Lines {
         const __mmask64 crBeforeLf = _mm512_mask_cmpeq_epi8_mask(lfAfter, v, _mm512_set1_epi8('\r'));
         const __mmask64 clean = _kandn_mask64(lf, _kor_mask64(_mm512_test_epi8_mask(l, h), crBeforeLf));
         const __mmask64 noMark = _knot_mask64(_kor_mask64(_mm512_cmpeq_epi8_mask(v, mark), lf));
-        return {_cvtmask64_u64(lf), _cvtmask64_u64(clean), _cvtmask64_u64(noMark)};
+        LineMasks m{_cvtmask64_u64(lf), _cvtmask64_u64(clean), _cvtmask64_u64(noMark)};
+        // Each mask moved to a general register once (the compiler would
+        // move some of them again for every use).
+        asm("" : "+r"(m.lf), "+r"(m.clean), "+r"(m.noMark));
+        return m;
     }
 };
 
