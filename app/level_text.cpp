@@ -90,51 +90,6 @@ bool isBoardLineOf(const std::array<bool, 256>& level, std::string_view line) {
     return wall;
 }
 
-// The end of the first board line of every level: the offset of its LF, or
-// the size of the bytes for a last line without one. A board line after a
-// line that is none (or first in the bytes) starts a level.
-//
-// The bytes are looked at 64 at a time through their masks (LF, CR, "#",
-// level characters). A line ends at each LF bit; it is a board line when
-// all its bytes are level characters (a CR right before the LF is no part
-// of it) and one of them is "#". Both questions are answered for every line
-// of a block at once by an addition: a 1 added at the start of each line
-// runs as a carry through the bytes that pass the test and reaches the
-// line's LF only when every byte passed; the carry out of a block continues
-// the line into the next one. The same addition over "not an LF" carries
-// the mark of a line that is no board line to the next line's LF, which
-// tells the board lines that follow one.
-struct LevelScan {
-    // Carries into bit 0 of the next block: a line starts there or runs on
-    // with every byte a level character (clean) and no "#" yet (noMark);
-    // the line before the one there was no board line (after).
-    std::uint64_t cleanIn = 1, noMarkIn = 1, afterIn = 1;
-
-    // The first lines of levels that end in the block, as a mask of their
-    // LFs. realLf: the block's LFs that are bytes of the text (the block
-    // past the end is filled with LFs that end lines but drop no CR);
-    // lfNext: the byte after the block is an LF.
-    [[gnu::always_inline]] std::uint64_t block(const scan::BlockMasks& m, std::uint64_t realLf, std::uint64_t lfNext) {
-        const std::uint64_t lf = m.lf;
-        const std::uint64_t crBeforeLf = m.cr & ((realLf >> 1) | (lfNext << 63));
-        const std::uint64_t lineStarts = lf << 1;
-        std::uint64_t clean = 0, noMark = 0, after = 0;
-        const bool cleanOut = __builtin_add_overflow((m.member | crBeforeLf) & ~lf, lineStarts | cleanIn, &clean);
-        const bool noMarkOut = __builtin_add_overflow(~m.mark & ~lf, lineStarts | noMarkIn, &noMark);
-        const std::uint64_t boardEnds = clean & ~noMark & lf;
-        const std::uint64_t otherEnds = lf & ~boardEnds;
-        const bool afterOut = __builtin_add_overflow(~lf, (otherEnds << 1) | afterIn, &after);
-        cleanIn = static_cast<std::uint64_t>(cleanOut) | (lf >> 63);
-        noMarkIn = static_cast<std::uint64_t>(noMarkOut) | (lf >> 63);
-        afterIn = static_cast<std::uint64_t>(afterOut) | (otherEnds >> 63);
-        return after & boardEnds;
-    }
-};
-
-[[gnu::noinline]] void addLevelEnds(std::vector<std::uint64_t>& ends, std::uint64_t firsts, std::uint64_t base) {
-    for (; firsts != 0; firsts &= firsts - 1) ends.push_back(base + static_cast<std::uint64_t>(__builtin_ctzll(firsts)));
-}
-
 const scan::ByteClasses& levelClasses() {
     static const scan::ByteClasses classes = [] {
         scan::ByteClasses c;
@@ -145,45 +100,12 @@ const scan::ByteClasses& levelClasses() {
     return classes;
 }
 
-// levelStarts of the lines in bytes [from, to): `from` starts a line, and
-// `afterOther` tells whether the line before it is no board line; `to` is
-// the end of the bytes or follows an LF. (Threads looking at parts of a
-// large text side by side were tried: on a busy machine starting them cost
-// more than the whole look.)
-std::vector<std::uint64_t> levelStartsIn(std::string_view bytes, std::size_t from, std::size_t to, bool afterOther) {
-    const scan::ByteClasses& classes = levelClasses();
-    std::vector<std::uint64_t> ends;
-    LevelScan s;
-    s.afterIn = afterOther ? 1 : 0;
-    const char* const data = bytes.data() + from;
-    const std::size_t size = to - from;
-    const std::size_t whole = size / 64;
-    constexpr std::size_t kBatch = 64;  // blocks classified at a time: 4 KiB of bytes
-    scan::BlockMasks masks[kBatch];
-    for (std::size_t b0 = 0; b0 < whole; b0 += kBatch) {
-        const std::size_t count = std::min(kBatch, whole - b0);
-        scan::classifyBlocks(classes, data + b0 * 64, count, masks);
-        for (std::size_t k = 0; k + 1 < count; ++k)
-            if (const std::uint64_t firsts = s.block(masks[k], masks[k].lf, masks[k + 1].lf & 1)) [[unlikely]]
-                addLevelEnds(ends, firsts, from + (b0 + k) * 64);
-        const std::size_t last = b0 + count - 1, next = (last + 1) * 64;
-        if (const std::uint64_t firsts = s.block(masks[count - 1], masks[count - 1].lf, next < size && data[next] == '\n'))
-            addLevelEnds(ends, firsts, from + last * 64);
-    }
-    // The rest, and LFs after it: the first ends a last line without one.
-    const std::size_t rest = size - whole * 64;
-    char tail[64];
-    std::memcpy(tail, data + whole * 64, rest);
-    std::memset(tail + rest, '\n', 64 - rest);
-    scan::classifyBlocks(classes, tail, 1, masks);
-    if (const std::uint64_t firsts = s.block(masks[0], masks[0].lf & ((std::uint64_t{1} << rest) - 1), 0))
-        addLevelEnds(ends, firsts, from + whole * 64);
-    // A last line without LF ends at the end of the bytes, not past it.
-    for (auto& e : ends) e = std::min<std::uint64_t>(e, to);
-    return ends;
-}
-
-std::vector<std::uint64_t> levelStarts(std::string_view bytes) { return levelStartsIn(bytes, 0, bytes.size(), true); }
+// The end of the first board line of every level: the offset of its LF, or
+// the size of the bytes for a last line without one. A board line after a
+// line that is none (or first in the bytes) starts a level. (Threads looking
+// at parts of a large text side by side were tried: on a busy machine
+// starting them cost more than the whole look.)
+std::vector<std::uint64_t> levelStarts(std::string_view bytes) { return scan::markedRunStarts(levelClasses(), bytes); }
 
 // The offset of the line that holds the byte at `end` (an LF or the end).
 std::size_t lineStartBefore(std::string_view bytes, std::size_t end) {

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace scan {
 
@@ -39,5 +41,17 @@ void classifyBlocksPlain(const ByteClasses& classes, const char* data, std::size
 enum class Instructions { Plain, Avx2, Avx512 };
 bool classifyBlocksWith(Instructions which, const ByteClasses& classes, const char* data, std::size_t blocks,
                         BlockMasks* out);
+
+// The lines of a text whose bytes are all members of the set and one of
+// them the mark ("marked lines"): the end of the first line of every run of
+// them, that is of each marked line that starts the text or follows a line
+// that is none. A line ends at LF, a CR right before its LF is no part of
+// it, the last line needs no LF; its end is the offset of its LF, or the
+// size of the text for a last line without one. In text order.
+std::vector<std::uint64_t> markedRunStarts(const ByteClasses& classes, std::string_view text);
+// The same with the given instructions; false (and `out` untouched) when
+// the processor lacks them. For the tests, which hold each to the plain form.
+bool markedRunStartsWith(Instructions which, const ByteClasses& classes, std::string_view text,
+                         std::vector<std::uint64_t>& out);
 
 }  // namespace scan

@@ -66,3 +66,76 @@ TEST(ByteScan, VectorFormsGiveThePlainMasks) {
         for (std::size_t k = 0; k < blocks; ++k) EXPECT_EQ(best[k].member, plain[k].member);
     }
 }
+
+namespace {
+
+// The ends of the first lines of runs of marked lines, one line at a time.
+std::vector<std::uint64_t> literalRunStarts(const scan::ByteClasses& classes, const std::string& text) {
+    std::vector<std::uint64_t> ends;
+    bool afterOther = true;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            if (start == text.size()) break;  // no last line after a final LF
+            end = text.size();
+        }
+        // A CR is dropped only before an LF.
+        const std::size_t stop = end < text.size() && end > start && text[end - 1] == '\r' ? end - 1 : end;
+        bool marked = false, clean = true;
+        for (std::size_t i = start; i < stop; ++i) {
+            clean &= classes.set.contains(static_cast<unsigned char>(text[i]));
+            marked |= text[i] == classes.mark;
+        }
+        const bool isMarked = clean && marked;
+        if (isMarked && afterOther) ends.push_back(end);
+        afterOther = !isMarked;
+        start = end + 1;
+    }
+    return ends;
+}
+
+}  // namespace
+
+// Every form finds the runs of marked lines a line-by-line reader finds, in
+// texts whose lines cross blocks, end at a block's edge or end the text
+// without an LF.
+TEST(ByteScan, MarkedRunStartsOfEveryFormAreTheLineReadersOnes) {
+    const scan::ByteClasses classes = someClasses();
+    std::vector<std::pair<std::string, std::string>> texts = {
+        {"empty", ""},
+        {"one LF", "\n"},
+        {"no final LF", "##\nx\n#"},
+        {"last line ends in CR", "x\n##\r"},
+        {"CR LF across a block edge", std::string(63, '#') + "\r\n" + "x\n" + std::string(62, '#') + "\r\n"},
+        {"LF as a block's last byte", std::string(63, '#') + "\nx\n" + std::string(63, ' ') + "\n#\n"},
+        {"LF as the byte after a block", std::string(64, '#') + "\nx\n#"},
+        {"text of exactly one block", std::string(63, '#') + "\n"},
+        {"a block without a final LF", std::string(64, '#')},
+        {"text of exactly two blocks, last byte CR", "x\n" + std::string(125, '#') + "\r"},
+        {"CR alone inside a line", "#\r#\n#\n\nx\n"},
+        {"a line longer than a batch", std::string(5000, '#') + "\nx\n" + std::string(5000, ' ') + "#\n"},
+        {"many firsts in a block", [] {
+             std::string s;
+             for (int i = 0; i < 40; ++i) s += "#\n\n";
+             return s;
+         }()},
+        {"no mark", "   \n$$$\n"},
+    };
+    std::mt19937 rng(5);
+    const std::vector<std::string> pieces = {"#", "##", " ", "$", "\n", "\r\n", "\r", "\n\n", "x", "\xA1", "\xFF", "####\n"};
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        const int length = static_cast<int>(rng() % 600);
+        for (int i = 0; i < length; ++i) text += pieces[rng() % pieces.size()];
+        texts.emplace_back("random round " + std::to_string(round), text);
+    }
+    for (const auto& [name, text] : texts) {
+        const std::vector<std::uint64_t> want = literalRunStarts(classes, text);
+        EXPECT_EQ(scan::markedRunStarts(classes, text), want) << name;
+        for (auto which : {scan::Instructions::Plain, scan::Instructions::Avx2, scan::Instructions::Avx512}) {
+            std::vector<std::uint64_t> got;
+            if (!scan::markedRunStartsWith(which, classes, text, got)) continue;
+            EXPECT_EQ(got, want) << name << " form " << static_cast<int>(which);
+        }
+    }
+}
