@@ -1,13 +1,12 @@
 // The game's main window at its first board without the game: as many
 // widgets, hidden labels, menus and menu items as the game's window holds
 // when it first draws a board (counted on the running game), the game's CJK
-// font, and a 9 x 10 board of 30-pixel cells drawn from a picture. Writes
+// font and its toolkit texts (the game's own rt::start), and a 9 x 10 board of 30-pixel cells drawn from a picture. Writes
 // "painted" at the board's first paint. It is the lower bound of the game's
 // start that keeps every control (bench/game_memory_and_start.sh): no
 // settings, database, sound, files or level are read.
 #include <QAction>
 #include <QApplication>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -20,6 +19,8 @@
 #include <unistd.h>
 
 #include <vector>
+
+#include "platform/runtime.h"
 
 namespace {
 
@@ -84,15 +85,7 @@ void buildMenus(QMainWindow& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    for (const char* family : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "WenQuanYi Zen Hei"}) {
-        if (QFontDatabase::families().contains(QString::fromUtf8(family))) {
-            QFont f(QString::fromUtf8(family));
-            f.setPixelSize(12);
-            QApplication::setFont(f);
-            break;
-        }
-    }
+    rt::start(argc, argv);
     QMainWindow w;
     w.resize(640, 480);
     auto* central = new QWidget(&w);
@@ -118,5 +111,5 @@ int main(int argc, char** argv) {
     auto* board = new Board(central);
     board->setGeometry(31, 31, kCols * kCell, kRows * kCell);
     w.show();
-    return app.exec();
+    return rt::runMessageLoop();
 }
