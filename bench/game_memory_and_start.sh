@@ -4,12 +4,21 @@
 #   - start: from starting the process to the first paint of the game area
 #     with a board in it (TOVIK_PAINT_MARK), a first start in a fresh run
 #     directory and a second start in the same one, against the smallest Qt
-#     window program (build/bench/smallest_window) to its first paint;
+#     window program (build/bench/smallest_window) to its first paint, and
+#     against the game's window without the game (build/bench/
+#     game_shaped_window: as many widgets, labels, menus and menu items, a
+#     board drawn, no settings, database, sound or files), the start's lower
+#     bound with every control kept;
 #   - memory: VmRSS (steady, once the board is drawn and a moment has passed)
 #     and VmHWM (peak, the opening included) of the game whose default
 #     collection is a large file, against the same game with its own small
 #     one, as multiples of the file's size.
 # Medians of REPS runs (default 5). Sizes in MB: SIZES (default "50 500").
+# The start's lines:
+#   smallest Qt window  SECONDS
+#   game-shaped window  SECONDS   (RATIO x the smallest)
+#   game, first start   SECONDS   (RATIO x the smallest)   runs: ...
+#   game, second start  SECONDS   (RATIO x the smallest, RATIO x the first)   runs: ...
 # Usage: bench/game_memory_and_start.sh [build folder]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +27,8 @@ reps=${REPS:-5}
 sizes=${SIZES-"50 500"}
 game=$build/tovik
 smallest=$build/bench/smallest_window
-for p in "$game" "$smallest"; do [[ -x $p ]] || { echo "missing $p (build it first)" >&2; exit 1; }; done
+shaped=$build/bench/game_shaped_window
+for p in "$game" "$smallest" "$shaped"; do [[ -x $p ]] || { echo "missing $p (build it first)" >&2; exit 1; }; done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tovik-start.XXXXXX")
 pid=
@@ -75,17 +85,20 @@ make_collection() {
 prepare() { mkdir -p "$1" && run "$game" "$1" 0; }
 
 echo "== start to the first board drawn (seconds, median of $reps)"
-: >"$work/first" && : >"$work/second" && : >"$work/qt"
+: >"$work/first" && : >"$work/second" && : >"$work/qt" && : >"$work/shaped"
 for ((r = 1; r <= reps; ++r)); do
     run "$smallest" "$work/qt-home" 0 && echo "$secs" >>"$work/qt"
+    run "$shaped" "$work/qt-home" 0 && echo "$secs" >>"$work/shaped"
     rm -rf "$work/start" && mkdir -p "$work/start"
     run "$game" "$work/start" 0 && echo "$secs" >>"$work/first"
     run "$game" "$work/start" 0 && echo "$secs" >>"$work/second"
 done
 qt=$(median <"$work/qt")
+shaped=$(median <"$work/shaped")
 first=$(median <"$work/first")
 second=$(median <"$work/second")
 echo "smallest Qt window  $qt"
+echo "game-shaped window  $shaped   ($(ratio "$shaped" "$qt")x)"
 echo "game, first start   $first   ($(ratio "$first" "$qt")x)   runs: $(tr '\n' ' ' <"$work/first")"
 echo "game, second start  $second   ($(ratio "$second" "$qt")x, $(ratio "$second" "$first")x the first)   runs: $(tr '\n' ' ' <"$work/second")"
 

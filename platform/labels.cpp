@@ -27,6 +27,10 @@ QLabel* labelOf(LabelId id) {
 LabelId copyLabel(WindowId w, const std::string& templateName) {
     auto* t = qobject_cast<QLabel*>(qtb::findControl(w, templateName));
     if (!t || !t->parentWidget()) return 0;
+    // The copy takes the font and colours the template's style sheet gave it,
+    // not the sheet itself: a sheet of its own is parsed and matched once per
+    // label, and the ruler makes hundreds of copies at the start.
+    t->ensurePolished();
     auto* c = new QLabel(t->parentWidget());
     qtb::showsPlainText(c);
     c->setText(t->text());
@@ -34,7 +38,6 @@ LabelId copyLabel(WindowId w, const std::string& templateName) {
     c->setFont(t->font());
     c->setPalette(t->palette());
     c->setAlignment(t->alignment());
-    c->setStyleSheet(t->styleSheet());
     c->setAutoFillBackground(t->autoFillBackground());
     c->setAttribute(Qt::WA_TransparentForMouseEvents, t->testAttribute(Qt::WA_TransparentForMouseEvents));
     c->setVisible(!t->isHidden());

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/files.h"
 #include "platform/lazy_library.h"
@@ -18,7 +19,10 @@ namespace {
 // SDL_mixer and SDL, loaded by the first sound: linked, they and the forty
 // libraries they bring were loaded before the game could start. (Loading
 // them on a thread of their own from the start was tried: the toolkit's own
-// plug-ins then waited for the dynamic loader, and the start took longer.)
+// plug-ins then waited for the dynamic loader, and the start took longer.
+// The game starts that thread once its window is made, while the solution
+// database's key is worked out, when no plug-in is loading: see
+// preloadLibraries.)
 #define SDL_FUNCTIONS(X) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel) X(Mix_HaltMusic) X(Mix_Init) X(Mix_LoadMUS) X(Mix_LoadWAV_RW) X(Mix_OpenAudio) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_PlayingMusic) X(Mix_Quit) X(Mix_SetSoundFonts) X(SDL_GetCurrentAudioDriver) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_RWFromConstMem) X(SDL_ResetHint) X(SDL_SetHint) X(SDL_SetHintWithPriority) X(SDL_getenv)
 
 struct Sdl {
@@ -42,11 +46,30 @@ void loadLibrary() {
     });
 }
 
+// The thread that loads them ahead of the first sound; the program's end
+// waits for it, never leaving a library half loaded.
+struct Preload {
+    std::thread thread;
+    ~Preload() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
 // The libraries; null when they cannot be loaded (no sound then).
 const Sdl* sdlLibrary() {
     loadLibrary();
     return loading().library;
 }
+
+}  // namespace
+
+void preloadLibraries() {
+    static Preload preload;
+    static std::once_flag started;
+    std::call_once(started, [] { preload.thread = std::thread(loadLibrary); });
+}
+
+namespace {
 
 // Only reached after sdlLibrary() answered.
 const Sdl& sdl() { return *loading().library; }

@@ -6,6 +6,10 @@
 
 namespace sound {
 
+// Starts loading the sound libraries on a thread of their own, for the first
+// sound to find them loaded (it waits for them where they are not yet). Only
+// the first call does anything; nothing is opened or played.
+void preloadLibraries();
 // Plays a RIFF WAVE image once, from memory, mixed over what plays already.
 // False when the bytes are no playable sound (nothing is heard then).
 bool playWav(const std::string& wavBytes);

@@ -75,13 +75,10 @@ struct WindowRec {
         QString name;
     };
     std::map<std::string, Named> named;
-    unsigned namedGeneration = 0;
+    // Whether every name that was the one match of its kind at that time has
+    // been remembered in one walk (see rememberEveryName).
+    bool allNamesRemembered = false;
 };
-
-// Changes whenever a name may have come to a window at run time (submenus,
-// menu items, a menu item's new caption): the names found before are looked
-// up again.
-unsigned g_namesGeneration = 0;
 
 std::map<ui::WindowId, WindowRec>& windows() {
     static std::map<ui::WindowId, WindowRec> w;
@@ -139,6 +136,19 @@ public:
         return QUiLoader::createWidget(className, parent, name);
     }
 };
+
+// A loader that reads no Designer plugin: every class the game's windows use
+// is Qt's own or made above, and the plugins a system has installed (Qt
+// Quick's among them) would load large libraries at the first window.
+// QUiLoader loads every plugin it finds while it is made, so the toolkit's
+// plugin folders are out of sight for that moment only.
+std::unique_ptr<Loader> makeLoader() {
+    const QStringList paths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
+    auto loader = std::make_unique<Loader>();
+    QCoreApplication::setLibraryPaths(paths);
+    return loader;
+}
 
 QString plainText(const QAction* a) {
     QString t = a->text();
@@ -380,6 +390,57 @@ ui::WindowId windowOf(QWidget* widget) {
     return 0;
 }
 
+namespace {
+
+// Remembers, in one walk of the window, every name that finds an object the
+// one match of its kind, as findControl below would find it: a widget by its
+// object name first, a menu by its title where no widget has the name, an
+// action by its object name or caption where neither has. A window is bound
+// by hundreds of names, and a search for each walks every object.
+void rememberEveryName(QWidget* top, WindowRec& rec) {
+    struct Tally {
+        QObject* found = nullptr;
+        int matches = 0;
+        void add(QObject* o) {
+            if (!matches++) found = o;
+        }
+    };
+    std::map<QString, Tally> widgets, menus, actions;
+    for (QWidget* c : top->findChildren<QWidget*>())
+        if (!c->objectName().isEmpty()) widgets[c->objectName()].add(c);
+    for (QMenu* m : top->findChildren<QMenu*>()) menus[m->title().remove('&')].add(m);
+    for (QAction* a : top->findChildren<QAction*>()) {
+        const QString caption = plainText(a);
+        actions[caption].add(a);
+        if (a->objectName() != caption) actions[a->objectName()].add(a);
+    }
+    auto remember = [&](const std::map<QString, Tally>& kind, WindowRec::How how, auto&& takenBefore) {
+        for (const auto& [n, t] : kind)
+            if (t.matches == 1 && !n.isEmpty() && n != top->objectName() && !takenBefore(n)) {
+                const std::string key = g(n);
+                if (q(key) == n) rec.named.try_emplace(key, WindowRec::Named{t.found, how, n});  // GBK can write it
+            }
+    };
+    remember(widgets, WindowRec::How::ObjectName, [](const QString&) { return false; });
+    remember(menus, WindowRec::How::MenuTitle, [&](const QString& n) { return widgets.count(n) > 0; });
+    remember(actions, WindowRec::How::ActionName,
+             [&](const QString& n) { return widgets.count(n) > 0 || menus.count(n) > 0; });
+}
+
+// A name given to a control at run time (a menu, a menu item, an item's new
+// caption) may now find another control than the one remembered for it, or
+// one where none was; no other name changes what it finds.
+void forgetName(ui::WindowId w, const std::string& name) {
+    auto it = windows().find(w);
+    if (it == windows().end()) return;
+    std::string plain = name;  // a caption names its item without its '&'
+    std::erase(plain, '&');
+    it->second.named.erase(name);
+    it->second.named.erase(plain);
+}
+
+}  // namespace
+
 QObject* findControl(ui::WindowId w, const std::string& name) {
     QWidget* top = windowWidget(w);
     if (!top) return nullptr;
@@ -395,9 +456,9 @@ QObject* findControl(ui::WindowId w, const std::string& name) {
         return nullptr;
     }
     WindowRec& rec = windows()[w];
-    if (rec.namedGeneration != g_namesGeneration) {
-        rec.named.clear();
-        rec.namedGeneration = g_namesGeneration;
+    if (!rec.allNamesRemembered) {
+        rememberEveryName(top, rec);
+        rec.allNamesRemembered = true;
     }
     // What was found before answers while it keeps its name and its window.
     if (auto it = rec.named.find(name); it != rec.named.end()) {
@@ -440,8 +501,8 @@ using namespace qtb;
 WindowId loadWindow(const std::string& definition, const std::function<void(WindowId)>& onCreated) {
     QFile f(QString::fromStdString(":/windows/" + definition + ".ui"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
-    Loader loader;
-    QWidget* w = loader.load(&f, nullptr);
+    const std::unique_ptr<Loader> loader = makeLoader();
+    QWidget* w = loader->load(&f, nullptr);
     if (!w) return 0;
     // Labels may show a level's title or a file name set at run time.
     for (QLabel* l : w->findChildren<QLabel*>()) showsPlainText(l);
@@ -670,7 +731,7 @@ void setText(WindowId w, const std::string& name, const std::string& textGbk) {
     else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(t);
     else if (auto* a = qobject_cast<QAction*>(o)) {
         a->setText(t);
-        ++g_namesGeneration;  // captions name menu items
+        forgetName(w, textGbk);  // captions name menu items
     } else if (auto* c = qobject_cast<QComboBox*>(o)) c->setEditText(t);
     else if (auto* gb = qobject_cast<QGroupBox*>(o)) gb->setTitle(t);
 }
@@ -889,7 +950,7 @@ MenuId addSubmenu(WindowId w, MenuId parent, const std::string& caption) {
     if (!p) return 0;
     QMenu* m = p->addMenu(q(caption));
     m->setObjectName(q(caption));
-    ++g_namesGeneration;
+    forgetName(w, caption);
     return menuIdOf(w, m);
 }
 
@@ -898,7 +959,7 @@ void addMenuItem(WindowId w, MenuId parent, const std::string& caption, std::fun
     if (!p) return;
     QAction* a = p->addAction(q(caption));
     a->setObjectName(q(caption));
-    ++g_namesGeneration;
+    forgetName(w, caption);
     QObject::connect(a, &QAction::triggered, [onClick = std::move(onClick)] {
         if (onClick) onClick();
     });

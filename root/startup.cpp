@@ -119,6 +119,9 @@ int programEntry(int argc, char** argv) {
 }
 
 void onMainWindowCreated() {
+    // The first level's sound needs them; they load while the database's key
+    // is worked out below.
+    sound::preloadLibraries();
     auto& a = G().app;
     const std::string db = files::runDir() + "\\qvtxz.edb";
     a.recordsDbOpen = files::fileExists(db) && openRecordsDb(db) ? 1 : 0;

@@ -29,6 +29,19 @@ TEST_F(Sound, StepSoundIsTheStatedWaveImageAndPlays) {
     EXPECT_TRUE(sound::playWav(*wav)) << "a second play over the first";
 }
 
+// The game starts loading the libraries while its window is being made; the
+// first sound may come while they still load, or after.
+TEST_F(Sound, LibrariesLoadedAheadServeTheFirstSound) {
+    sound::preloadLibraries();
+    sound::preloadLibraries();  // only the first call starts anything
+    auto wav = res::bytes("sounds/step.wav");
+    ASSERT_TRUE(wav.has_value());
+    EXPECT_TRUE(sound::playWav(*wav));
+    EXPECT_FALSE(sound::driverName().empty());
+    sound::preloadLibraries();
+    EXPECT_TRUE(sound::playWav(*wav));
+}
+
 TEST_F(Sound, BrokenOrMissingSoundsStaySilent) {
     EXPECT_FALSE(sound::playWav(""));
     EXPECT_FALSE(sound::playWav("RIFF\x10\0\0\0WAVEjunk"));

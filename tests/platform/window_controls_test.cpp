@@ -52,6 +52,32 @@ TEST(WindowControls, ANameAnswersForItsOwnWindowAndItsWidgetAsItIsNow) {
     ui::closeWindow(b);
 }
 
+// A menu item added or renamed at run time may take a name another control
+// answered to before: the name then finds the first control of the window
+// that has it, as a search of the window does, not the one found before.
+TEST(WindowControls, ANameGivenAtRunTimeFindsTheFirstControlWithIt) {
+    const ui::WindowId w = ui::loadWindow("MainWindow");
+    ASSERT_NE(w, 0);
+    // Items of the share menu, which comes after the window menu.
+    const std::string fast = gbk("制作速度快"), slow = gbk("制作速度慢");
+    ASSERT_TRUE(ui::controlExists(w, fast));
+    ASSERT_TRUE(ui::controlExists(w, slow));
+    const ui::MenuId windowMenu = ui::findMenu(w, gbk("窗口"));
+    ASSERT_NE(windowMenu, 0);
+    auto lastEntry = [&] { return ui::menuEntries(w, windowMenu).back().caption; };
+
+    ui::addMenuItem(w, windowMenu, fast, [] {});
+    ui::setText(w, fast, gbk("新名"));
+    EXPECT_EQ(lastEntry(), gbk("新名")) << "an added item";
+    EXPECT_TRUE(ui::controlExists(w, fast)) << "the share menu's item keeps its name";
+
+    ui::setText(w, gbk("新名"), slow);
+    ui::setText(w, slow, gbk("再名"));
+    EXPECT_EQ(lastEntry(), gbk("再名")) << "a renamed item";
+    EXPECT_TRUE(ui::controlExists(w, slow));
+    ui::closeWindow(w);
+}
+
 // A canvas repaints only what a change exposes; what the player then sees
 // must be what painting the whole canvas shows, its repeated picture in line,
 // black under the clear pixels of a picture that has some.
