@@ -316,11 +316,6 @@ Instructions best() { return Instructions::Plain; }
 }  // namespace
 #endif
 
-void classifyBlocks(const ByteClasses& classes, const char* data, std::size_t blocks, BlockMasks* out) {
-    static const Classify classify = classifierOf(best());
-    classify(classes, data, blocks, out);
-}
-
 bool classifyBlocksWith(Instructions which, const ByteClasses& classes, const char* data, std::size_t blocks,
                         BlockMasks* out) {
     const Classify classify = classifierOf(which);

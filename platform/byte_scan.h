@@ -32,9 +32,8 @@ struct ByteClasses {
     NibbleSet set;  // the members of BlockMasks::member
 };
 
-// The masks of `blocks` blocks of 64 bytes from data, into out[0..blocks).
-void classifyBlocks(const ByteClasses& classes, const char* data, std::size_t blocks, BlockMasks* out);
-// The same one byte at a time, whatever the processor: the plain form.
+// The masks of `blocks` blocks of 64 bytes from data, into out[0..blocks),
+// one byte at a time, whatever the processor: the plain form.
 void classifyBlocksPlain(const ByteClasses& classes, const char* data, std::size_t blocks, BlockMasks* out);
 // The same with the given instructions; false (and nothing written) when
 // the processor lacks them. For the tests, which hold each to the plain form.

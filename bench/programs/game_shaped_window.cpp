@@ -1,8 +1,9 @@
 // The game's main window at its first board without the game: as many
 // widgets, hidden labels, menus and menu items as the game's window holds
 // when it first draws a board (counted on the running game), the game's CJK
-// font and its toolkit texts (the game's own rt::start), and a 9 x 10 board of 30-pixel cells drawn from a picture. Writes
-// "painted" at the board's first paint. It is the lower bound of the game's
+// font and its toolkit texts (the game's own rt::start), and a 9 x 10 board
+// of 30-pixel cells drawn from a picture. Writes "painted" at the board's
+// first paint. It is the lower bound of the game's
 // start that keeps every control (bench/game_memory_and_start.sh): no
 // settings, database, sound, files or level are read.
 #include <QAction>

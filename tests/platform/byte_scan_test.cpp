@@ -61,9 +61,6 @@ TEST(ByteScan, VectorFormsGiveThePlainMasks) {
                 EXPECT_EQ(got[k].member, plain[k].member) << static_cast<int>(which) << " block " << k;
             }
         }
-        std::vector<scan::BlockMasks> best(blocks);
-        scan::classifyBlocks(classes, bytes.data(), blocks, best.data());
-        for (std::size_t k = 0; k < blocks; ++k) EXPECT_EQ(best[k].member, plain[k].member);
     }
 }
 
