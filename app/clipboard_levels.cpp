@@ -92,10 +92,14 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
     // keyGroups[i]: the catcher's key lines between run i - 1 and run i; the
     // last group follows the last run.
     std::vector<std::vector<std::string>> keyGroups(1);
-    bool open = false;
+    // The last run takes level lines while open. The catcher shuts it at a
+    // line without "#" (a heading, an empty line): the next level line starts
+    // a run of its own, as in a level file, and a line that ends a run still
+    // ends the shut one; one shut at the end of the text counts as open there.
+    enum class Last { None, Open, Shut } last = Last::None;
     auto endRun = [&] {
-        if (open) runs.back().endedByLine = true;
-        open = false;
+        if (last != Last::None) runs.back().endedByLine = true;
+        last = Last::None;
     };
     for (const std::string& line : files::splitLines(text)) {
         if (catcher && isKeyLine(line)) {
@@ -103,15 +107,19 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
             keyGroups.back().push_back(line);
             continue;
         }
-        if (!isCandidateLine(line)) continue;
+        if (!isCandidateLine(line)) {
+            if (catcher && last == Last::Open && line.find('#') == std::string::npos) last = Last::Shut;
+            continue;
+        }
         if (!isLevelLine(line)) {
             endRun();
             continue;
         }
-        if (!open) {
+        if (last != Last::Open) {
+            endRun();
             runs.emplace_back();
             keyGroups.emplace_back();
-            open = true;
+            last = Last::Open;
         }
         // The buffer never grows past its size: a run that would is no level
         // this game can hold, and is dropped when it ends.

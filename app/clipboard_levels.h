@@ -24,9 +24,11 @@ enum class RunRules {
     // written too.
     Filter,
     // The web-level catcher: a key line ("Title:", "Author:", ...) ends a run
-    // too and is kept with its level, written after the trailer; a run still
-    // open at the end of the text is written only when it is a closed level
-    // the game can load.
+    // too and is kept with its level, written after the trailer; a line
+    // without "#" (a heading, an empty line) ends the level before it, so the
+    // next level line starts a new run; a run still open at the end of the
+    // text, or ended there only by such lines, is written only when it is a
+    // closed level the game can load.
     Catcher,
 };
 

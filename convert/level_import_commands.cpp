@@ -58,9 +58,10 @@ std::string leftOutLine(int leftOutCount) {
 // The closing message of the importers, and the offer to open the result.
 void finishImport(const std::string& output, int levelCount, const char* sourceWord, int leftOutCount = 0) {
     if (levelCount == 0) {
-        std::string text = gbk("文件没有关卡数据");
-        if (leftOutCount > 0) text += "\r\n" + leftOutLine(leftOutCount);
-        ui::messageBox(text, gbk("无效关卡文件"), ui::Icon::Error);
+        // A file whose levels were all wrong does hold level data: the box
+        // says which it is, never both.
+        ui::messageBox(leftOutCount > 0 ? leftOutLine(leftOutCount) : gbk("文件没有关卡数据"), gbk("无效关卡文件"),
+                       ui::Icon::Error);
         return;
     }
     std::string text = gbk("转换的文件共有 ") + std::to_string(levelCount) + gbk(" 关\r\n");

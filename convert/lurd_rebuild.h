@@ -32,8 +32,8 @@ LurdRebuild rebuildLevelRows(std::string_view text);
 std::string lurdRebuildFileText(const std::vector<std::string>& rows, const std::string& homepage,
                                 const std::string& letters);
 
-// The rebuild from the clipboard, a leading "Solution:" key dropped
-// (core::withoutSolutionKey): 1 writes "lrud2xsb.xsb" in the run
+// The rebuild from the clipboard, its key lines and "Solution" key dropped
+// (core::withoutKeyLines): 1 writes "lrud2xsb.xsb" in the run
 // directory and offers to open it, 2 puts the rows on the clipboard, 3 writes
 // the file at lurdRebuildPath.
 void rebuildLevelFromLurd(int mode);

@@ -41,11 +41,11 @@ std::string lurdAsChineseWords(std::string_view text) {
 void cmdTransformClipboardLurd(LurdTransform t) {
     // The clipboard keeps the transformed solution even when the rebuild
     // refuses it.
-    clip::setText(transformLurd(core::withoutSolutionKey(clip::text()), t));
+    clip::setText(transformLurd(core::withoutKeyLines(clip::text()), t));
     rebuildLevelFromLurd(1);
 }
 
-void cmdCopyLurdAsChineseWords() { clip::setText(lurdAsChineseWords(core::withoutSolutionKey(clip::text()))); }
+void cmdCopyLurdAsChineseWords() { clip::setText(lurdAsChineseWords(core::withoutKeyLines(clip::text()))); }
 
 void bindLurdTransforms(int mainWindow) {
     bindMenuCommands(

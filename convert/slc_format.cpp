@@ -3,12 +3,19 @@
 #include <vector>
 
 #include "app/level_text.h"
+#include "core/moves.h"
 #include "platform/xml.h"
 
 namespace {
 
-// The author's attribute, as collections spell it.
-bool isCopyright(std::string_view name) { return name == "Copyright" || name == "copyright"; }
+// Attribute names are read in any case: collections are written with "Id",
+// "id" and "ID" alike.
+bool isAttribute(std::string_view name, std::string_view lowerName) {
+    if (name.size() != lowerName.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (core::lowerAscii(name[i]) != lowerName[i]) return false;
+    return true;
+}
 
 struct SlcLevel {
     std::string title, author;
@@ -24,16 +31,16 @@ public:
 
     void startElement(const std::string& name, const xml::Attributes& attributes) override {
         for (const auto& [key, value] : attributes)
-            if (isCopyright(key)) author_ = value;
+            if (isAttribute(key, "copyright")) author_ = value;
         if (name == "Level") {
             endRow();
             SlcLevel level;
             level.author = author_;
             bool width = false, height = false;
             for (const auto& [key, value] : attributes) {
-                if (key == "Id") level.title = value;
-                width |= key == "Width";
-                height |= key == "Height";
+                if (isAttribute(key, "id")) level.title = value;
+                width |= isAttribute(key, "width");
+                height |= isAttribute(key, "height");
             }
             level.sized = width && height;
             open_.push_back(levels.size());

@@ -5,6 +5,7 @@
 // playback) may use any of the twelve; reverse mode writes "udlr" for its
 // walks and "s" "x" "z" "y" for its pulls up, down, left, right.
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace core {
@@ -102,42 +103,68 @@ constexpr MoveChar moveCharAt(std::string_view text, int pos) {
     return {len == 1 ? directionOfMoveChar(text[i]) : 0, len};
 }
 
+// An ASCII letter in lower case; any other byte as it is.
+constexpr char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Bytes of the blank at byte i of a text: a space, a tab or the full-width
+// space (GBK A1 A1); 0 for any other character.
+constexpr std::size_t blankLengthAt(std::string_view t, std::size_t i) {
+    if (t[i] == ' ' || t[i] == '\t') return 1;
+    const bool wide = i + 1 < t.size() && static_cast<unsigned char>(t[i]) == 0xA1 &&
+                      static_cast<unsigned char>(t[i + 1]) == 0xA1;
+    return wide ? 2 : 0;
+}
+
+// Bytes of the colon at byte i of a text, i the start of a character: ":" or
+// the full-width colon a Chinese keyboard types (GBK A3 BA); 0 for any other
+// character.
+constexpr std::size_t keyColonLengthAt(std::string_view t, std::size_t i) {
+    if (t[i] == ':') return 1;
+    const bool wide = i + 1 < t.size() && static_cast<unsigned char>(t[i]) == 0xA3 &&
+                      static_cast<unsigned char>(t[i + 1]) == 0xBA;
+    return wide ? 2 : 0;
+}
+
 // A solution copied with its key in front: "Solution: R", in any case, with
 // or without blanks, or with a note before the colon as the long solution
-// keys of a level file have ("Solution (12/3): R"). The text after the key
-// and the blanks that follow it, so that the letters of the word itself are
-// never read as moves; a text without such a key comes back whole. Leading
-// blanks and line breaks before the key go with it, and so does a key
-// repeated right after it.
+// keys of a level file have ("Solution (12/3): R"); the colon ASCII or
+// full-width. The text after the key and the blanks that follow it, so that
+// the letters of the word itself are never read as moves; a text without
+// such a key comes back whole. Leading blanks and line breaks before the key
+// go with it, and so does a key repeated right after it.
 constexpr std::string_view withoutSolutionKey(std::string_view text) {
-    // Bytes of the blank at i: a space, a tab or the full-width space (GBK A1 A1).
-    auto blankAt = [](std::string_view t, std::size_t i) -> std::size_t {
-        if (t[i] == ' ' || t[i] == '\t') return 1;
-        const bool wide = i + 1 < t.size() && static_cast<unsigned char>(t[i]) == 0xA1 &&
-                          static_cast<unsigned char>(t[i + 1]) == 0xA1;
-        return wide ? 2 : 0;
-    };
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     constexpr std::string_view word = "solution";
     for (;;) {
         std::size_t i = 0;
         while (i < text.size()) {
-            if (const std::size_t n = blankAt(text, i)) i += n;
+            if (const std::size_t n = blankLengthAt(text, i)) i += n;
             else if (text[i] == '\r' || text[i] == '\n') ++i;
             else break;
         }
         if (text.size() - i < word.size()) return text;
         for (std::size_t k = 0; k < word.size(); ++k)
-            if (lower(text[i + k]) != word[k]) return text;
+            if (lowerAscii(text[i + k]) != word[k]) return text;
         i += word.size();
-        while (i < text.size() && text[i] != ':' && text[i] != '\r' && text[i] != '\n') ++i;
-        if (i == text.size() || text[i] != ':') return text;
-        ++i;
+        // Character by character: the full-width colon's bytes may also end
+        // one character and start the next.
+        std::size_t colon = 0;
+        while (i < text.size() && text[i] != '\r' && text[i] != '\n' && (colon = keyColonLengthAt(text, i)) == 0)
+            i += static_cast<std::size_t>(gbkCharLength(text, i));
+        if (colon == 0) return text;
+        i += colon;
         while (i < text.size())
-            if (const std::size_t n = blankAt(text, i)) i += n;
+            if (const std::size_t n = blankLengthAt(text, i)) i += n;
             else break;
         text.remove_prefix(i);
     }
 }
+
+// A copied answer as a move text: the key lines of a level file ("Title:",
+// "Author:", "Author+:", "Time:") dropped wherever they stand, line break and
+// all, and a "Solution" key dropped from the start of any line
+// (withoutSolutionKey), the answer after it kept; either colon counts. The
+// words of the keys hold move letters ("l", "u", "r", "d"). A text without
+// such keys comes back byte for byte.
+std::string withoutKeyLines(std::string_view text);
 
 }  // namespace core

@@ -1,7 +1,7 @@
 // LURD solutions from the clipboard: the level rebuild, the transforms and
 // the notations. A rebuilt level must be a closed level that the solution's
 // letters solve under the game's rules; the transforms keep every letter's
-// kind and count.
+// kind and count; the copied keys dropped before them only take bytes away.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +10,7 @@
 #include "convert/lurd_rebuild.h"
 #include "convert/lurd_transforms.h"
 #include "core/board.h"
+#include "core/moves.h"
 #include "core/rules.h"
 #include "records/move_notations.h"
 
@@ -40,5 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (numpadText(text).size() != letters.size() || arrowText(text).size() != 2 * letters.size()) std::abort();
     (void)lurdAsChineseWords(text);
     (void)runLengthText(text);
+    // The keys copied with an answer only take bytes away, and a text without
+    // a colon of either kind holds none.
+    const std::string kept = core::withoutKeyLines(text);
+    if (kept.size() > text.size()) std::abort();
+    if (text.find(':') == std::string_view::npos && text.find("\xA3\xBA") == std::string_view::npos && kept != text)
+        std::abort();
     return 0;
 }

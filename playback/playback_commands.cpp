@@ -45,8 +45,9 @@ ClipboardMoveText cleanMoveText(const std::string& gbkText, bool instantMode) {
 }
 
 ClipboardMoveText readClipboardMoveText() {
-    // "Solution:" in front of a copied answer is no move: its "l" and "u" would be.
-    return cleanMoveText(std::string(core::withoutSolutionKey(clip::text())), G().app.settingQuickMove == 1);
+    // The keys copied with an answer are no moves: the "l" and "u" of
+    // "Solution" would be.
+    return cleanMoveText(core::withoutKeyLines(clip::text()), G().app.settingQuickMove == 1);
 }
 
 void cmdPlayClipboardMoves() { playClipboardMoves(); }

@@ -15,8 +15,8 @@ bool saveScreenshot();
 void cmdViewScreenshot();
 void cmdClearRecordingCache();
 
-// The clipboard text as a move text: a leading "Solution:" key dropped
-// (core::withoutSolutionKey), every CR, LF, ASCII space and full-width space
+// The clipboard text as a move text: its key lines and "Solution" key dropped
+// (core::withoutKeyLines), every CR, LF, ASCII space and full-width space
 // removed (other double-byte characters stay whole).
 // Accepted in instant-move mode always, else only when every byte is one of
 // "LRUDlrud" (an empty text is accepted). The clipboard is not written.

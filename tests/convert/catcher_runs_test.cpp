@@ -45,8 +45,8 @@ TEST(CatcherRuns, ARunIsCaughtWhenALineWithAWallMarkThatIsNoLevelLineEndsIt) {
         {"six map lines, then a text line with #", kSix + endLine, crlf(kSix)},
         {"nothing after the level: a closed level", kSix, crlf(kSix)},
         {"only lines without # after it", kSix + std::vector<std::string>{"Title: Easy", ""}, crlf(kSix, {"Title: Easy"})},
-        {"two levels with empty lines between: one block", kSix + std::vector<std::string>{"", ""} + kSix + endLine,
-         crlf(kSix + kSix)},
+        {"two levels with empty lines between: two levels", kSix + std::vector<std::string>{"", ""} + kSix + endLine,
+         crlf(kSix) + crlf(kSix)},
         {"three map lines are dropped", std::vector<std::string>{"#####", "#@$.#", "#####"} + endLine, ""},
         {"a lone # or # with blanks neither joins nor ends a run",
          std::vector<std::string>{"#####", "#", "#@$.#", " # ", "#$. #"} + std::vector<std::string>{gbk("　#　"), "#####"} +
@@ -116,6 +116,36 @@ TEST(CatcherRuns, KeyLinesAroundALevelAreKeptWithIt) {
          crlf(kSix, {"Author: Ann", "Title: Easy"}) + crlf(kFour, {"Title: Hard #2"})},
         {"keys of a dropped run go with it", std::vector<std::string>{"###", "#@#", "###"} + titleA, ""},
         {"other words with a colon are no keys", kSix + std::vector<std::string>{"Comment: nice"}, crlf(kSix)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(caught(c.lines), c.want) << c.what;
+        EXPECT_EQ(caught(c.lines, "\r\n"), c.want) << c.what << " (CR LF)";
+    }
+}
+
+// A page that lists its levels under headings without a "#": a heading or an
+// empty line ends the level before it, as it does in a level file, so the
+// levels are caught one by one and never as one board of both.
+TEST(CatcherRuns, AHeadingOrAnEmptyLineEndsTheLevelBeforeIt) {
+    const std::vector<std::string> kFour = {"#####", "#@$.#", "# $.#", "#####"};
+    const std::vector<std::string> kCut = {"######", "#@   #", "# $. #", "#    #"};
+    auto lines = [](std::initializer_list<const char*> l) { return std::vector<std::string>(l.begin(), l.end()); };
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"headings", lines({"Level A"}) + kSix + lines({"", "Level B"}) + kFour, crlf(kSix) + crlf(kFour)},
+        {"headings, no empty line", lines({"Level A"}) + kSix + lines({"Level B"}) + kFour + lines({"Level C"}),
+         crlf(kSix) + crlf(kFour)},
+        {"an empty line alone", kSix + lines({""}) + kFour, crlf(kSix) + crlf(kFour)},
+        {"a line of blanks", kSix + lines({"   "}) + kFour, crlf(kSix) + crlf(kFour)},
+        {"Chinese headings", lines({"第一关"}) + kSix + lines({"第二关"}) + kFour, crlf(kSix) + crlf(kFour)},
+        {"a level cut short before the next", kCut + lines({"", "Level B"}) + kFour, crlf(kCut) + crlf(kFour)},
+        {"the heading's level keeps its keys", kSix + lines({"Title: Easy", "", "Level B"}) + kFour + lines({"Title: Hard #2"}),
+         crlf(kSix, {"Title: Easy"}) + crlf(kFour, {"Title: Hard #2"})},
+        {"three lines before a heading are dropped", lines({"#####", "#@*#", "#####", "Level B"}) + kFour, crlf(kFour)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(caught(c.lines), c.want) << c.what;

@@ -80,6 +80,9 @@ TEST(SlcImport, EveryLayoutOfALevelGivesThatLevel) {
         {"CR line ends", tallLevelFile(level, author, "", "\r")},
         {"<L/> as the first row", tallLevelFile("<Level Id=\"t\" Width=\"4\" Height=\"6\">", author, "", "\n", "<L/>\n")},
         {"a blank first row", tallLevelFile("<Level Id=\"t\" Width=\"4\" Height=\"6\">", author, "", "\n", "<L>    </L>\n")},
+        {"attribute names in lower case", tallLevelFile("<Level id=\"t\" width=\"4\" height=\"5\">", " copyright=\"C\"", "", "\r\n")},
+        {"attribute names in upper case", tallLevelFile("<Level ID=\"t\" WIDTH=\"4\" HEIGHT=\"5\">", " COPYRIGHT=\"C\"", "", "\n")},
+        {"attribute names in mixed case", tallLevelFile("<Level iD=\"t\" wIdth=\"4\" heighT=\"5\" CopyRight=\"C\">", "", "", "\n")},
     };
     for (const Case& c : cases) {
         const SlcImport r = readSlcFile(c.file);

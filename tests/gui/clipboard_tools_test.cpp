@@ -405,6 +405,31 @@ TEST_F(ClipboardTools, TheCatcherTakesLevelsCopiedAloneOrWithTheirKeyLines) {
     EXPECT_EQ(G().app.levelTitle, "Third");
 }
 
+// A page that lists its levels under headings without a "#": each heading
+// and empty line ends the level before it, so the two levels land in the
+// file as two levels, not as one board of both.
+TEST_F(ClipboardTools, TheCatcherTakesLevelsUnderHeadingsOneByOne) {
+    triggerMenuItem("开启剪辑板网页关卡捕快");
+    ASSERT_EQ(G().convert.catcherOn, 1);
+    const std::string title = gbk("Title:由Tovik网页关卡捕快还原") + "\r\n";
+    setClipboard("Level A\n" + kLevelA + "\nLevel B\n" + kLevelB);
+    ASSERT_TRUE(untilTicked());
+    EXPECT_EQ(dir.read("qvpolice.txt"), crlf(kLevelA) + title + crlf(kLevelB) + title);
+    setClipboard(crlf(gbk("第三关\n\n") + kLevelB + "\n" + gbk("第四关\n") + kLevelA + "\n"));
+    ASSERT_TRUE(untilTicked());
+    EXPECT_EQ(dir.read("qvpolice.txt"),
+              crlf(kLevelA) + title + crlf(kLevelB) + title + crlf(kLevelB) + title + crlf(kLevelA) + title);
+
+    triggerMenuItem("关闭剪辑板网页关卡捕快");
+    openCollection(dir.gamePath("qvpolice.txt"));
+    ASSERT_EQ(G().app.levelCount, 4);
+    for (int n = 1; n <= 4; ++n) {
+        loadLevel(n);
+        EXPECT_TRUE(levelOnBoard()) << n;
+        EXPECT_EQ(G().app.boardRows, 5) << n;
+    }
+}
+
 // A copy whose levels cannot all be stored leaves the file with the levels
 // caught before, whole, and none of the new ones: the file never ends in a
 // level cut short.

@@ -161,11 +161,43 @@ TEST_F(LevelFormatCommands, LevelsLeftOutAreCountedInTheClosingMessage) {
     EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{
                                    "转换的文件共有 1 关\r\n有 2 关数据有误，未转换\r\n文件保存在XML文件同一目录下\r\n"
                                    "是否打开转换后的关卡？",
-                                   "文件没有关卡数据\r\n有 2 关数据有误，未转换"}));
+                                   "有 2 关数据有误，未转换"}));
     EXPECT_EQ(dialogs.titles(), (std::vector<std::string>{"恭喜 转换成功", "无效关卡文件"}));
     EXPECT_EQ(dir.read("xml/some.xml.xsb"), "#####\r\n#@$.#\r\n#####\r\nLevel 1\r\nTitle:g\r\nAuthor:\r\n");
     EXPECT_EQ(dir.read("xml/none.xml.xsb"), "");
     EXPECT_EQ(openFile(), "qv.txz");
+}
+
+// Collections written with their attribute names in lower case convert as
+// the usual ones do, by each of the three SLC commands; a box never says
+// both that a file holds no level and that some of its levels were wrong.
+TEST_F(LevelFormatCommands, LowerCaseAttributeNamesConvertLikeTheUsualOnes) {
+    const std::string lower =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<SokobanLevels>\n<LevelCollection copyright=\"Ann\">\n"
+        "<Level id=\"one\" width=\"5\" height=\"3\">\n<L>#####</L>\n<L>#@$.#</L>\n<L>#####</L>\n</Level>\n"
+        "</LevelCollection>\n</SokobanLevels>\n";
+    struct Case {
+        const char* item;
+        const char* file;
+    };
+    const Case cases[] = {{"XML文件转XSB文件", "xml/lower.xml"},
+                          {"W3C标准SLC转XSB文件_不支持DTD", "slc/lower.slc"},
+                          {"SLC数据文件转XSB文件_支持DTD", "slc/parsed.slc"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        dialogs.boxes.clear();
+        dir.write(c.file, lower);
+        dialogs.answers.push_back(ui::Answer::Yes);
+        run(c.item, c.file);
+        EXPECT_EQ(dir.read(std::string(c.file) + ".xsb"), "#####\r\n#@$.#\r\n#####\r\nLevel 1\r\nTitle:one\r\nAuthor:Ann\r\n");
+        EXPECT_EQ(dialogs.texts(),
+                  std::vector<std::string>{"转换的文件共有 1 关\r\n文件保存在XML文件同一目录下\r\n是否打开转换后的关卡？"});
+        EXPECT_EQ(dialogs.titles(), std::vector<std::string>{"恭喜 转换成功"});
+        EXPECT_EQ(openFile(), std::filesystem::path(c.file).filename().string() + ".xsb");
+        EXPECT_TRUE(levelOnBoard());
+        EXPECT_EQ(G().app.levelTitle, "one");
+    }
 }
 
 // The parser variant reads files with a document type of their own: the

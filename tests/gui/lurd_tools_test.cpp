@@ -205,9 +205,13 @@ TEST_F(LurdTools, ChineseWordsReplaceTheClipboard) {
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
-// An answer copied with its key: the "l" and "u" of "Solution" are no moves.
+// An answer copied with its key, either colon, or with the key lines of its
+// level: the "l" and "u" of "Solution" and the letters of "Title" and
+// "Author" are no moves.
 TEST_F(LurdTools, ACopiedSolutionKeyIsNoPartOfTheAnswer) {
-    for (const char* copied : {"Solution: R", "solution:R", "SOLUTION : R\r\n", "Solution (1/1): R"}) {
+    for (const char* copied : {"Solution: R", "solution:R", "SOLUTION : R\r\n", "Solution (1/1): R", "Solution：R",
+                               "Solution ： R", "Title: x\r\nSolution: R", "Title：x\nAuthor: Ruud\nSolution：\nR\n",
+                               "Solution: R\r\nAuthor: Lu\r\n"}) {
         SCOPED_TRACE(copied);
         dialogs.boxes.clear();
         setClipboardUtf8(copied);

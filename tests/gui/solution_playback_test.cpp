@@ -204,12 +204,17 @@ TEST_F(SolutionPlayback, ClipboardTextsThatAreNoMovesAreRefusedOnlyInTimedMode) 
     }
 }
 
-// An answer copied with its key plays as the answer: "Solution" holds an "l"
-// and a "u", which instant mode would walk and timed mode refuse.
+// An answer copied with its key, either colon, or with the key lines of its
+// level around it plays as the answer: "Solution", "Title" and "Author" hold
+// move letters, which instant mode would walk and timed mode refuse.
 TEST_F(SolutionPlayback, TheClipboardWalkDropsACopiedSolutionKey) {
     for (int quick : {0, 1}) {
-        for (const char* copied : {"Solution: rRR", "solution:rRR", " SOLUTION :\r\nr RR\r\n", "Solution (3/2): rRR"}) {
-            SCOPED_TRACE(copied);
+        for (const std::string& copied :
+             {std::string("Solution: rRR"), std::string("solution:rRR"), std::string(" SOLUTION :\r\nr RR\r\n"),
+              std::string("Solution (3/2): rRR"), gbk("Solution：rRR"), gbk("　Solution ：　rRR"),
+              std::string("Title: Lurd\r\nAuthor: Ruud\r\nSolution: rRR\r\n"),
+              gbk("Solution：\nrRR\nTime： 12:00\n")}) {
+            SCOPED_TRACE(cp::gbkToUtf8(copied));
             putLevel("########/#@ $  .#/#      #/########");  // rRR leaves it unsolved
             dialogs.boxes.clear();
             G().app.settingMoveSpeed = 1;
