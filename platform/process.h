@@ -35,8 +35,10 @@ bool startWatched(const std::string& program, const std::vector<std::string>& ar
 // through the desktop's opener (xdg-open) and waits for the opener's word:
 // false when it could not start or ended with an error (no program for the
 // document). The window paints and timers run meanwhile; the user's input
-// waits. An opener still running at the time limit (one that runs the
-// program itself until it is closed) counts as opened and is left running.
+// waits, and is handled, in the order it came, as soon as the wait ends. An
+// opener still running at the time limit (one that runs the program itself
+// until it is closed), or when the game is asked to end, counts as opened and
+// is left running.
 bool openWithDesktop(const std::string& gamePathOrAddress);
 // The opener's time limit in milliseconds: 5 seconds unless a test changes it.
 void setDesktopOpenTimeLimit(int ms);
