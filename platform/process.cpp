@@ -78,8 +78,10 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
     p.start(q(program), list);
     if (!p.waitForStarted(-1)) return r;
     r.started = true;
-    if (!p.waitForFinished(timeLimitMs < 0 ? -1 : timeLimitMs) && p.state() != QProcess::NotRunning) {
-        r.timedOut = true;
+    if (timeLimitMs < 0) {
+        p.waitForFinished(-1);
+    } else if (const WaitEnd end = waitLive(p, timeLimitMs); end != WaitEnd::Finished) {
+        r.timedOut = end == WaitEnd::TimeLimit;
         if (::kill(-static_cast<pid_t>(p.processId()), SIGKILL) != 0) p.kill();
         p.waitForFinished(-1);
         return r;
