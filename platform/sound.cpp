@@ -28,7 +28,7 @@ namespace {
 // The game starts that thread once its window is made, while the solution
 // database's key is worked out, when no plug-in is loading: see
 // preloadLibraries.)
-#define SDL_FUNCTIONS(X) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel) X(Mix_HaltMusic) X(Mix_Init) X(Mix_LoadMUS) X(Mix_LoadWAV_RW) X(Mix_OpenAudio) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_PlayingMusic) X(Mix_Quit) X(Mix_SetSoundFonts) X(SDL_GetCurrentAudioDriver) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_RWFromConstMem) X(SDL_ResetHint) X(SDL_SetHint) X(SDL_SetHintWithPriority) X(SDL_getenv)
+#define SDL_FUNCTIONS(X) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel) X(Mix_HaltMusic) X(Mix_Init) X(Mix_LoadMUS) X(Mix_LoadWAV_RW) X(Mix_OpenAudio) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_PlayingMusic) X(Mix_Quit) X(Mix_SetSoundFonts) X(SDL_GetCurrentAudioDriver) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_RWFromConstMem) X(SDL_ResetHint) X(SDL_SetHint) X(SDL_SetHintWithPriority) X(SDL_TLSCleanup) X(SDL_getenv)
 
 struct Sdl {
     SDL_FUNCTIONS(LAZY_LIBRARY_FIELD)
@@ -146,7 +146,7 @@ private:
             {
                 std::unique_lock<std::mutex> lock(m_);
                 wake_.wait(lock, [this] { return quit_ || waiting_; });
-                if (quit_) return;
+                if (quit_) break;
                 load = std::move(*waiting_);
                 waiting_.reset();
             }
@@ -161,6 +161,9 @@ private:
             }
             QMetaObject::invokeMethod(receiver, loaded, Qt::QueuedConnection);
         }
+        // SDL keeps its error texts per thread, freed by itself only on the
+        // threads it made.
+        sdl().SDL_TLSCleanup();
     }
     std::mutex m_;
     std::condition_variable wake_;
