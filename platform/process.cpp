@@ -3,14 +3,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 
 #include "platform/files.h"
+#include "platform/runtime.h"
 
 namespace proc {
 
@@ -24,6 +26,36 @@ std::function<bool(const std::string&)>& openHook() {
 int g_desktopOpenTimeLimitMs = 5000;
 
 QString q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+enum class WaitEnd { Finished, TimeLimit, EndRequested };
+
+// Waits for the program with the window live: it paints and its timers run,
+// while the user's input waits for the end of the wait and is then handled in
+// the order it came. The wait ends with the program, at the time limit in
+// milliseconds (-1: none), or when the whole program is asked to end (an end
+// signal quits every running loop, this one too).
+WaitEnd waitLive(QProcess& p, int limitMs) {
+    if (p.state() == QProcess::NotRunning) return WaitEnd::Finished;
+    if (rt::endRequested()) return WaitEnd::EndRequested;
+    if (!QCoreApplication::instance()) {
+        p.waitForFinished(limitMs);
+    } else {
+        QEventLoop loop;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        if (limitMs >= 0) limit.start(limitMs);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // The input held back meanwhile rests in the window system's queue,
+        // which the outer loop reads only when something wakes it: unwoken, a
+        // key pressed during the wait waited for the next event of the window
+        // system (a mouse move), often many seconds.
+        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+    }
+    if (p.state() == QProcess::NotRunning) return WaitEnd::Finished;
+    return rt::endRequested() ? WaitEnd::EndRequested : WaitEnd::TimeLimit;
+}
 
 }  // namespace
 
@@ -46,8 +78,10 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
     p.start(q(program), list);
     if (!p.waitForStarted(-1)) return r;
     r.started = true;
-    if (!p.waitForFinished(timeLimitMs < 0 ? -1 : timeLimitMs) && p.state() != QProcess::NotRunning) {
-        r.timedOut = true;
+    if (timeLimitMs < 0) {
+        p.waitForFinished(-1);
+    } else if (const WaitEnd end = waitLive(p, timeLimitMs); end != WaitEnd::Finished) {
+        r.timedOut = end == WaitEnd::TimeLimit;
         if (::kill(-static_cast<pid_t>(p.processId()), SIGKILL) != 0) p.kill();
         p.waitForFinished(-1);
         return r;
@@ -89,13 +123,7 @@ bool openWithDesktop(const std::string& gamePathOrAddress) {
         delete opener;
         return false;
     }
-    QElapsedTimer waited;
-    waited.start();
-    while (opener->state() != QProcess::NotRunning && waited.elapsed() < g_desktopOpenTimeLimitMs) {
-        opener->waitForFinished(10);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (opener->state() != QProcess::NotRunning) {
+    if (waitLive(*opener, g_desktopOpenTimeLimitMs) != WaitEnd::Finished) {
         // Deleting it would end it: it goes once it has ended by itself.
         QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
         return true;

@@ -20,7 +20,9 @@ std::string findProgram(const std::string& name, const std::string& folder = "")
 // Starts the program (a native path) with the arguments in the working folder
 // (a game path) and waits for it to end (the window meanwhile waits too).
 // With a time limit in milliseconds (-1: none) the program runs in a process
-// group of its own; still running at the limit, it is ended with the whole
+// group of its own, and the window goes on while it runs, as it does while
+// the desktop's opener runs (openWithDesktop); still running at the limit, or
+// when the game is asked to end (SIGTERM, SIGINT), it is ended with the whole
 // group (SIGKILL), so that the processes it started end with it.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,
               int timeLimitMs = -1);
@@ -35,8 +37,10 @@ bool startWatched(const std::string& program, const std::vector<std::string>& ar
 // through the desktop's opener (xdg-open) and waits for the opener's word:
 // false when it could not start or ended with an error (no program for the
 // document). The window paints and timers run meanwhile; the user's input
-// waits. An opener still running at the time limit (one that runs the
-// program itself until it is closed) counts as opened and is left running.
+// waits, and is handled, in the order it came, as soon as the wait ends. An
+// opener still running at the time limit (one that runs the program itself
+// until it is closed), or when the game is asked to end, counts as opened and
+// is left running.
 bool openWithDesktop(const std::string& gamePathOrAddress);
 // The opener's time limit in milliseconds: 5 seconds unless a test changes it.
 void setDesktopOpenTimeLimit(int ms);

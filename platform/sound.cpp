@@ -5,10 +5,15 @@
 
 #include <QFileInfo>
 #include <QTimer>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/lazy_library.h"
@@ -23,7 +28,7 @@ namespace {
 // The game starts that thread once its window is made, while the solution
 // database's key is worked out, when no plug-in is loading: see
 // preloadLibraries.)
-#define SDL_FUNCTIONS(X) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel) X(Mix_HaltMusic) X(Mix_Init) X(Mix_LoadMUS) X(Mix_LoadWAV_RW) X(Mix_OpenAudio) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_PlayingMusic) X(Mix_Quit) X(Mix_SetSoundFonts) X(SDL_GetCurrentAudioDriver) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_RWFromConstMem) X(SDL_ResetHint) X(SDL_SetHint) X(SDL_SetHintWithPriority) X(SDL_getenv)
+#define SDL_FUNCTIONS(X) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel) X(Mix_HaltMusic) X(Mix_Init) X(Mix_LoadMUS) X(Mix_LoadWAV_RW) X(Mix_OpenAudio) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_PlayingMusic) X(Mix_Quit) X(Mix_SetSoundFonts) X(SDL_GetCurrentAudioDriver) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_RWFromConstMem) X(SDL_ResetHint) X(SDL_SetHint) X(SDL_SetHintWithPriority) X(SDL_TLSCleanup) X(SDL_getenv)
 
 struct Sdl {
     SDL_FUNCTIONS(LAZY_LIBRARY_FIELD)
@@ -77,19 +82,115 @@ const Sdl& sdl() { return *loading().library; }
 
 enum class Audio { Closed, Open, Unavailable };
 
+// What the loader is asked: the first track that loads of `count` tracks of
+// the list, from index `from` on, round the end.
+struct TrackLoad {
+    std::uint64_t list = 0;            // the list it is for (Service::list)
+    std::vector<std::string> natives;  // the list's files
+    std::size_t from = 0, count = 0;
+};
+struct LoadedTrack {
+    std::uint64_t list = 0;
+    std::size_t count = 0;       // as asked
+    Mix_Music* music = nullptr;  // null: none of them loads
+    std::size_t index = 0;       // the track loaded
+    std::size_t tried = 0;       // files tried, that one included
+};
+
+// The tracks load on a thread of their own, one at a time. Loading a MIDI
+// track builds a synthesizer and reads the sound font: a second and more on
+// a busy machine, which on the user-interface thread held the whole game at
+// the start of the music and at every change of track. The user-interface
+// thread starts what it loaded (the mixer plays on its own audio thread).
+class TrackLoader {
+public:
+    ~TrackLoader() { stop(); }
+    // Replaces a load that has not begun; `loaded` is queued to the
+    // receiver's thread once the load is done.
+    void ask(TrackLoad load, QObject* receiver, std::function<void()> loaded) {
+        std::lock_guard<std::mutex> lock(m_);
+        waiting_ = std::move(load);
+        if (!thread_.joinable()) {
+            quit_ = false;
+            thread_ = std::thread([this, receiver, loaded = std::move(loaded)] { run(receiver, loaded); });
+        }
+        wake_.notify_one();
+    }
+    // Forgets a load that has not begun.
+    void cancel() {
+        std::lock_guard<std::mutex> lock(m_);
+        waiting_.reset();
+    }
+    std::vector<LoadedTrack> takeLoaded() {
+        std::lock_guard<std::mutex> lock(m_);
+        return std::exchange(loaded_, {});
+    }
+    // Waits for a load under way and ends the thread; what it loaded and
+    // nobody took is freed.
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            quit_ = true;
+            waiting_.reset();
+            wake_.notify_one();
+        }
+        if (thread_.joinable()) thread_.join();
+        for (const LoadedTrack& t : takeLoaded())
+            if (t.music) sdl().Mix_FreeMusic(t.music);
+    }
+
+private:
+    void run(QObject* receiver, const std::function<void()>& loaded) {
+        for (;;) {
+            TrackLoad load;
+            {
+                std::unique_lock<std::mutex> lock(m_);
+                wake_.wait(lock, [this] { return quit_ || waiting_; });
+                if (quit_) break;
+                load = std::move(*waiting_);
+                waiting_.reset();
+            }
+            LoadedTrack t{load.list, load.count};
+            while (!t.music && t.tried < load.count) {
+                t.index = (load.from + t.tried++) % load.natives.size();
+                t.music = sdl().Mix_LoadMUS(load.natives[t.index].c_str());
+            }
+            {
+                std::lock_guard<std::mutex> lock(m_);
+                loaded_.push_back(t);
+            }
+            QMetaObject::invokeMethod(receiver, loaded, Qt::QueuedConnection);
+        }
+        // SDL keeps its error texts per thread, freed by itself only on the
+        // threads it made.
+        sdl().SDL_TLSCleanup();
+    }
+    std::mutex m_;
+    std::condition_variable wake_;
+    std::optional<TrackLoad> waiting_;
+    std::vector<LoadedTrack> loaded_;
+    bool quit_ = false;
+    std::thread thread_;
+};
+
 struct Service {
     Audio audio = Audio::Closed;
     std::map<std::string, Mix_Chunk*> chunks;  // by content: sounds are small and few
     std::vector<std::string> playlist;
+    std::uint64_t list = 0;  // counts the lists started and stopped: a load for an older one is dropped
+    bool loading = false;    // the next track of the list is being loaded
     std::size_t next = 0;
+    std::string current;
     Mix_Music* music = nullptr;
     // The last music stopped, kept loaded for a moment: a track loaded
     // meanwhile shares its instruments, so that a MIDI list does not read
-    // the General MIDI soundfont (over a hundred megabytes) again at each
-    // track, nor when the list is started again at once.
+    // the sound font again at each track, nor when the list is started
+    // again at once.
     Mix_Music* resting = nullptr;
     std::unique_ptr<QTimer> restingRelease;
     std::unique_ptr<QTimer> musicPoll;
+    std::unique_ptr<QObject> receiver;  // takes the loader's tracks on the user-interface thread
+    TrackLoader loader;
 };
 
 constexpr int kRestingMs = 3000;
@@ -109,10 +210,13 @@ bool openDevice() {
     return false;
 }
 
-// MIDI needs instruments: the General MIDI soundfont of the system, unless
-// the user named fonts of their own in SDL_SOUNDFONTS.
+// MIDI needs instruments: a General MIDI sound font of the system, unless
+// the user named fonts of their own in SDL_SOUNDFONTS. SDL_mixer plays MIDI
+// through FluidSynth here. The game's tunes are a melody and a bass line on
+// General MIDI instruments: a small font (6 MB) serves them as well as the
+// largest (148 MB), and loads in a fraction of the time.
 void useGeneralMidiFont() {
-    static const char* const kFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+    static const char* const kFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
     const char* own = sdl().SDL_getenv("SDL_SOUNDFONTS");
     if ((own == nullptr || *own == '\0') && QFileInfo::exists(QString::fromUtf8(kFont))) sdl().Mix_SetSoundFonts(kFont);
 }
@@ -165,24 +269,54 @@ void freeMusic() {
     s.restingRelease->start(kRestingMs);
 }
 
-// Starts the next playable file of the list; after a whole round of files
-// that cannot be played the list ends instead of spinning.
-void startNextTrack() {
+void takeLoadedTracks();
+
+// Asks the loader for the next playable track of the list, from `from` on,
+// `count` tracks at the most.
+void loadTrack(std::size_t from, std::size_t count) {
     Service& s = svc();
-    freeMusic();
-    for (std::size_t tried = 0; tried < s.playlist.size(); ++tried) {
-        const std::string& path = s.playlist[s.next];
-        s.next = (s.next + 1) % s.playlist.size();
-        std::string native = files::toNative(path);
-        s.music = sdl().Mix_LoadMUS(native.c_str());
-        if (s.music && sdl().Mix_PlayMusic(s.music, 1) == 0) {
-            releaseResting();
+    TrackLoad load{s.list, {}, from, count};
+    for (const std::string& path : s.playlist) load.natives.push_back(files::toNative(path));
+    if (!s.receiver) s.receiver = std::make_unique<QObject>();
+    s.loading = true;
+    s.loader.ask(std::move(load), s.receiver.get(), takeLoadedTracks);
+}
+
+void endList() {
+    Service& s = svc();
+    s.playlist.clear();
+    s.current.clear();
+    s.loading = false;
+    ++s.list;
+    s.loader.cancel();
+    if (s.musicPoll) s.musicPoll->stop();
+}
+
+// Starts what the loader loaded for the list playing; after a whole round
+// of files that cannot be played the list ends instead of spinning.
+void startLoadedTrack(const LoadedTrack& t) {
+    Service& s = svc();
+    if (t.list != s.list) {
+        if (t.music) sdl().Mix_FreeMusic(t.music);  // for a list stopped since
+        return;
+    }
+    s.loading = false;
+    if (t.music) {
+        releaseResting();
+        if (sdl().Mix_PlayMusic(t.music, 1) == 0) {
+            s.music = t.music;
+            s.current = s.playlist[t.index];
+            s.next = (t.index + 1) % s.playlist.size();
             return;
         }
-        freeMusic();
+        sdl().Mix_FreeMusic(t.music);
     }
-    s.playlist.clear();
-    if (s.musicPoll) s.musicPoll->stop();
+    if (t.music && t.tried < t.count) loadTrack(t.index + 1, t.count - t.tried);
+    else endList();
+}
+
+void takeLoadedTracks() {
+    for (const LoadedTrack& t : svc().loader.takeLoaded()) startLoadedTrack(t);
 }
 
 }  // namespace
@@ -207,29 +341,36 @@ void playMusicList(const std::vector<std::string>& gamePaths) {
     s.playlist = gamePaths;
     s.next = 0;
     // The finished-hook of the mixer runs on the audio thread, where the mixer
-    // may not be called: the next track is started from the UI thread instead.
+    // may not be called: the next track is asked for from the UI thread instead.
     if (!s.musicPoll) {
         s.musicPoll = std::make_unique<QTimer>();
         QObject::connect(s.musicPoll.get(), &QTimer::timeout, [] {
-            if (!svc().playlist.empty() && !sdl().Mix_PlayingMusic()) startNextTrack();
+            Service& s = svc();
+            if (!s.playlist.empty() && !s.loading && !sdl().Mix_PlayingMusic()) {
+                freeMusic();
+                loadTrack(s.next, s.playlist.size());
+            }
         });
     }
     s.musicPoll->start(250);
-    startNextTrack();
+    loadTrack(0, s.playlist.size());
 }
 
 void stopMusic() {
     Service& s = svc();
-    s.playlist.clear();
-    if (s.musicPoll) s.musicPoll->stop();
+    endList();
     if (s.audio == Audio::Open) freeMusic();
 }
 
 bool musicListActive() { return !svc().playlist.empty(); }
 
+std::string currentMusicTrack() { return svc().current; }
+
 void closeAudio() {
     Service& s = svc();
     stopMusic();
+    s.loader.stop();
+    s.receiver.reset();
     s.musicPoll.reset();
     if (s.audio == Audio::Open) releaseResting();
     s.restingRelease.reset();

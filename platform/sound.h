@@ -15,12 +15,19 @@ void preloadLibraries();
 bool playWav(const std::string& wavBytes);
 // Plays the files (game paths) one after another in an endless loop; files
 // that cannot be played are skipped. Replaces a list already playing.
+// Returns at once: each track loads on a thread of the service (a MIDI
+// track's synthesizer reads a sound font) and plays when it has loaded.
 void playMusicList(const std::vector<std::string>& gamePaths);
+// Stops the list; a track still loading for it never plays.
 void stopMusic();
-// True while a music list is being played.
+// True from the start of a list, its tracks' loading included, until it is
+// stopped or has ended (none of its files could be played).
 bool musicListActive();
+// The track of the list that started last (its game path); "" before the
+// first one plays and once the list has stopped or ended.
+std::string currentMusicTrack();
 // Stops everything and releases the audio device (at program end; a later
-// call opens it again).
+// call opens it again); waits for a track still loading.
 void closeAudio();
 // The audio driver in use ("dummy" when no device was found), "" before the
 // first sound and when even the silent output failed.

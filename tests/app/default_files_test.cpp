@@ -18,6 +18,7 @@
 #include "platform/sound.h"
 #include "root/globals.h"
 #include "support/game_fixture.h"
+#include "support/input.h"
 #include "support/sound_files.h"
 
 using testing_support::GameTest;
@@ -299,8 +300,10 @@ TEST_F(DefaultFilesTest, FirstStartWritesEightTunesTheMusicOptionPlays) {
         EXPECT_EQ(bytes, res::bytes("music/music" + std::to_string(i) + ".mid").value_or("")) << name;
         EXPECT_EQ(bytes.substr(0, 4), "MThd") << name;
         // Each tune on its own is playable.
-        sound::playMusicList({files::runDir() + "\\music\\music" + std::to_string(i) + ".mid"});
+        const std::string tune = files::runDir() + "\\music\\music" + std::to_string(i) + ".mid";
+        sound::playMusicList({tune});
         EXPECT_TRUE(sound::musicListActive()) << name;
+        EXPECT_TRUE(testing_support::waitUntil([&] { return sound::currentMusicTrack() == tune; })) << name;
         sound::stopMusic();
     }
 }

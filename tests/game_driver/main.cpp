@@ -3,11 +3,15 @@
 // programEntry as the real program does, and, once the main window is up,
 // chooses the menu items named on the command line (UTF-8 captions) one by
 // one: the first on the main window, each further one as soon as a new
-// window has shown (inside that window's own loop). It reports to
+// window has shown (inside that window's own loop); a caption that no menu
+// item has clicks the button of that caption. A file dialog answers with the
+// file named by $TOVIK_DRIVER_FILE (a native path), where it is set. It
+// reports to
 // $TOVIK_HOME/driver.log:
 //   up                  the game is up and the first item is chosen
 //   shown NAME          a window showed (its object name, else its class)
 //   exit routines ran   the exit routines ran, after the globals were freed
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
@@ -21,7 +25,9 @@
 
 #include "app/globals.h"
 #include "root/startup.h"
+#include "platform/files.h"
 #include "platform/runtime.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -47,6 +53,13 @@ bool choose(const std::string& caption) {
                 a->trigger();  // returns when the window it opened has gone
                 return true;
             }
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            for (QAbstractButton* b : top->findChildren<QAbstractButton*>())
+                if (b->text() == QString::fromStdString(caption)) {
+                    b->click();
+                    return true;
+                }
     report("no menu item " + caption);
     return false;
 }
@@ -56,6 +69,8 @@ bool choose(const std::string& caption) {
 int main(int argc, char** argv) {
     std::vector<std::string> captions(argv + 1, argv + argc);
     rt::start(argc, argv);
+    if (const char* file = std::getenv("TOVIK_DRIVER_FILE"))
+        ui::setFileDialogHook([chosen = files::fromNative(file)](const std::string&) { return chosen; });
     std::set<const QWidget*> seen;
     std::size_t next = 0;
     bool up = false;

@@ -4,6 +4,14 @@
 // with its own message; when it succeeds, nothing is said.
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest/QTest>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,9 +22,12 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "play/play_state.h"
+#include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
 
+using testing_support::boardText;
 using testing_support::GameTest;
 using testing_support::triggerMenuItem;
 
@@ -82,6 +93,92 @@ TEST_F(DesktopOpenCommands, AnOpenerThatSucceedsGivesNoMessage) {
     for (const Command& c : kCommands) triggerMenuItem(c.item);
     EXPECT_TRUE(dialogs.boxes.empty()) << testing::PrintToString(dialogs.texts());
     EXPECT_EQ(files::splitLines(dir.read("fakebin/given.txt")).size(), std::size(kCommands));
+}
+
+// A key of the X server's own keymap: its key code for the key symbol.
+xcb_keycode_t keyCodeOf(xcb_connection_t* c, xcb_keysym_t symbol) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map =
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr);
+    if (!map) return 0;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(map);
+    xcb_keycode_t found = 0;
+    for (int k = 0; k < count && !found; ++k)
+        for (int i = 0; i < map->keysyms_per_keycode; ++i)
+            if (symbols[k * map->keysyms_per_keycode + i] == symbol) found = static_cast<xcb_keycode_t>(setup->min_keycode + k);
+    free(map);
+    return found;
+}
+
+// A key pressed and let go on the window, as the X server delivers it.
+void sendXKey(xcb_connection_t* c, xcb_window_t window, xcb_keycode_t code, xcb_timestamp_t& time) {
+    for (const std::uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+        xcb_key_press_event_t e{};
+        e.response_type = type;
+        e.detail = code;
+        e.time = ++time;
+        e.root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        e.event = window;
+        e.same_screen = 1;
+        xcb_send_event(c, false, window, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE,
+                       reinterpret_cast<const char*>(&e));
+    }
+}
+
+// Under an X server (the CTest entry desktop_open_under_xvfb runs this with
+// xvfb-run and the xcb platform): keys pressed while the game waits for the
+// opener are held back, and handled, in the order pressed, as soon as the
+// wait ends, without waiting for some later event of the window system.
+TEST_F(DesktopOpenCommands, UnderXKeysPressedWhileTheOpenerRunsAreHandledWhenItEnds) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server (xvfb-run)";
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* c = x11->connection();
+    const xcb_keycode_t right = keyCodeOf(c, 0xff53), down = keyCodeOf(c, 0xff54);  // XK_Right, XK_Down
+    ASSERT_TRUE(right && down);
+    QWidget* area = testing_support::mainWindowControl("游戏区");
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(area->window()));
+    area->window()->activateWindow();
+    area->setFocus();
+    testing_support::waitMs(200);
+    testing_support::setBoard("#######/#@    #/#   $.#/#######");
+
+    // The opener runs until the keys have been pressed.
+    const std::string bin = dir.native() + "/fakebin";
+    std::filesystem::create_directories(bin);
+    {
+        std::ofstream fake(bin + "/xdg-open");
+        fake << "#!/bin/sh\nwhile [ ! -e '" << bin << "/go' ]; do sleep 0.02; done\nexit 0\n";
+    }
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    setenv("PATH", (bin + ":" + path_).c_str(), 1);
+    xcb_timestamp_t time = 1;
+    QTimer::singleShot(100, [&] {
+        sendXKey(c, static_cast<xcb_window_t>(area->window()->winId()), right, time);
+        sendXKey(c, static_cast<xcb_window_t>(area->window()->winId()), down, time);
+        // A round trip: the server has sent the keys on before it answers.
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        QTimer::singleShot(200, [&] { std::ofstream(bin + "/go"); });
+    });
+    triggerMenuItem("TovikSOKOBAN程序主页");
+    EXPECT_TRUE(std::filesystem::exists(bin + "/go")) << "the wait ended before the keys came";
+    EXPECT_EQ(G().play.moveCount, 0) << "a key was handled during the wait";
+
+    // No event of the window system comes after the wait: the keys must go
+    // on by themselves.
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (G().play.moveCount >= 2) loop.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(G().play.moveHistory.substr(0, 2), "rd") << "the keys waited for a later window-system event";
+    EXPECT_EQ(boardText(), "#######/#     #/# @ $.#/#######");
+    EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 }  // namespace

@@ -5,11 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +25,7 @@
 #include "platform/spreadsheet.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
+#include "support/processes.h"
 
 using testing_support::GameTest;
 using testing_support::triggerMenuItem;
@@ -74,8 +71,21 @@ protected:
     }
     void TearDown() override {
         sheet::setConversionTimeLimit(60000);
+        if (!path_.empty()) setenv("PATH", path_.c_str(), 1);
         GameTest::TearDown();
     }
+    // The folder of fakeConverter.
+    std::string bin() const { return dir.native() + "/bin"; }
+    // A converter of our own in place of LibreOffice: a shell script with this
+    // body, first on the search path until the test ends.
+    void fakeConverter(const std::string& body) {
+        std::filesystem::create_directories(bin());
+        std::ofstream(bin() + "/soffice") << "#!/bin/sh\n" << body;
+        std::filesystem::permissions(bin() + "/soffice", std::filesystem::perms::owner_all);
+        if (path_.empty()) path_ = std::getenv("PATH");
+        setenv("PATH", (bin() + ":" + path_).c_str(), 1);
+    }
+    std::string path_;
     void exportTo(const std::string& nameUtf8) {
         dialogs.fileChoices.push_back(dir.gamePath(nameUtf8));
         triggerMenuItem("当前打开关卡集转为推箱子关卡专用Excel数据表文件");
@@ -368,37 +378,15 @@ TEST_F(SheetCommands, FailedLoadsSaySoAndLeaveNothingLoaded) {
     EXPECT_EQ(dialogs.titles(), std::vector<std::string>(4, "载入失败"));
 }
 
-// True once the process has ended (a zombie that no one reaps counts).
-bool processEnds(pid_t pid) {
-    QElapsedTimer t;
-    t.start();
-    do {
-        if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        const std::size_t close = line.rfind(')');
-        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
-        ::usleep(10000);
-    } while (t.elapsed() < 3000);
-    return false;
-}
-
 // A workbook on which LibreOffice hangs: the conversion is ended at its time
 // limit together with every process the converter started, the load fails
 // with the conversion's message, and nothing is loaded or written.
 TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
-    const std::string bin = dir.native() + "/bin";
-    std::filesystem::create_directories(bin);
-    {
-        std::ofstream fake(bin + "/soffice");
-        fake << "#!/bin/sh\n"
-                "sleep 30 &\n"
-                "echo $! > '" << bin << "/child.pid'\n"
-                "echo $$ > '" << bin << "/converter.pid'\n"
-                "wait\n";
-    }
-    std::filesystem::permissions(bin + "/soffice", std::filesystem::perms::owner_all);
+    const std::string bin = this->bin();
+    fakeConverter("sleep 30 &\n"
+                  "echo $! > '" + bin + "/child.pid'\n"
+                  "echo $$ > '" + bin + "/converter.pid'\n"
+                  "wait\n");
     dir.write("hang.xlsx", std::string("PK\x03\x04 a workbook that hangs"));
     const auto filesNow = [&] {
         std::vector<std::pair<std::string, std::string>> files;
@@ -407,8 +395,6 @@ TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
         std::sort(files.begin(), files.end());
         return files;
     };
-    const std::string path = std::getenv("PATH");
-    setenv("PATH", (bin + ":" + path).c_str(), 1);
     sheet::setConversionTimeLimit(300);
     const auto before = filesNow();
     qint64 took = 0;
@@ -420,7 +406,6 @@ TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
         EXPECT_EQ(G().convert.sheetLoaded, 0);
         EXPECT_TRUE(G().convert.sheetGrid.empty());
     });
-    setenv("PATH", path.c_str(), 1);
     EXPECT_LT(took, 10000) << "the converter was waited for beyond its limit";
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.texts()[0], "LibreOffice 无法读取此表格文件：" + dir.native() + "/hang.xlsx");
@@ -430,8 +415,54 @@ TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
         std::ifstream in(bin + pidFile);
         pid_t pid = 0;
         ASSERT_TRUE(in >> pid) << pidFile;
-        EXPECT_TRUE(processEnds(pid)) << pidFile << " " << pid << " still runs";
+        EXPECT_TRUE(testing_support::processEnds(pid)) << pidFile << " " << pid << " still runs";
     }
+}
+
+// LibreOffice takes seconds to convert, far longer on a busy machine, a
+// minute when it hangs: meanwhile the window paints and its timers run, and
+// once the conversion is done the grid shows the sheet.
+TEST_F(SheetCommands, TheWindowGoesOnWhileLibreOfficeConverts) {
+    // Converts once the test says so (or after ten seconds).
+    fakeConverter("while [ $# -gt 0 ]; do [ \"$1\" = --outdir ] && out=$2; shift; done\n"
+                  "i=0\n"
+                  "while [ ! -e '" + bin() + "/go' ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\n"
+                  "printf 'a,b\\r\\n1,2\\r\\n' > \"$out/slow.csv\"\n");
+    dir.write("slow.xlsx", std::string("PK\x03\x04 a workbook"));
+    testing_support::TickedRun run;
+    int paintsWhileConverting = 0;
+    withImportWindow([&] {
+        QWidget* window = control("按钮1")->window();
+        int paints = 0;
+        struct PaintCounter : QObject {
+            int* count;
+            explicit PaintCounter(int* c) : count(c) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Paint) ++*count;
+                return false;
+            }
+        } counter(&paints);
+        window->installEventFilter(&counter);
+        int paintsBefore = 0;
+        run = testing_support::runWhileTicking([&] { load("slow.xlsx"); }, [&](int tick) {
+            if (tick == 2) {
+                paintsBefore = paints;
+                window->update();
+            }
+            if (tick == 10) {
+                paintsWhileConverting = paints - paintsBefore;
+                std::ofstream(bin() + "/go");
+            }
+        });
+        window->removeEventFilter(&counter);
+        EXPECT_EQ(G().convert.sheetLoaded, 1);
+        EXPECT_EQ(ui::gridCells(w(), gbk("表格1")),
+                  (std::vector<std::vector<std::string>>{{"a", "b", "", "", "", "", "", ""},
+                                                          {"1", "2", "", "", "", "", "", ""}}));
+    });
+    EXPECT_GE(run.ticks, 10) << "the window's timers stood still while LibreOffice converted";
+    EXPECT_GT(paintsWhileConverting, 0) << "the window did not paint while LibreOffice converted";
+    EXPECT_TRUE(dialogs.boxes.empty()) << testing::PrintToString(dialogs.texts());
 }
 
 TEST_F(SheetCommands, WindowLooksAsDesigned) {

@@ -5,9 +5,14 @@
 #include "platform/resources.h"
 #include "platform/sound.h"
 #include "support/game_fixture.h"
+#include "support/input.h"
 #include "support/sound_files.h"
 
 namespace {
+
+using testing_support::SlowTrack;
+using testing_support::waitUntil;
+using testing_support::TempRunDir;
 
 class Sound : public ::testing::Test {
 protected:
@@ -46,7 +51,8 @@ TEST_F(Sound, BrokenOrMissingSoundsStaySilent) {
     EXPECT_FALSE(sound::playWav(""));
     EXPECT_FALSE(sound::playWav("RIFF\x10\0\0\0WAVEjunk"));
     sound::playMusicList({"\\no\\such\\music1.mid", "\\no\\such\\music2.mid"});
-    EXPECT_FALSE(sound::musicListActive()) << "a list with nothing playable ends";
+    EXPECT_TRUE(waitUntil([] { return !sound::musicListActive(); })) << "a list with nothing playable ends";
+    EXPECT_EQ(sound::currentMusicTrack(), "");
     sound::stopMusic();
     sound::stopMusic();
 }
@@ -67,7 +73,9 @@ TEST_F(Sound, MidiListPlaysSkippingMissingFilesUntilStopped) {
     testing_support::TempRunDir dir;
     dir.write("music2.mid", testing_support::oneNoteMidi());
     sound::playMusicList({dir.gamePath("music1.mid"), dir.gamePath("music2.mid"), dir.gamePath("music3.mid")});
-    EXPECT_TRUE(sound::musicListActive()) << "the General MIDI soundfont makes the file playable";
+    EXPECT_TRUE(sound::musicListActive());
+    EXPECT_TRUE(waitUntil([&] { return sound::currentMusicTrack() == dir.gamePath("music2.mid"); }))
+        << "the General MIDI soundfont makes the file playable";
     sound::playMusicList({dir.gamePath("music2.mid")});
     EXPECT_TRUE(sound::musicListActive()) << "a new list replaces the playing one";
     sound::stopMusic();
@@ -77,11 +85,58 @@ TEST_F(Sound, MidiListPlaysSkippingMissingFilesUntilStopped) {
     // must both hold.
     sound::playMusicList({dir.gamePath("music2.mid")});
     EXPECT_TRUE(sound::musicListActive()) << "a list started again right after a stop";
+    EXPECT_TRUE(waitUntil([&] { return sound::currentMusicTrack() == dir.gamePath("music2.mid"); }));
     sound::stopMusic();
     sound::closeAudio();
     sound::playMusicList({dir.gamePath("music2.mid")});
     EXPECT_TRUE(sound::musicListActive()) << "a list started after the device was closed with a track resting";
+    EXPECT_TRUE(waitUntil([&] { return sound::currentMusicTrack() == dir.gamePath("music2.mid"); }));
     sound::stopMusic();
+    EXPECT_EQ(sound::currentMusicTrack(), "");
+}
+
+// A track loads while the window goes on: a synthesizer reading its sound
+// font takes a second and more on a busy machine. The list starts at once,
+// its track plays when it has loaded; a list stopped or replaced meanwhile
+// never plays the track it was loading.
+TEST_F(Sound, AListStartsWithoutWaitingForItsFirstTrackToLoad) {
+    TempRunDir dir;
+    dir.write("good.mid", testing_support::oneNoteMidi());
+    const std::string good = dir.gamePath("good.mid");
+    {
+        SlowTrack slow(dir.native() + "/slow.mid");
+        sound::playMusicList({dir.gamePath("slow.mid")});
+        EXPECT_FALSE(slow.written()) << "the list waited for its first track to load";
+        EXPECT_TRUE(sound::musicListActive());
+        ASSERT_TRUE(waitUntil([&] { return slow.opened(); }));
+        testing_support::waitMs(100);
+        EXPECT_FALSE(slow.written()) << "the window waited for the track to load";
+        EXPECT_EQ(sound::currentMusicTrack(), "") << "playing before it has loaded";
+        slow.release();
+        EXPECT_TRUE(waitUntil([&] { return sound::currentMusicTrack() == dir.gamePath("slow.mid"); }));
+    }
+    {
+        SlowTrack slow(dir.native() + "/slow.mid");
+        sound::playMusicList({dir.gamePath("slow.mid"), good});
+        ASSERT_TRUE(waitUntil([&] { return slow.opened(); }));
+        sound::stopMusic();
+        slow.release();
+        ASSERT_TRUE(waitUntil([&] { return slow.written(); }));
+        testing_support::waitMs(300);
+        EXPECT_EQ(sound::currentMusicTrack(), "") << "a stopped list played the track it was loading";
+        EXPECT_FALSE(sound::musicListActive());
+    }
+    {
+        SlowTrack slow(dir.native() + "/slow.mid");
+        sound::playMusicList({dir.gamePath("slow.mid")});
+        ASSERT_TRUE(waitUntil([&] { return slow.opened(); }));
+        sound::playMusicList({good});
+        slow.release();
+        EXPECT_TRUE(waitUntil([&] { return sound::currentMusicTrack() == good; }))
+            << "the replaced list's track took the new list's place";
+        testing_support::waitMs(100);
+        EXPECT_EQ(sound::currentMusicTrack(), good);
+    }
 }
 
 }  // namespace

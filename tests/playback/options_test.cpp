@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,16 +11,22 @@
 #include "display/display_state.h"
 #include "display/display_test_helpers.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/sound.h"
 #include "platform/timer.h"
 #include "platform/ui.h"
 #include "playback/options.h"
+#include "playback/playback.h"
 #include "playback/playback_state.h"
+#include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
 #include "support/sound_files.h"
 
+using testing_support::boardText;
 using testing_support::GameTest;
+using testing_support::SlowTrack;
+using testing_support::waitUntil;
 
 namespace {
 
@@ -316,6 +323,60 @@ TEST_F(OptionsTest, MusicPlaysTheListAndStopsOnTheSecondToggle) {
     stopBackgroundMusic();
     EXPECT_FALSE(sound::musicListActive());
     EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// The music plays on in the background: F8 turns it on and is done at once,
+// with its settings lines written, while the first tune still loads (a
+// synthesizer reading its sound font takes a second and more on a busy
+// machine); the game answers its keys meanwhile, and the tune plays once it
+// has loaded.
+TEST_F(OptionsTest, F8IsDoneAtOnceWhileTheFirstTuneLoads) {
+    QWidget* area = bootToGameArea();
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(settingLine("music"), "music=0");
+    std::filesystem::remove(dir.native() + "/music/music1.mid");
+    SlowTrack slow(dir.native() + "/music/music1.mid");
+    testing_support::pressKey(area, Qt::Key_F8);
+    EXPECT_FALSE(slow.written()) << "F8 waited for the first tune to load";
+    EXPECT_TRUE(checked("背景音乐播放_选中开启_F8键"));
+    EXPECT_EQ(settingLine("music"), "music=1");
+    EXPECT_EQ(settingLine("sound"), "sound=0");
+    ASSERT_TRUE(waitUntil([&] { return slow.opened(); }));
+    testing_support::setBoard("#######/#@  $.#/#######");
+    testing_support::pressKey(area, Qt::Key_Right);
+    EXPECT_EQ(boardText(), "#######/# @ $.#/#######");
+    EXPECT_FALSE(slow.written()) << "the game waited for the first tune to load";
+    EXPECT_EQ(sound::currentMusicTrack(), "");
+    slow.release();
+    EXPECT_TRUE(waitUntil([] { return sound::currentMusicTrack() == files::runDir() + "\\music\\music1.mid"; }));
+    testing_support::pressKey(area, Qt::Key_F8);
+    EXPECT_FALSE(sound::musicListActive());
+    EXPECT_EQ(settingLine("music"), "music=0");
+}
+
+// One tune ends and the next loads while a timed playback runs: the playback
+// goes on step by step meanwhile, it does not stop in the middle.
+TEST_F(OptionsTest, APlaybackGoesOnWhileTheNextTuneLoads) {
+    QWidget* area = bootToGameArea();
+    ASSERT_NE(area, nullptr);
+    dir.write("music/music1.mid", testing_support::oneNoteMidi());
+    std::filesystem::remove(dir.native() + "/music/music2.mid");
+    SlowTrack slow(dir.native() + "/music/music2.mid");
+    testing_support::setBoard("#######/#@  $.#/#######");
+    std::string walk;
+    for (int i = 0; i < 5000; ++i) walk += "rl";
+    startPlayback(walk, false, false, 20);
+    cmdToggleMusic();
+    // The tune's note and the synthesizer's fading of it take seconds.
+    ASSERT_TRUE(waitUntil([&] { return slow.opened(); }, 20000)) << "the first tune never ended";
+    const int at = G().playback.playbackPos;
+    EXPECT_TRUE(waitUntil([&] { return G().playback.playbackPos >= at + 5; }, 5000));
+    EXPECT_FALSE(slow.written()) << "the playback stood still while the next tune loaded";
+    EXPECT_EQ(G().app.playbackActive, 1);
+    slow.release();
+    EXPECT_TRUE(waitUntil([] { return sound::currentMusicTrack() == files::runDir() + "\\music\\music2.mid"; }));
+    stopPlayback();
+    stopBackgroundMusic();
 }
 
 }  // namespace

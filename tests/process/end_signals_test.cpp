@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 
 #include "support/fake_site.h"
 #include "support/game_fixture.h"
+#include "support/processes.h"
 #include "support/sanitizers.h"
 
 namespace fs = std::filesystem;
@@ -189,4 +191,54 @@ TEST(EndSignals, EveryOpenWindowAndWaitEndsOnTheSignal) {
         EXPECT_EQ(keptFiles(dir), before);
         EXPECT_EQ(leftoverTemporaries(dir), std::vector<std::string>{});
     }
+}
+
+// A workbook on which LibreOffice hangs: the signal ends the program at once
+// through its exit routines (not at the conversion's time limit, a minute
+// later), the converter ends with every process it started, its private
+// folder goes, and the files the game keeps are as they were.
+TEST(EndSignals, AHangingWorkbookConversionEndsWithTheProgram) {
+    TempRunDir dir;
+    const std::string bin = dir.native() + "/fakebin";
+    fs::create_directories(bin);
+    {
+        std::ofstream fake(bin + "/soffice");
+        fake << "#!/bin/sh\n"
+                "for a; do case $a in -env:UserInstallation=file://*) echo \"${a#*file://}\" > '" << bin
+             << "/profile';; esac; done\n"
+                "sleep 60 &\n"
+                "echo $! > '" << bin << "/child.pid'\n"
+                "echo $$ > '" << bin << "/converter.pid.new'\n"
+                "mv '" << bin << "/converter.pid.new' '" << bin << "/converter.pid'\n"
+                "wait\n";
+    }
+    fs::permissions(bin + "/soffice", fs::perms::owner_all);
+    dir.write("hang.xlsx", std::string("PK\x03\x04 a workbook that hangs"));
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (bin + ":" + path).c_str(), 1);
+    ::setenv("TOVIK_DRIVER_FILE", (dir.native() + "/hang.xlsx").c_str(), 1);
+    const pid_t pid = startGame(dir.native(), TOVIK_GAME_DRIVER,
+                                {"专用推箱子关卡Excel数据库文件转换XSB关卡文件", "载入xls文件"});
+    ::setenv("PATH", path.c_str(), 1);
+    ::unsetenv("TOVIK_DRIVER_FILE");
+    Reaper reaper{pid};
+    ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "up"); }));
+    ASSERT_TRUE(waitFor(pid, [&] { return dir.exists("fakebin/converter.pid"); }))
+        << (dir.exists("driver.log") ? dir.read("driver.log") : "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto before = keptFiles(dir);
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(waitForEnd(pid, std::chrono::seconds(2)), 0) << "the signal waited for the converter";
+    EXPECT_TRUE(logHas(dir, "exit routines ran")) << dir.read("driver.log");
+    EXPECT_EQ(keptFiles(dir), before);
+    EXPECT_EQ(leftoverTemporaries(dir), std::vector<std::string>{});
+    for (const char* pidFile : {"fakebin/converter.pid", "fakebin/child.pid"}) {
+        const pid_t p = std::atoi(dir.read(pidFile).c_str());
+        ASSERT_GT(p, 0) << pidFile;
+        EXPECT_TRUE(testing_support::processEnds(p)) << pidFile << " " << p << " still runs";
+    }
+    std::string profile = dir.read("fakebin/profile");
+    while (!profile.empty() && profile.back() == '\n') profile.pop_back();
+    ASSERT_FALSE(profile.empty());
+    EXPECT_FALSE(fs::exists(fs::path(profile).parent_path())) << "the converter's private folder stayed";
 }

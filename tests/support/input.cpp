@@ -64,6 +64,16 @@ void waitMs(int ms) {
     while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+bool waitUntil(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() >= ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
 TickedRun runWhileTicking(const std::function<void()>& run, const std::function<void(int)>& onTick) {
     TickedRun r;
     QTimer ticker;

@@ -27,6 +27,9 @@ void triggerMenuItem(const char* captionUtf8);
 void turnWheel(QWidget* target, int notches);
 // Lets events and timers run for the given time.
 void waitMs(int ms);
+// Lets events and timers run until the condition holds; false when it still
+// does not after `ms` milliseconds.
+bool waitUntil(const std::function<bool()>& condition, int ms = 10000);
 
 // Runs open() and, once a modal window shows (within 5 s), body on it inside
 // that window's own loop; then closes it. False when none showed.
