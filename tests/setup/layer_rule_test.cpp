@@ -3,26 +3,19 @@
 // files of every one that goes up, sideways or outside the layers.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
+
+#include "setup/command_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const char* const kLayers = "app,display,play,convert|editor,root";
-
-struct ScriptRun {
-    int exitCode = -1;
-    std::string output;
-};
 
 // A tree with one file per folder that includes only what the rule allows.
 class LayerRule : public testing::Test {
@@ -52,17 +45,9 @@ protected:
         std::ofstream(top_ / file) << text;
     }
 
-    ScriptRun check() {
-        const std::string cmd = "cmake '-DTOP=" + top_.string() + "' '-DLAYERS=" + kLayers + "' -P '" TOVIK_SOURCE_DIR
-                                "/cmake/layers.cmake' 2>&1";
-        ScriptRun r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf{};
-        while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-        const int status = ::pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+    CommandRun check() {
+        return runCommand("cmake '-DTOP=" + top_.string() + "' '-DLAYERS=" + kLayers + "' -P '" TOVIK_SOURCE_DIR
+                          "/cmake/layers.cmake' 2>&1");
     }
 
     fs::path top_;
@@ -71,7 +56,7 @@ protected:
 }  // namespace
 
 TEST_F(LayerRule, IncludesDownTheLayersPass) {
-    const ScriptRun r = check();
+    const CommandRun r = check();
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
@@ -103,7 +88,7 @@ TEST_F(LayerRule, EveryBreakNamesBothFilesAndWhy) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.text);
         writeTree();
         write(c.file, c.text);
-        const ScriptRun r = check();
+        const CommandRun r = check();
         EXPECT_NE(r.exitCode, 0) << r.output;
         const std::size_t line = r.output.find(c.said.front());
         ASSERT_NE(line, std::string::npos) << r.output;
@@ -120,7 +105,7 @@ TEST_F(LayerRule, EveryBreakNamesBothFilesAndWhy) {
 TEST_F(LayerRule, AllBreaksAreListedAtOnce) {
     write("app/state.h", "#include \"root/main.cpp\"\n");
     write("editor/grid.cpp", "#include \"convert/box.cpp\"\n");
-    const ScriptRun r = check();
+    const CommandRun r = check();
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.output.find("app/state.h includes \"root/main.cpp\""), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("editor/grid.cpp includes \"convert/box.cpp\""), std::string::npos) << r.output;
