@@ -10,7 +10,7 @@
 #include "platform/timer.h"
 #include "playback/playback_state.h"
 #include "records/records_state.h"
-#include "root/presenters.h"
+#include "root/hooks.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ std::unique_ptr<AllStates> g_all;
 }  // namespace
 
 void initGlobals() {
-    installPresenters();
+    installHooks();
     installGlobals(nullptr);
     g_all = std::make_unique<AllStates>();
     installGlobals(&g_all->globals);

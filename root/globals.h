@@ -3,7 +3,7 @@
 #include "app/globals.h"
 
 // Makes every part's state afresh and gives every array its start shape;
-// installs the presenters every load goes through (root/presenters.h).
+// installs every hook by which a lower layer reaches the root (root/hooks.h).
 void initGlobals();
 // Stops the timers that play on the state, then releases it.
 void freeGlobals();

@@ -46,7 +46,6 @@
 #include "records/records_commands.h"
 #include "records/reverse_mode.h"
 #include "root/file_drop.h"
-#include "root/commands.h"
 #include "root/globals.h"
 #include "root/presenters.h"
 #include "root/settings_apply.h"
@@ -96,7 +95,6 @@ void bindMainWindow(ui::WindowId w) {
 }  // namespace
 
 void startProgram() {
-    installCommands();
     // Writes that a killed game left half done (never one still going on).
     files::removeLeftoverTemporaries();
     initGlobals();
