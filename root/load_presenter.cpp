@@ -6,7 +6,6 @@
 #include "app/collection.h"
 #include "app/globals.h"
 #include "app/level_load.h"
-#include "app/presenters.h"
 #include "app/progress.h"
 #include "app/solution_records.h"
 #include "display/background.h"
@@ -231,5 +230,3 @@ bool presentCollectionOpen(const std::string& path, bool quiet) {
     }
     return loadLevelResult(1) == LoadResult::Loaded;
 }
-
-void installPresenters() { setPresenters({presentLevelLoad, presentCollectionOpen, presentProgressSlot}); }
