@@ -6,6 +6,7 @@
 #include "core/step_cases.h"
 #include "play/play_state.h"
 #include "play/step_engine.h"
+#include "platform/key_codes.h"
 #include "root/globals.h"
 #include "support/board_setup.h"
 
@@ -62,11 +63,11 @@ TEST_F(StepEngine, EveryCaseOfTheRulesOnTheBoard) {
 }
 
 TEST_F(StepEngine, DirectionTableMatchesTheArrowKeys) {
-    EXPECT_EQ(directionOfKey(38), kUp);
-    EXPECT_EQ(directionOfKey(40), kDown);
-    EXPECT_EQ(directionOfKey(37), kLeft);
-    EXPECT_EQ(directionOfKey(39), kRight);
-    EXPECT_EQ(directionOfKey(104), 0) << "number-pad 8 is no arrow";
+    EXPECT_EQ(directionOfKey(vk::kUp), kUp);
+    EXPECT_EQ(directionOfKey(vk::kDown), kDown);
+    EXPECT_EQ(directionOfKey(vk::kLeft), kLeft);
+    EXPECT_EQ(directionOfKey(vk::kRight), kRight);
+    EXPECT_EQ(directionOfKey(vk::numpad(8)), 0) << "number-pad 8 is no arrow";
     EXPECT_EQ(directionInfo(kRight).angle, 90);
     EXPECT_EQ(directionInfo(kLeft).angle, 270);
 }
