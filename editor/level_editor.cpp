@@ -22,7 +22,6 @@
 #include "platform/resources.h"
 #include "platform/ui.h"
 #include "playback/playback.h"
-#include "playback/playback_state.h"
 #include "playback/recording.h"
 
 namespace {
@@ -77,7 +76,6 @@ void drawGrid() {
 void redrawGridCells(const std::vector<core::Cell>& cells) { redrawEditorCells(cells); }
 
 void stopRunningPlayback() {
-    auto& p = G().playback;
     if (G().app.playbackActive != 1) return;
     stopPlayback();
     if (G().app.recordingActive == 1) abandonRecording();
