@@ -94,7 +94,9 @@ TEST_F(SolutionPlayback, StoredSolutionsRefuseWithTheirOwnMessages) {
         ++n;
         putLevel(std::string("#######/#@ $ .#/#") + std::string(static_cast<std::size_t>(n), ' ') +
                  std::string(static_cast<std::size_t>(5 - n), '#') + "#/#######");
-        if (c.record) ASSERT_TRUE(addLevelRecord(4, 2, "rrr"));
+        if (c.record) {
+            ASSERT_TRUE(addLevelRecord(4, 2, "rrr"));
+        }
         testing_support::pressKey(area, Qt::Key_Down);
         dialogs.boxes.clear();
         testing_support::triggerMenuItem(c.item);
