@@ -45,14 +45,14 @@ struct AppState {
     // The board of the current level: cells, player, numbered boxes and the
     // inside (interiorMap), one value of the core. The names below are views
     // onto it: they read as numbers and cannot drift from the board.
-    core::Board board;
+    core::Board board{1, 1};
     const BoardNumber boardRows{board, [](const core::Board& b) { return b.rows(); }};
     const BoardNumber boardCols{board, [](const core::Board& b) { return b.cols(); }};
     const BoardNumber playerRow{board, [](const core::Board& b) { return b.player().row; }};
     const BoardNumber playerCol{board, [](const core::Board& b) { return b.player().col; }};
     const BoardNumber boxCount{board, [](const core::Board& b) { return b.boxCount(); }};
     int goalCount = 0;
-    rt::Array3<int> pathGrid;
+    rt::Array3<int> pathGrid{1, 1, 1};
 
     // The open collection.
     std::string collectionPath;
@@ -62,7 +62,7 @@ struct AppState {
     LineTable levelExtraLines;  // [levelCount][1000]
     int levelCount = 0;
     int currentLevel = 0;
-    int keepExtraLines = 0;
+    int keepExtraLines = 1;
     int levelMemoryAllowed = 0;
     // The file the level set was read from. It becomes collectionPath only
     // once one of its levels is on the board, so a file without a playable
@@ -73,7 +73,7 @@ struct AppState {
 
     // Metadata of the current level.
     std::string levelTitle, levelAuthor, levelAdapter, levelTime;
-    rt::Array1<std::string> levelSolutions;
+    rt::Array1<std::string> levelSolutions{kMaxLevelSolutions};
     int levelSolutionCount = 0;
 
     // Record fields of the current level.
@@ -112,16 +112,18 @@ struct AppState {
     int recordingActive = 0;
 
     // Progress memory.
-    int progressAutosave = 0;
-    int keepResumeFileOnce = 0;
+    int progressAutosave = 1;
+    int keepResumeFileOnce = 1;  // the first level load leaves the resume file
 
     // Other shared globals.
-    std::string baseCaption;
+    std::string baseCaption;  // MainWindow's caption, read at the first activation
     std::string homepageAddress;
     // The competition's two sites: scheme and host, no trailing "/".
     std::string competitionSiteAddress, resultsSiteAddress;
-    rt::Array1<std::string> musicPlaylist;
-    int simIntroEnabled = 0;
+    // The eight files of the background music: their paths, under the run
+    // directory, are set at the first activation.
+    rt::Array1<std::string> musicPlaylist{8};
+    int simIntroEnabled = 1;
     // Simulated game sets: the chosen set, the intro's logo and its clock.
     std::string simGameName;
     std::string simCollectionPath;

@@ -38,7 +38,7 @@ CollectionRead readCollectionFile(const std::string& path, bool keepExtraLines, 
     return read;
 }
 
-bool openCollection(const std::string& path, bool quiet) { return presenters().openCollection(path, quiet); }
+bool openCollection(const std::string& path, bool quiet) { return presenters.openCollection(path, quiet); }
 
 void cmdOpenCollectionFile() {
     const std::string path = ui::openFileDialog(

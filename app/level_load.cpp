@@ -71,6 +71,6 @@ LevelLoad readLevelLoad(const AppState& a, int n, bool replay) {
     return load;
 }
 
-LoadResult loadLevelResult(int n) { return presenters().loadLevel(n); }
+LoadResult loadLevelResult(int n) { return presenters.loadLevel(n); }
 
 void loadLevel(int n) { loadLevelResult(n); }

@@ -3,17 +3,17 @@
 // (sound, window, drawing, playback, files) belong to the root of the
 // program, above every feature. Code at any level asks for them through
 // these hooks: loadLevel, openCollection and loadProgressSlot call the
-// presenters the root installs when it makes the state (root/presenters.h).
+// presenters the root installs with the state (root/hooks.h).
 #include <string>
+
+#include "app/hook.h"
 
 enum class LoadResult;
 
 struct Presenters {
-    LoadResult (*loadLevel)(int n) = nullptr;
-    bool (*openCollection)(const std::string& path, bool quiet) = nullptr;
-    bool (*loadProgressSlot)(int slot) = nullptr;
+    Hook<LoadResult(int n)> loadLevel{"presenters.loadLevel"};
+    Hook<bool(const std::string& path, bool quiet)> openCollection{"presenters.openCollection"};
+    Hook<bool(int slot)> loadProgressSlot{"presenters.loadProgressSlot"};
 };
 
-void setPresenters(const Presenters& presenters);
-// The installed presenters; a use before the root installed them throws.
-const Presenters& presenters();
+extern Presenters presenters;

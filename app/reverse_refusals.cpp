@@ -30,6 +30,10 @@ constexpr Row kRefusals[] = {
     {RefusedInReverse::UndoSlider, kCannotRun},
     {RefusedInReverse::UndoToStart, kCannotRun},
     {RefusedInReverse::GameKeys, {"对不起,逆推状态,某些按键被禁止", "操作限制", false}},
+    {RefusedInReverse::EditCurrentLevel, {"请关闭逆推,再编辑关卡", "功能限制", true}},
+    {RefusedInReverse::LevelEditor, kConflict},
+    {RefusedInReverse::CollectionImport, kConflict},
+    {RefusedInReverse::MoveAnalysis, kConflict},
 };
 
 }  // namespace

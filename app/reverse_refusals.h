@@ -17,6 +17,10 @@ enum class RefusedInReverse {
     UndoSlider,
     UndoToStart,
     GameKeys,              // keys of gameArea past the always-served ones
+    EditCurrentLevel,      // the menu item "编辑当前关卡"
+    LevelEditor,           // F4, and the menu item once it has passed
+    CollectionImport,      // the open collection's answers into the database
+    MoveAnalysis,          // the two runs that mark the boxes never moved
 };
 
 // The wording of a refusal.

@@ -113,7 +113,7 @@ SlotRead readProgressSlot(int slot) {
     return read;
 }
 
-bool loadProgressSlot(int slot) { return presenters().loadProgressSlot(slot); }
+bool loadProgressSlot(int slot) { return presenters.loadProgressSlot(slot); }
 
 void cmdDeleteProgressSlot(int slot) {
     if (!validSlot(slot)) return;

@@ -78,7 +78,6 @@ void setUp() {
         return ui::Answer::Ok;
     });
     initGlobals();
-    G().app.keepExtraLines = 1;
 }
 
 void BM_ReadFileBytes(benchmark::State& state) {

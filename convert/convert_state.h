@@ -11,7 +11,7 @@
 #include "platform/ui.h"
 
 struct ConvertState {
-    rt::Array1<std::string> excelRowTemplates;
+    rt::Array1<std::string> excelRowTemplates{5};  // filled by initExcelRowTemplates at start
     // The file the last "save as" rebuild from a LURD solution chose.
     std::string lurdRebuildPath;
     // The conversion table of the spreadsheet export, empty at every start.

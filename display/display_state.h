@@ -10,18 +10,18 @@
 
 struct DisplayState {
     int cellSize = 0;
-    rt::Array2<pic::Picture> boxPictures;  // [box][1] box, [box][2] box on goal, numbered; last row plain
+    rt::Array2<pic::Picture> boxPictures{1, 2};  // [box][1] box, [box][2] box on goal, numbered; last row plain
     int playerSprite = 0;
-    int windowFitsLevel = 0;
+    int windowFitsLevel = 1;
     int levelFitsWindow = 0;
     int sideMenuShown = 0;
     int statusTextObject = 0;
     int levelNumberDisplay = 0;
-    rt::Array2<int> rulerColumnLabels;
-    rt::Array2<int> rulerRowLabels;
-    rt::Array1<int> previewIcons;
-    int previewPageSize = 0;
-    int afterimageTransparency = 0;
+    rt::Array2<int> rulerColumnLabels{100, 3};  // filled when the ruler is labelled, at the first activation
+    rt::Array2<int> rulerRowLabels{100, 3};
+    rt::Array1<int> previewIcons{1};
+    int previewPageSize = 20;
+    int afterimageTransparency = 40;  // percent
     int rulerOn = 0;
     int infoTextColour = 0;  // 0xRRGGBB of the side menu's texts
     std::string skinPath;    // the skin file cut at start or last loaded
@@ -34,10 +34,10 @@ struct DisplayState {
     pic::Picture skinFloorTile, skinPlayerTile, skinBoxTile, skinGoalTile, skinPlayerOnGoalTile, skinBoxOnGoalTile,
         skinProbeBoxTile, skinWallTile;
     int wallPieceWidth = 0, wallPieceHeight = 0, wallPieceRightWidth = 0, wallPieceBottomHeight = 0;
-    rt::Array2<pic::Picture> wallPieceCanvases;
+    rt::Array2<pic::Picture> wallPieceCanvases{5, 4};
     pic::Picture boxNumberBase, boxOnGoalNumberBase;
     pic::Canvas skinCanvas, tileCanvas, wallAssemblyCanvas, boxNumberCanvas;
-    rt::Array2<int> wallMap;  // board walls with a rim of outside, for joined walls
+    rt::Array2<int> wallMap{1, 1};  // board walls with a rim of outside, for joined walls
     // Composed joined walls at the cell size joinedWallCell, by their four
     // piece codes; emptied when a skin is loaded.
     std::unordered_map<int, pic::Picture> joinedWallPictures;

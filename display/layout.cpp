@@ -145,13 +145,12 @@ void applyWindowMode(int mode) {
     setSideMenuShown(mode == 4 || mode == 6);
 }
 
-int fitCellSize() {
-    const auto& g = G();
-    if (!levelLoaded()) return 0;
+int fitCellSize(int rows, int cols) {
+    if (rows < 1 || cols < 1) return 0;
     const int rowsRoom = ui::windowHeight(mainWin()) - (menuBarShown() ? kRowsMargin + kMenuBarHeight : kRowsMargin);
     const int colsRoom =
-        ui::windowWidth(mainWin()) - kColsMargin - (g.display.sideMenuShown == 1 ? kSideMenuWidth : 0);
-    return std::min(rowsRoom / g.app.boardRows, colsRoom / g.app.boardCols);
+        ui::windowWidth(mainWin()) - kColsMargin - (G().display.sideMenuShown == 1 ? kSideMenuWidth : 0);
+    return std::min(rowsRoom / rows, colsRoom / cols);
 }
 
 void onMainWindowSizeChanged() {
@@ -160,7 +159,7 @@ void onMainWindowSizeChanged() {
     if (!ui::isVisible(mainWin(), gameAreaName()) || G().display.levelFitsWindow == 0) return;
     // No level yet, or a window too small for one pixel a cell: keep the
     // last layout rather than make pictures of no size.
-    const int s = fitCellSize();
+    const int s = fitCellSize(G().app.boardRows, G().app.boardCols);
     if (s < 1) return;
     relayoutAtCellSize(s);
 }

@@ -13,9 +13,9 @@ constexpr int kSideMenuWidth = 250;
 // board (1 only in window-fits-level mode) and shows or hides the menu bar and
 // the side menu. 10 refreshes the side menu's backdrop; other values do nothing.
 void applyWindowMode(int mode);
-// The cell size that fits the current level into the window; 0 while no
-// level is loaded.
-int fitCellSize();
+// The cell size that fits a board of this size into the window as it is
+// now (menu bar and side menu included); 0 for a board of no size.
+int fitCellSize(int rows, int cols);
 // The size-changed event: centres the editor; in level-fits-window mode lays
 // the whole board out again at the fitted cell size.
 void onMainWindowSizeChanged();

@@ -115,9 +115,9 @@ const std::string& emptyPad() {
     return k;
 }
 
-SideMenuClickHandler clickHandler = nullptr;
-
 }  // namespace
+
+constinit Hook<void(int objectId)> sideMenuClickHandler{"sideMenuClickHandler"};
 
 std::string collectionInfoText() {
     const auto& a = G().app;
@@ -254,8 +254,6 @@ SideMenuHit sideMenuHit(int id) {
     return {};
 }
 
-void setSideMenuClickHandler(SideMenuClickHandler handler) { clickHandler = handler; }
-
 void onSideMenuObjectEnter(int id) {
     if (isHoverObject(id)) anim::setObjectTransparency(G().display.sideMenuBox, id, 0);
 }
@@ -267,7 +265,7 @@ void onSideMenuObjectLeave(int id) {
 void bindSideMenu(int mainWindow) {
     const std::string menu = gbk("菜单区");
     ui::bind(mainWindow, menu, ui::Event::ObjectClick, [](const ui::EventArgs& e) {
-        if (e.button == ui::kLeftButton && clickHandler) clickHandler(e.objectId);
+        if (e.button == ui::kLeftButton) sideMenuClickHandler(e.objectId);
     });
     ui::bind(mainWindow, menu, ui::Event::ObjectEnter, [](const ui::EventArgs& e) { onSideMenuObjectEnter(e.objectId); });
     ui::bind(mainWindow, menu, ui::Event::ObjectLeave, [](const ui::EventArgs& e) { onSideMenuObjectLeave(e.objectId); });

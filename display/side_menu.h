@@ -3,6 +3,8 @@
 // text, the number pad and the icons of the most used windows.
 #include <string>
 
+#include "app/hook.h"
+
 // Creates the templates and objects of the side menu; once per MainWindow.
 void buildSideMenu();
 // Binds the side menu's events and the menu items of the text colours and
@@ -49,10 +51,9 @@ struct SideMenuHit {
 SideMenuHit sideMenuHit(int id);
 
 // What a left click on an object of the side menu does (the object's id):
-// the commands of the game, which the root installs at start
-// (root/commands.h). Until then a click does nothing.
-using SideMenuClickHandler = void (*)(int objectId);
-void setSideMenuClickHandler(SideMenuClickHandler handler);
+// the commands of the game, which the root installs with the state
+// (root/hooks.h).
+extern Hook<void(int objectId)> sideMenuClickHandler;
 
 void onSideMenuObjectEnter(int id);
 void onSideMenuObjectLeave(int id);

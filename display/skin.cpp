@@ -185,7 +185,7 @@ void loadSkin(const std::string& path) {
     cutSkin(b.picture);
     d.skinPath = path;
     if (d.levelFitsWindow == 1) {
-        const int cell = fitCellSize();
+        const int cell = fitCellSize(G().app.boardRows, G().app.boardCols);
         scaleCellTemplates(cell);
         d.cellSize = cell;
         setGameAreaSize(cell);

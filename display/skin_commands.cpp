@@ -14,9 +14,9 @@ namespace {
 const std::string& autoSkinItem() { return gbk("自动选择默认皮肤_选中取消选择"); }
 const std::string& rotationItem() { return gbk("主角行走自动旋转方向_选中旋转"); }
 
-void (*playbackStop)() = nullptr;
-
 }  // namespace
+
+constinit Hook<void()> playbackStop{"playbackStop"};
 
 void cmdChangeSkin() {
     const std::string path =
@@ -37,11 +37,9 @@ void applySkinFile(const std::string& path) {
     if (d.skinLoadFailed != 0) return;
     // The sprites were rebuilt from the board as it stands: a running
     // playback cannot go on from there, so it ends, timer and all.
-    if (playbackStop) playbackStop();
+    playbackStop();
     updateSettingsKey("skin", path);
 }
-
-void setPlaybackStop(void (*stop)()) { playbackStop = stop; }
 
 void cmdPopupChangeSkin() {
     if (refusedInReverseMode(RefusedInReverse::PopupSkin)) return;

@@ -2,6 +2,7 @@
 // The player's commands around the skin and the look of the player sprite.
 #include <string>
 
+#include "app/hook.h"
 #include "platform/ui.h"
 
 void cmdChangeSkin();
@@ -14,8 +15,8 @@ void cmdTogglePlayerRotation();
 // cannot hold (CR, LF, NUL), changes nothing more.
 void applySkinFile(const std::string& path);
 // How applySkinFile ends a running playback: the playback's stop, which the
-// root installs at start (root/commands.h).
-void setPlaybackStop(void (*stop)());
+// root installs with the state (root/hooks.h).
+extern Hook<void()> playbackStop;
 
 // Binds the skin commands' menu items.
 void bindSkinCommands(ui::WindowId w);

@@ -7,8 +7,8 @@
 #include "platform/arrays.h"
 
 struct EditorState : ShotToolState, LevelEditorState {
-    rt::Array2<std::string> shotCellSymbols;
-    rt::Array2<std::string> shotCellPictures;
-    rt::Array2<std::string> shotUndoSymbols;
-    rt::Array2<std::string> shotLastSymbols;
+    rt::Array2<std::string> shotCellSymbols{8, 8};
+    rt::Array2<std::string> shotCellPictures{8, 8};
+    rt::Array2<std::string> shotUndoSymbols{1, 1};
+    rt::Array2<std::string> shotLastSymbols{1, 1};
 };

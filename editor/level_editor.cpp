@@ -5,6 +5,7 @@
 #include "app/clipboard_levels.h"
 #include "app/collection.h"
 #include "app/globals.h"
+#include "app/reverse_refusals.h"
 #include "display/display_state.h"
 #include "display/ruler.h"
 #include "display/sprites.h"
@@ -21,7 +22,6 @@
 #include "platform/resources.h"
 #include "platform/ui.h"
 #include "playback/playback.h"
-#include "playback/playback_state.h"
 #include "playback/recording.h"
 
 namespace {
@@ -76,7 +76,6 @@ void drawGrid() {
 void redrawGridCells(const std::vector<core::Cell>& cells) { redrawEditorCells(cells); }
 
 void stopRunningPlayback() {
-    auto& p = G().playback;
     if (G().app.playbackActive != 1) return;
     stopPlayback();
     if (G().app.recordingActive == 1) abandonRecording();
@@ -170,11 +169,7 @@ void redrawEditorCells(const std::vector<core::Cell>& cells) {
 }
 
 void cmdEditCurrentLevel() {
-    auto& g = G();
-    if (g.app.reverseMode == 1) {
-        ui::messageBox(gbk("请关闭逆推,再编辑关卡"), gbk("功能限制"), ui::Icon::Error);
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::EditCurrentLevel)) return;
     if (ui::isChecked(win(), gbk("开启箱子号显示_F10键"))) cmdToggleBoxNumbers();
     if (ui::isVisible(win(), "coordinateLabel")) cmdRulerOff();
     // The wall template gets the plain skin wall again from drawBoard.
@@ -184,10 +179,7 @@ void cmdEditCurrentLevel() {
 void enterLevelEditor() {
     auto& g = G();
     auto& e = g.editor;
-    if (g.app.reverseMode == 1) {
-        ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error);
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::LevelEditor)) return;
     // The grid holds the position of this moment: no playback moves it on.
     stopRunningPlayback();
     const int cs = g.display.cellSize;

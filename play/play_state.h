@@ -13,7 +13,7 @@
 struct PlayState : core::History {
     core::History& history() { return *this; }
     const core::History& history() const { return *this; }
-    int stepIsNew = 0;
+    int stepIsNew = 1;
     int undoInProgress = 0;
     int undoTargetStep = 0;  // the step the undo slider names
     int lastPushedBox = 0;
@@ -22,9 +22,9 @@ struct PlayState : core::History {
     int boxNumbersLocked = 0;
     int reachMarkersShown = 0;
     int boxSelected = 0;
-    rt::Array1<int> reachMarkers;
-    rt::Array1<int> pushTargetMarkers;
-    rt::Array2<int> reachQueue;
+    rt::Array1<int> reachMarkers{1};
+    rt::Array1<int> pushTargetMarkers{1};
+    rt::Array2<int> reachQueue{1, 2};
     // The mouse control: the cell of the last click, the selected box's cell
     // ("row*col") and the push-search table of that selection (node 1 first).
     int clickRow = 0, clickCol = 0;

@@ -10,11 +10,7 @@
 #include "platform/timer.h"
 #include "platform/ui.h"
 
-namespace {
-
-void (*reversePlaybackStop)() = nullptr;
-
-}  // namespace
+constinit Hook<void()> reversePlaybackStop{"reversePlaybackStop"};
 
 void startPlayback(const std::string& text, bool reloadLevel, bool allowInstant, int period, bool recording) {
     auto& g = G();
@@ -48,11 +44,9 @@ void startPlayback(const std::string& text, bool reloadLevel, bool allowInstant,
 void stopPlayback() {
     auto& p = G().playback;
     if (p.playbackTimer) timer::setPeriod(p.playbackTimer, 0);
-    if (reversePlaybackStop) reversePlaybackStop();  // the pull game's walks and replays end with every other playback
+    reversePlaybackStop();  // the pull game's walks and replays end with every other playback
     G().app.playbackActive = 0;
 }
-
-void setReversePlaybackStop(void (*stop)()) { reversePlaybackStop = stop; }
 
 bool levelLoadKeepsPlayback() {
     auto& p = G().playback;

@@ -4,6 +4,8 @@
 // rest of the game keeps while a playback runs.
 #include <string>
 
+#include "app/hook.h"
+
 // The pace of a timed run whose starter gives none (a speed of 0 read before
 // any "movespeed" line): the default "movespeed=1", fast.
 inline constexpr int kDefaultPlaybackPeriod = 1;
@@ -20,8 +22,8 @@ void startPlayback(const std::string& text, bool reloadLevel, bool allowInstant,
 // longer active; the pause flags stay.
 void stopPlayback();
 // The stop of reverse mode's own walks and replays, which end with every
-// playback: the root installs it at start (root/commands.h).
-void setReversePlaybackStop(void (*stop)());
+// playback: the root installs it with the state (root/hooks.h).
+extern Hook<void()> reversePlaybackStop;
 
 // loadLevel calls this before it changes anything. A load asked for by
 // startPlayback's reload keeps the playback (the loader's busy mode: true);

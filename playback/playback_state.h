@@ -20,7 +20,7 @@ struct PlaybackState {
     int markUnmovedBoxes = 0;
     int unmovedCount = 0;
     int recordingCompressed = 0;
-    int recordingStepInterval = 0;
+    int recordingStepInterval = 500;  // ms
     anim::Backdrop savedGameAreaBackdrop;
     // The frame files this recording wrote, in playback order (names only),
     // and how many of its frames could not be captured or written.

@@ -5,6 +5,7 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "app/reverse_refusals.h"
 #include "core/moves.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
@@ -160,10 +161,7 @@ void cmdImportCollectionToDb() {
         ui::messageBox(gbk("正在播放答案，请停止播放后再导入"), gbk("操作冲突"), ui::Icon::Error);
         return;
     }
-    if (g.app.reverseMode == 1) {
-        ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error);
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::CollectionImport)) return;
     if (a.recordsDbOpen != 1) {
         ui::messageBox(gbk("Pellow手数据库没有打开，无法导入答案"), gbk("导入失败"), ui::Icon::Error);
         return;

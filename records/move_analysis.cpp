@@ -1,6 +1,7 @@
 #include "records/move_analysis.h"
 
 #include "app/globals.h"
+#include "app/reverse_refusals.h"
 #include "play/play_state.h"
 #include "platform/menu_commands.h"
 #include "display/notice.h"
@@ -18,10 +19,7 @@ namespace {
 // refused leaves no request behind for some later run.
 void analyseWith(void (*starter)()) {
     auto& g = G();
-    if (g.app.reverseMode == 1) {
-        ui::messageBox(gbk("此功能在逆推状态下被限制"), gbk("操作冲突"), ui::Icon::Error);
-        return;
-    }
+    if (refusedInReverseMode(RefusedInReverse::MoveAnalysis)) return;
     if (g.app.settingQuickMove == 0) {
         ui::messageBox(gbk("启动瞬移功能辅助设计分析关卡"), gbk("分析关卡需要瞬移功能启动"));
         return;

@@ -38,7 +38,7 @@ struct RecordsState {
     SearchGrid reverseObstacleGrid;
     std::vector<PullSearchNode> pullSearchNodes;
     rt::Array1<int> pullTargetMarkers;
-    rt::Array1<std::string> firstSolutionChars, bestMovesChars, bestPushesChars;
+    rt::Array1<std::string> firstSolutionChars{1}, bestMovesChars{1}, bestPushesChars{1};
     // The level database window while it is open, and the grid row its
     // picture shows.
     int levelDbWindow = 0;

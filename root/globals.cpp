@@ -10,7 +10,7 @@
 #include "platform/timer.h"
 #include "playback/playback_state.h"
 #include "records/records_state.h"
-#include "root/presenters.h"
+#include "root/hooks.h"
 
 namespace {
 
@@ -32,45 +32,13 @@ std::unique_ptr<AllStates> g_all;
 }  // namespace
 
 void initGlobals() {
-    installPresenters();
+    installHooks();
     installGlobals(nullptr);
+    // Each struct starts with its own start values and array shapes.
     g_all = std::make_unique<AllStates>();
+    // The side menu's status text counts the game's own moves.
+    g_all->display.moveHistory = &g_all->play.history();
     installGlobals(&g_all->globals);
-    AllStates& g = *g_all;
-    auto& a = g.app;
-    a.board = core::Board(1, 1);
-    a.pathGrid.redim(1, 1, 1);
-    a.levelSolutions.redim(kMaxLevelSolutions);
-    a.musicPlaylist.redim(8);
-
-    auto& d = g.display;
-    d.boxPictures.redim(1, 2);
-    d.wallPieceCanvases.redim(5, 4);
-    d.wallMap.redim(1, 1);
-    d.rulerColumnLabels.redim(100, 3);
-    d.rulerRowLabels.redim(100, 3);
-    d.previewIcons.redim(1);
-    d.moveHistory = &g.play.history();
-
-    auto& p = g.play;
-    p.reachMarkers.redim(1);
-    p.pushTargetMarkers.redim(1);
-    p.reachQueue.redim(1, 2);
-
-    auto& r = g.records;
-    r.pullTargetMarkers.redim(0);
-    r.firstSolutionChars.redim(1);
-    r.bestMovesChars.redim(1);
-    r.bestPushesChars.redim(1);
-
-    auto& e = g.editor;
-    e.shotCellSymbols.redim(8, 8);
-    e.shotCellPictures.redim(8, 8);
-    e.shotUndoSymbols.redim(1, 1);
-    e.shotLastSymbols.redim(1, 1);
-
-    g.playback.macroList.redim(0);
-    g.convert.excelRowTemplates.redim(5);
 }
 
 void freeGlobals() {

@@ -6,7 +6,6 @@
 #include "app/collection.h"
 #include "app/globals.h"
 #include "app/level_load.h"
-#include "app/presenters.h"
 #include "app/progress.h"
 #include "app/solution_records.h"
 #include "display/background.h"
@@ -96,19 +95,18 @@ void resetForLoad() {
     a.reverseMode = 0;
 }
 
-// The window takes the size of the new board (the cells still to come).
+// The window takes the size of the new board.
 void layOutForBoard(int rows, int cols, bool replay) {
     auto& g = G();
     auto& a = g.app;
-    a.board = core::Board(rows, cols);
-    a.pathGrid.redim(a.boardRows, a.boardCols, 2);
+    a.pathGrid.redim(rows, cols, 2);
     if (!replay) {
         if (g.display.levelFitsWindow == 1) {
             // A window too small for one pixel a cell keeps the last cell size.
-            if (const int s = fitCellSize(); s >= 1) {
+            if (const int s = fitCellSize(rows, cols); s >= 1) {
                 scaleCellTemplates(s);
                 g.display.cellSize = s;
-                ui::setGeometry(g.mainWindow, gbk("游戏区"), {31, 31, a.boardCols * s, a.boardRows * s});
+                ui::setGeometry(g.mainWindow, gbk("游戏区"), {31, 31, cols * s, rows * s});
             }
         } else {
             placeWindowFitsLevel();  // ends with applyWindowMode for the modes 1, 3, 4 and 6
@@ -138,11 +136,10 @@ LoadResult presentLevelLoad(int n) {
     n = load.level;
 
     if (n > 1) writeLevelMemory(n);
-    layOutForBoard(load.board.rows(), load.board.cols(), replay);
-
     p.history() = core::History();
     a.board = load.board;
     a.goalCount = load.goalCount;
+    layOutForBoard(load.board.rows(), load.board.cols(), replay);
 
     if (!replay) {
         if (load.rejection == LevelRejection::NoBox) return rejectLevel(load);
@@ -231,5 +228,3 @@ bool presentCollectionOpen(const std::string& path, bool quiet) {
     }
     return loadLevelResult(1) == LoadResult::Loaded;
 }
-
-void installPresenters() { setPresenters({presentLevelLoad, presentCollectionOpen, presentProgressSlot}); }

@@ -5,14 +5,10 @@
 // the model read (app/level_load.h, app/collection.h, app/progress.h,
 // app/save_slots.h). Everything that loads goes through them: the model's
 // loadLevel, openCollection and loadProgressSlot call them through the hooks
-// of app/presenters.h.
+// of app/presenters.h, which installHooks (root/hooks.h) fills.
 #include <string>
 
 #include "app/level_load.h"
-
-// Hands the presenters to the model's hooks; initGlobals runs it, so a load
-// works wherever the state is made (the game, a test, a bench).
-void installPresenters();
 
 // Level n of the open collection becomes the board (loadLevel).
 LoadResult presentLevelLoad(int n);

@@ -46,7 +46,6 @@
 #include "records/records_commands.h"
 #include "records/reverse_mode.h"
 #include "root/file_drop.h"
-#include "root/commands.h"
 #include "root/globals.h"
 #include "root/presenters.h"
 #include "root/settings_apply.h"
@@ -96,7 +95,6 @@ void bindMainWindow(ui::WindowId w) {
 }  // namespace
 
 void startProgram() {
-    installCommands();
     // Writes that a killed game left half done (never one still going on).
     files::removeLeftoverTemporaries();
     initGlobals();
@@ -138,28 +136,10 @@ void onMainWindowFirstActivated() {
     ui::setVisible(g.mainWindow, gbk("Tovik原创随心集"), files::fileExists(run + "\\baijia.txz"));
     ui::setVisible(g.mainWindow, gbk("Tovik原创动物世界集"), files::fileExists(run + "\\erbaijia.txz"));
 
+    // The state structs hold the start values (app/globals.h); the caption
+    // and the music files wait for the window and the run directory.
     a.baseCaption = ui::caption(g.mainWindow);
-
-    a.simIntroEnabled = 1;
-    g.play.boxNumbersLocked = 0;
-    g.display.sideMenuShown = 0;
-    a.keepResumeFileOnce = 1;
-    g.display.windowFitsLevel = 1;
-    g.playback.recordingCompressed = 0;
-    g.app.recordingActive = 0;
-    g.playback.recordingStepInterval = 500;
-    a.progressAutosave = 1;
-    g.play.reachMarkersShown = 0;
-    g.display.boxNumbersOn = 0;
-    a.keepExtraLines = 1;
-    g.play.stepIsNew = 1;
-
     registerDropTarget();
-
-    g.display.afterimageTransparency = 40;
-    g.play.undoInProgress = 0;
-    g.display.previewPageSize = 20;
-
     buildSideMenu();
     for (int i = 1; i <= 8; ++i) a.musicPlaylist(i) = run + "\\music\\music" + std::to_string(i) + ".mid";
 

@@ -34,7 +34,9 @@ TEST(CoreMoves, AReverseLetterReadBackwardsIsTheForwardStepItUndoes) {
     }
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
-        if (covered.find(c) == std::string::npos) EXPECT_EQ(forwardLetterOf(c), 0) << b;  // "U", "1", "\xB5", ...
+        if (covered.find(c) == std::string::npos) {
+            EXPECT_EQ(forwardLetterOf(c), 0) << b;  // "U", "1", "\xB5", ...
+        }
     }
 }
 

@@ -4,46 +4,15 @@
 
 #include "core/rules.h"
 #include "core_test_boards.h"
+#include "step_cases.h"
 
 using namespace core;
 using core_test::board;
+using core_test::kSteps;
+using core_test::StepRow;
 using core_test::text;
 
 namespace {
-
-struct StepRow {
-    const char* name;
-    const char* before;
-    int direction;
-    StepCase kind;
-    const char* after;
-};
-
-// Every case of the step rule and every refusal, on boards sized exactly to
-// their text: a read off the board would throw.
-const StepRow kSteps[] = {
-    {"walk onto floor", "@ ", kRight, StepCase::WalkOntoFloor, " @"},
-    {"walk onto goal", "@.", kRight, StepCase::WalkOntoGoal, " +"},
-    {"walk off a goal onto floor", "+ ", kRight, StepCase::WalkOntoFloor, ".@"},
-    {"walk from goal to goal", ".+", kLeft, StepCase::WalkOntoGoal, "+."},
-    {"push box onto floor", "@$ ", kRight, StepCase::PushOntoFloor, " @$"},
-    {"push box onto goal", "@$.", kRight, StepCase::PushOntoGoal, " @*"},
-    {"push box off a goal", "@* ", kRight, StepCase::PushOffGoalOntoFloor, " +$"},
-    {"push from goal to goal", "@*.", kRight, StepCase::PushGoalToGoal, " +*"},
-    {"push from a goal cell", "+$ ", kRight, StepCase::PushOntoFloor, ".@$"},
-    {"push down", "@/$/ ", kDown, StepCase::PushOntoFloor, " /@/$"},
-    {"push up", " /$/@", kUp, StepCase::PushOntoFloor, "$/@/ "},
-    {"up into a wall", "#/@", kUp, StepCase::Blocked, "#/@"},
-    {"box before a wall", "@$#", kRight, StepCase::Blocked, "@$#"},
-    {"box before a box", "@$$ ", kRight, StepCase::Blocked, "@$$ "},
-    {"box before a box on goal", "@$* ", kRight, StepCase::Blocked, "@$* "},
-    {"up from row 1", "@", kUp, StepCase::Blocked, "@"},
-    {"down from the last row", " /@", kDown, StepCase::Blocked, " /@"},
-    {"left from column 1", "@ ", kLeft, StepCase::Blocked, "@ "},
-    {"right from the last column", " @", kRight, StepCase::Blocked, " @"},
-    {"box on the last column", "@$", kRight, StepCase::Blocked, "@$"},
-    {"no player on the board", " $ ", kRight, StepCase::Blocked, " $ "},
-};
 
 TEST(CoreRules, EveryStepCaseAndEveryRefusal) {
     for (const StepRow& r : kSteps) {
@@ -52,6 +21,7 @@ TEST(CoreRules, EveryStepCaseAndEveryRefusal) {
         const Change ch = step(b, r.direction);
         EXPECT_EQ(ch.kind, r.kind);
         EXPECT_EQ(text(b), r.after);
+        EXPECT_EQ(ch.made() ? std::string(1, ch.letter()) : std::string(), r.letter);
         if (!ch.made()) continue;
         EXPECT_EQ(b.player(), ch.playerTo);
         EXPECT_EQ(ch.letter(), historyLetter(r.direction, ch.movedBox));

@@ -139,14 +139,14 @@ TEST_F(LayoutTest, FitCellSizeTakesTheTighterOfRowsAndColumns) {
         applyWindowMode(1 + 2 * c.menuBar);
         d.sideMenuShown = c.sideMenu ? 1 : 0;
         resize(c.width, c.height);
-        EXPECT_EQ(fitCellSize(), c.cell);
+        EXPECT_EQ(fitCellSize(c.rows, c.cols), c.cell);
     }
 }
 
 TEST_F(LayoutTest, WithoutALevelNothingIsFittedOrLaidOut) {
     board(0, 0, 24);
     cmdLevelFitsWindow();
-    EXPECT_EQ(fitCellSize(), 0);
+    EXPECT_EQ(fitCellSize(G().app.boardRows, G().app.boardCols), 0);
     resize(500, 400);
     cmdFullScreen();
     onMainWindowSizeChanged();

@@ -271,7 +271,9 @@ TEST_F(PlaybackTest, InstantRunsEndWhereTimedRunsEnd) {
                 EXPECT_EQ(G().playback.playbackText, "");
             }
             EXPECT_EQ(results[0], results[1]);
-            if (before == Before::Fresh) EXPECT_EQ(results[1].history, c.history);
+            if (before == Before::Fresh) {
+                EXPECT_EQ(results[1].history, c.history);
+            }
         }
     }
 }

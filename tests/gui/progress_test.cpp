@@ -388,7 +388,9 @@ TEST_F(SaveSlotTest, SlotsThatCannotBeReplayedLeaveNoPlayback) {
         EXPECT_EQ(G().play.moveCount, 0);
         EXPECT_EQ(dialogs.texts(), c.texts);
         EXPECT_EQ(dialogs.titles(), c.titles);
-        if (!c.texts.empty()) EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
+        if (!c.texts.empty()) {
+            EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
+        }
     }
 }
 

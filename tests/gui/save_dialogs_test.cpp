@@ -43,7 +43,9 @@ TEST_F(SaveDialogs, ANameTypedWithoutExtensionGetsTheDialogsOwn) {
         dialogs.fileChoices.push_back(dir.gamePath(c.typed));
         triggerMenuItem(c.item);
         EXPECT_TRUE(dir.exists(c.written)) << c.item << " " << c.written;
-        if (std::string(c.typed) != c.written) EXPECT_FALSE(dir.exists(c.typed)) << c.item << " " << c.typed;
+        if (std::string(c.typed) != c.written) {
+            EXPECT_FALSE(dir.exists(c.typed)) << c.item << " " << c.typed;
+        }
     }
 }
 

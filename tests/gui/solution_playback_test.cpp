@@ -89,9 +89,14 @@ TEST_F(SolutionPlayback, StoredSolutionsRefuseWithTheirOwnMessages) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
-        putLevel(std::string("#######/#@ $ .#/#") + std::string(static_cast<std::size_t>(++n), ' ') +
+        // Each case on a level of its own, so that no case finds the record of
+        // the one before: the third row is n floor cells, then wall.
+        ++n;
+        putLevel(std::string("#######/#@ $ .#/#") + std::string(static_cast<std::size_t>(n), ' ') +
                  std::string(static_cast<std::size_t>(5 - n), '#') + "#/#######");
-        if (c.record) ASSERT_TRUE(addLevelRecord(4, 2, "rrr"));
+        if (c.record) {
+            ASSERT_TRUE(addLevelRecord(4, 2, "rrr"));
+        }
         testing_support::pressKey(area, Qt::Key_Down);
         dialogs.boxes.clear();
         testing_support::triggerMenuItem(c.item);

@@ -119,7 +119,9 @@ TEST(WindowControls, ACanvasRepaintedInPartsShowsWhatAWholePaintShows) {
         const QImage parts = seen();
         canvas->update();
         EXPECT_EQ(parts, seen()) << (clearCorner ? "with clear pixels" : "opaque");
-        if (clearCorner) EXPECT_EQ(parts.pixel(56, 40) & 0xFFFFFF, 0u) << "black under a clear pixel";
+        if (clearCorner) {
+            EXPECT_EQ(parts.pixel(56, 40) & 0xFFFFFF, 0u) << "black under a clear pixel";
+        }
     }
     ui::closeWindow(w);
 }

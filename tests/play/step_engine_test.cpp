@@ -3,8 +3,10 @@
 #include <string>
 
 #include "app/globals.h"
+#include "core/step_cases.h"
 #include "play/play_state.h"
 #include "play/step_engine.h"
+#include "platform/key_codes.h"
 #include "root/globals.h"
 #include "support/board_setup.h"
 
@@ -31,68 +33,41 @@ protected:
     }
 };
 
-struct StepCaseRow {
-    const char* name;
-    const char* before;
-    int direction;
-    StepResult result;
-    const char* after;
-    const char* letter;  // "" when blocked
-};
-
-// Every case of the step rules, and every refusal, on boards sized exactly to
-// their text: a read outside the board would throw.
-const StepCaseRow kCases[] = {
-    {"walk onto floor", "@ ", kRight, StepResult::Walk, " @", "r"},
-    {"walk onto goal", "@.", kRight, StepResult::Walk, " +", "r"},
-    {"walk off a goal onto floor", "+ ", kRight, StepResult::Walk, ".@", "r"},
-    {"walk from goal to goal", ".+", kLeft, StepResult::Walk, "+.", "l"},
-    {"push box onto floor", "@$ ", kRight, StepResult::Push, " @$", "R"},
-    {"push box onto goal", "@$.", kRight, StepResult::Push, " @*", "R"},
-    {"push box off a goal", "@* ", kRight, StepResult::Push, " +$", "R"},
-    {"push from goal to goal", "@*.", kRight, StepResult::Push, " +*", "R"},
-    {"push from a goal cell", "+$ ", kRight, StepResult::Push, ".@$", "R"},
-    {"up into a wall", "#/@", kUp, StepResult::None, "#/@", ""},
-    {"box before a wall", "@$#", kRight, StepResult::None, "@$#", ""},
-    {"box before a box", "@$$ ", kRight, StepResult::None, "@$$ ", ""},
-    {"box before a box on goal", "@$* ", kRight, StepResult::None, "@$* ", ""},
-    {"up from row 1", "@", kUp, StepResult::None, "@", ""},
-    {"down from the last row", " /@", kDown, StepResult::None, " /@", ""},
-    {"left from column 1", "@ ", kLeft, StepResult::None, "@ ", ""},
-    {"right from the last column", " @", kRight, StepResult::None, " @", ""},
-    {"box in row 1 above the player", "$/@", kUp, StepResult::None, "$/@", ""},
-    {"box in the last row", "@/$", kDown, StepResult::None, "@/$", ""},
-    {"box in column 1", "$@", kLeft, StepResult::None, "$@", ""},
-    {"box in the last column", "@$", kRight, StepResult::None, "@$", ""},
-    {"push up", " /$/@", kUp, StepResult::Push, "$/@/ ", "U"},
-    {"push down onto goal", "@/$/.", kDown, StepResult::Push, " /@/*", "D"},
-    {"walk down", "@/ ", kDown, StepResult::Walk, " /@", "d"},
-};
+// What performStep reports for a case of the core's rule.
+StepResult resultOf(core::StepCase kind) {
+    switch (kind) {
+        case core::StepCase::Blocked: return StepResult::None;
+        case core::StepCase::WalkOntoFloor:
+        case core::StepCase::WalkOntoGoal: return StepResult::Walk;
+        default: return StepResult::Push;
+    }
+}
 
 TEST_F(StepEngine, EveryCaseOfTheRulesOnTheBoard) {
-    for (const auto& c : kCases) {
+    for (const auto& c : core_test::kSteps) {
         SCOPED_TRACE(c.name);
         setBoard(c.before);
         StepResult r = StepResult::None;
         ASSERT_NO_THROW(r = performStep(c.direction));
         finishStep(r);
-        EXPECT_EQ(r, c.result);
+        EXPECT_EQ(r, resultOf(c.kind));
         EXPECT_EQ(boardText(), c.after);
         EXPECT_EQ(history(), c.letter);
         EXPECT_EQ(G().play.moveCount, std::string(c.letter).empty() ? 0 : 1);
         EXPECT_EQ(G().play.pushCount, r == StepResult::Push ? 1 : 0);
         EXPECT_EQ(G().play.playerFacing, c.direction) << "a blocked step still turns the player";
         const auto& a = G().app;
+        if (!a.board.playerOnBoard()) continue;  // no level: no player's cell to look at
         EXPECT_TRUE(a.board(a.playerRow, a.playerCol) == kPlayer || a.board(a.playerRow, a.playerCol) == kPlayerOnGoal);
     }
 }
 
 TEST_F(StepEngine, DirectionTableMatchesTheArrowKeys) {
-    EXPECT_EQ(directionOfKey(38), kUp);
-    EXPECT_EQ(directionOfKey(40), kDown);
-    EXPECT_EQ(directionOfKey(37), kLeft);
-    EXPECT_EQ(directionOfKey(39), kRight);
-    EXPECT_EQ(directionOfKey(104), 0) << "number-pad 8 is no arrow";
+    EXPECT_EQ(directionOfKey(vk::kUp), kUp);
+    EXPECT_EQ(directionOfKey(vk::kDown), kDown);
+    EXPECT_EQ(directionOfKey(vk::kLeft), kLeft);
+    EXPECT_EQ(directionOfKey(vk::kRight), kRight);
+    EXPECT_EQ(directionOfKey(vk::numpad(8)), 0) << "number-pad 8 is no arrow";
     EXPECT_EQ(directionInfo(kRight).angle, 90);
     EXPECT_EQ(directionInfo(kLeft).angle, 270);
 }

@@ -198,7 +198,9 @@ TEST_F(OptionsTest, EachItemChangesItsOptionAndLeavesTheRunningPlaybackAlone) {
         clickMenuItem(c.item);
         c.expect();
         expectPlaybackUntouched(c.item);
-        if (std::string(c.item).rfind("载入答案时", 0) == 0) EXPECT_EQ(dir.read("qvtxz.ski"), before) << "not stored";
+        if (std::string(c.item).rfind("载入答案时", 0) == 0) {
+            EXPECT_EQ(dir.read("qvtxz.ski"), before) << "not stored";
+        }
     }
     EXPECT_TRUE(dialogs.boxes.empty());
 }

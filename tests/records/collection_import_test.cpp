@@ -128,7 +128,9 @@ TEST(CollectionImportPlan, WhatDecidesTheCounts) {
         EXPECT_EQ(plan.summary.added, c.added);
         EXPECT_EQ(plan.summary.rejected, c.rejected);
         EXPECT_EQ(plan.summary.duplicates, c.duplicates);
-        if (c.added) EXPECT_EQ(plan.rows[0][recBestMoves], c.counts);
+        if (c.added) {
+            EXPECT_EQ(plan.rows[0][recBestMoves], c.counts);
+        }
     }
 }
 

@@ -11,14 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "setup/command_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CheckRun {
-    int exitCode;
-    std::string output;
-};
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p);
@@ -37,16 +34,8 @@ fs::path listWithout(const fs::path& list, const std::string& drop, const std::s
     return out;
 }
 
-CheckRun runCheck(const std::string& env) {
-    const std::string cmd = env + " '" TOVIK_SOURCE_DIR "/tools/check-packages' '" TOVIK_BUILD_DIR "' 2>&1";
-    CheckRun r{-1, {}};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-    const int status = ::pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+CommandRun runCheck(const std::string& env) {
+    return runCommand(env + " '" TOVIK_SOURCE_DIR "/tools/check-packages' '" TOVIK_BUILD_DIR "' 2>&1");
 }
 
 const fs::path kList = fs::path(TOVIK_SOURCE_DIR) / "tools" / "debian-packages.txt";
@@ -67,7 +56,7 @@ protected:
 }  // namespace
 
 TEST_F(PackageList, TheListBringsEverythingTheBuildAndTheGameUse) {
-    const CheckRun r = runCheck("");
+    const CommandRun r = runCheck("");
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
@@ -78,12 +67,12 @@ TEST_F(PackageList, APackageTakenOutOfTheListIsNamed) {
     // they run side by side.
     const std::array<const char*, 5> packages{"libqt6opengl6-dev", "libsqlcipher-dev", "gifsicle",
                                               "fonts-wqy-microhei", "xdg-utils"};
-    std::vector<std::future<CheckRun>> runs;
+    std::vector<std::future<CommandRun>> runs;
     for (const char* pkg : packages) {
         ASSERT_NE(readFile(kList).find(std::string("\n") + pkg + "\n"), std::string::npos) << pkg << " is not in the list";
         runs.push_back(std::async(std::launch::async, [pkg] {
             const fs::path list = listWithout(kList, pkg, pkg);
-            CheckRun r = runCheck("TOVIK_PACKAGE_LIST='" + list.string() + "'");
+            CommandRun r = runCheck("TOVIK_PACKAGE_LIST='" + list.string() + "'");
             fs::remove(list);
             return r;
         }));
@@ -91,7 +80,7 @@ TEST_F(PackageList, APackageTakenOutOfTheListIsNamed) {
     for (std::size_t i = 0; i < packages.size(); ++i) {
         const std::string pkg = packages[i];
         SCOPED_TRACE(pkg);
-        const CheckRun r = runs[i].get();
+        const CommandRun r = runs[i].get();
         EXPECT_EQ(r.exitCode, 1) << r.output;
         EXPECT_NE(r.output.find("package " + pkg + " is not brought"), std::string::npos) << r.output;
     }
@@ -99,7 +88,7 @@ TEST_F(PackageList, APackageTakenOutOfTheListIsNamed) {
 
 TEST_F(PackageList, AProgramTheCodeStartsMustBeInTheRunTimeList) {
     const fs::path needs = listWithout(kNeeds, "program gifsicle", "needs");
-    const CheckRun r = runCheck("TOVIK_RUNTIME_NEEDS='" + needs.string() + "'");
+    const CommandRun r = runCheck("TOVIK_RUNTIME_NEEDS='" + needs.string() + "'");
     fs::remove(needs);
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find("the code asks for program gifsicle"), std::string::npos) << r.output;

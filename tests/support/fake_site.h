@@ -14,7 +14,7 @@ struct FakeReply {
     int status = 200;
     std::string body;
     int delayMs = 0;  // the reply starts after this pause
-    std::vector<std::pair<std::string, std::string>> headers;  // a "Content-Type" here replaces "text/html"
+    std::vector<std::pair<std::string, std::string>> headers{};  // none unless given; a "Content-Type" here replaces "text/html"
 };
 
 struct ReceivedRequest {

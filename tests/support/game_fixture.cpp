@@ -12,7 +12,6 @@
 #include <sstream>
 
 #include "app/globals.h"
-#include "root/commands.h"
 #include "root/startup.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -89,9 +88,6 @@ std::vector<std::string> DialogRecorder::titles() const {
 }
 
 void GameTest::SetUp() {
-    // The same wiring of the layers as the program's start, also for a test
-    // that drives the game without booting it.
-    installCommands();
     rt::setEndProgramHook([] { throw ProgramEnded{}; });
 }
 
