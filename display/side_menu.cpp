@@ -254,6 +254,10 @@ SideMenuHit sideMenuHit(int id) {
     return {};
 }
 
+void onSideMenuObjectClick(int id, int button) {
+    if (button == ui::kLeftButton) sideMenuClickHandler(id);
+}
+
 void onSideMenuObjectEnter(int id) {
     if (isHoverObject(id)) anim::setObjectTransparency(G().display.sideMenuBox, id, 0);
 }
@@ -264,9 +268,8 @@ void onSideMenuObjectLeave(int id) {
 
 void bindSideMenu(int mainWindow) {
     const std::string menu = gbk("菜单区");
-    ui::bind(mainWindow, menu, ui::Event::ObjectClick, [](const ui::EventArgs& e) {
-        if (e.button == ui::kLeftButton) sideMenuClickHandler(e.objectId);
-    });
+    ui::bind(mainWindow, menu, ui::Event::ObjectClick,
+             [](const ui::EventArgs& e) { onSideMenuObjectClick(e.objectId, e.button); });
     ui::bind(mainWindow, menu, ui::Event::ObjectEnter, [](const ui::EventArgs& e) { onSideMenuObjectEnter(e.objectId); });
     ui::bind(mainWindow, menu, ui::Event::ObjectLeave, [](const ui::EventArgs& e) { onSideMenuObjectLeave(e.objectId); });
     bindMenuCommands(mainWindow, {

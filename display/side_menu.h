@@ -55,6 +55,8 @@ SideMenuHit sideMenuHit(int id);
 // (root/hooks.h).
 extern Hook<void(int objectId)> sideMenuClickHandler;
 
+// A click on an object of the side menu: the left button hands it to the root.
+void onSideMenuObjectClick(int id, int button);
 void onSideMenuObjectEnter(int id);
 void onSideMenuObjectLeave(int id);
 // The pad display: a digit typed, what it shows (the empty pad "00000" when

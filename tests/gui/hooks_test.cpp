@@ -19,6 +19,7 @@
 #include "platform/anim_box.h"
 #include "platform/files.h"
 #include "platform/timer.h"
+#include "platform/ui.h"
 #include "playback/playback.h"
 #include "records/records_state.h"
 #include "root/hooks.h"
@@ -65,6 +66,10 @@ TEST_F(Hooks, EveryCallUpToTheRootFailsLoudlyWithoutItsHook) {
         std::function<void()> takeAway;
         std::function<void()> call;
         std::function<bool()> reached;  // the root's effect of the call
+        // The same call where the window system would deliver it: an
+        // exception must not pass through Qt's event dispatch, which frees
+        // nothing on its way.
+        std::function<void()> callOutsideEvents = {};
     };
     const Row rows[] = {
         {"presenters.loadLevel", [] { presenters.loadLevel.install(nullptr); }, [] { loadLevel(2); },
@@ -80,7 +85,8 @@ TEST_F(Hooks, EveryCallUpToTheRootFailsLoudlyWithoutItsHook) {
              testing_support::sendMouse(testing_support::mainWindowControl("菜单区"), QEvent::MouseButtonPress,
                                         {key.left + key.width / 2, key.top + key.height / 2});
          },
-         [&] { return dialogs.boxes.size() == 1; }},  // "请点击数字钮选择关卡！"
+         [&] { return dialogs.boxes.size() == 1; },  // "请点击数字钮选择关卡！"
+         [&] { onSideMenuObjectClick(g.display.sideMenuConfirmKey, ui::kLeftButton); }},
         {"reversePlaybackStop", [] { reversePlaybackStop.install(nullptr); },
          [&] {
              if (!g.records.reverseWalkTimer) g.records.reverseWalkTimer = timer::create([] {});
@@ -103,7 +109,7 @@ TEST_F(Hooks, EveryCallUpToTheRootFailsLoudlyWithoutItsHook) {
         row.takeAway();
         dialogs.boxes.clear();
         try {
-            row.call();
+            (row.callOutsideEvents ? row.callOutsideEvents : row.call)();
             ADD_FAILURE() << "the call went on without its hook";
         } catch (const std::logic_error& e) {
             EXPECT_EQ(e.what(), missing(row.hook));
