@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "core/board.h"
+#include "core/moves.h"
 #include "platform/arrays.h"
 #include "platform/byte_scan.h"
 #include "platform/files.h"
@@ -30,11 +31,9 @@ void forEachLineUntil(std::string_view bytes, F&& f) {
     }
 }
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::string lowerKey(std::string_view key) {
     std::string k(key);
-    for (char& c : k) c = lowerAscii(c);
+    for (char& c : k) c = core::lowerAscii(c);
     return k;
 }
 

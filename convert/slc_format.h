@@ -12,9 +12,10 @@ struct SlcImport {
 // layout of its lines: each <Level> element with its Id (the title), Width
 // and Height (attribute names in any case), its rows the texts of its <L>
 // elements without trailing blanks. A Copyright attribute sets the author of
-// the levels from its element on. A <Level> without its size, without rows, or whose rows are
-// no level (a row of other characters or without a wall, an empty row
-// between rows) is left out and counted apart. Texts come out in GBK.
+// the levels from its element on. A <Level> without its size, without rows,
+// or whose rows are no level (a row of other characters or without a wall,
+// an empty row between rows) is left out and counted apart. Texts come out
+// in GBK.
 SlcImport readSlcFile(std::string_view bytes);
 
 struct MapImport {

@@ -1,10 +1,9 @@
 #include "online/text_cut.h"
 
+#include "core/moves.h"
 #include "platform/codepage.h"
 
 namespace {
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // needle matches text at pos (a character boundary)?
 bool matchesAt(const std::string& text, std::size_t pos, const std::string& needle, bool matchCase) {
@@ -13,7 +12,7 @@ bool matchesAt(const std::string& text, std::size_t pos, const std::string& need
     while (i < needle.size()) {
         const std::size_t len = cp::gbkCharLength(needle, i);
         if (len == 1 && !matchCase) {
-            if (lowerAscii(text[pos + i]) != lowerAscii(needle[i])) return false;
+            if (core::lowerAscii(text[pos + i]) != core::lowerAscii(needle[i])) return false;
             // A single-byte character of the needle must meet one in the text.
             if (cp::gbkCharLength(text, pos + i) != 1) return false;
         } else {

@@ -5,12 +5,17 @@
 
 #include "core/moves.h"
 
+namespace {
+
+struct Case {
+    std::string_view in, out;
+};
+
+}  // namespace
+
 // The letters of the word "Solution" are moves ("l", "u"), so a copied key
 // must go before anything reads the letters.
 TEST(SolutionKey, ALeadingKeyGoesInAnyCaseWithOrWithoutBlanks) {
-    struct Case {
-        std::string_view in, out;
-    };
     // "\xA1\xA1" is the full-width space.
     const Case cases[] = {
         {"Solution: R", "R"},
@@ -36,9 +41,6 @@ TEST(SolutionKey, ALeadingKeyGoesInAnyCaseWithOrWithoutBlanks) {
 // with the colon of a Chinese keyboard: the words of the keys hold "l", "u",
 // "r" and "d" and must never be read as moves.
 TEST(SolutionKey, KeyLinesGoWhereverTheyStandAndEitherColonEndsAKey) {
-    struct Case {
-        std::string_view in, out;
-    };
     // "\xA3\xBA" is the full-width colon, "\xA1\xA1" the full-width space.
     const Case cases[] = {
         {"Solution\xA3\xBAR", "R"},
