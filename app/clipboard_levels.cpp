@@ -20,18 +20,28 @@ void showNoClipboardText() {
     ui::messageBox(gbk("剪辑板中未发现数据文本，请再复制一遍！"), gbk("打开失败"), ui::Icon::Information);
 }
 
-// Holds "#" and at least two bytes besides half- and full-width spaces.
-bool isCandidateLine(const std::string& line) {
-    if (line.find('#') == std::string::npos) return false;
+// The bytes of the line other than half- and full-width spaces (and tabs,
+// when asked).
+std::size_t bytesBesidesBlanks(const std::string_view line, bool tabsToo) {
     const std::string& wideSpace = gbk("　");
     std::size_t others = 0;
     for (std::size_t i = 0; i < line.size();) {
         const std::size_t n = cp::gbkCharLength(line, i);
-        if (line[i] != ' ' && line.compare(i, n, wideSpace) != 0) others += n;
+        const bool blank = line[i] == ' ' || (tabsToo && line[i] == '\t') || line.compare(i, n, wideSpace) == 0;
+        if (!blank) others += n;
         i += n;
     }
-    return others >= 2;
+    return others;
 }
+
+// Holds "#" and at least two bytes besides half- and full-width spaces.
+bool isCandidateLine(const std::string& line) {
+    return line.find('#') != std::string::npos && bytesBesidesBlanks(line, false) >= 2;
+}
+
+// An empty line, or one of blanks alone: what a page gives between its
+// paragraphs.
+bool isEmptyLine(std::string_view line) { return bytesBesidesBlanks(line, true) == 0; }
 
 // The clipboard's text into `text`; false, after the message, when it holds
 // none.
@@ -69,7 +79,12 @@ void showFileWriteFailure(const std::string& path) {
 
 std::string clipboardCollectionPath() { return files::runDir() + "\\" + gbk("剪辑板.xsb"); }
 
-std::string clipboardLevelText() { return levelLineTabsAsBlanks(clip::text(readsAsBoardLine)); }
+// A no-break space is a blank in a line that reads as a board line, and in a
+// line of nothing else (a page's empty paragraph), which must stay an empty
+// line to the filters rather than become a word.
+std::string clipboardLevelText() {
+    return levelLineTabsAsBlanks(clip::text([](std::string_view line) { return readsAsBoardLine(line) || isEmptyLine(line); }));
+}
 
 std::string levelLineTabsAsBlanks(std::string text) {
     for (std::size_t start = 0; start < text.size();) {
@@ -92,11 +107,17 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
     // keyGroups[i]: the catcher's key lines between run i - 1 and run i; the
     // last group follows the last run.
     std::vector<std::vector<std::string>> keyGroups(1);
-    // The last run takes level lines while open. The catcher shuts it at a
-    // line without "#" (a heading, an empty line): the next level line starts
-    // a run of its own, as in a level file, and a line that ends a run still
-    // ends the shut one; one shut at the end of the text counts as open there.
+    // The last run takes level lines while open. A line with words but no
+    // "#" (a heading) shuts it; so does an empty line after rows that stood
+    // one under the other. A page with one paragraph per row puts an empty
+    // line before every row: a run whose second row came after one is such a
+    // copy, and only two empty lines in a row or a heading shut it. The next
+    // level line after a shut run starts a run of its own, and a line that
+    // ends a run still ends the shut one; the catcher counts a run shut at
+    // the end of the text as open there.
     enum class Last { None, Open, Shut } last = Last::None;
+    bool spaced = false;      // the open run's rows came each after an empty line
+    int emptyLines = 0;       // since the open run's last row
     auto endRun = [&] {
         if (last != Last::None) runs.back().endedByLine = true;
         last = Last::None;
@@ -107,10 +128,17 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
             keyGroups.back().push_back(line);
             continue;
         }
-        if (!isCandidateLine(line)) {
-            if (catcher && last == Last::Open && line.find('#') == std::string::npos) last = Last::Shut;
+        if (isEmptyLine(line)) {
+            ++emptyLines;
+            if (last == Last::Open && (emptyLines >= 2 || (!spaced && runs.back().lines.size() >= 2))) last = Last::Shut;
             continue;
         }
+        if (line.find('#') == std::string::npos) {
+            if (last == Last::Open) last = Last::Shut;
+            continue;
+        }
+        // A lone "#", blanks around it or not, neither joins nor ends a run.
+        if (!isCandidateLine(line)) continue;
         if (!isLevelLine(line)) {
             endRun();
             continue;
@@ -120,7 +148,11 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
             runs.emplace_back();
             keyGroups.emplace_back();
             last = Last::Open;
+            spaced = false;
+        } else if (runs.back().lines.size() == 1 && emptyLines == 1) {
+            spaced = true;
         }
+        emptyLines = 0;
         // The buffer never grows past its size: a run that would is no level
         // this game can hold, and is dropped when it ends.
         Run& run = runs.back();

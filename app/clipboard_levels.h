@@ -17,30 +17,30 @@ std::string clipboardLevelText();
 // made blanks; other lines and the line breaks stay as they are.
 std::string levelLineTabsAsBlanks(std::string text);
 
-// How runs of level lines end besides at a line with "#" that is no level
-// line.
+// What the two readers of runs do besides reading them alike.
 enum class RunRules {
     // The clipboard filters: a run still open at the end of the text is
     // written too.
     Filter,
     // The web-level catcher: a key line ("Title:", "Author:", ...) ends a run
-    // too and is kept with its level, written after the trailer; a line
-    // without "#" (a heading, an empty line) ends the level before it, so the
-    // next level line starts a new run; a run still open at the end of the
-    // text, or ended there only by such lines, is written only when it is a
-    // closed level the game can load.
+    // too and is kept with its level, written after the trailer; a run still
+    // open at the end of the text, or ended there only by headings and empty
+    // lines, is written only when it is a closed level the game can load.
     Catcher,
 };
 
 // The runs of level lines in a copied text, each followed by the trailer
-// line trailer(N) for the N-th run written; every line ends in CR LF. A line
-// takes part only when it holds "#" and two bytes other than half- and
-// full-width spaces: a level line joins the current run, any other such line
-// ends it. A run is written when it has 4 to 100 lines and a line ended it,
-// or at the end of the text as the rules say; a longer run is dropped whole.
-// The catcher's key lines belong to the level before them, as in a level
-// file, unless the text has them before its first level and none after its
-// last: then each belongs to the level after it.
+// line trailer(N) for the N-th run written; every line ends in CR LF.
+// A line with "#" and two bytes other than half- and full-width spaces
+// either joins the current run, when it is a level line, or ends it. A line
+// with words but no "#" (a heading) ends the run. An empty line (or one of
+// blanks) ends a run whose rows stood one under the other; a run whose rows
+// each came after one empty line (a page with a paragraph per row) ends at
+// two empty lines in a row instead. A run is written when it has 4 to 100
+// lines and a line ended it, or at the end of the text as the rules say; a
+// longer run is dropped whole. The catcher's key lines belong to the level
+// before them, as in a level file, unless the text has them before its first
+// level and none after its last: then each belongs to the level after it.
 std::string filterClipboardLevelRuns(const std::string& text, const std::function<std::string(int)>& trailer,
                                      RunRules rules = RunRules::Filter);
 

@@ -42,10 +42,30 @@ TEST(ClipboardFilter, RunsOfFewerThanFourLinesAreDroppedAndTheNumberingSkipsThem
     EXPECT_EQ(filter(text), join({"####", "#@ #", "#$.#", "####", numbered(1)}));
 }
 
-TEST(ClipboardFilter, BlankLinesAndProseNeitherJoinNorEndARun) {
-    const std::string text =
-        join({"#####", "", "#@$.#", "some prose", "#####", "   ", gbk("　　#"), "####", "# #", "The end #"});
-    EXPECT_EQ(filter(text), join({"#####", "#@$.#", "#####", "####", "# #", numbered(1)}));
+// A heading ends a run; an empty line ends it when its rows stood one under
+// the other, and two empty lines in a row when each row came after one.
+TEST(ClipboardFilter, WordsEndARunAndEmptyLinesEndItAsItsRowsAreSpaced) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> in, out;
+    };
+    const Case cases[] = {
+        {"words inside a level cut it into two short runs", {"#####", "#@$.#", "some prose", "# $.#", "#####"}, {}},
+        {"rows one under the other end at an empty line",
+         {"####", "#@ #", "#$.#", "####", "", "####", "#  #", "#  #", "####"},
+         {"####", "#@ #", "#$.#", "####", numbered(1), "####", "#  #", "#  #", "####", numbered(2)}},
+        {"spaced rows go on past one empty line", {"####", "", "#@ #", "", "#$.#", "", "####"},
+         {"####", "#@ #", "#$.#", "####", numbered(1)}},
+        {"spaced rows end at two empty lines", {"####", "", "#@ #", "", "#$.#", "", "####", "", "", "#", "#####", "", "#   #"},
+         {"####", "#@ #", "#$.#", "####", numbered(1)}},
+        {"a spaced run takes a row that comes without an empty line",
+         {"####", "", "#@ #", "#$.#", "", "####"},
+         {"####", "#@ #", "#$.#", "####", numbered(1)}},
+        {"a lone # or blanks between spaced rows change nothing",
+         {"#####", "   ", "#@$.#", " # ", gbk("　#　"), "# $.#", "\t", "#####"},
+         {"#####", "#@$.#", "# $.#", "#####", numbered(1)}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(filter(join(c.in)), join(c.out)) << c.what;
 }
 
 TEST(ClipboardFilter, LineEndsOfLinuxProgramsReadLikeThoseOfWindows) {

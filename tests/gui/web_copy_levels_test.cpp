@@ -1,0 +1,154 @@
+// Levels copied from web pages, read by the two filter commands and by the
+// clipboard catcher: each comes out as the level of the copy, whole, and
+// never as one board of two.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "convert/clipboard_tools.h"
+#include "convert/convert_state.h"
+#include "display/display_test_helpers.h"
+#include "platform/clipboard.h"
+#include "platform/codepage.h"
+#include "support/game_fixture.h"
+#include "support/input.h"
+
+using testing_support::GameTest;
+using testing_support::triggerMenuItem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const Lines kSix = {"  #####", "###   #", "#.@$  #", "### $.#", "#.##$ #", "#######"};
+const Lines kFour = {"#####", "#@$.#", "# $.#", "#####"};
+const Lines kFive = {"######", "#@   #", "# $. #", "#    #", "######"};
+
+Lines operator+(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The rows as a page with one paragraph per row gives them: an empty line
+// (here `gap`) after every row.
+Lines spaced(const Lines& rows, const std::string& gap = "") {
+    Lines out;
+    for (const auto& r : rows) out = out + Lines{r, gap};
+    return out;
+}
+
+// The rows indented as a page indents them.
+Lines indented(const Lines& rows, const std::string& indent) {
+    Lines out;
+    for (const auto& r : rows) out.push_back(indent + r);
+    return out;
+}
+
+std::string joined(const Lines& lines, const std::string& br) {
+    std::string s;
+    for (const auto& l : lines) s += l + br;
+    return s;
+}
+
+// The levels each followed by the trailer of a command, in CR LF lines.
+std::string written(const std::vector<Lines>& levels, std::string (*trailer)(int)) {
+    std::string s;
+    for (std::size_t i = 0; i < levels.size(); ++i) s += joined(levels[i], "\r\n") + trailer(static_cast<int>(i) + 1) + "\r\n";
+    return s;
+}
+
+std::string openTrailer(int) { return gbk("剪辑板还原"); }
+std::string saveTrailer(int n) { return gbk("由Tovik推箱子还原 第 ") + std::to_string(n) + gbk(" 关"); }
+std::string catcherTrailer(int) { return gbk("Title:由Tovik网页关卡捕快还原"); }
+
+class WebCopyLevels : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        dir.write("qv.txz", joined(kFour, "\r\n"));
+        ASSERT_NE(bootToGameArea(), nullptr);
+        dialogs.boxes.clear();
+    }
+    // The copy as a page gives it to the system clipboard, in UTF-8.
+    static void copy(const std::string& utf8) { QGuiApplication::clipboard()->setText(QString::fromStdString(utf8)); }
+};
+
+struct Case {
+    const char* what;
+    Lines copied;  // UTF-8
+    std::vector<Lines> levels;
+};
+
+const std::string kNbsp = "\u00A0";
+
+const Case kCases[] = {
+    {"a double-spaced copy of one level", spaced(kSix), {kSix}},
+    {"a double-spaced copy whose empty lines hold a no-break space or blanks",
+     spaced(indented(kFive, kNbsp + kNbsp), kNbsp) + Lines{""} + spaced(kFour, "  "),
+     {indented(kFive, "  "), kFour}},
+    {"a double-spaced copy of two levels under headings without #",
+     Lines{"Level A", ""} + spaced(kSix) + Lines{"Level B", ""} + spaced(kFive), {kSix, kFive}},
+    {"double-spaced levels apart by two empty lines", spaced(kFive) + Lines{""} + spaced(kFour), {kFive, kFour}},
+    {"two levels under plain headings, an empty line before the second",
+     Lines{"Level A"} + kSix + Lines{"", "Level B"} + kFive, {kSix, kFive}},
+    {"three levels under plain headings", Lines{"Level A"} + kSix + Lines{"Level B"} + kFour + Lines{"第3关"} + kFive,
+     {kSix, kFour, kFive}},
+    {"two levels apart by one empty line only", kFive + Lines{""} + kSix, {kFive, kSix}},
+    {"levels each followed by a heading that holds #",
+     kFour + Lines{"Level #1"} + kFive + Lines{"第 #2 关"} + kSix + Lines{"#3 by someone"}, {kFour, kFive, kSix}},
+    {"one level at the very end of the text", Lines{"Some words", "Level 9"} + kSix, {kSix}},
+    {"a level with words after it", kFive + Lines{"Easy", "by someone"}, {kFive}},
+    {"indentation with no-break spaces and tabs",
+     Lines{"第一关"} + indented(kFour, kNbsp + kNbsp) + Lines{"第二关"} + indented(kFive, "\t"),
+     {indented(kFour, "  "), indented(kFive, " ")}},
+    {"a run of three rows between headings is no level", Lines{"A"} + Lines{"#####", "#@*#", "#####"} + Lines{"B"} + kFour,
+     {kFour}},
+    {"no level at all", Lines{"just words, # and all", "", "no board here"}, {}},
+};
+
+}  // namespace
+
+// One table through the three commands, with every line break a copy can
+// have.
+TEST_F(WebCopyLevels, EachLevelOfACopyComesOutWholeInTheFiltersAndTheCatcher) {
+    triggerMenuItem("开启剪辑板网页关卡捕快");
+    ASSERT_EQ(G().convert.catcherOn, 1);
+    for (const Case& c : kCases) {
+        for (const char* br : {"\n", "\r\n", "\r"}) {
+            const std::string what = std::string(c.what) + (br[0] == '\n' ? " (LF)" : br[1] ? " (CR LF)" : " (CR)");
+            const std::string text = joined(c.copied, br);
+
+            copy(text);
+            dialogs.boxes.clear();
+            clickMenuItem("过滤并打开含关卡复制数据_网页复制增强");
+            if (c.levels.empty()) {
+                EXPECT_EQ(dialogs.texts(), Lines{"剪辑板中没有发现关卡，原来的关卡集没有改变"}) << what;
+            } else {
+                EXPECT_TRUE(dialogs.boxes.empty()) << what;
+                EXPECT_EQ(dir.read("剪辑板.xsb"), written(c.levels, openTrailer)) << what;
+                EXPECT_EQ(G().app.levelCount, static_cast<int>(c.levels.size())) << what;
+                EXPECT_EQ(G().app.collectionFileName, gbk("剪辑板.xsb")) << what;
+            }
+
+            copy(text);
+            dialogs.boxes.clear();
+            dialogs.fileChoices = {dir.gamePath("saved.txt")};
+            clickMenuItem("过滤并保存含关卡复制数据_网页复制增强");
+            EXPECT_EQ(dialogs.texts(), Lines{"过滤并初始化关卡完成!"}) << what;
+            EXPECT_EQ(dir.read("saved.txt"), written(c.levels, saveTrailer)) << what;
+
+            // The catcher's tick, as its timer runs it: the copy's levels are
+            // appended to what it caught before.
+            const std::string before = dir.read("qvpolice.txt");
+            copy(text);
+            onClipboardMonitorTimer();
+            EXPECT_EQ(clip::hasText(), c.levels.empty()) << what << ": a copy with levels is taken, any other left";
+            EXPECT_EQ(dir.read("qvpolice.txt"), before + written(c.levels, catcherTrailer)) << what;
+        }
+    }
+}
