@@ -3,8 +3,12 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFileInfo>
 #include <QTimer>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -28,7 +32,7 @@ namespace {
 // The game starts that thread once its window is made, while the solution
 // database's key is worked out, when no plug-in is loading: see
 // preloadLibraries.)
-#define SDL_FUNCTIONS(X) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel) X(Mix_HaltMusic) X(Mix_Init) X(Mix_LoadMUS) X(Mix_LoadWAV_RW) X(Mix_OpenAudio) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_PlayingMusic) X(Mix_Quit) X(Mix_SetSoundFonts) X(SDL_GetCurrentAudioDriver) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_RWFromConstMem) X(SDL_ResetHint) X(SDL_SetHint) X(SDL_SetHintWithPriority) X(SDL_TLSCleanup) X(SDL_getenv)
+#define SDL_FUNCTIONS(X) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel) X(Mix_HaltMusic) X(Mix_Init) X(Mix_LoadMUSType_RW) X(Mix_LoadWAV_RW) X(Mix_OpenAudio) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_PlayingMusic) X(Mix_Quit) X(Mix_SetSoundFonts) X(SDL_GetCurrentAudioDriver) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_RWFromConstMem) X(SDL_ResetHint) X(SDL_SetHint) X(SDL_SetHintWithPriority) X(SDL_TLSCleanup) X(SDL_getenv)
 
 struct Sdl {
     SDL_FUNCTIONS(LAZY_LIBRARY_FIELD)
@@ -82,6 +86,92 @@ const Sdl& sdl() { return *loading().library; }
 
 enum class Audio { Closed, Open, Unavailable };
 
+// A track and the bytes it plays from, which live as long as it.
+struct Track {
+    Mix_Music* music = nullptr;
+    std::shared_ptr<const std::string> bytes;
+};
+
+void freeTrack(Track& t) {
+    if (t.music) sdl().Mix_FreeMusic(t.music);
+    t = {};
+}
+
+// No tune of the game comes near this; a file past it (or a pipe that never
+// ends) is no track.
+constexpr std::size_t kMaxTrackBytes = 64u << 20;
+
+// One file read whole on a thread of its own. A read can block for as long
+// as the file wants: a stalled network share, a named pipe nobody writes. A
+// read abandoned meanwhile is left to end by itself, holding nothing but
+// this state, so that nobody waits for it: neither a list stopped or
+// replaced, nor the end of the game.
+class FileRead {
+public:
+    static std::shared_ptr<FileRead> start(const std::string& nativePath) {
+        auto read = std::make_shared<FileRead>();
+        std::thread([read, nativePath] { read->finish(readWhole(nativePath)); }).detach();
+        return read;
+    }
+    // The bytes once read; nullopt when the file cannot be read, or when the
+    // read was abandoned first.
+    std::optional<std::string> wait() {
+        std::unique_lock<std::mutex> lock(m_);
+        done_.wait(lock, [this] { return finished_ || abandoned_; });
+        if (abandoned_) return std::nullopt;
+        return std::move(bytes_);
+    }
+    void abandon() {
+        std::lock_guard<std::mutex> lock(m_);
+        abandoned_ = true;
+        done_.notify_all();
+    }
+
+private:
+    static std::optional<std::string> readWhole(const std::string& nativePath) {
+        const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return std::nullopt;
+        std::string bytes;
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || bytes.size() + static_cast<std::size_t>(n) > kMaxTrackBytes) {
+                ::close(fd);
+                if (n == 0) return bytes;
+                return std::nullopt;
+            }
+            bytes.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    void finish(std::optional<std::string> bytes) {
+        std::lock_guard<std::mutex> lock(m_);
+        bytes_ = std::move(bytes);
+        finished_ = true;
+        done_.notify_all();
+    }
+    std::mutex m_;
+    std::condition_variable done_;
+    bool finished_ = false, abandoned_ = false;
+    std::optional<std::string> bytes_;
+};
+
+// The kind of music the file's name says, as the mixer's own file loader
+// reads it; the rest is told by its first bytes.
+Mix_MusicType musicTypeOf(const std::string& nativePath) {
+    const std::size_t dot = nativePath.rfind('.');
+    if (dot == std::string::npos || nativePath.find('/', dot) != std::string::npos) return MUS_NONE;
+    std::string ext = nativePath.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (ext == "MID" || ext == "MIDI" || ext == "KAR") return MUS_MID;
+    if (ext == "WAV") return MUS_WAV;
+    if (ext == "OGG") return MUS_OGG;
+    if (ext == "OPUS") return MUS_OPUS;
+    if (ext == "FLAC") return MUS_FLAC;
+    if (ext == "MPG" || ext == "MPEG" || ext == "MP3" || ext == "MAD") return MUS_MP3;
+    return MUS_NONE;
+}
+
 // What the loader is asked: the first track that loads of `count` tracks of
 // the list, from index `from` on, round the end.
 struct TrackLoad {
@@ -91,10 +181,10 @@ struct TrackLoad {
 };
 struct LoadedTrack {
     std::uint64_t list = 0;
-    std::size_t count = 0;       // as asked
-    Mix_Music* music = nullptr;  // null: none of them loads
-    std::size_t index = 0;       // the track loaded
-    std::size_t tried = 0;       // files tried, that one included
+    std::size_t count = 0;  // as asked
+    Track track;            // no music: none of them loads
+    std::size_t index = 0;  // the track loaded
+    std::size_t tried = 0;  // files tried, that one included
 };
 
 // The tracks load on a thread of their own, one at a time. Loading a MIDI
@@ -102,13 +192,17 @@ struct LoadedTrack {
 // a busy machine, which on the user-interface thread held the whole game at
 // the start of the music and at every change of track. The user-interface
 // thread starts what it loaded (the mixer plays on its own audio thread).
+// The track's file is read first, on a thread that is left behind when the
+// load is no longer wanted (FileRead).
 class TrackLoader {
 public:
     ~TrackLoader() { stop(); }
     // Replaces a load that has not begun; `loaded` is queued to the
-    // receiver's thread once the load is done.
+    // receiver's thread once the load is done. A file read under way for
+    // another list is abandoned.
     void ask(TrackLoad load, QObject* receiver, std::function<void()> loaded) {
         std::lock_guard<std::mutex> lock(m_);
+        if (reading_ && readingList_ != load.list) abandonRead();
         waiting_ = std::move(load);
         if (!thread_.joinable()) {
             quit_ = false;
@@ -116,30 +210,68 @@ public:
         }
         wake_.notify_one();
     }
-    // Forgets a load that has not begun.
+    // Forgets a load that has not begun, and abandons a file read under way.
     void cancel() {
         std::lock_guard<std::mutex> lock(m_);
         waiting_.reset();
+        abandonRead();
     }
     std::vector<LoadedTrack> takeLoaded() {
         std::lock_guard<std::mutex> lock(m_);
         return std::exchange(loaded_, {});
     }
-    // Waits for a load under way and ends the thread; what it loaded and
-    // nobody took is freed.
+    // Ends the thread, without waiting for a file read under way; a load
+    // in the mixer (a synthesizer reading its sound font) ends first. What
+    // it loaded and nobody took is freed.
     void stop() {
         {
             std::lock_guard<std::mutex> lock(m_);
             quit_ = true;
             waiting_.reset();
+            abandonRead();
             wake_.notify_one();
         }
         if (thread_.joinable()) thread_.join();
-        for (const LoadedTrack& t : takeLoaded())
-            if (t.music) sdl().Mix_FreeMusic(t.music);
+        for (LoadedTrack& t : takeLoaded()) freeTrack(t.track);
     }
 
 private:
+    // Under m_.
+    void abandonRead() {
+        if (reading_) reading_->abandon();
+        reading_.reset();
+    }
+    // The file's bytes; nullopt when it cannot be read, or when the loader
+    // must end or the read was abandoned meanwhile.
+    std::optional<std::string> readFile(std::uint64_t list, const std::string& nativePath) {
+        std::shared_ptr<FileRead> read = FileRead::start(nativePath);
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            if (quit_) {
+                read->abandon();
+                return std::nullopt;
+            }
+            reading_ = read;
+            readingList_ = list;
+        }
+        std::optional<std::string> bytes = read->wait();
+        std::lock_guard<std::mutex> lock(m_);
+        if (reading_ == read) reading_.reset();
+        return bytes;
+    }
+    Track loadTrack(std::uint64_t list, const std::string& nativePath) {
+        std::optional<std::string> bytes = readFile(list, nativePath);
+        if (!bytes) return {};
+        auto kept = std::make_shared<const std::string>(std::move(*bytes));
+        SDL_RWops* rw = sdl().SDL_RWFromConstMem(kept->data(), static_cast<int>(kept->size()));
+        Mix_Music* music = rw ? sdl().Mix_LoadMUSType_RW(rw, musicTypeOf(nativePath), 1) : nullptr;
+        if (!music) return {};
+        return {music, std::move(kept)};
+    }
+    bool quitting() {
+        std::lock_guard<std::mutex> lock(m_);
+        return quit_;
+    }
     void run(QObject* receiver, const std::function<void()>& loaded) {
         for (;;) {
             TrackLoad load;
@@ -150,14 +282,16 @@ private:
                 load = std::move(*waiting_);
                 waiting_.reset();
             }
-            LoadedTrack t{load.list, load.count};
-            while (!t.music && t.tried < load.count) {
+            LoadedTrack t;
+            t.list = load.list;
+            t.count = load.count;
+            while (!t.track.music && t.tried < load.count && !quitting()) {
                 t.index = (load.from + t.tried++) % load.natives.size();
-                t.music = sdl().Mix_LoadMUS(load.natives[t.index].c_str());
+                t.track = loadTrack(load.list, load.natives[t.index]);
             }
             {
                 std::lock_guard<std::mutex> lock(m_);
-                loaded_.push_back(t);
+                loaded_.push_back(std::move(t));
             }
             QMetaObject::invokeMethod(receiver, loaded, Qt::QueuedConnection);
         }
@@ -169,6 +303,8 @@ private:
     std::condition_variable wake_;
     std::optional<TrackLoad> waiting_;
     std::vector<LoadedTrack> loaded_;
+    std::shared_ptr<FileRead> reading_;  // the file read under way
+    std::uint64_t readingList_ = 0;      // the list it is for
     bool quit_ = false;
     std::thread thread_;
 };
@@ -181,12 +317,12 @@ struct Service {
     bool loading = false;    // the next track of the list is being loaded
     std::size_t next = 0;
     std::string current;
-    Mix_Music* music = nullptr;
+    Track music;
     // The last music stopped, kept loaded for a moment: a track loaded
     // meanwhile shares its instruments, so that a MIDI list does not read
     // the sound font again at each track, nor when the list is started
     // again at once.
-    Mix_Music* resting = nullptr;
+    Track resting;
     std::unique_ptr<QTimer> restingRelease;
     std::unique_ptr<QTimer> musicPoll;
     std::unique_ptr<QObject> receiver;  // takes the loader's tracks on the user-interface thread
@@ -246,21 +382,17 @@ bool ensureOpen() {
 
 void releaseResting() {
     Service& s = svc();
-    if (s.resting) {
-        sdl().Mix_FreeMusic(s.resting);
-        s.resting = nullptr;
-    }
+    freeTrack(s.resting);
     if (s.restingRelease) s.restingRelease->stop();
 }
 
 // Halts the music; it rests until the next track is loaded or for a moment.
 void freeMusic() {
     Service& s = svc();
-    if (!s.music) return;
+    if (!s.music.music) return;
     sdl().Mix_HaltMusic();
     releaseResting();
-    s.resting = s.music;
-    s.music = nullptr;
+    s.resting = std::exchange(s.music, {});
     if (!s.restingRelease) {
         s.restingRelease = std::make_unique<QTimer>();
         s.restingRelease->setSingleShot(true);
@@ -294,29 +426,30 @@ void endList() {
 
 // Starts what the loader loaded for the list playing; after a whole round
 // of files that cannot be played the list ends instead of spinning.
-void startLoadedTrack(const LoadedTrack& t) {
+void startLoadedTrack(LoadedTrack& t) {
     Service& s = svc();
     if (t.list != s.list) {
-        if (t.music) sdl().Mix_FreeMusic(t.music);  // for a list stopped since
+        freeTrack(t.track);  // for a list stopped since
         return;
     }
     s.loading = false;
-    if (t.music) {
+    const bool loaded = t.track.music != nullptr;
+    if (loaded) {
         releaseResting();
-        if (sdl().Mix_PlayMusic(t.music, 1) == 0) {
-            s.music = t.music;
+        if (sdl().Mix_PlayMusic(t.track.music, 1) == 0) {
+            s.music = std::move(t.track);
             s.current = s.playlist[t.index];
             s.next = (t.index + 1) % s.playlist.size();
             return;
         }
-        sdl().Mix_FreeMusic(t.music);
+        freeTrack(t.track);
     }
-    if (t.music && t.tried < t.count) loadTrack(t.index + 1, t.count - t.tried);
+    if (loaded && t.tried < t.count) loadTrack(t.index + 1, t.count - t.tried);
     else endList();
 }
 
 void takeLoadedTracks() {
-    for (const LoadedTrack& t : svc().loader.takeLoaded()) startLoadedTrack(t);
+    for (LoadedTrack& t : svc().loader.takeLoaded()) startLoadedTrack(t);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ bool playWav(const std::string& wavBytes);
 // that cannot be played are skipped. Replaces a list already playing.
 // Returns at once: each track loads on a thread of the service (a MIDI
 // track's synthesizer reads a sound font) and plays when it has loaded.
+// A track whose file read blocks (a stalled network share) holds nothing
+// up: a list stopped or replaced meanwhile goes on without it.
 void playMusicList(const std::vector<std::string>& gamePaths);
 // Stops the list; a track still loading for it never plays.
 void stopMusic();
@@ -27,7 +29,8 @@ bool musicListActive();
 // first one plays and once the list has stopped or ended.
 std::string currentMusicTrack();
 // Stops everything and releases the audio device (at program end; a later
-// call opens it again); waits for a track still loading.
+// call opens it again). A track in the mixer's hands finishes loading first;
+// a read of a track's file still under way is left behind, never waited for.
 void closeAudio();
 // The audio driver in use ("dummy" when no device was found), "" before the
 // first sound and when even the silent output failed.

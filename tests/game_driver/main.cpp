@@ -5,11 +5,16 @@
 // one: the first on the main window, each further one as soon as a new
 // window has shown (inside that window's own loop); a caption that no menu
 // item has clicks the button of that caption. A file dialog answers with the
-// file named by $TOVIK_DRIVER_FILE (a native path), where it is set. It
-// reports to
-// $TOVIK_HOME/driver.log:
+// file named by $TOVIK_DRIVER_FILE (a native path), where it is set. Where
+// $TOVIK_DRIVER_GO names a file (a native path), the first item waits until
+// that file exists, so that a test can change the run directory once the
+// game is up. Where $TOVIK_DRIVER_CLIPBOARD is set, the clipboard holds its
+// text once the game is up; where $TOVIK_DRIVER_ANSWER_YES is set, every
+// message box answers Yes at once (and is reported, by its title, instead of
+// showing). It reports to $TOVIK_HOME/driver.log:
 //   up                  the game is up and the first item is chosen
 //   shown NAME          a window showed (its object name, else its class)
+//   box TITLE           a message box answered Yes (UTF-8 title)
 //   exit routines ran   the exit routines ran, after the globals were freed
 #include <QAbstractButton>
 #include <QAction>
@@ -25,6 +30,8 @@
 
 #include "app/globals.h"
 #include "root/startup.h"
+#include "platform/clipboard.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/ui.h"
@@ -71,6 +78,12 @@ int main(int argc, char** argv) {
     rt::start(argc, argv);
     if (const char* file = std::getenv("TOVIK_DRIVER_FILE"))
         ui::setFileDialogHook([chosen = files::fromNative(file)](const std::string&) { return chosen; });
+    if (std::getenv("TOVIK_DRIVER_ANSWER_YES"))
+        ui::setMessageBoxHook([](const ui::MessageBoxCall& box) {
+            report("box " + cp::gbkToUtf8(box.title));
+            return ui::Answer::Yes;
+        });
+    const char* go = std::getenv("TOVIK_DRIVER_GO");
     std::set<const QWidget*> seen;
     std::size_t next = 0;
     bool up = false;
@@ -80,10 +93,15 @@ int main(int argc, char** argv) {
             // Up: the first activation has opened the first collection.
             if (!globalsReady() || G().app.levelCount < 1 || !mainWindowShown()) return;
             up = true;
+            if (const char* text = std::getenv("TOVIK_DRIVER_CLIPBOARD")) clip::setText(cp::utf8ToGbk(text));
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->isVisible()) seen.insert(top);
             rt::registerExitRoutine([] { report(globalsReady() ? "exit routines ran early" : "exit routines ran"); });
             report("up");
+            if (go) return;
+        } else if (go && next == 0) {
+            if (!std::ifstream(go)) return;
+            go = nullptr;
         } else {
             bool fresh = false;
             for (QWidget* top : QApplication::topLevelWidgets())

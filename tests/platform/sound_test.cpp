@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/resources.h"
@@ -136,6 +137,48 @@ TEST_F(Sound, AListStartsWithoutWaitingForItsFirstTrackToLoad) {
             << "the replaced list's track took the new list's place";
         testing_support::waitMs(100);
         EXPECT_EQ(sound::currentMusicTrack(), good);
+    }
+}
+
+// A track whose file never comes (a stalled network share; here a named pipe
+// that nobody writes until the test says so) holds nothing up: not the end
+// of the game, nor a list started in its place. It never plays afterwards.
+TEST_F(Sound, ATrackWhoseFileReadBlocksHoldsUpNeitherTheEndNorTheNextList) {
+    using clock = std::chrono::steady_clock;
+    TempRunDir dir;
+    dir.write("good.mid", testing_support::oneNoteMidi());
+    const std::string good = dir.gamePath("good.mid");
+    const std::string stalled = dir.gamePath("stalled.mid");
+    {
+        SlowTrack slow(dir.native() + "/stalled.mid", 60000);
+        sound::playMusicList({stalled});
+        ASSERT_TRUE(waitUntil([&] { return slow.opened(); }));
+        const auto start = clock::now();
+        sound::closeAudio();
+        EXPECT_LT(clock::now() - start, std::chrono::seconds(5)) << "the end waited for the track's file";
+        EXPECT_FALSE(slow.written());
+        EXPECT_FALSE(sound::musicListActive());
+        // The device opens again for the next list while the read still hangs.
+        sound::playMusicList({good});
+        EXPECT_TRUE(waitUntil([&] { return sound::currentMusicTrack() == good; }));
+        slow.release();
+        ASSERT_TRUE(waitUntil([&] { return slow.written(); }));
+        testing_support::waitMs(200);
+        EXPECT_EQ(sound::currentMusicTrack(), good);
+    }
+    {
+        SlowTrack slow(dir.native() + "/stalled.mid", 60000);
+        sound::playMusicList({stalled, good});
+        ASSERT_TRUE(waitUntil([&] { return slow.opened(); }));
+        sound::playMusicList({good});
+        EXPECT_TRUE(waitUntil([&] { return sound::currentMusicTrack() == good; }, 5000))
+            << "the new list waited for the old one's track";
+        EXPECT_FALSE(slow.written());
+        sound::stopMusic();
+        slow.release();
+        ASSERT_TRUE(waitUntil([&] { return slow.written(); }));
+        testing_support::waitMs(200);
+        EXPECT_EQ(sound::currentMusicTrack(), "") << "the abandoned track played";
     }
 }
 

@@ -2,7 +2,9 @@
 // SIGINT as it ends when its window closes: the message loop stops, the exit
 // routines run and main returns 0 (a process killed by the signal would
 // report the signal instead, one that ignores it would not end at all).
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -241,4 +243,35 @@ TEST(EndSignals, AHangingWorkbookConversionEndsWithTheProgram) {
     while (!profile.empty() && profile.back() == '\n') profile.pop_back();
     ASSERT_FALSE(profile.empty());
     EXPECT_FALSE(fs::exists(fs::path(profile).parent_path())) << "the converter's private folder stayed";
+}
+
+// A music track whose file never comes (a stalled network share; here a named
+// pipe opened for writing that never gets a byte): the end signal ends the
+// game at once through its exit routines, the read still hanging, and the
+// files the game keeps are as they were.
+TEST(EndSignals, AMusicTrackThatNeverLoadsDoesNotHoldTheEnd) {
+    TempRunDir dir;
+    const std::string go = dir.native() + "/go";
+    ::setenv("TOVIK_DRIVER_GO", go.c_str(), 1);
+    const pid_t pid = startGame(dir.native(), TOVIK_GAME_DRIVER, {"背景音乐播放_选中开启_F8键"});
+    ::unsetenv("TOVIK_DRIVER_GO");
+    Reaper reaper{pid};
+    ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "up"); }));
+    // The first tune becomes a pipe, then the music is switched on.
+    const std::string track = dir.native() + "/music/music1.mid";
+    ASSERT_TRUE(fs::remove(track));
+    ASSERT_EQ(::mkfifo(track.c_str(), 0600), 0);
+    std::ofstream(go).put('\n');
+    // Opening the pipe for writing succeeds once the game has it open to read.
+    int writer = -1;
+    ASSERT_TRUE(waitFor(pid, [&] { return (writer = ::open(track.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }))
+        << "the game never opened the tune";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto before = keptFiles(dir);
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(waitForEnd(pid, std::chrono::seconds(2)), 0) << "the end waited for the tune";
+    ::close(writer);
+    EXPECT_TRUE(logHas(dir, "exit routines ran")) << dir.read("driver.log");
+    EXPECT_EQ(keptFiles(dir), before);
+    EXPECT_EQ(leftoverTemporaries(dir), std::vector<std::string>{});
 }
