@@ -74,13 +74,11 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
     for (const std::string& a : args) list << q(a);
     p.setWorkingDirectory(q(files::toNative(workingFolder)));
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    if (timeLimitMs >= 0) p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
     p.start(q(program), list);
     if (!p.waitForStarted(-1)) return r;
     r.started = true;
-    if (timeLimitMs < 0) {
-        p.waitForFinished(-1);
-    } else if (const WaitEnd end = waitLive(p, timeLimitMs); end != WaitEnd::Finished) {
+    if (const WaitEnd end = waitLive(p, timeLimitMs); end != WaitEnd::Finished) {
         r.timedOut = end == WaitEnd::TimeLimit;
         if (::kill(-static_cast<pid_t>(p.processId()), SIGKILL) != 0) p.kill();
         p.waitForFinished(-1);

@@ -18,12 +18,13 @@ struct RunResult {
 std::string findProgram(const std::string& name, const std::string& folder = "");
 
 // Starts the program (a native path) with the arguments in the working folder
-// (a game path) and waits for it to end (the window meanwhile waits too).
-// With a time limit in milliseconds (-1: none) the program runs in a process
-// group of its own, and the window goes on while it runs, as it does while
-// the desktop's opener runs (openWithDesktop); still running at the limit, or
-// when the game is asked to end (SIGTERM, SIGINT), it is ended with the whole
-// group (SIGKILL), so that the processes it started end with it.
+// (a game path) in a process group of its own and waits for it to end. The
+// window goes on meanwhile, as it does while the desktop's opener runs
+// (openWithDesktop): it paints and its timers run, and the user's input
+// waits and is handled, in order, once the program has ended. Still running
+// at the time limit in milliseconds (-1: none), or when the game is asked to
+// end (SIGTERM, SIGINT), the program is ended with its whole group (SIGKILL),
+// so that the processes it started end with it.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,
               int timeLimitMs = -1);
 

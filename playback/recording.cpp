@@ -86,9 +86,14 @@ int checkedFrameDelayMs() {
     return 300;
 }
 
+// gifsicle's time for a join: a long recording of a large board takes it
+// seconds; one still running after this has hung.
+int g_joinTimeLimitMs = 10 * 60 * 1000;
+
 // gifsicle's arguments: every frame in playback order, the first shown 1 s,
-// the last 3 s, the others the chosen delay; looping for ever.
-std::vector<std::string> joinArguments(const std::vector<std::string>& frames, int delayMs) {
+// the last 3 s, the others the chosen delay; looping for ever; written to
+// `output` (a native path).
+std::vector<std::string> joinArguments(const std::vector<std::string>& frames, int delayMs, const std::string& output) {
     std::vector<std::string> args{"--loop", "-O1"};
     for (size_t i = 0; i < frames.size(); ++i) {
         if (i + 1 == frames.size()) args.push_back("-d300");
@@ -97,7 +102,7 @@ std::vector<std::string> joinArguments(const std::vector<std::string>& frames, i
         args.push_back(frames[i]);
     }
     args.push_back("-o");
-    args.push_back("jietu.gif");
+    args.push_back(output);
     return args;
 }
 
@@ -119,6 +124,8 @@ void reportUncapturedFrames() {
 }  // namespace
 
 std::string recordingFolder() { return files::runDir() + "\\bmp"; }
+
+void setJoinTimeLimit(int ms) { g_joinTimeLimitMs = ms; }
 
 std::string frameName(int position) { return std::to_string(10000 + position); }
 
@@ -175,9 +182,20 @@ void finishRecording() {
         return;
     }
     files::removeFile(inFolder("jietu.gif"));
-    const proc::RunResult r = proc::run(gifsicle, joinArguments(p.recordedFrameFiles, checkedFrameDelayMs()),
-                                        recordingFolder());
-    if (!r.started || r.exitCode != 0 || !files::fileExists(inFolder("jietu.gif"))) {
+    // gifsicle writes a file of its own beside "jietu.gif", which takes the
+    // name only once it is whole (a GIF ends in its trailer byte ';'): a join
+    // that fails, hangs or is ended with the game leaves no animation cut
+    // short. The window goes on meanwhile.
+    const bool joined = [&] {
+        files::AtomicWrite gif(inFolder("jietu.gif"));
+        if (!gif.begin()) return false;
+        const proc::RunResult r =
+            proc::run(gifsicle, joinArguments(p.recordedFrameFiles, checkedFrameDelayMs(), gif.temporaryPath()),
+                      recordingFolder(), g_joinTimeLimitMs);
+        return r.started && r.exitCode == 0 && files::lastByteOf(files::fromNative(gif.temporaryPath())) == ';' &&
+               gif.commit();
+    }();
+    if (!joined) {
         ui::messageBox(gbk("转换程序gifsicle合成动画失败，已录制的画面保留在bmp目录中"), gbk("转换错误"),
                        ui::Icon::Error);
         abandonRecording();

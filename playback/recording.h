@@ -16,6 +16,10 @@ void cmdToggleRecordingCompression();
 void cmdSetFrameDelay(int ms);
 void cmdSetRecordingSpeed(int ms);
 
+// gifsicle's time limit for joining the frames, in milliseconds: ten
+// minutes unless a test changes it.
+void setJoinTimeLimit(int ms);
+
 // The folder of the frames and the GIF: run directory + "\bmp".
 std::string recordingFolder();
 // The frame file name (without ".gif") of a playback position: the decimal

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QWidget>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -27,6 +30,7 @@
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
+#include "support/processes.h"
 
 using testing_support::GameTest;
 using testing_support::putLevel;
@@ -70,6 +74,18 @@ protected:
         return names;
     }
     std::string caption() const { return cp::gbkToUtf8(ui::caption(G().mainWindow)); }
+    // Files a write left behind in the folder.
+    std::vector<std::string> temporaries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(fs::path(dir.native()) / "bmp"))
+            if (e.path().filename().string().ends_with(".tmp~")) names.push_back(e.path().filename().string());
+        return names;
+    }
+    // A stand-in gifsicle in the recording's folder, found before any other.
+    void fakeGifsicle(const std::string& script) {
+        dir.write("bmp/gifsicle", "#!/bin/sh\n" + script);
+        fs::permissions(fs::path(dir.native()) / "bmp" / "gifsicle", fs::perms::owner_all);
+    }
     std::vector<std::string> opened;
 };
 
@@ -139,18 +155,25 @@ TEST_F(RecordingTest, FrameNamesSortInPlaybackOrder) {
 TEST_F(RecordingTest, AJoinThatCannotRunKeepsTheFrames) {
     struct Case {
         const char* what;
+        const char* script;  // the stand-in gifsicle; none: missing
         const char* message;
     };
-    const Case cases[] = {{"missing", "工具目录下缺少转换程序"}, {"failing", "转换程序gifsicle合成动画失败，已录制的画面保留在bmp目录中"}};
+    const char* const failed = "转换程序gifsicle合成动画失败，已录制的画面保留在bmp目录中";
+    const Case cases[] = {
+        {"missing", nullptr, "工具目录下缺少转换程序"},
+        {"failing", "#!/bin/sh\nexit 1\n", failed},
+        // Says it succeeded, but its file stops before the GIF's trailer.
+        {"half-written", "#!/bin/sh\nwhile [ $# -gt 1 ]; do shift; done\nprintf 'GIF89a' > \"$1\"\n", failed},
+    };
     const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setBoard(kCorridor);
         const fs::path fake = fs::path(dir.native()) / "bmp" / "gifsicle";
-        if (std::string(c.what) == "missing") {
+        if (!c.script) {
             setenv("PATH", dir.native().c_str(), 1);
         } else {
-            dir.write("bmp/gifsicle", "#!/bin/sh\nexit 1\n");
+            dir.write("bmp/gifsicle", c.script);
             fs::permissions(fake, fs::perms::owner_all);
         }
         const anim::Backdrop backdrop = anim::backdrop(gameAreaBox());
@@ -164,10 +187,85 @@ TEST_F(RecordingTest, AJoinThatCannotRunKeepsTheFrames) {
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{c.message});
         EXPECT_EQ(framesOnDisk(), (std::vector<std::string>{"10001.gif", "10002.gif"}));
         EXPECT_FALSE(dir.exists("bmp/jietu.gif"));
+        EXPECT_EQ(temporaries(), std::vector<std::string>{});
         EXPECT_FALSE(dir.exists("gif.htm"));
         EXPECT_EQ(G().app.recordingActive, 0);
         EXPECT_EQ(anim::backdrop(gameAreaBox()).picture.data(), backdrop.picture.data());
         EXPECT_EQ(caption(), cp::gbkToUtf8(G().app.baseCaption));
+    }
+}
+
+// gifsicle takes seconds to join a long recording of a large board:
+// meanwhile the window paints and its timers run, and once it has joined the
+// frames the animation is there as always.
+TEST_F(RecordingTest, TheWindowGoesOnWhileGifsicleJoinsTheFrames) {
+    const std::string real = proc::findProgram("gifsicle");
+    ASSERT_FALSE(real.empty());
+    // Joins once the test says so (or after ten seconds).
+    fakeGifsicle("i=0\nwhile [ ! -e '" + dir.native() + "/go' ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\n"
+                 "exec '" + real + "' \"$@\"\n");
+    setBoard(kCorridor);
+    startClipboardRecording("rr");
+    onPlaybackTimer();
+    QWidget* window = testing_support::mainWindowControl("游戏区")->window();
+    struct PaintCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++count;
+            return false;
+        }
+    } paints;
+    window->installEventFilter(&paints);
+    int paintsBefore = 0, paintsWhileJoining = 0;
+    dialogs.boxes.clear();
+    dialogs.answers.push_back(ui::Answer::No);  // not looked at
+    const testing_support::TickedRun run = testing_support::runWhileTicking(onPlaybackTimer, [&](int tick) {
+        if (tick == 2) {
+            paintsBefore = paints.count;
+            window->update();
+        }
+        if (tick == 10) {
+            paintsWhileJoining = paints.count - paintsBefore;
+            dir.write("go", "");
+        }
+    });
+    window->removeEventFilter(&paints);
+    EXPECT_GE(run.ticks, 10) << "the window's timers stood still while gifsicle joined the frames";
+    EXPECT_GT(paintsWhileJoining, 0) << "the window did not paint while gifsicle joined the frames";
+    EXPECT_EQ(dialogs.titles(), std::vector<std::string>{"查看询问"});
+    const auto info = gif::readInfo(files::runDir() + "\\bmp\\jietu.gif");
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->frames.size(), 2u);
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    EXPECT_EQ(G().app.recordingActive, 0);
+}
+
+// A gifsicle that hangs is ended at its time limit with every process it
+// started; what it had written goes, the frames stay.
+TEST_F(RecordingTest, AJoinThatHangsIsEndedAtItsLimitAndLeavesNoAnimation) {
+    fakeGifsicle("while [ $# -gt 1 ]; do shift; done\n"
+                 "printf 'GIF89a' > \"$1\"\n"
+                 "sleep 60 &\n"
+                 "echo $! > '" + dir.native() + "/child.pid'\n"
+                 "echo $$ > '" + dir.native() + "/gifsicle.pid'\n"
+                 "wait\n");
+    setJoinTimeLimit(500);
+    setBoard(kCorridor);
+    startClipboardRecording("rr");
+    onPlaybackTimer();
+    dialogs.boxes.clear();
+    onPlaybackTimer();
+    setJoinTimeLimit(10 * 60 * 1000);
+    fs::remove(fs::path(dir.native()) / "bmp" / "gifsicle");
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"转换程序gifsicle合成动画失败，已录制的画面保留在bmp目录中"});
+    EXPECT_EQ(framesOnDisk(), (std::vector<std::string>{"10001.gif", "10002.gif"}));
+    EXPECT_FALSE(dir.exists("bmp/jietu.gif"));
+    EXPECT_EQ(G().app.recordingActive, 0);
+    for (const char* pidFile : {"gifsicle.pid", "child.pid"}) {
+        ASSERT_TRUE(dir.exists(pidFile)) << pidFile;
+        const pid_t pid = std::atoi(dir.read(pidFile).c_str());
+        ASSERT_GT(pid, 0) << pidFile;
+        EXPECT_TRUE(testing_support::processEnds(pid)) << pidFile << " still runs";
     }
 }
 

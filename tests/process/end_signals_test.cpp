@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -274,4 +275,50 @@ TEST(EndSignals, AMusicTrackThatNeverLoadsDoesNotHoldTheEnd) {
     EXPECT_TRUE(logHas(dir, "exit routines ran")) << dir.read("driver.log");
     EXPECT_EQ(keptFiles(dir), before);
     EXPECT_EQ(leftoverTemporaries(dir), std::vector<std::string>{});
+}
+
+// A recording whose gifsicle hangs: the signal ends the game at once through
+// its exit routines, gifsicle ends with every process it started, no
+// animation cut short is left, and the recorded frames and the files the game
+// keeps are as they were.
+TEST(EndSignals, AHangingGifJoinEndsWithTheProgram) {
+    TempRunDir dir;
+    dir.write("qv.txz", "########\n#@  $ .#\n########\n");
+    dir.write("bmp/gifsicle", "#!/bin/sh\n"
+                              "while [ $# -gt 1 ]; do shift; done\n"
+                              "printf 'GIF89a' > \"$1\"\n"
+                              "sleep 60 &\n"
+                              "echo $! > '" + dir.native() + "/child.pid'\n"
+                              "echo $$ > '" + dir.native() + "/gifsicle.pid.new'\n"
+                              "mv '" + dir.native() + "/gifsicle.pid.new' '" + dir.native() + "/gifsicle.pid'\n"
+                              "wait\n");
+    fs::permissions(dir.native() + "/bmp/gifsicle", fs::perms::owner_all);
+    ::setenv("TOVIK_DRIVER_CLIPBOARD", "rrRR", 1);
+    ::setenv("TOVIK_DRIVER_ANSWER_YES", "1", 1);
+    const pid_t pid = startGame(dir.native(), TOVIK_GAME_DRIVER, {"以剪辑板中答案录制动画_Alt+5键"});
+    ::unsetenv("TOVIK_DRIVER_CLIPBOARD");
+    ::unsetenv("TOVIK_DRIVER_ANSWER_YES");
+    Reaper reaper{pid};
+    ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "up"); }));
+    ASSERT_TRUE(waitFor(pid, [&] { return dir.exists("gifsicle.pid"); }))
+        << (dir.exists("driver.log") ? dir.read("driver.log") : "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto before = keptFiles(dir);
+    std::vector<std::string> frames;
+    for (const auto& e : fs::directory_iterator(dir.native() + "/bmp"))
+        if (e.path().extension() == ".gif") frames.push_back(e.path().filename().string());
+    std::sort(frames.begin(), frames.end());
+    EXPECT_EQ(frames, (std::vector<std::string>{"10001.gif", "10002.gif", "10003.gif", "10004.gif"}));
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(waitForEnd(pid, std::chrono::seconds(2)), 0) << "the signal waited for gifsicle";
+    EXPECT_TRUE(logHas(dir, "exit routines ran")) << dir.read("driver.log");
+    for (const char* pidFile : {"gifsicle.pid", "child.pid"}) {
+        const pid_t p = std::atoi(dir.read(pidFile).c_str());
+        ASSERT_GT(p, 0) << pidFile;
+        EXPECT_TRUE(testing_support::processEnds(p)) << pidFile << " " << p << " still runs";
+    }
+    EXPECT_EQ(keptFiles(dir), before);
+    EXPECT_EQ(leftoverTemporaries(dir), std::vector<std::string>{});
+    EXPECT_FALSE(dir.exists("bmp/jietu.gif"));
+    for (const std::string& f : frames) EXPECT_TRUE(dir.exists("bmp/" + f)) << f;
 }
