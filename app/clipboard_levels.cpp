@@ -116,8 +116,8 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
     // ends a run still ends the shut one; the catcher counts a run shut at
     // the end of the text as open there.
     enum class Last { None, Open, Shut } last = Last::None;
-    bool spaced = false;      // the open run's rows came each after an empty line
-    int emptyLines = 0;       // since the open run's last row
+    bool spaced = false;  // the open run's rows came each after an empty line
+    int emptyLines = 0;   // since the open run's last row
     auto endRun = [&] {
         if (last != Last::None) runs.back().endedByLine = true;
         last = Last::None;
