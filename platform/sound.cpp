@@ -159,17 +159,13 @@ private:
 // The kind of music the file's name says, as the mixer's own file loader
 // reads it; the rest is told by its first bytes.
 Mix_MusicType musicTypeOf(const std::string& nativePath) {
-    const std::size_t dot = nativePath.rfind('.');
-    if (dot == std::string::npos || nativePath.find('/', dot) != std::string::npos) return MUS_NONE;
-    std::string ext = nativePath.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    if (ext == "MID" || ext == "MIDI" || ext == "KAR") return MUS_MID;
-    if (ext == "WAV") return MUS_WAV;
-    if (ext == "OGG") return MUS_OGG;
-    if (ext == "OPUS") return MUS_OPUS;
-    if (ext == "FLAC") return MUS_FLAC;
-    if (ext == "MPG" || ext == "MPEG" || ext == "MP3" || ext == "MAD") return MUS_MP3;
-    return MUS_NONE;
+    const QString ext = QFileInfo(QString::fromStdString(nativePath)).suffix().toUpper();
+    static const std::map<QString, Mix_MusicType> kTypes = {
+        {"MID", MUS_MID},  {"MIDI", MUS_MID}, {"KAR", MUS_MID},  {"WAV", MUS_WAV}, {"OGG", MUS_OGG}, {"OPUS", MUS_OPUS},
+        {"FLAC", MUS_FLAC}, {"MPG", MUS_MP3}, {"MPEG", MUS_MP3}, {"MP3", MUS_MP3}, {"MAD", MUS_MP3},
+    };
+    const auto it = kTypes.find(ext);
+    return it == kTypes.end() ? MUS_NONE : it->second;
 }
 
 // What the loader is asked: the first track that loads of `count` tracks of
@@ -198,11 +194,9 @@ class TrackLoader {
 public:
     ~TrackLoader() { stop(); }
     // Replaces a load that has not begun; `loaded` is queued to the
-    // receiver's thread once the load is done. A file read under way for
-    // another list is abandoned.
+    // receiver's thread once the load is done.
     void ask(TrackLoad load, QObject* receiver, std::function<void()> loaded) {
         std::lock_guard<std::mutex> lock(m_);
-        if (reading_ && readingList_ != load.list) abandonRead();
         waiting_ = std::move(load);
         if (!thread_.joinable()) {
             quit_ = false;
@@ -210,7 +204,8 @@ public:
         }
         wake_.notify_one();
     }
-    // Forgets a load that has not begun, and abandons a file read under way.
+    // Forgets a load that has not begun, and gives up the one under way: its
+    // file read is abandoned and no further file of its list is tried.
     void cancel() {
         std::lock_guard<std::mutex> lock(m_);
         waiting_.reset();
@@ -236,31 +231,36 @@ public:
     }
 
 private:
-    // Under m_.
+    // Under m_: the load under way is no longer wanted.
     void abandonRead() {
         if (reading_) reading_->abandon();
         reading_.reset();
+        ++abandoned_;
     }
-    // The file's bytes; nullopt when it cannot be read, or when the loader
-    // must end or the read was abandoned meanwhile.
-    std::optional<std::string> readFile(std::uint64_t list, const std::string& nativePath) {
+    // Whether the load begun when abandoned_ was `load` is still wanted.
+    bool wanted(std::uint64_t load) {
+        std::lock_guard<std::mutex> lock(m_);
+        return !quit_ && abandoned_ == load;
+    }
+    // The file's bytes; nullopt when it cannot be read, or when the load is
+    // given up first.
+    std::optional<std::string> readFile(std::uint64_t load, const std::string& nativePath) {
         std::shared_ptr<FileRead> read = FileRead::start(nativePath);
         {
             std::lock_guard<std::mutex> lock(m_);
-            if (quit_) {
+            if (quit_ || abandoned_ != load) {
                 read->abandon();
                 return std::nullopt;
             }
             reading_ = read;
-            readingList_ = list;
         }
         std::optional<std::string> bytes = read->wait();
         std::lock_guard<std::mutex> lock(m_);
         if (reading_ == read) reading_.reset();
         return bytes;
     }
-    Track loadTrack(std::uint64_t list, const std::string& nativePath) {
-        std::optional<std::string> bytes = readFile(list, nativePath);
+    Track loadTrack(std::uint64_t load, const std::string& nativePath) {
+        std::optional<std::string> bytes = readFile(load, nativePath);
         if (!bytes) return {};
         auto kept = std::make_shared<const std::string>(std::move(*bytes));
         SDL_RWops* rw = sdl().SDL_RWFromConstMem(kept->data(), static_cast<int>(kept->size()));
@@ -268,26 +268,24 @@ private:
         if (!music) return {};
         return {music, std::move(kept)};
     }
-    bool quitting() {
-        std::lock_guard<std::mutex> lock(m_);
-        return quit_;
-    }
     void run(QObject* receiver, const std::function<void()>& loaded) {
         for (;;) {
             TrackLoad load;
+            std::uint64_t begun = 0;
             {
                 std::unique_lock<std::mutex> lock(m_);
                 wake_.wait(lock, [this] { return quit_ || waiting_; });
                 if (quit_) break;
                 load = std::move(*waiting_);
                 waiting_.reset();
+                begun = abandoned_;
             }
             LoadedTrack t;
             t.list = load.list;
             t.count = load.count;
-            while (!t.track.music && t.tried < load.count && !quitting()) {
+            while (!t.track.music && t.tried < load.count && wanted(begun)) {
                 t.index = (load.from + t.tried++) % load.natives.size();
-                t.track = loadTrack(load.list, load.natives[t.index]);
+                t.track = loadTrack(begun, load.natives[t.index]);
             }
             {
                 std::lock_guard<std::mutex> lock(m_);
@@ -304,7 +302,7 @@ private:
     std::optional<TrackLoad> waiting_;
     std::vector<LoadedTrack> loaded_;
     std::shared_ptr<FileRead> reading_;  // the file read under way
-    std::uint64_t readingList_ = 0;      // the list it is for
+    std::uint64_t abandoned_ = 0;        // counts the loads given up
     bool quit_ = false;
     std::thread thread_;
 };

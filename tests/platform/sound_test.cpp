@@ -167,13 +167,16 @@ TEST_F(Sound, ATrackWhoseFileReadBlocksHoldsUpNeitherTheEndNorTheNextList) {
         EXPECT_EQ(sound::currentMusicTrack(), good);
     }
     {
+        // The replaced list's next track stalls too: it is not tried.
         SlowTrack slow(dir.native() + "/stalled.mid", 60000);
-        sound::playMusicList({stalled, good});
+        SlowTrack slow2(dir.native() + "/stalled2.mid", 60000);
+        sound::playMusicList({stalled, dir.gamePath("stalled2.mid")});
         ASSERT_TRUE(waitUntil([&] { return slow.opened(); }));
         sound::playMusicList({good});
         EXPECT_TRUE(waitUntil([&] { return sound::currentMusicTrack() == good; }, 5000))
             << "the new list waited for the old one's track";
         EXPECT_FALSE(slow.written());
+        EXPECT_FALSE(slow2.opened()) << "a track of the replaced list was tried";
         sound::stopMusic();
         slow.release();
         ASSERT_TRUE(waitUntil([&] { return slow.written(); }));

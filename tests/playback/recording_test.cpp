@@ -155,34 +155,29 @@ TEST_F(RecordingTest, FrameNamesSortInPlaybackOrder) {
 TEST_F(RecordingTest, AJoinThatCannotRunKeepsTheFrames) {
     struct Case {
         const char* what;
-        const char* script;  // the stand-in gifsicle; none: missing
+        const char* script;  // the stand-in gifsicle's commands; none: missing
         const char* message;
     };
     const char* const failed = "转换程序gifsicle合成动画失败，已录制的画面保留在bmp目录中";
     const Case cases[] = {
         {"missing", nullptr, "工具目录下缺少转换程序"},
-        {"failing", "#!/bin/sh\nexit 1\n", failed},
+        {"failing", "exit 1\n", failed},
         // Says it succeeded, but its file stops before the GIF's trailer.
-        {"half-written", "#!/bin/sh\nwhile [ $# -gt 1 ]; do shift; done\nprintf 'GIF89a' > \"$1\"\n", failed},
+        {"half-written", "while [ $# -gt 1 ]; do shift; done\nprintf 'GIF89a' > \"$1\"\n", failed},
     };
     const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setBoard(kCorridor);
-        const fs::path fake = fs::path(dir.native()) / "bmp" / "gifsicle";
-        if (!c.script) {
-            setenv("PATH", dir.native().c_str(), 1);
-        } else {
-            dir.write("bmp/gifsicle", c.script);
-            fs::permissions(fake, fs::perms::owner_all);
-        }
+        if (!c.script) setenv("PATH", dir.native().c_str(), 1);
+        else fakeGifsicle(c.script);
         const anim::Backdrop backdrop = anim::backdrop(gameAreaBox());
         startClipboardRecording("rr");
         dialogs.boxes.clear();
         onPlaybackTimer();
         onPlaybackTimer();
         setenv("PATH", savedPath.c_str(), 1);
-        fs::remove(fake);
+        fs::remove(fs::path(dir.native()) / "bmp" / "gifsicle");
 
         EXPECT_EQ(dialogs.texts(), std::vector<std::string>{c.message});
         EXPECT_EQ(framesOnDisk(), (std::vector<std::string>{"10001.gif", "10002.gif"}));
