@@ -410,4 +410,45 @@ std::optional<Info> readInfo(const std::string& gamePath) {
     return info;
 }
 
+std::optional<int> countWholeImages(const std::string& gamePath) {
+    const std::string native = files::toNative(gamePath);
+    int err = 0;
+    GifFileType* f = DGifOpenFileName(native.c_str(), &err);
+    if (!f) return std::nullopt;
+    const std::unique_ptr<GifFileType, void (*)(GifFileType*)> closer(f, [](GifFileType* g) {
+        int e = 0;
+        DGifCloseFile(g, &e);
+    });
+    std::vector<GifPixelType> row;
+    int images = 0;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(f, &type) != GIF_OK) return std::nullopt;
+        switch (type) {
+            case IMAGE_DESC_RECORD_TYPE: {
+                if (DGifGetImageDesc(f) != GIF_OK) return std::nullopt;
+                const GifImageDesc& d = f->Image;
+                if (d.Width <= 0 || d.Height <= 0) return std::nullopt;
+                row.resize(static_cast<std::size_t>(d.Width));
+                for (int y = 0; y < d.Height; ++y)
+                    if (DGifGetLine(f, row.data(), d.Width) != GIF_OK) return std::nullopt;
+                ++images;
+                break;
+            }
+            case EXTENSION_RECORD_TYPE: {
+                int code = 0;
+                GifByteType* block = nullptr;
+                if (DGifGetExtension(f, &code, &block) != GIF_OK) return std::nullopt;
+                while (block)
+                    if (DGifGetExtensionNext(f, &block) != GIF_OK) return std::nullopt;
+                break;
+            }
+            case TERMINATE_RECORD_TYPE:
+                return images;
+            default:
+                return std::nullopt;
+        }
+    }
+}
+
 }  // namespace gif

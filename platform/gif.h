@@ -27,4 +27,11 @@ struct Info {
 // nullopt when the file is missing or no GIF.
 std::optional<Info> readInfo(const std::string& gamePath);
 
+// The number of images in the file when it reads back whole: every image's
+// data decodes and the trailer follows the last one. nullopt for a file that
+// is missing, no GIF, or cut short anywhere (its last byte may still be the
+// trailer's ';', which also stands inside image data). Memory stays that of
+// one row, whatever the number of images.
+std::optional<int> countWholeImages(const std::string& gamePath);
+
 }  // namespace gif

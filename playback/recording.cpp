@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <vector>
 
 #include "app/globals.h"
@@ -183,17 +184,19 @@ void finishRecording() {
     }
     files::removeFile(inFolder("jietu.gif"));
     // gifsicle writes a file of its own beside "jietu.gif", which takes the
-    // name only once it is whole (a GIF ends in its trailer byte ';'): a join
-    // that fails, hangs or is ended with the game leaves no animation cut
-    // short. The window goes on meanwhile.
+    // name only once it reads back whole with an image for every frame: a
+    // join that fails, hangs, is ended with the game or stops its output
+    // short (even just after a ';' inside the image data, the byte that also
+    // ends a GIF) leaves no animation cut short. The window goes on meanwhile.
     const bool joined = [&] {
         files::AtomicWrite gif(inFolder("jietu.gif"));
         if (!gif.begin()) return false;
         const proc::RunResult r =
             proc::run(gifsicle, joinArguments(p.recordedFrameFiles, checkedFrameDelayMs(), gif.temporaryPath()),
                       recordingFolder(), g_joinTimeLimitMs);
-        return r.started && r.exitCode == 0 && files::lastByteOf(files::fromNative(gif.temporaryPath())) == ';' &&
-               gif.commit();
+        if (!r.started || r.exitCode != 0) return false;
+        const std::optional<int> images = gif::countWholeImages(files::fromNative(gif.temporaryPath()));
+        return images == static_cast<int>(p.recordedFrameFiles.size()) && gif.commit();
     }();
     if (!joined) {
         ui::messageBox(gbk("转换程序gifsicle合成动画失败，已录制的画面保留在bmp目录中"), gbk("转换错误"),

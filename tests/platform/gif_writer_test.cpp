@@ -3,12 +3,16 @@
 #include <QImage>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "literal_gif_writer.h"
 #include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/gif.h"
 #include "platform/picture_data.h"
+#include "platform/process.h"
 #include "platform/resources.h"
 #include "support/game_fixture.h"
 
@@ -97,4 +101,35 @@ TEST(GifWriter, FramesAreTheBytesGiflibAloneWrites) {
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 120; ++x) clear.setPixel(x, y, qPremultiply(qRgba(x * 2, y * 3, 200, (x + y) % 256)));
     expectSameFile(dir, pic::wrap(clear), "half transparent");
+}
+
+// A joined animation counts as whole only when giflib reads every image and
+// the trailer after them: no cut of the file passes, though many cuts end in
+// a ';' (the trailer's byte, common inside image data too).
+TEST(GifReadBack, OnlyTheWholeFileCountsItsImages) {
+    testing_support::TempRunDir dir;
+    const std::string gifsicle = proc::findProgram("gifsicle");
+    ASSERT_FALSE(gifsicle.empty());
+    std::vector<std::string> args{"--loop", "-O1"};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        const Frame noise{"noise", 40, 30, [i](int x, int y) { return scrambled(x * 7919 + y + i * 100003u); }};
+        const std::string name = std::to_string(i) + ".gif";
+        ASSERT_TRUE(gif::writeFrame(pic::wrap(imageOf(noise)), dir.gamePath(name)));
+        args.push_back(name);
+    }
+    args.insert(args.end(), {"-o", "joined.gif"});
+    ASSERT_EQ(proc::run(gifsicle, args, dir.gamePath("")).exitCode, 0);
+    const std::string whole = dir.read("joined.gif");
+    EXPECT_EQ(gif::countWholeImages(dir.gamePath("joined.gif")), 3);
+
+    int cutsEndingInTrailerByte = 0;
+    for (std::size_t n = 0; n < whole.size(); ++n) {
+        dir.write("cut.gif", whole.substr(0, n));
+        ASSERT_EQ(gif::countWholeImages(dir.gamePath("cut.gif")), std::nullopt) << "cut to " << n << " bytes";
+        if (n > 0 && whole[n - 1] == ';') ++cutsEndingInTrailerByte;
+    }
+    EXPECT_GT(cutsEndingInTrailerByte, 0);
+    dir.write("words.gif", "GIF89a but nothing after it makes sense");
+    EXPECT_EQ(gif::countWholeImages(dir.gamePath("words.gif")), std::nullopt);
+    EXPECT_EQ(gif::countWholeImages(dir.gamePath("missing.gif")), std::nullopt);
 }

@@ -164,6 +164,17 @@ TEST_F(RecordingTest, AJoinThatCannotRunKeepsTheFrames) {
         {"failing", "exit 1\n", failed},
         // Says it succeeded, but its file stops before the GIF's trailer.
         {"half-written", "while [ $# -gt 1 ]; do shift; done\nprintf 'GIF89a' > \"$1\"\n", failed},
+        // Says it succeeded, but its file stops just after the first ';'
+        // before the end: the last byte is the trailer's, the GIF is cut.
+        {"cut after a ';' inside",
+         "for a; do out=$a; done\n"
+         "gifsicle \"$@\" || exit 1\n"
+         "at=$(od -An -v -tu1 \"$out\" | tr -s ' ' '\\n' | grep -v '^$' | grep -n '^59$' | head -n 1 | cut -d: -f1)\n"
+         "[ \"$at\" -lt \"$(wc -c < \"$out\")\" ] || exit 3\n"
+         "head -c \"$at\" \"$out\" > \"$out.cut\" && mv \"$out.cut\" \"$out\"\n",
+         failed},
+        // A whole GIF, but of the first frame alone.
+        {"one image short", "for a; do out=$a; done\nexec gifsicle 10001.gif -o \"$out\"\n", failed},
     };
     const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     for (const Case& c : cases) {
