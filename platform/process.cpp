@@ -3,13 +3,21 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -29,29 +37,115 @@ QString q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), stati
 
 enum class WaitEnd { Finished, TimeLimit, EndRequested };
 
+// What the user does while the game waits for an outside program. Nothing of
+// it acts inside the wait: keys, clicks, the wheel and menu shortcuts are
+// held and handed on, in the order they came, once the wait is over; a file
+// dragged onto a window is refused, as a modal window refuses it; a request
+// to close a window is held and carried out first when the wait is over.
+// A modal window opened meanwhile (a message box of a timer) takes its input
+// as ever, while Qt keeps it from the windows beneath.
+class WaitInputHold : public QObject {
+public:
+    WaitInputHold() : modalAtStart_(QGuiApplication::modalWindow()) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~WaitInputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    // Ends the hold: the held closes are carried out now (a window that a
+    // modal window blocks by then refuses its close, as ever), then the rest
+    // is posted, to be handled in order by whichever loop runs next.
+    void release() {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (const QPointer<QWindow>& w : closes_)
+            if (w) w->close();
+        for (auto& [target, event] : held_)
+            if (target) QCoreApplication::postEvent(target, event.release());
+        held_.clear();
+    }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (QGuiApplication::modalWindow() != modalAtStart_) return false;
+        switch (e->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Shortcut:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::InputMethod:
+            case QEvent::TabletPress:
+            case QEvent::TabletMove:
+            case QEvent::TabletRelease:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TouchCancel:
+                hold(obj, *e);
+                return true;
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop:
+                // A drag that entered before the wait leaves its target.
+                if (e->type() != QEvent::DragEnter && obj->isWindowType()) {
+                    QDragLeaveEvent leave;
+                    QCoreApplication::sendEvent(obj, &leave);
+                }
+                static_cast<QDropEvent*>(e)->setDropAction(Qt::IgnoreAction);
+                e->ignore();
+                return true;
+            case QEvent::Close:
+                // The window system's close reaches the window (QWindow)
+                // first; a widget's own close() is the program's, not the
+                // user's.
+                if (auto* w = qobject_cast<QWindow*>(obj)) {
+                    if (std::find(closes_.begin(), closes_.end(), w) == closes_.end()) closes_.emplace_back(w);
+                    e->ignore();
+                    return true;
+                }
+                return false;
+            default:
+                return false;
+        }
+    }
+
+private:
+    void hold(QObject* target, const QEvent& e) {
+        // Only the last of the moves in a row matters.
+        if (e.type() == QEvent::MouseMove && !held_.empty() && held_.back().first == target &&
+            held_.back().second->type() == QEvent::MouseMove)
+            held_.pop_back();
+        held_.emplace_back(target, std::unique_ptr<QEvent>(e.clone()));
+    }
+
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
+    std::vector<QPointer<QWindow>> closes_;
+    QPointer<QWindow> modalAtStart_;
+};
+
 // Waits for the program with the window live: it paints and its timers run,
-// while the user's input waits for the end of the wait and is then handled in
-// the order it came. The wait ends with the program, at the time limit in
-// milliseconds (-1: none), or when the whole program is asked to end (an end
-// signal quits every running loop, this one too).
+// while the user's input is held (WaitInputHold) and handed on once the wait
+// is over. The wait ends with the program, at the time limit in milliseconds
+// (-1: none), or when the whole program is asked to end (an end signal quits
+// every running loop, this one too; the held input then goes with it).
 WaitEnd waitLive(QProcess& p, int limitMs) {
     if (p.state() == QProcess::NotRunning) return WaitEnd::Finished;
     if (rt::endRequested()) return WaitEnd::EndRequested;
     if (!QCoreApplication::instance()) {
         p.waitForFinished(limitMs);
     } else {
+        WaitInputHold hold;
         QEventLoop loop;
         QTimer limit;
         limit.setSingleShot(true);
         QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
         QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
         if (limitMs >= 0) limit.start(limitMs);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        // The input held back meanwhile rests in the window system's queue,
-        // which the outer loop reads only when something wakes it: unwoken, a
-        // key pressed during the wait waited for the next event of the window
-        // system (a mouse move), often many seconds.
-        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+        loop.exec();
+        if (!rt::endRequested()) hold.release();
     }
     if (p.state() == QProcess::NotRunning) return WaitEnd::Finished;
     return rt::endRequested() ? WaitEnd::EndRequested : WaitEnd::TimeLimit;

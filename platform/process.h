@@ -17,14 +17,25 @@ struct RunResult {
 // none), then on the search path; "" when it is in neither.
 std::string findProgram(const std::string& name, const std::string& folder = "");
 
+// Every wait on an outside program below keeps the windows live: they paint
+// and their timers run. Nothing the user does acts inside the wait:
+// - keys, clicks, the wheel and menu shortcuts are held, and handed on in the
+//   order they came once the wait is over, to be handled by whichever loop
+//   runs next (a window that a modal window blocks by then ignores them, as
+//   it ignores all input);
+// - a file dragged onto a window is refused, as a modal window refuses it;
+// - a request to close a window is held, and carried out as the wait ends,
+//   before the caller goes on: a caller that finds its window closed then
+//   settles what it was doing and asks nothing more (the main window's close
+//   ends the game once the loop runs again).
+// An end signal (SIGTERM, SIGINT) ends the wait at once; the held input goes
+// with the program.
+
 // Starts the program (a native path) with the arguments in the working folder
-// (a game path) in a process group of its own and waits for it to end. The
-// window goes on meanwhile, as it does while the desktop's opener runs
-// (openWithDesktop): it paints and its timers run, and the user's input
-// waits and is handled, in order, once the program has ended. Still running
-// at the time limit in milliseconds (-1: none), or when the game is asked to
-// end (SIGTERM, SIGINT), the program is ended with its whole group (SIGKILL),
-// so that the processes it started end with it.
+// (a game path) in a process group of its own and waits for it to end. Still
+// running at the time limit in milliseconds (-1: none), or when the game is
+// asked to end, the program is ended with its whole group (SIGKILL), so that
+// the processes it started end with it.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,
               int timeLimitMs = -1);
 
@@ -35,13 +46,11 @@ bool startWatched(const std::string& program, const std::vector<std::string>& ar
                   std::function<void()> onExit);
 
 // Hands a game path (or an address) to the desktop's default program
-// through the desktop's opener (xdg-open) and waits for the opener's word:
-// false when it could not start or ended with an error (no program for the
-// document). The window paints and timers run meanwhile; the user's input
-// waits, and is handled, in the order it came, as soon as the wait ends. An
-// opener still running at the time limit (one that runs the program itself
-// until it is closed), or when the game is asked to end, counts as opened and
-// is left running.
+// through the desktop's opener (xdg-open) and waits for the opener's word,
+// as run waits: false when it could not start or ended with an error (no
+// program for the document). An opener still running at the time limit (one
+// that runs the program itself until it is closed), or when the game is
+// asked to end, counts as opened and is left running.
 bool openWithDesktop(const std::string& gamePathOrAddress);
 // The opener's time limit in milliseconds: 5 seconds unless a test changes it.
 void setDesktopOpenTimeLimit(int ms);

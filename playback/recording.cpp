@@ -210,6 +210,9 @@ void finishRecording() {
     ui::setCaption(g.mainWindow, gbk("录制动画完成！"));
     G().app.recordingActive = 0;
     restoreBackground();
+    // The window was closed during the join: the game ends with the
+    // animation whole, and asks nothing more.
+    if (!ui::isVisible(g.mainWindow, "")) return;
     if (ui::messageBox(gbk("是否查看生成的动画？"), gbk("查看询问"), ui::Icon::Question, ui::Buttons::YesNo) ==
         ui::Answer::Yes)
         cmdViewRecording();

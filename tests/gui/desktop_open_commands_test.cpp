@@ -4,8 +4,6 @@
 // with its own message; when it succeeds, nothing is said.
 #include <gtest/gtest.h>
 
-#include <xcb/xcb.h>
-
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
@@ -26,6 +24,7 @@
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
+#include "support/x_input.h"
 
 using testing_support::boardText;
 using testing_support::GameTest;
@@ -95,48 +94,12 @@ TEST_F(DesktopOpenCommands, AnOpenerThatSucceedsGivesNoMessage) {
     EXPECT_EQ(files::splitLines(dir.read("fakebin/given.txt")).size(), std::size(kCommands));
 }
 
-// A key of the X server's own keymap: its key code for the key symbol.
-xcb_keycode_t keyCodeOf(xcb_connection_t* c, xcb_keysym_t symbol) {
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    xcb_get_keyboard_mapping_reply_t* map =
-        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr);
-    if (!map) return 0;
-    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(map);
-    xcb_keycode_t found = 0;
-    for (int k = 0; k < count && !found; ++k)
-        for (int i = 0; i < map->keysyms_per_keycode; ++i)
-            if (symbols[k * map->keysyms_per_keycode + i] == symbol) found = static_cast<xcb_keycode_t>(setup->min_keycode + k);
-    free(map);
-    return found;
-}
-
-// A key pressed and let go on the window, as the X server delivers it.
-void sendXKey(xcb_connection_t* c, xcb_window_t window, xcb_keycode_t code, xcb_timestamp_t& time) {
-    for (const std::uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
-        xcb_key_press_event_t e{};
-        e.response_type = type;
-        e.detail = code;
-        e.time = ++time;
-        e.root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        e.event = window;
-        e.same_screen = 1;
-        xcb_send_event(c, false, window, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE,
-                       reinterpret_cast<const char*>(&e));
-    }
-}
-
 // Under an X server (the CTest entry desktop_open_under_xvfb runs this with
 // xvfb-run and the xcb platform): keys pressed while the game waits for the
 // opener are held back, and handled, in the order pressed, as soon as the
 // wait ends, without waiting for some later event of the window system.
 TEST_F(DesktopOpenCommands, UnderXKeysPressedWhileTheOpenerRunsAreHandledWhenItEnds) {
-    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server (xvfb-run)";
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    ASSERT_NE(x11, nullptr);
-    xcb_connection_t* c = x11->connection();
-    const xcb_keycode_t right = keyCodeOf(c, 0xff53), down = keyCodeOf(c, 0xff54);  // XK_Right, XK_Down
-    ASSERT_TRUE(right && down);
+    if (!testing_support::onX()) GTEST_SKIP() << "needs an X server (xvfb-run)";
     QWidget* area = testing_support::mainWindowControl("游戏区");
     ASSERT_NE(area, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(area->window()));
@@ -154,12 +117,11 @@ TEST_F(DesktopOpenCommands, UnderXKeysPressedWhileTheOpenerRunsAreHandledWhenItE
     }
     std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
     setenv("PATH", (bin + ":" + path_).c_str(), 1);
-    xcb_timestamp_t time = 1;
     QTimer::singleShot(100, [&] {
-        sendXKey(c, static_cast<xcb_window_t>(area->window()->winId()), right, time);
-        sendXKey(c, static_cast<xcb_window_t>(area->window()->winId()), down, time);
+        ASSERT_TRUE(testing_support::sendXKey(area, 0xff53));  // XK_Right
+        ASSERT_TRUE(testing_support::sendXKey(area, 0xff54));  // XK_Down
         // A round trip: the server has sent the keys on before it answers.
-        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        testing_support::syncX();
         QTimer::singleShot(200, [&] { std::ofstream(bin + "/go"); });
     });
     triggerMenuItem("TovikSOKOBAN程序主页");

@@ -1,16 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
 #include <QWidget>
+#include <QWindow>
+#include <QtTest/QTest>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "app/globals.h"
 #include "play/play_state.h"
 #include "app/solution_records.h"
+#include "display/display_state.h"
 #include "display/sprites.h"
 #include "playback/executors.h"
 #include "playback/playback_commands.h"
@@ -31,6 +41,7 @@
 #include "support/game_fixture.h"
 #include "support/input.h"
 #include "support/processes.h"
+#include "support/x_input.h"
 
 using testing_support::GameTest;
 using testing_support::putLevel;
@@ -381,6 +392,129 @@ TEST_F(RecordingTest, AFrameThatCannotBeSavedIsReportedOnce) {
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->frames.size(), 2u);
     EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// What the user does while gifsicle joins the frames, given to the main
+// window as the window system gives it (under xvfb-run, through the X server
+// itself: recording_join_under_xvfb).
+class RecordingJoin : public RecordingTest {
+protected:
+    void SetUp() override {
+        RecordingTest::SetUp();
+        window = testing_support::mainWindowControl("游戏区")->window();
+        if (testing_support::onX()) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            window->activateWindow();
+            testing_support::waitMs(200);
+        }
+        const std::string real = proc::findProgram("gifsicle");
+        ASSERT_FALSE(real.empty());
+        // Joins once the test says so (or after ten seconds).
+        fakeGifsicle("i=0\nwhile [ ! -e '" + dir.native() + "/go' ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\n"
+                     "exec '" + real + "' \"$@\"\n");
+    }
+    // The recording of two moves up to its join, which runs in `during`'s
+    // ticks (every 20 ms) until it writes the file "go".
+    // The question after the join, if it comes, is answered No.
+    void recordAndJoin(const std::function<void(int tick)>& during) {
+        setBoard(kCorridor);
+        startClipboardRecording("rr");
+        onPlaybackTimer();
+        dialogs.boxes.clear();
+        dialogs.answers.push_back(ui::Answer::No);
+        testing_support::runWhileTicking(onPlaybackTimer, during);
+    }
+    void pressRight() {
+        if (!testing_support::sendXKey(window, 0xff53)) QTest::keyClick(window->windowHandle(), Qt::Key_Right);
+        testing_support::syncX();
+    }
+    void askClose() {
+        if (!testing_support::sendXClose(window)) window->windowHandle()->close();
+        testing_support::syncX();
+    }
+    // A drag that enters the window and drops the file there; whether the
+    // window took the drag and the drop.
+    std::pair<bool, bool> drop(const std::string& nameUtf8) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.native() + "/" + nameUtf8))});
+        QWindow* w = window->windowHandle();
+        QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &enter);
+        QDropEvent dropped(QPointF(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &dropped);
+        return {enter.isAccepted(), dropped.isAccepted()};
+    }
+    bool joined() const {
+        const auto info = gif::readInfo(files::runDir() + "\\bmp\\jietu.gif");
+        return info && info->frames.size() == 2u;
+    }
+    QWidget* window = nullptr;
+};
+
+// Files dropped on the window are refused, keys wait for the end of the
+// join: the animation's page gives the recorded level, the skin stays.
+TEST_F(RecordingJoin, DropsAreRefusedAndKeysWaitForTheEndOfTheJoin) {
+    dir.write("other.xsb", "Title: Another\r\n#########\r\n#@ $  . #\r\n#  $  . #\r\n#########\r\n");
+    QImage skin(96, 96, QImage::Format_RGB888);
+    skin.fill(QColor(40, 90, 160));
+    ASSERT_TRUE(skin.save(QString::fromStdString(dir.native() + "/blue.bmp"), "BMP"));
+    const std::string settings = dir.read("qvtxz.ski");
+    const std::string collection = G().app.collectionFileName;
+    const int cell = G().display.cellSize;
+    std::string page;
+    std::pair<bool, bool> levelDrop, skinDrop;
+    int movesInside = -1;
+    recordAndJoin([&](int tick) {
+        if (tick == 2) {
+            page = recordingPage();
+            levelDrop = drop("other.xsb");
+            skinDrop = drop("blue.bmp");
+            pressRight();
+        }
+        if (tick == 10) {
+            movesInside = G().play.moveCount;
+            dir.write("go", "");
+        }
+    });
+    EXPECT_EQ(levelDrop, std::make_pair(false, false)) << "the level file was taken during the join";
+    EXPECT_EQ(skinDrop, std::make_pair(false, false)) << "the skin was taken during the join";
+    EXPECT_EQ(movesInside, 2) << "the key acted during the join";
+    EXPECT_EQ(G().app.collectionFileName, collection);
+    EXPECT_EQ(G().display.cellSize, cell);
+    EXPECT_EQ(dir.read("qvtxz.ski"), settings);
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(dir.read("gif.htm"), page);
+    EXPECT_TRUE(joined());
+    EXPECT_EQ(dialogs.titles(), std::vector<std::string>{"查看询问"});
+    // Once the join is over the key is handled: the player pushes the box.
+    EXPECT_TRUE(testing_support::waitUntil([] { return G().play.moveCount == 3; }, 3000));
+    EXPECT_EQ(G().play.pushCount, 1);
+}
+
+// A close asked during the join is carried out once the join is over: the
+// animation is kept whole and nothing more is asked.
+TEST_F(RecordingJoin, ACloseAskedDuringTheJoinClosesTheWindowOnceTheAnimationIsWhole) {
+    bool openInside = false;
+    recordAndJoin([&](int tick) {
+        if (tick == 2) askClose();
+        if (tick == 10) {
+            openInside = window->isVisible();
+            dir.write("go", "");
+        }
+    });
+    EXPECT_TRUE(openInside) << "the window closed during the join";
+    EXPECT_FALSE(window->isVisible()) << "the close was lost";
+    EXPECT_EQ(dialogs.titles(), std::vector<std::string>{}) << "a question after the close";
+    EXPECT_TRUE(joined());
+    EXPECT_FALSE(dir.exists("bmp/10001.gif") || dir.exists("bmp/10002.gif")) << "the joined frames stayed";
+    EXPECT_TRUE(dir.exists("gif.htm"));
+    EXPECT_EQ(G().app.recordingActive, 0);
+    testing_support::waitMs(100);
+    EXPECT_FALSE(window->isVisible());
 }
 
 }  // namespace

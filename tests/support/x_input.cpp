@@ -1,0 +1,92 @@
+#include "support/x_input.h"
+
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace testing_support {
+
+namespace {
+
+xcb_connection_t* connection() {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The key code of the X server's own keymap for the key symbol; 0 for none.
+xcb_keycode_t keyCodeOf(xcb_connection_t* c, xcb_keysym_t symbol) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map =
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr);
+    if (!map) return 0;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(map);
+    xcb_keycode_t found = 0;
+    for (int k = 0; k < count && !found; ++k)
+        for (int i = 0; i < map->keysyms_per_keycode; ++i)
+            if (symbols[k * map->keysyms_per_keycode + i] == symbol) found = static_cast<xcb_keycode_t>(setup->min_keycode + k);
+    free(map);
+    return found;
+}
+
+xcb_atom_t atomOf(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    if (!r) return XCB_ATOM_NONE;
+    const xcb_atom_t a = r->atom;
+    free(r);
+    return a;
+}
+
+}  // namespace
+
+bool onX() { return connection() != nullptr; }
+
+bool sendXKey(QWidget* window, std::uint32_t keySymbol) {
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    const xcb_keycode_t code = keyCodeOf(c, keySymbol);
+    if (!code) return false;
+    static xcb_timestamp_t time = 1;
+    const auto target = static_cast<xcb_window_t>(window->window()->winId());
+    for (const std::uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+        xcb_key_press_event_t e{};
+        e.response_type = type;
+        e.detail = code;
+        e.time = ++time;
+        e.root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        e.event = target;
+        e.same_screen = 1;
+        xcb_send_event(c, false, target, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE,
+                       reinterpret_cast<const char*>(&e));
+    }
+    xcb_flush(c);
+    return true;
+}
+
+bool sendXClose(QWidget* window) {
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    const auto target = static_cast<xcb_window_t>(window->window()->winId());
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = target;
+    e.type = atomOf(c, "WM_PROTOCOLS");
+    e.data.data32[0] = atomOf(c, "WM_DELETE_WINDOW");
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, false, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+    return true;
+}
+
+void syncX() {
+    if (xcb_connection_t* c = connection()) free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+}  // namespace testing_support

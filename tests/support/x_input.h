@@ -1,0 +1,20 @@
+#pragma once
+// Input sent through the X server itself, as a user at the keyboard or the
+// window manager's close button gives it (tests run under xvfb-run with the
+// xcb platform). Each returns false, doing nothing, under another platform.
+#include <cstdint>
+
+class QWidget;
+
+namespace testing_support {
+
+// True when the game runs on an X server.
+bool onX();
+// A key pressed and let go on the window, by its key symbol (0xff53: Right).
+bool sendXKey(QWidget* window, std::uint32_t keySymbol);
+// The window manager's request to close the window (WM_DELETE_WINDOW).
+bool sendXClose(QWidget* window);
+// Waits until the X server has sent on what was sent to it.
+void syncX();
+
+}  // namespace testing_support
