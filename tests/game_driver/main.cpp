@@ -11,16 +11,20 @@
 // game is up. Where $TOVIK_DRIVER_CLIPBOARD is set, the clipboard holds its
 // text once the game is up; where $TOVIK_DRIVER_ANSWER_YES is set, every
 // message box answers Yes at once (and is reported, by its title, instead of
-// showing). It reports to $TOVIK_HOME/driver.log:
+// showing). Where $TOVIK_DRIVER_CLOSE names a file (a native path), the main
+// window is asked to close, as the window manager asks it, once that file
+// exists. It reports to $TOVIK_HOME/driver.log:
 //   up                  the game is up and the first item is chosen
 //   shown NAME          a window showed (its object name, else its class)
 //   box TITLE           a message box answered Yes (UTF-8 title)
+//   close asked         the main window was asked to close
 //   exit routines ran   the exit routines ran, after the globals were freed
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <fstream>
@@ -84,11 +88,21 @@ int main(int argc, char** argv) {
             return ui::Answer::Yes;
         });
     const char* go = std::getenv("TOVIK_DRIVER_GO");
+    const char* closeWhen = std::getenv("TOVIK_DRIVER_CLOSE");
     std::set<const QWidget*> seen;
     std::size_t next = 0;
     bool up = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (up && closeWhen && std::ifstream(closeWhen)) {
+            closeWhen = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QStringLiteral("MainWindow") && top->windowHandle()) {
+                    report("close asked");
+                    top->windowHandle()->close();  // the window system's close, not the program's
+                }
+            return;
+        }
         if (!up) {
             // Up: the first activation has opened the first collection.
             if (!globalsReady() || G().app.levelCount < 1 || !mainWindowShown()) return;

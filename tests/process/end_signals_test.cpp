@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gif.h"
 #include "support/fake_site.h"
 #include "support/game_fixture.h"
 #include "support/processes.h"
@@ -321,4 +322,41 @@ TEST(EndSignals, AHangingGifJoinEndsWithTheProgram) {
     EXPECT_EQ(leftoverTemporaries(dir), std::vector<std::string>{});
     EXPECT_FALSE(dir.exists("bmp/jietu.gif"));
     for (const std::string& f : frames) EXPECT_TRUE(dir.exists("bmp/" + f)) << f;
+}
+
+// The window closed while gifsicle joins a recording: the join goes on to
+// its end, the animation is kept whole, nothing more is asked, and the game
+// then ends through its exit routines.
+TEST(WindowClose, ACloseDuringTheGifJoinEndsTheGameOnceTheAnimationIsWhole) {
+    TempRunDir dir;
+    dir.write("qv.txz", "########\n#@  $ .#\n########\n");
+    dir.write("bmp/gifsicle", "#!/bin/sh\n"
+                              "touch '" + dir.native() + "/joining'\n"
+                              "while [ ! -e '" + dir.native() + "/go' ]; do sleep 0.02; done\n"
+                              "exec gifsicle \"$@\"\n");
+    fs::permissions(dir.native() + "/bmp/gifsicle", fs::perms::owner_all);
+    ::setenv("TOVIK_DRIVER_CLIPBOARD", "rrRR", 1);
+    ::setenv("TOVIK_DRIVER_ANSWER_YES", "1", 1);
+    ::setenv("TOVIK_DRIVER_CLOSE", (dir.native() + "/close").c_str(), 1);
+    const pid_t pid = startGame(dir.native(), TOVIK_GAME_DRIVER, {"以剪辑板中答案录制动画_Alt+5键"});
+    ::unsetenv("TOVIK_DRIVER_CLIPBOARD");
+    ::unsetenv("TOVIK_DRIVER_ANSWER_YES");
+    ::unsetenv("TOVIK_DRIVER_CLOSE");
+    Reaper reaper{pid};
+    ASSERT_TRUE(waitFor(pid, [&] { return dir.exists("joining"); }))
+        << (dir.exists("driver.log") ? dir.read("driver.log") : "");
+    dir.write("close", "");
+    ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "close asked"); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "the game ended before the join";
+    dir.write("go", "");
+    EXPECT_EQ(waitForEnd(pid), 0) << "the close was lost";
+    EXPECT_TRUE(logHas(dir, "exit routines ran")) << dir.read("driver.log");
+    const std::string log = dir.read("driver.log");
+    EXPECT_EQ(log.find("box ", log.find("close asked")), std::string::npos) << "a question after the close:\n" << log;
+    EXPECT_EQ(gif::countWholeImages(dir.gamePath("bmp/jietu.gif")), 4);
+    EXPECT_FALSE(dir.exists("bmp/10001.gif"));
+    EXPECT_TRUE(dir.exists("gif.htm"));
+    EXPECT_EQ(leftoverTemporaries(dir), std::vector<std::string>{});
 }
