@@ -6,8 +6,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
+#include <QWidget>
+#include <QWindow>
+#include <QtTest/QTest>
 
 #include <cerrno>
 #include <cstdlib>
@@ -85,6 +93,67 @@ TEST_F(DesktopOpen, AnOpenerStillRunningAtTheLimitIsLeftRunning) {
     ASSERT_TRUE(in >> opener);
     EXPECT_EQ(::kill(opener, 0), 0) << "the opener was ended";
     ::kill(opener, SIGKILL);
+}
+
+// A window that counts the drops and closes it gets.
+struct DropCounter : QWidget {
+    DropCounter() { setAcceptDrops(true); }
+    void dragEnterEvent(QDragEnterEvent* e) override { e->acceptProposedAction(); }
+    void dropEvent(QDropEvent* e) override {
+        ++drops;
+        e->acceptProposedAction();
+    }
+    int drops = 0;
+};
+
+// While the opener runs, a file dragged onto a window is refused and a close
+// asked by the window system waits for the end of the wait; a message box
+// that a timer opens meanwhile still takes its keys.
+TEST_F(DesktopOpen, NothingActsOnAWindowWhileTheOpenerRuns) {
+    fakeOpener("while [ ! -e '" + bin_ + "/go' ]; do sleep 0.02; done\nexit 0");
+    DropCounter window;
+    window.resize(200, 100);
+    window.show();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.native() + "/levels.xsb"))});
+    auto dropOn = [&](QWindow* w) {
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &enter);
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &drop);
+        return enter.isAccepted() || drop.isAccepted();
+    };
+    ASSERT_TRUE(dropOn(window.windowHandle()));
+    ASSERT_EQ(window.drops, 1);
+
+    bool tookDrop = true, openInside = false, boxAnswered = false;
+    QTimer::singleShot(50, [&] {
+        tookDrop = dropOn(window.windowHandle());
+        window.windowHandle()->close();
+        openInside = window.isVisible();
+        QTimer::singleShot(50, [&] {
+            QTimer::singleShot(50, [&] {
+                if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+            });
+            // Gone by then unless it missed its key.
+            QTimer::singleShot(3000, [] {
+                if (QWidget* box = QApplication::activeModalWidget()) box->hide();
+            });
+            QMessageBox box(QMessageBox::Information, "t", "a message while the opener runs", QMessageBox::Ok);
+            box.exec();
+            boxAnswered = true;
+            std::ofstream(bin_ + "/go");
+        });
+    });
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(proc::openWithDesktop(files::runDir() + "\\gif.htm"));
+    EXPECT_LT(t.elapsed(), 2500) << "the message box missed its key";
+    EXPECT_TRUE(boxAnswered);
+    EXPECT_FALSE(tookDrop) << "a drop was taken during the wait";
+    EXPECT_EQ(window.drops, 1);
+    EXPECT_TRUE(openInside) << "the window closed during the wait";
+    EXPECT_FALSE(window.isVisible()) << "the close was lost";
 }
 
 }  // namespace
