@@ -54,13 +54,21 @@ bool haveClipboardText(std::string& text) {
     return true;
 }
 
-std::string tabsAsBlanks(std::string_view line) {
-    std::string s(line);
-    std::replace(s.begin(), s.end(), '\t', ' ');
+// The line with each tab and each full-width space (GBK A1 A1) a blank.
+std::string spacesAsBlanks(std::string_view line) {
+    const std::string& wideSpace = gbk("　");
+    std::string s;
+    s.reserve(line.size());
+    for (std::size_t i = 0; i < line.size();) {
+        const std::size_t n = cp::gbkCharLength(line, i);
+        if (line[i] == '\t' || line.compare(i, n, wideSpace) == 0) s += ' ';
+        else s.append(line, i, n);
+        i += n;
+    }
     return s;
 }
 
-bool readsAsBoardLine(std::string_view line) { return isBoardLine(tabsAsBlanks(line)); }
+bool readsAsBoardLine(std::string_view line) { return isBoardLine(spacesAsBlanks(line)); }
 
 // A run of level lines, with the key lines that belong to its level.
 struct Run {
@@ -83,21 +91,23 @@ std::string clipboardCollectionPath() { return files::runDir() + "\\" + gbk("剪
 // line of nothing else (a page's empty paragraph), which must stay an empty
 // line to the filters rather than become a word.
 std::string clipboardLevelText() {
-    return levelLineTabsAsBlanks(clip::text([](std::string_view line) { return readsAsBoardLine(line) || isEmptyLine(line); }));
+    return levelLineSpacesAsBlanks(clip::text([](std::string_view line) { return readsAsBoardLine(line) || isEmptyLine(line); }));
 }
 
-std::string levelLineTabsAsBlanks(std::string text) {
+std::string levelLineSpacesAsBlanks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         const std::size_t stop = end > start && text[end - 1] == '\r' ? end - 1 : end;
         const std::string_view line(text.data() + start, stop - start);
-        if (line.find('\t') != std::string_view::npos && readsAsBoardLine(line))
-            std::replace(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(stop),
-                         '\t', ' ');
+        if (readsAsBoardLine(line)) out += spacesAsBlanks(line);
+        else out += line;
+        out.append(text, stop, end + 1 - stop);  // the line break, if any
         start = end + 1;
     }
-    return text;
+    return out;
 }
 
 std::string filterClipboardLevelRuns(const std::string& text, const std::function<std::string(int)>& trailer,

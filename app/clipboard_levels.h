@@ -8,14 +8,16 @@
 // The collection file every clipboard open rewrites.
 std::string clipboardCollectionPath();
 
-// The clipboard's text for the level readers: a tab or a no-break space
-// (U+00A0, the indent of levels copied from web pages) in a line that then
-// reads as a board line is a blank; every other line comes as clip::text()
-// gives it.
+// The clipboard's text for the level readers: a tab, a no-break space
+// (U+00A0, the indent of levels copied from web pages) or a full-width space
+// (U+3000, GBK A1 A1, the indent of Chinese pages) in a line that then reads
+// as a board line is one blank; every other line comes as clip::text() gives
+// it.
 std::string clipboardLevelText();
-// The tabs of the lines that read as board lines once their tabs are blanks,
-// made blanks; other lines and the line breaks stay as they are.
-std::string levelLineTabsAsBlanks(std::string text);
+// The tabs and full-width spaces of the lines that read as board lines once
+// those are blanks, each made one blank; other lines and the line breaks stay
+// as they are.
+std::string levelLineSpacesAsBlanks(const std::string& text);
 
 // What the two readers of runs do besides reading them alike.
 enum class RunRules {

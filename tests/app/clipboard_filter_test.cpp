@@ -107,9 +107,10 @@ TEST(ClipboardFilter, CandidateNeedsAHashAndTwoBytesBesidesSpaces) {
     EXPECT_EQ(filter(""), "");
 }
 
-// A tab in a line of level characters reads as a blank: levels copied from
-// pages and editors are often indented with one.
-TEST(ClipboardFilter, TabsInLevelLinesAreBlanksAndOtherLinesKeepThem) {
+// A tab or a full-width space in a line of level characters reads as a
+// blank: levels copied from pages and editors are often indented with one,
+// and Chinese pages indent every paragraph with two full-width spaces.
+TEST(ClipboardFilter, TabsAndFullWidthSpacesInLevelLinesAreBlanksAndOtherLinesKeepThem) {
     struct Case {
         std::string in, out;
     };
@@ -120,9 +121,17 @@ TEST(ClipboardFilter, TabsInLevelLinesAreBlanksAndOtherLinesKeepThem) {
         {"\t\t\n", "\t\t\n"},                        // no wall: no board line
         {"####\t", "#### "},
         {"", ""},
+        // One blank for each full-width space, anywhere in the line.
+        {gbk("　　#####\r\n#　\t#\n"), "  #####\r\n#  #\n"},
+        {gbk("#　note\n　　第一关\n"), gbk("#　note\n　　第一关\n")},  // no level lines
+        // The second byte of a character and the first of the next are no
+        // full-width space ("啊" ends in A1).
+        {gbk("啊　#\n"), gbk("啊　#\n")},
     };
-    for (const Case& c : cases) EXPECT_EQ(levelLineTabsAsBlanks(c.in), c.out) << c.in;
-    // After that the filter finds the level.
-    EXPECT_EQ(filter(levelLineTabsAsBlanks(join({"\t#####", "\t#@$.#", "\t# $.#", "\t#####"}))),
+    for (const Case& c : cases) EXPECT_EQ(levelLineSpacesAsBlanks(c.in), c.out) << c.in;
+    // After that the filter finds the levels.
+    EXPECT_EQ(filter(levelLineSpacesAsBlanks(join({"\t#####", "\t#@$.#", "\t# $.#", "\t#####"}))),
               join({" #####", " #@$.#", " # $.#", " #####", numbered(1)}));
+    EXPECT_EQ(filter(levelLineSpacesAsBlanks(join({gbk("　　#####"), gbk("　　#@$.#"), gbk("　　# $.#"), gbk("　　#####")}))),
+              join({"  #####", "  #@$.#", "  # $.#", "  #####", numbered(1)}));
 }

@@ -85,6 +85,8 @@ struct Case {
 };
 
 const std::string kNbsp = "\u00A0";
+// The full-width space Chinese pages indent every paragraph with.
+const std::string kWide = "\u3000";
 
 const Case kCases[] = {
     {"a double-spaced copy of one level", spaced(kSix), {kSix}},
@@ -106,6 +108,12 @@ const Case kCases[] = {
     {"indentation with no-break spaces and tabs",
      Lines{"第一关"} + indented(kFour, kNbsp + kNbsp) + Lines{"第二关"} + indented(kFive, "\t"),
      {indented(kFour, "  "), indented(kFive, " ")}},
+    {"levels indented with full-width spaces in pre blocks, empty lines around them and the headings",
+     Lines{"第一关", ""} + indented(kSix, kWide + kWide) + Lines{"", "第二关", ""} + indented(kFive, kWide + kWide) + Lines{""},
+     {indented(kSix, "  "), indented(kFive, "  ")}},
+    {"one paragraph per row, each indented with full-width spaces",
+     Lines{"第一关", ""} + spaced(indented(kSix, kWide + kWide)) + Lines{"第二关", ""} + spaced(indented(kFour, kWide)),
+     {indented(kSix, "  "), indented(kFour, " ")}},
     {"a run of three rows between headings is no level", Lines{"A"} + Lines{"#####", "#@*#", "#####"} + Lines{"B"} + kFour,
      {kFour}},
     {"no level at all", Lines{"just words, # and all", "", "no board here"}, {}},
