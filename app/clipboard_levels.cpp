@@ -72,10 +72,18 @@ bool readsAsBoardLine(std::string_view line) { return isBoardLine(spacesAsBlanks
 
 // A run of level lines, with the key lines that belong to its level.
 struct Run {
-    std::vector<std::string> lines;  // at most kRunBufferLines
-    bool overlong = false;           // it had more
+    std::vector<std::string> lines;  // the first kRunBufferLines rows
+    std::size_t rows = 0;            // rows joined, more than kRunBufferLines when it had more
     bool endedByLine = false;        // a line ended it, not the end of the text
     std::vector<std::string> keys;
+
+    bool overlong() const { return rows > kRunBufferLines; }
+    void add(const std::string& row) {
+        if (++rows <= kRunBufferLines) lines.push_back(row);
+    }
+    void dropLastRow() {
+        if (rows-- <= kRunBufferLines) lines.pop_back();
+    }
 };
 
 }  // namespace
@@ -121,18 +129,31 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
     // "#" (a heading) shuts it; so does an empty line after rows that stood
     // one under the other. A page with one paragraph per row puts an empty
     // line before every row: a run whose second row came after one is such a
-    // copy, and only two empty lines in a row or a heading shut it. The next
-    // level line after a shut run starts a run of its own, and a line that
-    // ends a run still ends the shut one; the catcher counts a run shut at
-    // the end of the text as open there.
+    // copy, and only two empty lines in a row or a heading shut it, while its
+    // rows keep coming one empty line apart: a row right under the one before
+    // leaves the rows before that one as a run of their own and starts a run
+    // of the two, which an empty line shuts again. The next level line after
+    // a shut run starts a run of its own, and a line that ends a run still
+    // ends the shut one; the catcher counts a run shut at the end of the text
+    // as open there.
     enum class Last { None, Open, Shut } last = Last::None;
     bool spaced = false;  // the open run's rows came each after an empty line
     int emptyLines = 0;   // since the open run's last row
+    std::size_t lastRow = 0;  // where the open run's last row stands in the text
     auto endRun = [&] {
         if (last != Last::None) runs.back().endedByLine = true;
         last = Last::None;
     };
-    for (const std::string& line : files::splitLines(text)) {
+    auto startRun = [&] {
+        endRun();
+        runs.emplace_back();
+        keyGroups.emplace_back();
+        last = Last::Open;
+        spaced = false;
+    };
+    const std::vector<std::string> lines = files::splitLines(text);
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const std::string& line = lines[at];
         if (catcher && isKeyLine(line)) {
             endRun();
             keyGroups.back().push_back(line);
@@ -140,7 +161,7 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
         }
         if (isEmptyLine(line)) {
             ++emptyLines;
-            if (last == Last::Open && (emptyLines >= 2 || (!spaced && runs.back().lines.size() >= 2))) last = Last::Shut;
+            if (last == Last::Open && (emptyLines >= 2 || (!spaced && runs.back().rows >= 2))) last = Last::Shut;
             continue;
         }
         if (line.find('#') == std::string::npos) {
@@ -154,20 +175,22 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
             continue;
         }
         if (last != Last::Open) {
-            endRun();
-            runs.emplace_back();
-            keyGroups.emplace_back();
-            last = Last::Open;
-            spaced = false;
-        } else if (runs.back().lines.size() == 1 && emptyLines == 1) {
+            startRun();
+        } else if (runs.back().rows == 1 && emptyLines == 1) {
             spaced = true;
+        } else if (spaced && lastRow + 1 == at) {
+            // A row right under the one before: the copy is spaced no more.
+            // The rows before the previous one stand alone; that one starts
+            // a run with this one, its rows one under the other.
+            runs.back().dropLastRow();
+            startRun();
+            runs.back().add(lines[lastRow]);
         }
         emptyLines = 0;
+        lastRow = at;
         // The buffer never grows past its size: a run that would is no level
         // this game can hold, and is dropped when it ends.
-        Run& run = runs.back();
-        if (run.lines.size() < kRunBufferLines) run.lines.push_back(line);
-        else run.overlong = true;
+        runs.back().add(line);
     }
     if (catcher && !runs.empty()) {
         const bool keysBefore = !keyGroups.front().empty() && keyGroups.back().empty();
@@ -186,7 +209,7 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
     std::string out;
     int written = 0;
     for (const Run& run : runs) {
-        if (run.overlong || run.lines.size() < 4) continue;
+        if (run.overlong() || run.lines.size() < 4) continue;
         // A copy may stop inside a level: at the end of the text only a
         // level the game could open counts.
         if (catcher && !run.endedByLine && core::boardFromLevelLines(run.lines).problem != core::LevelProblem::None)

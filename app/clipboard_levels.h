@@ -38,9 +38,12 @@ enum class RunRules {
 // with words but no "#" (a heading) ends the run. An empty line (or one of
 // blanks) ends a run whose rows stood one under the other; a run whose rows
 // each came after one empty line (a page with a paragraph per row) ends at
-// two empty lines in a row instead. A run is written when it has 4 to 100
-// lines and a line ended it, or at the end of the text as the rules say; a
-// longer run is dropped whole. The catcher's key lines belong to the level
+// two empty lines in a row instead, and reads so only while its rows keep
+// coming one empty line apart: a row right under the one before leaves the
+// rows before that one as a run of their own (a "#" rule above levels) and
+// starts a run of the two, whose rows stand one under the other. A run is
+// written when it has 4 to 100 lines and a line ended it, or at the end of
+// the text as the rules say; a longer run is dropped whole. The catcher's key lines belong to the level
 // before them, as in a level file, unless the text has them before its first
 // level and none after its last: then each belongs to the level after it.
 std::string filterClipboardLevelRuns(const std::string& text, const std::function<std::string(int)>& trailer,

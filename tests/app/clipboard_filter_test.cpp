@@ -43,7 +43,9 @@ TEST(ClipboardFilter, RunsOfFewerThanFourLinesAreDroppedAndTheNumberingSkipsThem
 }
 
 // A heading ends a run; an empty line ends it when its rows stood one under
-// the other, and two empty lines in a row when each row came after one.
+// the other, and two empty lines in a row when each row came after one. A row
+// right under the one before ends the spaced reading: the rows before the
+// previous row stand alone.
 TEST(ClipboardFilter, WordsEndARunAndEmptyLinesEndItAsItsRowsAreSpaced) {
     struct Case {
         const char* what;
@@ -58,9 +60,12 @@ TEST(ClipboardFilter, WordsEndARunAndEmptyLinesEndItAsItsRowsAreSpaced) {
          {"####", "#@ #", "#$.#", "####", numbered(1)}},
         {"spaced rows end at two empty lines", {"####", "", "#@ #", "", "#$.#", "", "####", "", "", "#", "#####", "", "#   #"},
          {"####", "#@ #", "#$.#", "####", numbered(1)}},
-        {"a spaced run takes a row that comes without an empty line",
-         {"####", "", "#@ #", "#$.#", "", "####"},
-         {"####", "#@ #", "#$.#", "####", numbered(1)}},
+        {"a row right under the one before: three spaced rows alone, then rows one under the other",
+         {"####", "", "#  #", "", "####", "", "#####", "#   #", "#   #", "#####", "", "####", "#  #", "#  #", "####"},
+         {"#####", "#   #", "#   #", "#####", numbered(1), "####", "#  #", "#  #", "####", numbered(2)}},
+        {"a row right under the one before: four spaced rows alone",
+         {"#####", "", "#   #", "", "#   #", "", "#####", "", "######", "#    #", "#    #", "######"},
+         {"#####", "#   #", "#   #", "#####", numbered(1), "######", "#    #", "#    #", "######", numbered(2)}},
         {"a lone # or blanks between spaced rows change nothing",
          {"#####", "   ", "#@$.#", " # ", gbk("　#　"), "# $.#", "\t", "#####"},
          {"#####", "#@$.#", "# $.#", "#####", numbered(1)}},
