@@ -125,8 +125,9 @@ const Case kCases[] = {
     {"levels indented with full-width spaces in pre blocks, empty lines around them and the headings",
      Lines{"第一关", ""} + indented(kSix, kWide + kWide) + Lines{"", "第二关", ""} + indented(kFive, kWide + kWide) + Lines{""},
      {indented(kSix, "  "), indented(kFive, "  ")}},
-    {"one paragraph per row, each indented with full-width spaces",
-     Lines{"第一关", ""} + spaced(indented(kSix, kWide + kWide)) + Lines{"第二关", ""} + spaced(indented(kFour, kWide)),
+    {"one paragraph per row, each indented with full-width spaces, the headings too",
+     Lines{kWide + kWide + "第一关", ""} + spaced(indented(kSix, kWide + kWide)) + Lines{kWide + kWide + "第二关", ""} +
+         spaced(indented(kFour, kWide)),
      {indented(kSix, "  "), indented(kFour, " ")}},
     {"a # rule line above two levels one empty line apart", Lines{"################", ""} + kSix + Lines{""} + kFive,
      {kSix, kFive}},
