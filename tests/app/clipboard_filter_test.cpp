@@ -190,7 +190,9 @@ bool cutByTrying(const Lines& rows, std::size_t from, std::vector<Lines>& pieces
 // A small level, now and then open, without a box or with walls inside,
 // indented by up to two blanks.
 Lines randomLevel(std::mt19937& random) {
-    auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    // mt19937's numbers are the same with every standard library; its
+    // distributions are not.
+    auto pick = [&](int from, int to) { return from + static_cast<int>(random() % static_cast<unsigned>(to - from + 1)); };
     const int rows = pick(3, 6), cols = pick(3, 7);
     Lines level(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(cols), '#'));
     for (int r = 1; r + 1 < rows; ++r)
@@ -211,7 +213,7 @@ TEST(ClipboardFilter, TheSplitOfARunIsTheEarliestThatTryingEveryCutFinds) {
     int split = 0, whole = 0;
     for (int round = 0; round < 2000; ++round) {
         Lines run;
-        for (int n = std::uniform_int_distribution<int>(2, 3)(random); n > 0; --n) {
+        for (int n = 2 + static_cast<int>(random() % 2); n > 0; --n) {
             if (random() % 3 == 0) run.push_back(random() % 2 ? "#####" : "# # #");
             run = run + randomLevel(random);
         }
