@@ -25,6 +25,13 @@ void switchCatcherOff() {
     c.catcherFileHandle.close();
 }
 
+// Empties the clipboard for the next copy, which is the first the catcher
+// looks at from now on.
+void emptyClipboard() {
+    clip::clear();
+    G().convert.catcherSeenChange = clip::changeCount();
+}
+
 }  // namespace
 
 std::string catcherFilePath() { return files::runDir() + "\\qvpolice.txt"; }
@@ -51,17 +58,24 @@ void cmdStartClipboardCatcher() {
         showFileWriteFailure(catcherFilePath());
         return;
     }
-    clip::clear();
+    emptyClipboard();
     c.catcherOn = 1;
     timer::setPeriod(c.clipboardMonitorTimer, kCatcherPeriod);
 }
 
+// A tick looks at each copy once. The clipboard's change notices tell one
+// copy from the next, whatever their texts: an emptying that did not take
+// (on X the owner of a copy can keep it) leaves the copy just caught, with
+// no notice of its own, and a copy of the same text made anew has one.
 void onClipboardMonitorTimer() {
     auto& c = G().convert;
-    if (c.catcherOn != 1 || !clip::hasText()) return;
+    if (c.catcherOn != 1 || clip::changeCount() == c.catcherSeenChange || !clip::hasText()) return;
     const std::string caught = catcherRecordsOf(clipboardLevelText());
     // A copy with no level in it was meant for another program: it stays.
-    if (caught.empty()) return;
+    if (caught.empty()) {
+        c.catcherSeenChange = clip::changeCount();
+        return;
+    }
     // The levels of one copy land in the file together or not at all. What
     // could not be stored stays on the clipboard, and the catcher stops
     // rather than go on emptying it.
@@ -70,7 +84,7 @@ void onClipboardMonitorTimer() {
         showFileWriteFailure(catcherFilePath());
         return;
     }
-    clip::clear();
+    emptyClipboard();
 }
 
 void cmdStopClipboardCatcher() {

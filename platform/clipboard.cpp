@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QPointer>
 
 #include "platform/picture_data.h"
 #include "platform/qt_bridge.h"
@@ -66,6 +67,19 @@ void setText(const std::string& gbkText) {
 
 void clear() {
     if (QClipboard* c = board()) c->clear();
+}
+
+unsigned long long changeCount() {
+    static unsigned long long changes = 0;
+    static QPointer<QClipboard> counted;
+    QClipboard* c = board();
+    if (c && counted != c) {
+        counted = c;
+        QObject::connect(c, &QClipboard::changed, c, [](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard) ++changes;
+        });
+    }
+    return changes;
 }
 
 bool hasPicture() {

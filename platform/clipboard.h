@@ -22,8 +22,17 @@ std::string text(const std::function<bool(std::string_view)>& blankLine);
 // Replaces the clipboard's content by the text.
 void setText(const std::string& gbkText);
 
-// Empties the clipboard: no text and no picture.
+// Empties the clipboard: no text and no picture. The program that owns the
+// clipboard's content may keep it (on X the server refuses an emptying
+// older than the copy), and changeCount() counts the emptying all the same.
 void clear();
+
+// How many times the clipboard (not the selection) has told of a change of
+// its content, counted from the first call: every copy of any program,
+// this one's setText, setPicture and clear included. The same text copied
+// again counts again; a content that came back without such a notice does
+// not.
+unsigned long long changeCount();
 
 // The clipboard holds a picture.
 bool hasPicture();

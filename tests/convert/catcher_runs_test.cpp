@@ -61,7 +61,7 @@ TEST(CatcherRuns, ARunIsCaughtWhenALineWithAWallMarkThatIsNoLevelLineEndsIt) {
     }
 }
 
-TEST(CatcherRuns, ARunNeverGrowsPastAHundredLines) {
+TEST(CatcherRuns, NoLevelHasMoreThanAHundredLines) {
     std::vector<std::string> tall(101, "#  #");
     EXPECT_EQ(caught(tall + std::vector<std::string>{"end #"}), "") << "too tall to be a level: dropped whole";
     tall.resize(100);
@@ -115,6 +115,12 @@ TEST(CatcherRuns, KeyLinesAroundALevelAreKeptWithIt) {
              std::vector<std::string>{"Title: Easy"} + kFour + std::vector<std::string>{"Title: Hard #2"},
          crlf(kSix, {"Author: Ann", "Title: Easy"}) + crlf(kFour, {"Title: Hard #2"})},
         {"keys of a dropped run go with it", std::vector<std::string>{"###", "#@#", "###"} + titleA, ""},
+        // Two levels read as one run, one right under the other.
+        {"keys after two levels of one run go with the second", kSix + kFour + titleA, crlf(kSix) + crlf(kFour, titleA)},
+        {"keys before two levels of one run go with the first", titleA + empty + kSix + kFour, crlf(kSix, titleA) + crlf(kFour)},
+        {"keys on both sides of two levels of one run",
+         std::vector<std::string>{"Title: Easy"} + kSix + kFour + std::vector<std::string>{"Author: Ann"},
+         crlf(kSix, {"Title: Easy"}) + crlf(kFour, {"Author: Ann"})},
         {"other words with a colon are no keys", kSix + std::vector<std::string>{"Comment: nice"}, crlf(kSix)},
     };
     for (const Case& c : cases) {

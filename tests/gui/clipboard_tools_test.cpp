@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -428,6 +429,39 @@ TEST_F(ClipboardTools, TheCatcherTakesLevelsUnderHeadingsOneByOne) {
         EXPECT_TRUE(levelOnBoard()) << n;
         EXPECT_EQ(G().app.boardRows, 5) << n;
     }
+}
+
+// After a catch, and at its start, the catcher empties the clipboard. On X
+// a browser that owns the clipboard can keep its copy: the emptying does not
+// take, though the clipboard tells of a change. To the game that is the same
+// text back on the clipboard without a change of its own. One copy is caught
+// once; the same text copied anew is a new copy, caught again.
+TEST_F(ClipboardTools, TheCatcherTakesACopyOnceAndTheSameTextCopiedAnewAgain) {
+    const std::string text = kLevelA + "Level # 1\n";
+    const auto keptByItsOwner = [&] {
+        const QSignalBlocker quiet(QGuiApplication::clipboard());
+        setClipboard(text);
+    };
+    const std::string once = crlf(kLevelA) + gbk("Title:由Tovik网页关卡捕快还原") + "\r\n";
+    setClipboard(text);
+    triggerMenuItem("开启剪辑板网页关卡捕快");
+    ASSERT_EQ(G().convert.catcherOn, 1);
+    keptByItsOwner();
+    onClipboardMonitorTimer();
+    EXPECT_EQ(dir.read("qvpolice.txt"), "") << "the copy from before the start";
+
+    setClipboard(text);
+    onClipboardMonitorTimer();
+    EXPECT_EQ(dir.read("qvpolice.txt"), once);
+    keptByItsOwner();
+    onClipboardMonitorTimer();
+    onClipboardMonitorTimer();
+    EXPECT_EQ(dir.read("qvpolice.txt"), once) << "the same copy";
+
+    setClipboard(text);
+    onClipboardMonitorTimer();
+    EXPECT_EQ(dir.read("qvpolice.txt"), once + once) << "a new copy of the same text";
+    EXPECT_FALSE(clip::hasText());
 }
 
 // A copy whose levels cannot all be stored leaves the file with the levels

@@ -42,6 +42,13 @@ Lines spaced(const Lines& rows, const std::string& gap = "") {
     return out;
 }
 
+// The rows of every level, one level after the other.
+Lines concatenated(const std::vector<Lines>& levels) {
+    Lines out;
+    for (const auto& l : levels) out = out + l;
+    return out;
+}
+
 // The rows indented as a page indents them.
 Lines indented(const Lines& rows, const std::string& indent) {
     Lines out;
@@ -84,7 +91,16 @@ struct Case {
     std::vector<Lines> levels;
 };
 
+// Levels enough for a run of more than 100 rows.
+std::vector<Lines> manyLevels() {
+    std::vector<Lines> out;
+    for (int i = 0; i < 8; ++i) out.insert(out.end(), {kSix, kFive, kFour});
+    return out;
+}
+
 const std::string kNbsp = "\u00A0";
+// The full-width space Chinese pages indent every paragraph with.
+const std::string kWide = "\u3000";
 
 const Case kCases[] = {
     {"a double-spaced copy of one level", spaced(kSix), {kSix}},
@@ -106,6 +122,27 @@ const Case kCases[] = {
     {"indentation with no-break spaces and tabs",
      Lines{"第一关"} + indented(kFour, kNbsp + kNbsp) + Lines{"第二关"} + indented(kFive, "\t"),
      {indented(kFour, "  "), indented(kFive, " ")}},
+    {"levels indented with full-width spaces in pre blocks, empty lines around them and the headings",
+     Lines{"第一关", ""} + indented(kSix, kWide + kWide) + Lines{"", "第二关", ""} + indented(kFive, kWide + kWide) + Lines{""},
+     {indented(kSix, "  "), indented(kFive, "  ")}},
+    {"one paragraph per row, each indented with full-width spaces, the headings too",
+     Lines{kWide + kWide + "第一关", ""} + spaced(indented(kSix, kWide + kWide)) + Lines{kWide + kWide + "第二关", ""} +
+         spaced(indented(kFour, kWide)),
+     {indented(kSix, "  "), indented(kFour, " ")}},
+    {"a # rule line above two levels one empty line apart", Lines{"################", ""} + kSix + Lines{""} + kFive,
+     {kSix, kFive}},
+    {"a # rule line above one level", Lines{"################", ""} + kSix, {kSix}},
+    {"a double-spaced level, one empty line, then a level whose rows stand one under the other", spaced(kFive) + kFour,
+     {kFive, kFour}},
+    {"two double-spaced levels one empty line apart", spaced(kSix) + spaced(kFive), {kSix, kFive}},
+    {"one paragraph per row, the levels kept apart by margins alone",
+     Lines{"Sokoban", ""} + spaced(indented(kFive, kNbsp)) + spaced(indented(kSix, kNbsp)) + spaced(indented(kFour, kNbsp)) +
+         Lines{"Copyright someone"},
+     {indented(kFive, " "), indented(kSix, " "), indented(kFour, " ")}},
+    {"one paragraph per row indented with full-width spaces, no headings",
+     spaced(indented(kSix, kWide + kWide)) + spaced(indented(kFive, kWide + kWide)),
+     {indented(kSix, "  "), indented(kFive, "  ")}},
+    {"more than 100 rows of levels, one paragraph per row", spaced(concatenated(manyLevels())), manyLevels()},
     {"a run of three rows between headings is no level", Lines{"A"} + Lines{"#####", "#@*#", "#####"} + Lines{"B"} + kFour,
      {kFour}},
     {"no level at all", Lines{"just words, # and all", "", "no board here"}, {}},
