@@ -10,9 +10,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QTimer>
-#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -26,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "support/game_fixture.h"
+#include "support/input.h"
 
 namespace {
 
@@ -114,21 +113,17 @@ TEST_F(DesktopOpen, NothingActsOnAWindowWhileTheOpenerRuns) {
     DropCounter window;
     window.resize(200, 100);
     window.show();
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.native() + "/levels.xsb"))});
-    auto dropOn = [&](QWindow* w) {
-        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &enter);
-        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &drop);
-        return enter.isAccepted() || drop.isAccepted();
+    const std::string file = dir.native() + "/levels.xsb";
+    auto dropOn = [&] {
+        const testing_support::DropTaken taken = testing_support::dropFile(&window, file, 20, 20);
+        return taken.enter || taken.drop;
     };
-    ASSERT_TRUE(dropOn(window.windowHandle()));
+    ASSERT_TRUE(dropOn());
     ASSERT_EQ(window.drops, 1);
 
     bool tookDrop = true, openInside = false, boxAnswered = false;
     QTimer::singleShot(50, [&] {
-        tookDrop = dropOn(window.windowHandle());
+        tookDrop = dropOn();
         window.windowHandle()->close();
         openInside = window.isVisible();
         QTimer::singleShot(50, [&] {

@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDropEvent>
 #include <QEvent>
 #include <QImage>
-#include <QMimeData>
-#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -13,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <utility>
 #include <string>
 #include <vector>
 
@@ -96,6 +91,14 @@ protected:
     void fakeGifsicle(const std::string& script) {
         dir.write("bmp/gifsicle", "#!/bin/sh\n" + script);
         fs::permissions(fs::path(dir.native()) / "bmp" / "gifsicle", fs::perms::owner_all);
+    }
+    // A stand-in that runs the real gifsicle once the test writes the file
+    // "go" (or after ten seconds).
+    void gifsicleJoiningOnGo() {
+        const std::string real = proc::findProgram("gifsicle");
+        ASSERT_FALSE(real.empty());
+        fakeGifsicle("i=0\nwhile [ ! -e '" + dir.native() + "/go' ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\n"
+                     "exec '" + real + "' \"$@\"\n");
     }
     std::vector<std::string> opened;
 };
@@ -216,11 +219,7 @@ TEST_F(RecordingTest, AJoinThatCannotRunKeepsTheFrames) {
 // meanwhile the window paints and its timers run, and once it has joined the
 // frames the animation is there as always.
 TEST_F(RecordingTest, TheWindowGoesOnWhileGifsicleJoinsTheFrames) {
-    const std::string real = proc::findProgram("gifsicle");
-    ASSERT_FALSE(real.empty());
-    // Joins once the test says so (or after ten seconds).
-    fakeGifsicle("i=0\nwhile [ ! -e '" + dir.native() + "/go' ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\n"
-                 "exec '" + real + "' \"$@\"\n");
+    gifsicleJoiningOnGo();
     setBoard(kCorridor);
     startClipboardRecording("rr");
     onPlaybackTimer();
@@ -411,11 +410,7 @@ protected:
             window->activateWindow();
             testing_support::waitMs(200);
         }
-        const std::string real = proc::findProgram("gifsicle");
-        ASSERT_FALSE(real.empty());
-        // Joins once the test says so (or after ten seconds).
-        fakeGifsicle("i=0\nwhile [ ! -e '" + dir.native() + "/go' ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\n"
-                     "exec '" + real + "' \"$@\"\n");
+        gifsicleJoiningOnGo();
     }
     // The recording of two moves up to its join, which runs in `during`'s
     // ticks (every 20 ms) until it writes the file "go".
@@ -436,18 +431,6 @@ protected:
         if (!testing_support::sendXClose(window)) window->windowHandle()->close();
         testing_support::syncX();
     }
-    // A drag that enters the window and drops the file there; whether the
-    // window took the drag and the drop.
-    std::pair<bool, bool> drop(const std::string& nameUtf8) {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.native() + "/" + nameUtf8))});
-        QWindow* w = window->windowHandle();
-        QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &enter);
-        QDropEvent dropped(QPointF(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &dropped);
-        return {enter.isAccepted(), dropped.isAccepted()};
-    }
     bool joined() const {
         const auto info = gif::readInfo(files::runDir() + "\\bmp\\jietu.gif");
         return info && info->frames.size() == 2u;
@@ -466,13 +449,13 @@ TEST_F(RecordingJoin, DropsAreRefusedAndKeysWaitForTheEndOfTheJoin) {
     const std::string collection = G().app.collectionFileName;
     const int cell = G().display.cellSize;
     std::string page;
-    std::pair<bool, bool> levelDrop, skinDrop;
+    testing_support::DropTaken levelDrop, skinDrop;
     int movesInside = -1;
     recordAndJoin([&](int tick) {
         if (tick == 2) {
             page = recordingPage();
-            levelDrop = drop("other.xsb");
-            skinDrop = drop("blue.bmp");
+            levelDrop = testing_support::dropFile(window, dir.native() + "/other.xsb");
+            skinDrop = testing_support::dropFile(window, dir.native() + "/blue.bmp");
             pressRight();
         }
         if (tick == 10) {
@@ -480,8 +463,8 @@ TEST_F(RecordingJoin, DropsAreRefusedAndKeysWaitForTheEndOfTheJoin) {
             dir.write("go", "");
         }
     });
-    EXPECT_EQ(levelDrop, std::make_pair(false, false)) << "the level file was taken during the join";
-    EXPECT_EQ(skinDrop, std::make_pair(false, false)) << "the skin was taken during the join";
+    EXPECT_FALSE(levelDrop.enter || levelDrop.drop) << "the level file was taken during the join";
+    EXPECT_FALSE(skinDrop.enter || skinDrop.drop) << "the skin was taken during the join";
     EXPECT_EQ(movesInside, 2) << "the key acted during the join";
     EXPECT_EQ(G().app.collectionFileName, collection);
     EXPECT_EQ(G().display.cellSize, cell);

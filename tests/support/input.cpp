@@ -4,12 +4,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace testing_support {
 
@@ -19,6 +23,17 @@ QWidget* mainWindowControl(const char* nameUtf8) {
         if (top->isVisible())
             if (auto* w = top->findChild<QWidget*>(QString::fromUtf8(nameUtf8))) return w;
     return nullptr;
+}
+
+DropTaken dropFile(QWidget* window, const std::string& nativePath, int x, int y) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(nativePath))});
+    QWindow* w = window->window()->windowHandle();
+    QDragEnterEvent enter(QPoint(x, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &enter);
+    QDropEvent drop(QPointF(x, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &drop);
+    return {enter.isAccepted(), drop.isAccepted()};
 }
 
 void pressKey(QWidget* target, int qtKey, Qt::KeyboardModifiers mods, unsigned scan, const QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
 // Real input for the booted MainWindow, as the window system delivers it.
 #include <functional>
+#include <string>
 
 #include <QEvent>
 #include <QPoint>
@@ -23,6 +24,13 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton bu
 // Triggers the menu or pop-up item of the shown main window with this caption;
 // a missing item fails the test.
 void triggerMenuItem(const char* captionUtf8);
+// A file dragged onto the window (its QWindow, as the window system gives
+// it) at (x, y) and dropped there: whether the window took the drag as it
+// entered, and the drop.
+struct DropTaken {
+    bool enter = false, drop = false;
+};
+DropTaken dropFile(QWidget* window, const std::string& nativePath, int x = 40, int y = 40);
 // A wheel turn of the given notches (negative: towards the user).
 void turnWheel(QWidget* target, int notches);
 // Lets events and timers run for the given time.
