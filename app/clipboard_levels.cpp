@@ -30,7 +30,7 @@ void showNoClipboardText() {
 // The bytes of the line other than half- and full-width spaces (and tabs,
 // when asked).
 std::size_t bytesBesidesBlanks(const std::string_view line, bool tabsToo) {
-    const std::string& wideSpace = gbk("　");
+    static const std::string& wideSpace = gbk("　");
     std::size_t others = 0;
     for (std::size_t i = 0; i < line.size();) {
         const std::size_t n = cp::gbkCharLength(line, i);
@@ -63,7 +63,7 @@ bool haveClipboardText(std::string& text) {
 
 // The line with each tab and each full-width space (GBK A1 A1) a blank.
 std::string spacesAsBlanks(std::string_view line) {
-    const std::string& wideSpace = gbk("　");
+    static const std::string& wideSpace = gbk("　");
     std::string s;
     s.reserve(line.size());
     for (std::size_t i = 0; i < line.size();) {
@@ -241,7 +241,8 @@ std::string levelLineSpacesAsBlanks(const std::string& text) {
         if (end == std::string::npos) end = text.size();
         const std::size_t stop = end > start && text[end - 1] == '\r' ? end - 1 : end;
         const std::string_view line(text.data() + start, stop - start);
-        if (readsAsBoardLine(line)) out += spacesAsBlanks(line);
+        const std::string blanks = spacesAsBlanks(line);
+        if (isBoardLine(blanks)) out += blanks;
         else out += line;
         out.append(text, stop, end + 1 - stop);  // the line break, if any
         start = end + 1;
