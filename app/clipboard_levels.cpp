@@ -1,7 +1,9 @@
 #include "app/clipboard_levels.h"
 
 #include <algorithm>
-#include <span>
+#include <array>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/collection.h"
@@ -15,13 +17,8 @@
 
 namespace {
 
-// The most lines a written level has: no level of the game is taller, and a
-// run of more that is not cut into levels would be a board cut in two.
-constexpr std::size_t kLevelLines = 100;
-// The most rows a run takes. A page of many levels, one paragraph a row and
-// apart by margins alone, is one run; a run of more is dropped whole, which
-// bounds what it holds and the search for its levels.
-constexpr std::size_t kRunLines = 5000;
+// The most lines a written level has: no level of the game is taller.
+constexpr int kLevelLines = 100;
 
 void showNoClipboardText() {
     ui::messageBox(gbk("剪辑板中未发现数据文本，请再复制一遍！"), gbk("打开失败"), ui::Icon::Information);
@@ -44,6 +41,12 @@ std::size_t bytesBesidesBlanks(const std::string_view line, bool tabsToo) {
 // Holds "#" and at least two bytes besides half- and full-width spaces.
 bool isCandidateLine(const std::string& line) {
     return line.find('#') != std::string::npos && bytesBesidesBlanks(line, false) >= 2;
+}
+
+// A level line of a lone "#" and blanks: the top or bottom row of a level
+// whose room ends in a single cell (a diamond's tips), or no level row at all.
+bool isLoneWallLine(const std::string& line) {
+    return line.find('#') != std::string::npos && !isCandidateLine(line) && isLevelLine(line);
 }
 
 // An empty line, or one of blanks alone: what a page gives between its
@@ -77,145 +80,201 @@ std::string spacesAsBlanks(std::string_view line) {
 
 bool readsAsBoardLine(std::string_view line) { return isBoardLine(spacesAsBlanks(line)); }
 
-// A run of level lines, with the catcher's key lines that belong to it.
+bool isPlayerChar(char c) { return c == '@' || c == '+'; }
+
+// A row of a run: the line it is, and whether it is a lone "#", which is a
+// row of a level only where that level is closed with it.
+struct Row {
+    std::size_t line = 0;
+    bool lone = false;
+};
+
+// A run of rows, with the catcher's key lines that belong to it.
 struct Run {
-    std::vector<std::string> lines;  // the first kRunLines rows
-    std::size_t rows = 0;            // rows joined, more than kRunLines when it had more
-    bool endedByLine = false;        // a line ended it, not the end of the text
+    std::vector<Row> rows;
+    int levelRows = 0;  // the rows that are no lone "#"
+    // It began one empty line under a run of rows one under the other that
+    // this empty line ended: should its rows come one empty line apart, the
+    // two are one run (a level of one paragraph per row right under a
+    // preformatted one, the line between them a single break).
+    bool mayJoinRunAbove = false;
     std::vector<std::string> keysBefore, keysAfter;  // as they stood in the text
 
-    bool overlong() const { return rows > kRunLines; }
-    void add(const std::string& row) {
-        if (++rows <= kRunLines) lines.push_back(row);
+    void add(Row row) {
+        rows.push_back(row);
+        if (!row.lone) ++levelRows;
     }
-    void dropLastRow() {
-        if (rows-- <= kRunLines) lines.pop_back();
+    Row takeLast() {
+        const Row row = rows.back();
+        rows.pop_back();
+        if (!row.lone) --levelRows;
+        return row;
     }
 };
 
-// How far the room of a player reaches: the cells a flood from the player
-// takes over every cell but a wall ("#"), a cell past the end of a row being
-// floor. A piece of the rows closes the room when it holds those cells
-// inside its rim, as the level load's own flood finds.
-struct Room {
-    bool fits = false;        // it keeps within the rows allowed and within a level's size
-    int top = 0, bottom = 0;  // its outermost rows
-};
-
-bool isPlayerChar(char c) { return c == '@' || c == '+'; }
-bool isBoxChar(char c) { return c == '$' || c == '*'; }
-
-// Level lines as the cells of a flood: row r, column c.
-bool isWallAt(const std::vector<std::string>& rows, int r, int c) {
-    const std::string& row = rows[static_cast<std::size_t>(r)];
-    return static_cast<std::size_t>(c) < row.size() && row[static_cast<std::size_t>(c)] == '#';
-}
-
-// The room of the player at (row, col), which fits only within rows
-// first..last, clear of the first column, and within a board of kLevelLines
-// rows and kMaxBoardCols columns with its rim. The flood stops once it does
-// not fit, so it takes at most the cells of such a board. `seen` and `mark`
-// (a number of its own for every flood) spare clearing the marks.
-Room roomOf(const std::vector<std::string>& rows, int row, int col, int first, int last, std::vector<int>& seen, int mark) {
-    constexpr int span = static_cast<int>(kLevelLines) - 3;  // bottom - top at most: the rim rows besides
-    constexpr int width = core::kMaxBoardCols - 1;            // columns 1 to width - 1, the rim at width at most
-    seen.resize((2 * span + 1) * width);
-    Room room{true, row, row};
-    std::vector<std::pair<int, int>> queue;
-    // Only cells of rows first..last (never the run's first or last row) are
-    // queued, so the neighbours looked at are rows of the run.
-    auto reach = [&](int r, int c) {
-        if (isWallAt(rows, r, c)) return;
-        room.top = std::min(room.top, r);
-        room.bottom = std::max(room.bottom, r);
-        if (c == 0 || c >= width || r < first || r > last || room.bottom - room.top > span) {
-            room.fits = false;
-            return;
+// The marks of the floods, for the rows near the one under way: a ring of
+// rows, each slot holding the row whose line it names. A flood reaches at
+// most kLevelLines - 3 rows above or below the row it starts on, and floods
+// start in reading order, so a row whose slot a later row takes is out of
+// every later flood's reach; a row of a later run takes its slot afresh.
+class FloodMarks {
+public:
+    int& at(std::size_t row, std::size_t line, std::size_t col) {
+        if (slots_.empty()) slots_.resize(kSlots);
+        Slot& slot = slots_[row % kSlots];
+        if (slot.line != line) {
+            slot.line = line;
+            slot.marks.fill(0);
         }
-        int& cell = seen[(r - row + span) * width + c];
-        if (cell == mark) return;
-        cell = mark;
-        queue.emplace_back(r, c);
-    };
-    reach(row, col);
-    for (std::size_t head = 0; room.fits && head < queue.size(); ++head) {
-        const auto [r, c] = queue[head];
-        reach(r - 1, c);
-        reach(r + 1, c);
-        reach(r, c - 1);
-        reach(r, c + 1);
+        return slot.marks[col];
     }
-    return room;
-}
 
-// Where the levels of a run start when it holds more than one player and
-// can be cut into consecutive pieces that are each a board the game opens
-// (closed, with a box) with one player, of at most kLevelLines lines; each
-// cut as early as the pieces after it allow. Empty when it cannot be cut so.
-//
-// Piece k holds player k: it starts after the row of player k - 1 and above
-// the top of player k's room, and ends under the bottom of that room, at the
-// latest on the row of player k + 1. (It is then wide enough for the room:
-// the wall right of the room stands in a row of the room.) The search goes
-// from the last row up and keeps, for every row where a piece could start,
-// the end of that piece: each row is looked at once with at most
-// kLevelLines ends, and each room flooded once.
-std::vector<std::size_t> levelStarts(const std::vector<std::string>& rows) {
-    const int n = static_cast<int>(rows.size());
-    std::vector<int> players;              // the row of each player, in reading order
-    std::vector<int> boxRowsAbove(n + 1);  // rows with a box above row r
-    for (int r = 0; r < n; ++r) {
-        const std::string& row = rows[r];
-        const auto inRow = std::count_if(row.begin(), row.end(), isPlayerChar);
-        if (inRow > 1) return {};  // no cut parts two players in one row
-        if (inRow == 1) players.push_back(r);
-        boxRowsAbove[r + 1] = boxRowsAbove[r] + (std::any_of(row.begin(), row.end(), isBoxChar) ? 1 : 0);
+private:
+    static constexpr std::size_t kSlots = 4 * kLevelLines;
+    struct Slot {
+        std::size_t line = static_cast<std::size_t>(-1);
+        std::array<int, core::kMaxBoardCols> marks{};
+    };
+    std::vector<Slot> slots_;
+};
+
+// The room of a player: the cells a flood from the player takes over every
+// cell but a wall ("#"), a cell past the end of a row being floor, as the
+// level load's own flood takes them.
+struct Room {
+    bool closed = false;              // a level of the game could hold it: see flood()
+    std::size_t top = 0, bottom = 0;  // its outermost rows
+};
+
+// The rows of a run seen one way: every row, or the rows that are no lone "#".
+class RunView {
+public:
+    RunView(const std::vector<std::string>& lines, const std::vector<Row>& rows, bool withLoneRows)
+        : lines_(lines), rows_(rows) {
+        viewRow_.assign(rows.size(), kNone);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!withLoneRows && rows[i].lone) continue;
+            viewRow_[i] = order_.size();
+            order_.push_back(i);
+        }
     }
-    const int count = static_cast<int>(players.size());
-    if (count < 2) return {};
-    std::vector<Room> rooms;
-    std::vector<int> seen;
-    for (int k = 0; k < count; ++k) {
-        const std::string& row = rows[players[k]];
-        const int col = static_cast<int>(std::find_if(row.begin(), row.end(), isPlayerChar) - row.begin());
-        // Clear of the rows that are the rims of the pieces beside.
-        const int first = k == 0 ? 1 : players[k - 1] + 2;
-        const int last = k + 1 == count ? n - 2 : players[k + 1] - 2;
-        rooms.push_back(roomOf(rows, players[k], col, first, last, seen, k + 1));
-        if (!rooms.back().fits) return {};
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t size() const { return order_.size(); }
+    const std::string& text(std::size_t r) const { return lines_[rows_[order_[r]].line]; }
+    // Where the row stands among all rows of the run.
+    std::size_t runRow(std::size_t r) const { return order_[r]; }
+    // Where the run's row stands in this view; kNone when it is left out.
+    std::size_t viewRow(std::size_t runRow) const { return viewRow_[runRow]; }
+    bool isWall(std::size_t r, std::size_t c) const {
+        const std::string& row = text(r);
+        return c < row.size() && row[c] == '#';
     }
-    // end[s]: where the piece that starts at row s ends, when the rows from
-    // s on can be cut; 0 when they cannot. end[n] marks the end of the run.
-    std::vector<int> end(n + 1);
-    end[n] = n;
-    for (int s = n - 1, k = count - 1; s >= 0; --s) {
-        while (k > 0 && players[k - 1] >= s) --k;
-        const Room& room = rooms[k];
-        if (s > players[k] || s >= room.top) continue;
-        const bool lastPiece = k + 1 == count;
-        const int lowest = lastPiece ? n : room.bottom + 2;
-        const int highest = std::min(lastPiece ? n : players[k + 1], s + static_cast<int>(kLevelLines));
-        std::size_t cols = 0;
-        for (int r = s; r < lowest - 1; ++r) cols = std::max(cols, rows[r].size());
-        for (int e = lowest; e <= highest; ++e) {
-            cols = std::max(cols, rows[e - 1].size());
-            if (cols > static_cast<std::size_t>(core::kMaxBoardCols)) break;
-            if (boxRowsAbove[e] > boxRowsAbove[s] && end[e] != 0) {
-                end[s] = e;
-                break;
+
+    // The room of the player at (row, col), closed when it lies clear of the
+    // first and the last row and the first column, within a board of
+    // kLevelLines rows and kMaxBoardCols columns with its rim, and holds no
+    // other player. A flood that runs into the cells of an earlier one is in
+    // that one's room, which was not closed (a closed room holds one
+    // player): it stops there. So every cell is flooded once at most.
+    Room flood(std::size_t row, std::size_t col, FloodMarks& marks, int id) const {
+        constexpr std::size_t span = kLevelLines - 3;           // bottom - top at most: the rim rows besides
+        constexpr std::size_t width = core::kMaxBoardCols - 1;  // columns 1 to width - 1, the rim at width at most
+        Room room{true, row, row};
+        int players = 0;
+        queue_.clear();
+        auto reach = [&](std::size_t r, std::size_t c) {
+            if (isWall(r, c)) return;
+            room.top = std::min(room.top, r);
+            room.bottom = std::max(room.bottom, r);
+            if (c == 0 || c >= width || r == 0 || r + 1 >= size() || room.bottom - room.top > span) {
+                room.closed = false;
+                return;
+            }
+            int& mark = marks.at(r, rows_[order_[r]].line, c);
+            if (mark == id) return;
+            if (mark != 0) {
+                room.closed = false;
+                return;
+            }
+            mark = id;
+            const std::string& t = text(r);
+            if (c < t.size() && isPlayerChar(t[c])) ++players;
+            queue_.emplace_back(r, c);
+        };
+        reach(row, col);
+        for (std::size_t head = 0; room.closed && head < queue_.size(); ++head) {
+            const auto [r, c] = queue_[head];
+            reach(r - 1, c);
+            reach(r + 1, c);
+            if (c > 0) reach(r, c - 1);
+            reach(r, c + 1);
+        }
+        room.closed = room.closed && players == 1;
+        return room;
+    }
+
+private:
+    const std::vector<std::string>& lines_;
+    const std::vector<Row>& rows_;
+    std::vector<std::size_t> order_, viewRow_;
+    mutable std::vector<std::pair<std::size_t, std::size_t>> queue_;
+};
+
+// The levels of a run, each the lines it is written with: for every player
+// in reading order the rows of its room with the rows of walls above and
+// under it, when they make a board the game opens (closed, with a box) with
+// that one player and lie below the level before. Rows of no such board
+// (a rule of walls, the rest of a level the copy begins or ends inside) are
+// no level. A lone "#" is a row of a level that is closed with it as its top
+// or bottom row; elsewhere it is left out (a run that holds one is flooded
+// with it, and without it where that finds no level).
+class LevelCutter {
+public:
+    std::vector<std::vector<std::size_t>> levelsOf(const std::vector<std::string>& lines,
+                                                   const std::vector<Row>& rows) {
+        const bool hasLoneRows = std::any_of(rows.begin(), rows.end(), [](const Row& r) { return r.lone; });
+        const RunView all(lines, rows, true), levelRows(lines, rows, false);
+        std::vector<std::vector<std::size_t>> levels;
+        std::size_t below = 0;  // the first run row after the last level found
+        std::vector<std::string_view> piece;
+        for (std::size_t r = 0; r < all.size(); ++r) {
+            const std::string& text = all.text(r);
+            for (std::size_t c = 0; c < text.size(); ++c) {
+                if (!isPlayerChar(text[c])) continue;
+                ++id_;
+                const RunView* view = &all;
+                std::size_t row = r;
+                Room room = all.flood(row, c, allMarks_, id_);
+                if (!room.closed && hasLoneRows) {
+                    view = &levelRows;
+                    row = levelRows.viewRow(r);
+                    room = levelRows.flood(row, c, levelRowMarks_, id_);
+                }
+                if (!room.closed) continue;
+                const std::size_t first = room.top - 1, last = room.bottom + 1;
+                if (view->runRow(first) < below) continue;
+                piece.clear();
+                int players = 0;
+                for (std::size_t p = first; p <= last; ++p) {
+                    piece.push_back(view->text(p));
+                    players += static_cast<int>(std::count_if(piece.back().begin(), piece.back().end(), isPlayerChar));
+                }
+                // Another level beside this one in the same rows is no part of it.
+                if (players != 1 || core::boardFromLevelLines(piece).problem != core::LevelProblem::None) continue;
+                std::vector<std::size_t>& level = levels.emplace_back();
+                for (std::size_t p = first; p <= last; ++p) level.push_back(rows[view->runRow(p)].line);
+                below = view->runRow(last) + 1;
             }
         }
+        return levels;
     }
-    if (end[0] == 0) return {};
-    std::vector<std::size_t> starts;
-    for (int s = 0; s < n; s = end[s]) {
-        // Each piece is what the level load reads as a level.
-        const std::span<const std::string> piece(rows.data() + s, static_cast<std::size_t>(end[s] - s));
-        if (core::boardFromLevelLines(piece).problem != core::LevelProblem::None) return {};
-        starts.push_back(static_cast<std::size_t>(s));
-    }
-    return starts;
-}
+
+private:
+    // Flood marks of every row, and of the rows that are no lone "#", kept
+    // from run to run; a flood's number is its mark.
+    FloodMarks allMarks_, levelRowMarks_;
+    int id_ = 0;
+};
 
 }  // namespace
 
@@ -253,37 +312,41 @@ std::string levelLineSpacesAsBlanks(const std::string& text) {
 std::string filterClipboardLevelRuns(const std::string& text, const std::function<std::string(int)>& trailer,
                                      RunRules rules) {
     const bool catcher = rules == RunRules::Catcher;
+    const std::vector<std::string> lines = files::splitLines(text);
     std::vector<Run> runs;
     // keyGroups[i]: the catcher's key lines between run i - 1 and run i; the
     // last group follows the last run.
     std::vector<std::vector<std::string>> keyGroups(1);
-    // The last run takes level lines while open. A line with words but no
-    // "#" (a heading) shuts it; so does an empty line after rows that stood
-    // one under the other. A page with one paragraph per row puts an empty
-    // line before every row: a run whose second row came after one is such a
+    // The last run takes rows while open. A line with words but no "#" (a
+    // heading) shuts it; so does an empty line after rows that stood one
+    // under the other. A page with one paragraph per row puts an empty line
+    // before every row: a run whose second row came after one is such a
     // copy, and only two empty lines in a row or a heading shut it, while its
     // rows keep coming one empty line apart: a row right under the one before
     // leaves the rows before that one as a run of their own and starts a run
-    // of the two, which an empty line shuts again. The next level line after
-    // a shut run starts a run of its own, and a line that ends a run still
-    // ends the shut one; the catcher counts a run shut at the end of the text
-    // as open there.
+    // of the two, which an empty line shuts again. The next row after a shut
+    // run starts a run of its own, and a line that ends a run still ends the
+    // shut one.
     enum class Last { None, Open, Shut } last = Last::None;
-    bool spaced = false;  // the open run's rows came each after an empty line
-    int emptyLines = 0;   // since the open run's last row
-    std::size_t lastRow = 0;  // where the open run's last row stands in the text
+    bool spaced = false;                  // the open run's rows came each after an empty line
+    bool shutByOneEmpty = false;          // the shut run stood one row under the other, and one empty line shut it
+    int emptyLines = 0;                   // since the open run's last row
+    std::size_t lastRow = 0;              // the line of the open run's last row
+    std::optional<std::size_t> loneWall;  // a lone "#" since the last run, for the top of the next
     auto endRun = [&] {
-        if (last != Last::None) runs.back().endedByLine = true;
         last = Last::None;
+        loneWall.reset();
     };
-    auto startRun = [&] {
-        endRun();
+    auto startRun = [&](std::size_t at) {
         runs.emplace_back();
         keyGroups.emplace_back();
         last = Last::Open;
         spaced = false;
+        // A lone "#" right above the row, or one empty line above it.
+        if (loneWall && (*loneWall + 1 == at || (*loneWall + 2 == at && isEmptyLine(lines[at - 1]))))
+            runs.back().add({*loneWall, true});
+        loneWall.reset();
     };
-    const std::vector<std::string> lines = files::splitLines(text);
     for (std::size_t at = 0; at < lines.size(); ++at) {
         const std::string& line = lines[at];
         if (catcher && isKeyLine(line)) {
@@ -293,36 +356,62 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
         }
         if (isEmptyLine(line)) {
             ++emptyLines;
-            if (last == Last::Open && (emptyLines >= 2 || (!spaced && runs.back().rows >= 2))) last = Last::Shut;
+            if (last == Last::Open && (emptyLines >= 2 || (!spaced && runs.back().levelRows >= 2))) {
+                last = Last::Shut;
+                shutByOneEmpty = emptyLines == 1;
+            }
             continue;
         }
         if (line.find('#') == std::string::npos) {
             if (last == Last::Open) last = Last::Shut;
+            shutByOneEmpty = false;
+            loneWall.reset();
             continue;
         }
-        // A lone "#", blanks around it or not, neither joins nor ends a run.
+        if (isLoneWallLine(line)) {
+            // Where a row of the open run would stand it is one, else it may
+            // top the next run; it neither ends a run nor tells how the
+            // rows are spaced.
+            if (last != Last::Open) {
+                loneWall = at;
+            } else if (spaced ? emptyLines == 1 : emptyLines == 0 && lastRow + 1 == at) {
+                runs.back().add({at, true});
+                emptyLines = 0;
+                lastRow = at;
+            }
+            continue;
+        }
         if (!isCandidateLine(line)) continue;
         if (!isLevelLine(line)) {
             endRun();
             continue;
         }
         if (last != Last::Open) {
-            startRun();
-        } else if (runs.back().rows == 1 && emptyLines == 1) {
+            const bool underShutRun = last == Last::Shut && shutByOneEmpty && emptyLines == 1;
+            startRun(at);
+            runs.back().mayJoinRunAbove = underShutRun;
+        } else if (runs.back().levelRows == 1 && emptyLines == 1) {
             spaced = true;
+            // One paragraph per row right under rows one under the other:
+            // the row between them may be the top of either level, so the
+            // two are one run, cut into levels as one.
+            if (runs.back().mayJoinRunAbove) {
+                Run below = std::move(runs.back());
+                runs.pop_back();
+                keyGroups.pop_back();
+                for (const Row& row : below.rows) runs.back().add(row);
+            }
         } else if (spaced && lastRow + 1 == at) {
             // A row right under the one before: the copy is spaced no more.
             // The rows before the previous one stand alone; that one starts
             // a run with this one, its rows one under the other.
-            runs.back().dropLastRow();
-            startRun();
-            runs.back().add(lines[lastRow]);
+            const Row previous = runs.back().takeLast();
+            startRun(at);
+            runs.back().add(previous);
         }
         emptyLines = 0;
         lastRow = at;
-        // The buffer never grows past its size: a run that would is no level
-        // this game can hold, and is dropped when it ends.
-        runs.back().add(line);
+        runs.back().add({at, false});
     }
     if (catcher && !runs.empty()) {
         const bool keysBefore = !keyGroups.front().empty() && keyGroups.back().empty();
@@ -339,30 +428,18 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
 
     std::string out;
     int written = 0;
-    auto write = [&](std::span<const std::string> level, const std::vector<std::string>& keysBefore,
-                     const std::vector<std::string>& keysAfter) {
-        for (const std::string& l : level) out += l + "\r\n";
-        out += trailer(++written) + "\r\n";
-        for (const std::string& k : keysBefore) out += k + "\r\n";
-        for (const std::string& k : keysAfter) out += k + "\r\n";
-    };
     const std::vector<std::string> none;
+    LevelCutter cutter;
     for (const Run& run : runs) {
-        if (run.overlong()) continue;
         // A run of several levels: each is written, its key lines with the
         // first level or the last as they stood before or after the run.
-        const std::vector<std::size_t> starts = levelStarts(run.lines);
-        for (std::size_t i = 0; i < starts.size(); ++i) {
-            const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : run.lines.size();
-            write(std::span(run.lines).subspan(starts[i], end - starts[i]), i == 0 ? run.keysBefore : none,
-                  i + 1 == starts.size() ? run.keysAfter : none);
+        const std::vector<std::vector<std::size_t>> levels = cutter.levelsOf(lines, run.rows);
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            for (std::size_t l : levels[i]) out += lines[l] + "\r\n";
+            out += trailer(++written) + "\r\n";
+            for (const std::string& k : i == 0 ? run.keysBefore : none) out += k + "\r\n";
+            for (const std::string& k : i + 1 == levels.size() ? run.keysAfter : none) out += k + "\r\n";
         }
-        if (!starts.empty() || run.lines.size() > kLevelLines || run.lines.size() < 4) continue;
-        // A copy may stop inside a level: at the end of the text only a
-        // level the game could open counts.
-        if (catcher && !run.endedByLine && core::boardFromLevelLines(run.lines).problem != core::LevelProblem::None)
-            continue;
-        write(run.lines, run.keysBefore, run.keysAfter);
     }
     return out;
 }

@@ -21,18 +21,16 @@ std::string levelLineSpacesAsBlanks(const std::string& text);
 
 // What the two readers of runs do besides reading them alike.
 enum class RunRules {
-    // The clipboard filters: a run still open at the end of the text is
-    // written too.
+    // The clipboard filters.
     Filter,
     // The web-level catcher: a key line ("Title:", "Author:", ...) ends a run
-    // too and is kept with its level, written after the trailer; a run still
-    // open at the end of the text, or ended there only by headings and empty
-    // lines, is written only when it is a closed level the game can load.
+    // too and is kept with its level, written after the trailer.
     Catcher,
 };
 
 // The levels in a copied text, each followed by the trailer line trailer(N)
-// for the N-th level written; every line ends in CR LF.
+// for the N-th level written; every line ends in CR LF. Only boards the game
+// opens are written: closed, with one player and a box.
 //
 // Runs. A line with "#" and two bytes other than half- and full-width spaces
 // either joins the current run, when it is a level line, or ends it. A line
@@ -42,22 +40,28 @@ enum class RunRules {
 // two empty lines in a row instead, and reads so only while its rows keep
 // coming one empty line apart: a row right under the one before leaves the
 // rows before that one as a run of their own (a "#" rule above levels) and
-// starts a run of the two, whose rows stand one under the other. A run takes
-// at most 5000 rows; one that has more is dropped whole.
+// starts a run of the two, whose rows stand one under the other. Rows that
+// come one empty line apart right under a run of rows one under the other,
+// which that empty line ended, join it: the row between them may be the top
+// of the level below (a page whose preformatted level is followed by one of
+// a paragraph per row, a single line break between them). A line of a lone
+// "#" neither joins nor ends a run; where a row of the run would stand, or
+// right above the first row of the next, it is a row that only a level
+// closed with it takes (the top and bottom of a diamond).
 //
-// Levels. A run with more than one player ("@" or "+") is cut into
-// consecutive pieces, each a board the game opens (closed, with a box) with
-// exactly one player and of at most 100 lines, each cut as early as the
-// pieces after it allow; every piece is a level, even one of fewer than 4
-// lines. A run that cannot be cut so is one level, as is a run with one
-// player or none: written when it has 4 to 100 lines and a line ended it,
-// or at the end of the text as the rules say.
+// Levels. A run holds the levels of its players, however long it is: for
+// each player in reading order, the rows of its room (the cells it reaches
+// through all but walls) with the rows of walls right above and under it,
+// when they make a board the game opens with that player alone, of at most
+// 100 lines, below the level before. Other rows are no level: a rule of
+// walls, the rest of a level the copy begins or ends inside. The time is
+// linear in the text.
 //
 // Key lines. The catcher's key lines belong to the run before them, as in a
 // level file, unless the text has them before its first run and none after
-// its last: then each belongs to the run after it. The key lines of a run cut
-// into levels that stood before it go with its first level, those after it
-// with its last.
+// its last: then each belongs to the run after it. The key lines of a run
+// that stood before it go with its first level, those after it with its
+// last; those of a run without a level are dropped with it.
 std::string filterClipboardLevelRuns(const std::string& text, const std::function<std::string(int)>& trailer,
                                      RunRules rules = RunRules::Filter);
 

@@ -47,7 +47,8 @@ TEST(CatcherRuns, ARunIsCaughtWhenALineWithAWallMarkThatIsNoLevelLineEndsIt) {
         {"only lines without # after it", kSix + std::vector<std::string>{"Title: Easy", ""}, crlf(kSix, {"Title: Easy"})},
         {"two levels with empty lines between: two levels", kSix + std::vector<std::string>{"", ""} + kSix + endLine,
          crlf(kSix) + crlf(kSix)},
-        {"three map lines are dropped", std::vector<std::string>{"#####", "#@$.#", "#####"} + endLine, ""},
+        {"three map lines of a closed level", std::vector<std::string>{"#####", "#@$.#", "#####"} + endLine,
+         crlf({"#####", "#@$.#", "#####"})},
         {"a lone # or # with blanks neither joins nor ends a run",
          std::vector<std::string>{"#####", "#", "#@$.#", " # ", "#$. #"} + std::vector<std::string>{gbk("　#　"), "#####"} +
              endLine,
@@ -62,10 +63,12 @@ TEST(CatcherRuns, ARunIsCaughtWhenALineWithAWallMarkThatIsNoLevelLineEndsIt) {
 }
 
 TEST(CatcherRuns, NoLevelHasMoreThanAHundredLines) {
-    std::vector<std::string> tall(101, "#  #");
-    EXPECT_EQ(caught(tall + std::vector<std::string>{"end #"}), "") << "too tall to be a level: dropped whole";
-    tall.resize(100);
-    EXPECT_EQ(caught(tall + std::vector<std::string>{"end #"}), crlf(tall));
+    auto tall = [](std::size_t rows) {
+        return std::vector<std::string>{"####", "#@$#"} + std::vector<std::string>(rows - 3, "#. #") +
+               std::vector<std::string>{"####"};
+    };
+    EXPECT_EQ(caught(tall(101) + std::vector<std::string>{"end #"}), "") << "too tall to be a level";
+    EXPECT_EQ(caught(tall(100) + std::vector<std::string>{"end #"}), crlf(tall(100)));
 }
 
 // A copy that stops inside a level must not be caught as one: at the end of
@@ -82,7 +85,8 @@ TEST(CatcherRuns, AtTheEndOfTheTextOnlyAClosedLevelIsCaught) {
         {"open at the side", {"######", "#@   #", "# $.  ", "#    #", "######"}, false},
         {"no player", {"######", "#    #", "# $. #", "#    #", "######"}, false},
         {"no box", {"######", "#@   #", "#  . #", "#    #", "######"}, false},
-        {"three lines", {"#####", "#@*#", "####"}, false},
+        {"three lines", {"#####", "#@*#", "####"}, true},
+        {"three lines, no box", {"#####", "#@ #", "####"}, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(caught(c.lines), c.caught ? crlf(c.lines) : "") << c.what;
@@ -108,7 +112,7 @@ TEST(CatcherRuns, KeyLinesAroundALevelAreKeptWithIt) {
         {"keys before the level", titleA + empty + kSix, crlf(kSix, titleA)},
         {"keys on both sides", std::vector<std::string>{"Title: Easy"} + kSix + std::vector<std::string>{"Author: Ann"},
          crlf(kSix, titleA)},
-        {"a key ends a level that is not closed", kCut + titleA, crlf(kCut, titleA)},
+        {"a level that is not closed is not caught, nor its keys", kCut + titleA, ""},
         {"keys after each level", kSix + titleA + empty + kFour + titleB, crlf(kSix, titleA) + crlf(kFour, titleB)},
         {"keys before each level", titleA + kSix + empty + titleB + kFour, crlf(kSix, titleA) + crlf(kFour, titleB)},
         {"a header line goes with the first level", std::vector<std::string>{"Author: Ann"} + kSix +
@@ -148,10 +152,11 @@ TEST(CatcherRuns, AHeadingOrAnEmptyLineEndsTheLevelBeforeIt) {
         {"an empty line alone", kSix + lines({""}) + kFour, crlf(kSix) + crlf(kFour)},
         {"a line of blanks", kSix + lines({"   "}) + kFour, crlf(kSix) + crlf(kFour)},
         {"Chinese headings", lines({"第一关"}) + kSix + lines({"第二关"}) + kFour, crlf(kSix) + crlf(kFour)},
-        {"a level cut short before the next", kCut + lines({"", "Level B"}) + kFour, crlf(kCut) + crlf(kFour)},
+        {"a level cut short before the next", kCut + lines({"", "Level B"}) + kFour, crlf(kFour)},
         {"the heading's level keeps its keys", kSix + lines({"Title: Easy", "", "Level B"}) + kFour + lines({"Title: Hard #2"}),
          crlf(kSix, {"Title: Easy"}) + crlf(kFour, {"Title: Hard #2"})},
-        {"three lines before a heading are dropped", lines({"#####", "#@*#", "#####", "Level B"}) + kFour, crlf(kFour)},
+        {"three lines before a heading", lines({"#####", "#@*#", "#####", "Level B"}) + kFour,
+         crlf({"#####", "#@*#", "#####"}) + crlf(kFour)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(caught(c.lines), c.want) << c.what;

@@ -28,6 +28,11 @@ using Lines = std::vector<std::string>;
 const Lines kSix = {"  #####", "###   #", "#.@$  #", "### $.#", "#.##$ #", "#######"};
 const Lines kFour = {"#####", "#@$.#", "# $.#", "#####"};
 const Lines kFive = {"######", "#@   #", "# $. #", "#    #", "######"};
+const Lines kThree = {"#####", "#@$.#", "#####"};
+// A diamond: its top and bottom rows are a lone "#".
+const Lines kDiamond = {"     #", "    # #", "   # $ #", "  #  @  #", "   # . #", "    # #", "     #"};
+// A level of ten rows, its player in the sixth.
+const Lines kTen = {"#######", "#  .  #", "#  $  #", "#     #", "#     #", "#  @  #", "#     #", "# $.  #", "#     #", "#######"};
 
 Lines operator+(Lines a, const Lines& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -143,8 +148,23 @@ const Case kCases[] = {
      spaced(indented(kSix, kWide + kWide)) + spaced(indented(kFive, kWide + kWide)),
      {indented(kSix, "  "), indented(kFive, "  ")}},
     {"more than 100 rows of levels, one paragraph per row", spaced(concatenated(manyLevels())), manyLevels()},
-    {"a run of three rows between headings is no level", Lines{"A"} + Lines{"#####", "#@*#", "#####"} + Lines{"B"} + kFour,
-     {kFour}},
+    {"a level of three rows between headings", Lines{"A"} + kThree + Lines{"B"} + kFour, {kThree, kFour}},
+    {"three rows without a box are no level", Lines{"A", "#####", "#@ .#", "#####", "B"} + kFour, {kFour}},
+    {"a level file as published: comments, a diamond with lone # tips, a level of three rows",
+     Lines{"; Diamonds", "", "; 1", ""} + kDiamond + Lines{"", "; 2", ""} + kThree + Lines{"", "; 3", ""} + kSix +
+         Lines{"Six, by someone", "", "; 4", ""} + kDiamond + Lines{""},
+     {kDiamond, kThree, kSix, kDiamond}},
+    {"diamonds of one paragraph per row, apart by margins alone", spaced(kDiamond) + spaced(kDiamond) + spaced(kFive),
+     {kDiamond, kDiamond, kFive}},
+    {"a selection that begins inside a preformatted level", Lines(kTen.end() - 4, kTen.end()) + Lines{""} + kSix +
+         Lines{""} + kFour,
+     {kSix, kFour}},
+    {"a selection that begins inside a level of one paragraph per row",
+     spaced(Lines(kTen.end() - 8, kTen.end())) + spaced(kSix) + spaced(kFour), {kSix, kFour}},
+    {"a preformatted level, a single line break, then a level of one paragraph per row", kSix + spaced(kFive),
+     {kSix, kFive}},
+    {"a preformatted level, an empty line, then a level of one paragraph per row", kSix + Lines{""} + spaced(kFive),
+     {kSix, kFive}},
     {"no level at all", Lines{"just words, # and all", "", "no board here"}, {}},
 };
 
@@ -188,4 +208,17 @@ TEST_F(WebCopyLevels, EachLevelOfACopyComesOutWholeInTheFiltersAndTheCatcher) {
             EXPECT_EQ(dir.read("qvpolice.txt"), before + written(c.levels, catcherTrailer)) << what;
         }
     }
+}
+
+// A page of a thousand levels, one paragraph per row and nothing between the
+// levels but their margins, is one run of far more rows than any level has:
+// the filter opens every level of it.
+TEST_F(WebCopyLevels, AThousandLevelsOfOneParagraphPerRowAllOpen) {
+    std::vector<Lines> levels;
+    for (int i = 0; i < 1000; ++i) levels.push_back(i % 3 == 0 ? kSix : i % 3 == 1 ? kFive : kFour);
+    copy(joined(spaced(concatenated(levels)), "\r\n"));
+    clickMenuItem("过滤并打开含关卡复制数据_网页复制增强");
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().front();
+    EXPECT_EQ(G().app.levelCount, 1000);
+    EXPECT_EQ(dir.read("剪辑板.xsb"), written(levels, openTrailer));
 }

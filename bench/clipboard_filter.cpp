@@ -1,0 +1,70 @@
+// The web filter of copied texts against the plain read of the same text
+// as a collection: a level file of about 5 MB copied whole, and a page of
+// as many levels one paragraph per row and apart by margins alone, which is
+// one run of some 400,000 rows.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/clipboard_levels.h"
+#include "app/level_text.h"
+#include "bench_levels.h"
+
+namespace {
+
+constexpr std::size_t kCopySize = 5 * 1000 * 1000;
+
+// Levels with their titles and an empty line after each, as a level file has
+// them.
+const std::string& levelFile() {
+    static const std::string text = [] {
+        std::string s;
+        for (int n = 1; s.size() < kCopySize; ++n) s += benchLevelBoard() + "Title: level " + std::to_string(n) + "\r\n\r\n";
+        return s;
+    }();
+    return text;
+}
+
+// The same boards, each row followed by an empty line and nothing between
+// the levels.
+const std::string& oneParagraphPerRow() {
+    static const std::string text = [] {
+        const std::string board = benchLevelBoard();
+        std::string spaced;
+        for (std::size_t at = 0; at < board.size();) {
+            const std::size_t end = board.find("\r\n", at) + 2;
+            spaced += board.substr(at, end - at) + "\r\n";
+            at = end;
+        }
+        std::string s;
+        while (s.size() < kCopySize) s += spaced;
+        return s;
+    }();
+    return text;
+}
+
+std::string trailer(int) { return "end"; }
+
+void BM_OpenAsCollection(benchmark::State& state) {
+    const std::string& text = state.range(0) == 0 ? levelFile() : oneParagraphPerRow();
+    for (auto _ : state) benchmark::DoNotOptimize(parseCollection(text, true).levelCount);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_OpenAsCollection)->Arg(0)->ArgName("spaced")->Unit(benchmark::kMillisecond);
+
+void BM_FilterCopiedLevels(benchmark::State& state) {
+    const std::string& text = state.range(0) == 0 ? levelFile() : oneParagraphPerRow();
+    std::size_t levels = 0;
+    for (auto _ : state) {
+        const std::string out = filterClipboardLevelRuns(text, trailer);
+        levels = static_cast<std::size_t>(countLevels(out));
+        benchmark::DoNotOptimize(levels);
+    }
+    state.counters["levels"] = static_cast<double>(levels);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_FilterCopiedLevels)->Arg(0)->Arg(1)->ArgName("spaced")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
