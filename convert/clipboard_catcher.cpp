@@ -26,7 +26,10 @@ void switchCatcherOff() {
 }
 
 // Empties the clipboard for the next copy, which is the first the catcher
-// looks at from now on.
+// looks at from now on: the count kept is the one right after the emptying,
+// without the notices still on their way, which may tell of a copy made
+// meanwhile (a notice of the emptying itself that comes later makes a tick
+// look at an empty clipboard once).
 void emptyClipboard() {
     clip::clear();
     G().convert.catcherSeenChange = clip::changeCount();
@@ -66,16 +69,24 @@ void cmdStartClipboardCatcher() {
 // A tick looks at each copy once. The clipboard's change notices tell one
 // copy from the next, whatever their texts: an emptying that did not take
 // (on X the owner of a copy can keep it) leaves the copy just caught, with
-// no notice of its own, and a copy of the same text made anew has one.
+// no notice of its own, and a copy of the same text made anew has one. The
+// copy is read between two counts with every notice sent told, so the count
+// kept includes the notice of the copy read (on X it comes after the copy);
+// a notice between the two is a copy made while reading, looked at in the
+// next tick. A tick that looked keeps the count, whatever it found.
 void onClipboardMonitorTimer() {
     auto& c = G().convert;
-    if (c.catcherOn != 1 || clip::changeCount() == c.catcherSeenChange || !clip::hasText()) return;
-    const std::string caught = catcherRecordsOf(clipboardLevelText());
+    if (c.catcherOn != 1 || clip::changeCount() == c.catcherSeenChange) return;
+    const unsigned long long before = clip::settledChangeCount();
+    const bool hasText = clip::hasText();
+    const std::string text = hasText ? clipboardLevelText() : std::string();
+    const unsigned long long after = clip::settledChangeCount();
+    // The events handled meanwhile may have switched the catcher off.
+    if (c.catcherOn != 1 || after != before) return;
+    c.catcherSeenChange = after;
+    const std::string caught = hasText ? catcherRecordsOf(text) : std::string();
     // A copy with no level in it was meant for another program: it stays.
-    if (caught.empty()) {
-        c.catcherSeenChange = clip::changeCount();
-        return;
-    }
+    if (caught.empty()) return;
     // The levels of one copy land in the file together or not at all. What
     // could not be stored stays on the clipboard, and the catcher stops
     // rather than go on emptying it.

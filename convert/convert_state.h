@@ -22,10 +22,9 @@ struct ConvertState {
     int catcherOn = 0;
     files::AppendLog catcherFileHandle;
     timer::TimerId clipboardMonitorTimer = 0;
-    // clip::changeCount() when the catcher last emptied the clipboard or
-    // looked at a copy without a level: a tick that finds the same count
-    // finds the same copy (an emptying the clipboard's owner refused), and
-    // leaves it.
+    // The clipboard's change count when the catcher last emptied the
+    // clipboard or looked at it: a tick that finds the same count finds the
+    // same copy (an emptying the clipboard's owner refused), and leaves it.
     unsigned long long catcherSeenChange = 0;
 
     // ClipboardTextWindow while it is open.

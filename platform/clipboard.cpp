@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -80,6 +82,11 @@ unsigned long long changeCount() {
         });
     }
     return changes;
+}
+
+unsigned long long settledChangeCount() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return changeCount();
 }
 
 bool hasPicture() {

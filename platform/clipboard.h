@@ -34,6 +34,13 @@ void clear();
 // not.
 unsigned long long changeCount();
 
+// changeCount() once the notices the window system has sent are all told:
+// the events waiting in the queue are handled first (user input is left for
+// later). A copy's notice is sent before its text can be read, so a count
+// taken after reading a text includes the notice of the copy read; on X it
+// comes as an event after the copy itself, so the plain count may not yet.
+unsigned long long settledChangeCount();
+
 // The clipboard holds a picture.
 bool hasPicture();
 // The clipboard's picture as the bytes of a 24-bit BMP file; "" when none.

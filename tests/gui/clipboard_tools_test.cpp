@@ -464,6 +464,86 @@ TEST_F(ClipboardTools, TheCatcherTakesACopyOnceAndTheSameTextCopiedAnewAgain) {
     EXPECT_FALSE(clip::hasText());
 }
 
+// On X the clipboard tells of a change by an event that comes after the
+// change itself: a tick can read a copy whose notice still waits in the
+// queue, and an emptying that takes is told of once more by such an event.
+// Here a copy made by another program puts its text on the clipboard at once
+// and its notice in the queue, as the X server sends it. Whether the emptying
+// takes or not and however fast copies follow one another, each copy is
+// caught once, the last copy of a burst is caught, and the same text copied
+// anew is caught again.
+TEST_F(ClipboardTools, TheCatcherTakesEachCopyOnceWhenItsNoticeComesAfterTheCopy) {
+    QClipboard* board = QGuiApplication::clipboard();
+    const auto noticeLater = [board] {
+        QMetaObject::invokeMethod(board, [board] { emit board->changed(QClipboard::Clipboard); }, Qt::QueuedConnection);
+    };
+    const auto copiedByABrowser = [&](const std::string& text) {
+        {
+            const QSignalBlocker quiet(board);
+            setClipboard(text);
+        }
+        noticeLater();
+    };
+    // The browser that owns the copy refuses the emptying: its copy stays,
+    // told of by Qt's own notice of the emptying alone.
+    const auto emptyingRefused = [&](const std::string& text) {
+        const QSignalBlocker quiet(board);
+        setClipboard(text);
+    };
+    const auto tick = [] { onClipboardMonitorTimer(); };
+    const auto events = [] { QCoreApplication::processEvents(); };
+    const std::string a = kLevelA + "Level # 1\n", b = kLevelB + "Level # 2\n";
+    const std::string title = gbk("Title:由Tovik网页关卡捕快还原") + "\r\n";
+    const std::string caughtA = crlf(kLevelA) + title, caughtB = crlf(kLevelB) + title;
+
+    triggerMenuItem("开启剪辑板网页关卡捕快");
+    ASSERT_EQ(G().convert.catcherOn, 1);
+    events();
+
+    // A copy caught; the emptying takes, and its second notice comes late.
+    copiedByABrowser(a);
+    events();
+    tick();
+    EXPECT_EQ(dir.read("qvpolice.txt"), caughtA);
+    EXPECT_FALSE(clip::hasText());
+    noticeLater();
+    events();
+    tick();  // finds no text
+    // The next copy is read before its notice comes; the emptying after it
+    // is refused.
+    copiedByABrowser(b);
+    tick();
+    if (!clip::hasText()) emptyingRefused(b);
+    events();
+    tick();
+    if (!clip::hasText()) emptyingRefused(b);
+    events();
+    tick();
+    tick();
+    EXPECT_EQ(dir.read("qvpolice.txt"), caughtA + caughtB) << "the second copy once";
+
+    // The same text copied anew is a new copy.
+    copiedByABrowser(b);
+    events();
+    tick();
+    EXPECT_EQ(dir.read("qvpolice.txt"), caughtA + caughtB + caughtB);
+    emptyingRefused(b);
+    events();
+    tick();
+
+    // A burst faster than the tick: the first copy's notice has come, the
+    // last one's waits when the tick reads the last copy.
+    copiedByABrowser(b);
+    events();
+    copiedByABrowser(a);
+    tick();
+    if (!clip::hasText()) emptyingRefused(a);
+    events();
+    tick();
+    tick();
+    EXPECT_EQ(dir.read("qvpolice.txt"), caughtA + caughtB + caughtB + caughtA) << "the last copy of the burst, once";
+}
+
 // A copy whose levels cannot all be stored leaves the file with the levels
 // caught before, whole, and none of the new ones: the file never ends in a
 // level cut short.
