@@ -4,6 +4,7 @@
 // with its own message; when it succeeds, nothing is said.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
@@ -41,21 +42,32 @@ protected:
     }
     void TearDown() override {
         setenv("PATH", path_.c_str(), 1);
+        proc::setDesktopOpenTimeLimit(5000);
         GameTest::TearDown();
     }
-    // An opener that notes what it was given and ends with the exit code.
-    void fakeOpener(int exitCode) {
+    // An opener that notes what it was given and ends with the exit code;
+    // with `onGo`, only once the test has written the file "go" (which it
+    // takes away), or after ten seconds.
+    void fakeOpener(int exitCode, bool onGo = false) {
         const std::string bin = dir.native() + "/fakebin";
         std::filesystem::create_directories(bin);
         {
             std::ofstream fake(bin + "/xdg-open");
-            fake << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << bin << "/given.txt'\n"
-                 << (exitCode ? "echo 'x-terminal-emulator: not found' >&2\n" : "") << "exit " << exitCode << "\n";
+            fake << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << bin << "/given.txt'\n";
+            if (onGo) {
+                fake << "i=0\nwhile [ ! -e '" << go() << "' ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\n"
+                     << "rm -f '" << go() << "'\n";
+                // The wait ends with the opener, never at the time limit
+                // (which counts as opened).
+                proc::setDesktopOpenTimeLimit(60000);
+            }
+            fake << (exitCode ? "echo 'x-terminal-emulator: not found' >&2\n" : "") << "exit " << exitCode << "\n";
         }
         std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
         std::filesystem::remove(bin + "/given.txt");
         setenv("PATH", (bin + ":" + path_).c_str(), 1);
     }
+    std::string go() const { return dir.native() + "/go"; }
     std::string path_;
 };
 
@@ -91,6 +103,31 @@ TEST_F(DesktopOpenCommands, AnOpenerThatSucceedsGivesNoMessage) {
     fakeOpener(0);
     for (const Command& c : kCommands) triggerMenuItem(c.item);
     EXPECT_TRUE(dialogs.boxes.empty()) << testing::PrintToString(dialogs.texts());
+    EXPECT_EQ(files::splitLines(dir.read("fakebin/given.txt")).size(), std::size(kCommands));
+}
+
+// The window closed while an opener that fails runs: the close is carried
+// out as the wait ends, and no message follows it (a message box would keep
+// the game running without its window).
+TEST_F(DesktopOpenCommands, AFailingOpenerSaysNothingOnceTheWindowIsClosed) {
+    fakeOpener(3, true);
+    for (const Command& c : kCommands) {
+        SCOPED_TRACE(c.item);
+        dialogs.boxes.clear();
+        ui::showWindow(G().mainWindow);
+        QWidget* window = testing_support::mainWindowControl("游戏区")->window();
+        bool openInside = false;
+        QTimer::singleShot(0, [&] {
+            window->windowHandle()->close();
+            openInside = window->isVisible();
+            std::ofstream{go()};
+        });
+        triggerMenuItem(c.item);
+        EXPECT_TRUE(openInside) << "the window closed during the wait";
+        EXPECT_FALSE(window->isVisible()) << "the close was lost";
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{}) << "a message after the close";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
     EXPECT_EQ(files::splitLines(dir.read("fakebin/given.txt")).size(), std::size(kCommands));
 }
 
