@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "play/play_state.h"
+#include "playback/playback_state.h"
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
@@ -129,6 +130,34 @@ TEST_F(DesktopOpenCommands, AFailingOpenerSaysNothingOnceTheWindowIsClosed) {
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
     EXPECT_EQ(files::splitLines(dir.read("fakebin/given.txt")).size(), std::size(kCommands));
+}
+
+// Keys pressed while the opener runs, the window closed among them: those
+// before the close are handled once the wait is over, those after it never,
+// as a game that closed at once never saw them. F8 would have switched the
+// music on and written it to the settings of a game that has ended.
+TEST_F(DesktopOpenCommands, KeysPressedAfterTheWindowClosedAreNotHandled) {
+    QWidget* window = testing_support::mainWindowControl("游戏区")->window();
+    testing_support::setBoard("#######/#@    #/#   $.#/#######");
+    fakeOpener(0, true);
+    QTimer::singleShot(0, [&] {
+        QTest::keyClick(window->windowHandle(), Qt::Key_Right);
+        window->windowHandle()->close();
+        QTest::keyClick(window->windowHandle(), Qt::Key_F8);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+        std::ofstream{go()};
+    });
+    triggerMenuItem("TovikSOKOBAN程序主页");
+    EXPECT_FALSE(window->isVisible()) << "the close was lost";
+    // The key before the close goes on by itself; any after it would come
+    // in the same turn of the loop.
+    EXPECT_TRUE(testing_support::waitUntil([] { return G().play.moveCount >= 1; }, 3000));
+    testing_support::waitMs(50);
+    EXPECT_EQ(G().play.moveHistory, "r");
+    EXPECT_EQ(G().playback.musicPlaying, 0);
+    EXPECT_FALSE(ui::isChecked(G().mainWindow, gbk("背景音乐播放_选中开启_F8键")));
+    EXPECT_EQ(dir.read("qvtxz.ski").find("music=1"), std::string::npos) << dir.read("qvtxz.ski");
+    EXPECT_TRUE(dialogs.boxes.empty()) << testing::PrintToString(dialogs.texts());
 }
 
 // Under an X server (the CTest entry desktop_open_under_xvfb runs this with
