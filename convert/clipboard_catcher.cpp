@@ -113,6 +113,7 @@ void cmdStopClipboardCatcher() {
 
 void cmdOpenCatcherFile() {
     const std::string path = catcherFilePath();
-    if (!proc::openWithDesktop(path))
+    // A window closed during the wait ends the game: nothing more is said.
+    if (!proc::openWithDesktop(path) && ui::isVisible(G().mainWindow, ""))
         ui::messageBox(gbk("无法启动文本编辑程序，请手工打开文件：\r\n") + files::displayPath(path), gbk("操作提示"), ui::Icon::Warning);
 }

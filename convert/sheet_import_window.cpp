@@ -98,7 +98,8 @@ void loadSheet() {
     c.sheetGrid = load.status == WorkbookStatus::Ok ? std::move(load.grid) : SheetGrid{};
     c.sheetLoaded = load.status == WorkbookStatus::Ok ? 1 : 0;
     showGrid();
-    if (load.status != WorkbookStatus::Ok) showLoadFailure(load.status, path);
+    // The window was closed during a conversion: nothing more is said.
+    if (load.status != WorkbookStatus::Ok && ui::isVisible(window(), "")) showLoadFailure(load.status, path);
 }
 
 void onSheetConvertAllClicked() {

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QEventLoop>
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -42,6 +44,9 @@ enum class WaitEnd { Finished, TimeLimit, EndRequested };
 // held and handed on, in the order they came, once the wait is over; a file
 // dragged onto a window is refused, as a modal window refuses it; a request
 // to close a window is held and carried out first when the wait is over.
+// Input that came after a close that was carried out goes, as a window closed
+// at once would never have seen it: the input to that window (its widgets,
+// menus and shortcuts), and all of it when the close ends the program.
 // A modal window opened meanwhile (a message box of a timer) takes its input
 // as ever, while Qt keeps it from the windows beneath.
 class WaitInputHold : public QObject {
@@ -56,10 +61,22 @@ public:
     // is posted, to be handled in order by whichever loop runs next.
     void release() {
         QCoreApplication::instance()->removeEventFilter(this);
-        for (const QPointer<QWindow>& w : closes_)
-            if (w) w->close();
-        for (auto& [target, event] : held_)
-            if (target) QCoreApplication::postEvent(target, event.release());
+        std::vector<HeldClose> done;
+        for (const HeldClose& c : closes_) {
+            if (!c.window) continue;
+            c.window->close();
+            if (!c.window || !c.window->isVisible()) done.push_back(c);
+        }
+        // Closes that end the program end it with the last of them: what came
+        // after that is never handled.
+        const std::size_t endsAt = !done.empty() && closesEndTheProgram() ? done.back().inputBefore : held_.size();
+        for (std::size_t i = 0; i < endsAt; ++i) {
+            auto& [target, event] = held_[i];
+            const bool toAClosedWindow = std::any_of(done.begin(), done.end(), [&](const HeldClose& c) {
+                return i >= c.inputBefore && belongsTo(target, c.window);
+            });
+            if (target && !toAClosedWindow) QCoreApplication::postEvent(target, event.release());
+        }
         held_.clear();
     }
 
@@ -102,7 +119,8 @@ protected:
                 // first; a widget's own close() is the program's, not the
                 // user's.
                 if (auto* w = qobject_cast<QWindow*>(obj)) {
-                    if (std::find(closes_.begin(), closes_.end(), w) == closes_.end()) closes_.emplace_back(w);
+                    if (std::none_of(closes_.begin(), closes_.end(), [w](const HeldClose& c) { return c.window == w; }))
+                        closes_.push_back({w, held_.size()});
                     e->ignore();
                     return true;
                 }
@@ -113,16 +131,51 @@ protected:
     }
 
 private:
+    struct HeldClose {
+        QPointer<QWindow> window;
+        std::size_t inputBefore;  // how much of the held input came before it
+    };
+
     void hold(QObject* target, const QEvent& e) {
-        // Only the last of the moves in a row matters.
-        if (e.type() == QEvent::MouseMove && !held_.empty() && held_.back().first == target &&
+        // Only the last of the moves in a row matters; a close between two
+        // moves parts them.
+        const std::size_t sinceClose = closes_.empty() ? 0 : closes_.back().inputBefore;
+        if (e.type() == QEvent::MouseMove && held_.size() > sinceClose && held_.back().first == target &&
             held_.back().second->type() == QEvent::MouseMove)
             held_.pop_back();
         held_.emplace_back(target, std::unique_ptr<QEvent>(e.clone()));
     }
 
+    // The object is the window, or one of its widgets, menus or actions.
+    static bool belongsTo(const QObject* target, const QWindow* window) {
+        if (!window) return false;
+        for (const QObject* o = target; o; o = o->parent()) {
+            if (o == window) return true;
+            if (auto* w = qobject_cast<const QWidget*>(o); w && w->isWindow() && w->windowHandle() == window)
+                return true;
+        }
+        return false;
+    }
+
+    // No window is left shown that keeps the program running, as the toolkit
+    // counts them when the last window closes: top-level windows that have
+    // no transient parent (no dialog of another window), and of widgets only
+    // those that quit on close (no tool window, menu or tip).
+    static bool closesEndTheProgram() {
+        if (!QGuiApplication::quitOnLastWindowClosed()) return false;
+        const QWidgetList widgets = QApplication::topLevelWidgets();
+        for (const QWindow* w : QGuiApplication::topLevelWindows()) {
+            if (!w->isVisible() || w->transientParent() || w->type() == Qt::ToolTip) continue;
+            const auto widget = std::find_if(widgets.begin(), widgets.end(),
+                                             [w](const QWidget* x) { return x->windowHandle() == w; });
+            if (widget != widgets.end() && !(*widget)->testAttribute(Qt::WA_QuitOnClose)) continue;
+            return false;
+        }
+        return true;
+    }
+
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
-    std::vector<QPointer<QWindow>> closes_;
+    std::vector<HeldClose> closes_;
     QPointer<QWindow> modalAtStart_;
 };
 

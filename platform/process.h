@@ -25,9 +25,16 @@ std::string findProgram(const std::string& name, const std::string& folder = "")
 //   it ignores all input);
 // - a file dragged onto a window is refused, as a modal window refuses it;
 // - a request to close a window is held, and carried out as the wait ends,
-//   before the caller goes on: a caller that finds its window closed then
-//   settles what it was doing and asks nothing more (the main window's close
-//   ends the game once the loop runs again).
+//   before the caller goes on: a caller that finds its window closed
+//   (ui::isVisible(window, "") false) then settles what it was doing and
+//   shows and asks nothing more, not even a failure (a message box would keep
+//   the game running without its window; the main window's close ends the
+//   game once the loop runs again);
+// - input that came after a close that was carried out is not handed on, as a
+//   window closed at once would never have seen it: the input to the closed
+//   window (its controls, menus and shortcuts), and all of it when that close
+//   ends the program (no window left that keeps it running). Input that came
+//   before the close is handed on as ever.
 // An end signal (SIGTERM, SIGINT) ends the wait at once; the held input goes
 // with the program.
 

@@ -198,9 +198,13 @@ void finishRecording() {
         const std::optional<int> images = gif::countWholeImages(files::fromNative(gif.temporaryPath()));
         return images == static_cast<int>(p.recordedFrameFiles.size()) && gif.commit();
     }();
+    // The window was closed during the join: the recording settles as ever
+    // and the game ends, asking nothing more.
+    const bool windowOpen = ui::isVisible(g.mainWindow, "");
     if (!joined) {
-        ui::messageBox(gbk("转换程序gifsicle合成动画失败，已录制的画面保留在bmp目录中"), gbk("转换错误"),
-                       ui::Icon::Error);
+        if (windowOpen)
+            ui::messageBox(gbk("转换程序gifsicle合成动画失败，已录制的画面保留在bmp目录中"), gbk("转换错误"),
+                           ui::Icon::Error);
         abandonRecording();
         return;
     }
@@ -210,9 +214,7 @@ void finishRecording() {
     ui::setCaption(g.mainWindow, gbk("录制动画完成！"));
     G().app.recordingActive = 0;
     restoreBackground();
-    // The window was closed during the join: the game ends with the
-    // animation whole, and asks nothing more.
-    if (!ui::isVisible(g.mainWindow, "")) return;
+    if (!windowOpen) return;
     if (ui::messageBox(gbk("是否查看生成的动画？"), gbk("查看询问"), ui::Icon::Question, ui::Buttons::YesNo) ==
         ui::Answer::Yes)
         cmdViewRecording();

@@ -79,6 +79,7 @@ std::string resultPage(int height, const std::string& pictureText, int width, co
 }
 
 void openResultPage(const std::string& gamePath) {
-    if (!proc::openWithDesktop(gamePath))
+    // A window closed during the wait ends the game: nothing more is said.
+    if (!proc::openWithDesktop(gamePath) && ui::isVisible(G().mainWindow, ""))
         ui::messageBox(gbk("无法启动浏览器，请手工打开页面：\r\n") + files::displayPath(gamePath), gbk("操作提示"), ui::Icon::Warning);
 }

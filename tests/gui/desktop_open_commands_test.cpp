@@ -4,6 +4,7 @@
 // with its own message; when it succeeds, nothing is said.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "play/play_state.h"
+#include "playback/playback_state.h"
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
@@ -41,21 +43,32 @@ protected:
     }
     void TearDown() override {
         setenv("PATH", path_.c_str(), 1);
+        proc::setDesktopOpenTimeLimit(5000);
         GameTest::TearDown();
     }
-    // An opener that notes what it was given and ends with the exit code.
-    void fakeOpener(int exitCode) {
+    // An opener that notes what it was given and ends with the exit code;
+    // with `onGo`, only once the test has written the file "go" (which it
+    // takes away), or after ten seconds.
+    void fakeOpener(int exitCode, bool onGo = false) {
         const std::string bin = dir.native() + "/fakebin";
         std::filesystem::create_directories(bin);
         {
             std::ofstream fake(bin + "/xdg-open");
-            fake << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << bin << "/given.txt'\n"
-                 << (exitCode ? "echo 'x-terminal-emulator: not found' >&2\n" : "") << "exit " << exitCode << "\n";
+            fake << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << bin << "/given.txt'\n";
+            if (onGo) {
+                fake << "i=0\nwhile [ ! -e '" << go() << "' ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\n"
+                     << "rm -f '" << go() << "'\n";
+                // The wait ends with the opener, never at the time limit
+                // (which counts as opened).
+                proc::setDesktopOpenTimeLimit(60000);
+            }
+            fake << (exitCode ? "echo 'x-terminal-emulator: not found' >&2\n" : "") << "exit " << exitCode << "\n";
         }
         std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
         std::filesystem::remove(bin + "/given.txt");
         setenv("PATH", (bin + ":" + path_).c_str(), 1);
     }
+    std::string go() const { return dir.native() + "/go"; }
     std::string path_;
 };
 
@@ -92,6 +105,59 @@ TEST_F(DesktopOpenCommands, AnOpenerThatSucceedsGivesNoMessage) {
     for (const Command& c : kCommands) triggerMenuItem(c.item);
     EXPECT_TRUE(dialogs.boxes.empty()) << testing::PrintToString(dialogs.texts());
     EXPECT_EQ(files::splitLines(dir.read("fakebin/given.txt")).size(), std::size(kCommands));
+}
+
+// The window closed while an opener that fails runs: the close is carried
+// out as the wait ends, and no message follows it (a message box would keep
+// the game running without its window).
+TEST_F(DesktopOpenCommands, AFailingOpenerSaysNothingOnceTheWindowIsClosed) {
+    fakeOpener(3, true);
+    for (const Command& c : kCommands) {
+        SCOPED_TRACE(c.item);
+        dialogs.boxes.clear();
+        ui::showWindow(G().mainWindow);
+        QWidget* window = testing_support::mainWindowControl("游戏区")->window();
+        bool openInside = false;
+        QTimer::singleShot(0, [&] {
+            window->windowHandle()->close();
+            openInside = window->isVisible();
+            std::ofstream{go()};
+        });
+        triggerMenuItem(c.item);
+        EXPECT_TRUE(openInside) << "the window closed during the wait";
+        EXPECT_FALSE(window->isVisible()) << "the close was lost";
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{}) << "a message after the close";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    EXPECT_EQ(files::splitLines(dir.read("fakebin/given.txt")).size(), std::size(kCommands));
+}
+
+// Keys pressed while the opener runs, the window closed among them: those
+// before the close are handled once the wait is over, those after it never,
+// as a game that closed at once never saw them. F8 would have switched the
+// music on and written it to the settings of a game that has ended.
+TEST_F(DesktopOpenCommands, KeysPressedAfterTheWindowClosedAreNotHandled) {
+    QWidget* window = testing_support::mainWindowControl("游戏区")->window();
+    testing_support::setBoard("#######/#@    #/#   $.#/#######");
+    fakeOpener(0, true);
+    QTimer::singleShot(0, [&] {
+        QTest::keyClick(window->windowHandle(), Qt::Key_Right);
+        window->windowHandle()->close();
+        QTest::keyClick(window->windowHandle(), Qt::Key_F8);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+        std::ofstream{go()};
+    });
+    triggerMenuItem("TovikSOKOBAN程序主页");
+    EXPECT_FALSE(window->isVisible()) << "the close was lost";
+    // The key before the close goes on by itself; any after it would come
+    // in the same turn of the loop.
+    EXPECT_TRUE(testing_support::waitUntil([] { return G().play.moveCount >= 1; }, 3000));
+    testing_support::waitMs(50);
+    EXPECT_EQ(G().play.moveHistory, "r");
+    EXPECT_EQ(G().playback.musicPlaying, 0);
+    EXPECT_FALSE(ui::isChecked(G().mainWindow, gbk("背景音乐播放_选中开启_F8键")));
+    EXPECT_EQ(dir.read("qvtxz.ski").find("music=1"), std::string::npos) << dir.read("qvtxz.ski");
+    EXPECT_TRUE(dialogs.boxes.empty()) << testing::PrintToString(dialogs.texts());
 }
 
 // Under an X server (the CTest entry desktop_open_under_xvfb runs this with

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
@@ -417,6 +418,30 @@ TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
         ASSERT_TRUE(in >> pid) << pidFile;
         EXPECT_TRUE(testing_support::processEnds(pid)) << pidFile << " " << pid << " still runs";
     }
+}
+
+// The import window closed while a conversion that fails runs: the close
+// is carried out as the conversion ends, the load fails as ever (nothing
+// loaded), and no message follows the closed window.
+TEST_F(SheetCommands, AWindowClosedDuringAFailingConversionSaysNothing) {
+    fakeConverter("i=0\nwhile [ ! -e '" + bin() + "/go' ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\nexit 1\n");
+    dir.write("broken.xlsx", std::string("PK\x03\x04 not really a workbook"));
+    bool openInside = false, closedAfter = false;
+    withImportWindow([&] {
+        QWidget* window = control("按钮1")->window();
+        QTimer::singleShot(0, [&, window] {
+            window->windowHandle()->close();
+            openInside = window->isVisible();
+            std::ofstream(bin() + "/go");
+        });
+        load("broken.xlsx");
+        closedAfter = !window->isVisible();
+        EXPECT_EQ(G().convert.sheetLoaded, 0);
+        EXPECT_TRUE(G().convert.sheetGrid.empty());
+    });
+    EXPECT_TRUE(openInside) << "the window closed during the conversion";
+    EXPECT_TRUE(closedAfter) << "the close was lost";
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{}) << "a message after the close";
 }
 
 // LibreOffice takes seconds to convert, far longer on a busy machine, a

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -149,6 +150,49 @@ TEST_F(DesktopOpen, NothingActsOnAWindowWhileTheOpenerRuns) {
     EXPECT_EQ(window.drops, 1);
     EXPECT_TRUE(openInside) << "the window closed during the wait";
     EXPECT_FALSE(window.isVisible()) << "the close was lost";
+}
+
+// A window that notes the keys it gets.
+struct KeyNotes : QWidget {
+    explicit KeyNotes(Qt::WindowFlags flags = {}) : QWidget(nullptr, flags) { resize(200, 100); }
+    void keyPressEvent(QKeyEvent* e) override { keys += e->text().toStdString(); }
+    std::string keys;
+};
+
+// A window closed during the wait: the keys it got before the close are
+// handed on, those after it go, as a window closed at once never gets them.
+// Another window keeps its keys while it keeps the program running; a tool
+// window does not, and once the close ends the program nothing more is
+// handled.
+TEST_F(DesktopOpen, KeysThatCameAfterACloseGoWithTheWindow) {
+    struct Case {
+        const char* what;
+        Qt::WindowFlags other;
+        const char* otherKeeps;
+    };
+    const Case cases[] = {
+        {"a second main window stays", Qt::Window, "c"},
+        {"only a tool window stays: the program ends", Qt::Tool, ""},
+    };
+    fakeOpener("while [ ! -e '" + bin_ + "/go' ]; do sleep 0.02; done\nrm '" + bin_ + "/go'\nexit 0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyNotes closed, other(c.other);
+        closed.show();
+        other.show();
+        QTimer::singleShot(0, [&] {
+            QTest::keyClick(closed.windowHandle(), Qt::Key_A);
+            closed.windowHandle()->close();
+            QTest::keyClick(closed.windowHandle(), Qt::Key_B);
+            QTest::keyClick(other.windowHandle(), Qt::Key_C);
+            std::ofstream(bin_ + "/go");
+        });
+        EXPECT_TRUE(proc::openWithDesktop(files::runDir() + "\\gif.htm"));
+        QApplication::processEvents();
+        EXPECT_FALSE(closed.isVisible()) << "the close was lost";
+        EXPECT_EQ(closed.keys, "a") << "a key to the closed window was handled after its close";
+        EXPECT_EQ(other.keys, c.otherKeeps);
+    }
 }
 
 }  // namespace

@@ -500,6 +500,51 @@ TEST_F(RecordingJoin, ACloseAskedDuringTheJoinClosesTheWindowOnceTheAnimationIsW
     EXPECT_FALSE(window->isVisible());
 }
 
+// A close asked during a join that fails, or hangs until its time limit:
+// the close is carried out once the join is over, the recording ends with
+// its frames kept, and nothing is said (a message box would keep the game
+// running without its window).
+TEST_F(RecordingJoin, ACloseAskedDuringAJoinThatFailsKeepsTheFramesAndSaysNothing) {
+    struct Case {
+        const char* what;
+        std::string script;  // the stand-in gifsicle's commands
+        int limitMs;
+    };
+    const Case cases[] = {
+        {"fails", "i=0\nwhile [ ! -e '" + dir.native() + "/go' ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\nexit 1\n",
+         10 * 60 * 1000},
+        {"hangs", "sleep 60 &\nwait\n", 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::showWindow(G().mainWindow);
+        if (testing_support::onX()) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
+        fakeGifsicle(c.script);
+        setJoinTimeLimit(c.limitMs);
+        dialogs.answers.clear();
+        bool closedInside = false;
+        recordAndJoin([&](int tick) {
+            if (tick == 1) askClose();
+            closedInside = closedInside || !window->isVisible();
+            if (tick == 10) dir.write("go", "");
+        });
+        setJoinTimeLimit(10 * 60 * 1000);
+        fs::remove(fs::path(dir.native()) / "bmp" / "gifsicle");
+        fs::remove(fs::path(dir.native()) / "go");
+        EXPECT_FALSE(closedInside) << "the window closed during the join";
+        EXPECT_FALSE(window->isVisible()) << "the close was lost";
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{}) << "a message after the close";
+        EXPECT_EQ(framesOnDisk(), (std::vector<std::string>{"10001.gif", "10002.gif"}));
+        EXPECT_FALSE(dir.exists("bmp/jietu.gif"));
+        EXPECT_EQ(temporaries(), std::vector<std::string>{});
+        EXPECT_FALSE(dir.exists("gif.htm"));
+        EXPECT_EQ(G().app.recordingActive, 0);
+        EXPECT_EQ(caption(), cp::gbkToUtf8(G().app.baseCaption));
+    }
+}
+
 }  // namespace
 
 namespace {

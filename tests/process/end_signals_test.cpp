@@ -324,16 +324,19 @@ TEST(EndSignals, AHangingGifJoinEndsWithTheProgram) {
     for (const std::string& f : frames) EXPECT_TRUE(dir.exists("bmp/" + f)) << f;
 }
 
-// The window closed while gifsicle joins a recording: the join goes on to
-// its end, the animation is kept whole, nothing more is asked, and the game
-// then ends through its exit routines.
-TEST(WindowClose, ACloseDuringTheGifJoinEndsTheGameOnceTheAnimationIsWhole) {
-    TempRunDir dir;
+namespace {
+
+// The game records "rrRR" from the clipboard in the run directory; its
+// gifsicle, a stand-in in "bmp" that waits for the file "go" and then ends
+// with `ending`, is running when the window manager asks the main window to
+// close. The game still runs then; once "go" is written it ends through its
+// exit routines, nothing said or asked after the close and no temporary file
+// left.
+void closeDuringTheJoin(const TempRunDir& dir, const std::string& ending) {
     dir.write("qv.txz", "########\n#@  $ .#\n########\n");
     dir.write("bmp/gifsicle", "#!/bin/sh\n"
                               "touch '" + dir.native() + "/joining'\n"
-                              "while [ ! -e '" + dir.native() + "/go' ]; do sleep 0.02; done\n"
-                              "exec gifsicle \"$@\"\n");
+                              "while [ ! -e '" + dir.native() + "/go' ]; do sleep 0.02; done\n" + ending);
     fs::permissions(dir.native() + "/bmp/gifsicle", fs::perms::owner_all);
     ::setenv("TOVIK_DRIVER_CLIPBOARD", "rrRR", 1);
     ::setenv("TOVIK_DRIVER_ANSWER_YES", "1", 1);
@@ -354,9 +357,31 @@ TEST(WindowClose, ACloseDuringTheGifJoinEndsTheGameOnceTheAnimationIsWhole) {
     EXPECT_EQ(waitForEnd(pid), 0) << "the close was lost";
     EXPECT_TRUE(logHas(dir, "exit routines ran")) << dir.read("driver.log");
     const std::string log = dir.read("driver.log");
-    EXPECT_EQ(log.find("box ", log.find("close asked")), std::string::npos) << "a question after the close:\n" << log;
+    EXPECT_EQ(log.find("box ", log.find("close asked")), std::string::npos) << "a box after the close:\n" << log;
+    EXPECT_EQ(leftoverTemporaries(dir), std::vector<std::string>{});
+}
+
+}  // namespace
+
+// The window closed while gifsicle joins a recording: the join goes on to
+// its end, the animation is kept whole, nothing more is asked, and the game
+// then ends through its exit routines.
+TEST(WindowClose, ACloseDuringTheGifJoinEndsTheGameOnceTheAnimationIsWhole) {
+    TempRunDir dir;
+    ASSERT_NO_FATAL_FAILURE(closeDuringTheJoin(dir, "exec gifsicle \"$@\"\n"));
     EXPECT_EQ(gif::countWholeImages(dir.gamePath("bmp/jietu.gif")), 4);
     EXPECT_FALSE(dir.exists("bmp/10001.gif"));
     EXPECT_TRUE(dir.exists("gif.htm"));
-    EXPECT_EQ(leftoverTemporaries(dir), std::vector<std::string>{});
+}
+
+// The window closed while a gifsicle that then fails joins a recording: the
+// game ends through its exit routines without a word (a message box would
+// keep it running without its window), the recorded frames kept.
+TEST(WindowClose, ACloseDuringAGifJoinThatFailsEndsTheGameWithTheFramesKept) {
+    TempRunDir dir;
+    ASSERT_NO_FATAL_FAILURE(closeDuringTheJoin(dir, "exit 1\n"));
+    for (const char* frame : {"10001.gif", "10002.gif", "10003.gif", "10004.gif"})
+        EXPECT_TRUE(dir.exists(std::string("bmp/") + frame)) << frame;
+    EXPECT_FALSE(dir.exists("bmp/jietu.gif"));
+    EXPECT_FALSE(dir.exists("gif.htm"));
 }
