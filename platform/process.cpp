@@ -71,7 +71,8 @@ public:
         // after that is never handled.
         const std::size_t endsAt = !done.empty() && closesEndTheProgram() ? done.back().inputBefore : held_.size();
         for (std::size_t i = 0; i < endsAt; ++i) {
-            auto& [target, event] = held_[i];
+            QPointer<QObject>& target = held_[i].first;
+            std::unique_ptr<QEvent>& event = held_[i].second;
             const bool toAClosedWindow = std::any_of(done.begin(), done.end(), [&](const HeldClose& c) {
                 return i >= c.inputBefore && belongsTo(target, c.window);
             });
