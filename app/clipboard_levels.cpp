@@ -233,7 +233,8 @@ public:
     std::vector<std::vector<std::size_t>> levelsOf(const std::vector<std::string>& lines,
                                                    const std::vector<Row>& rows) {
         const bool hasLoneRows = std::any_of(rows.begin(), rows.end(), [](const Row& r) { return r.lone; });
-        const RunView all(lines, rows, true), levelRows(lines, rows, false);
+        const RunView all(lines, rows, true);
+        std::optional<RunView> levelRows;  // made when a flood with the lone rows finds no level
         std::vector<std::vector<std::size_t>> levels;
         std::size_t below = 0;  // the first run row after the last level found
         std::vector<std::string_view> piece;
@@ -243,12 +244,11 @@ public:
                 if (!isPlayerChar(text[c])) continue;
                 ++id_;
                 const RunView* view = &all;
-                std::size_t row = r;
-                Room room = all.flood(row, c, allMarks_, id_);
+                Room room = all.flood(r, c, allMarks_, id_);
                 if (!room.closed && hasLoneRows) {
-                    view = &levelRows;
-                    row = levelRows.viewRow(r);
-                    room = levelRows.flood(row, c, levelRowMarks_, id_);
+                    if (!levelRows) levelRows.emplace(lines, rows, false);
+                    view = &*levelRows;
+                    room = levelRows->flood(levelRows->viewRow(r), c, levelRowMarks_, id_);
                 }
                 if (!room.closed) continue;
                 const std::size_t first = room.top - 1, last = room.bottom + 1;

@@ -46,11 +46,11 @@ const std::string& oneParagraphPerRow() {
 std::string trailer(int) { return "end"; }
 
 void BM_OpenAsCollection(benchmark::State& state) {
-    const std::string& text = state.range(0) == 0 ? levelFile() : oneParagraphPerRow();
+    const std::string& text = levelFile();
     for (auto _ : state) benchmark::DoNotOptimize(parseCollection(text, true).levelCount);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_OpenAsCollection)->Arg(0)->ArgName("spaced")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAsCollection)->Unit(benchmark::kMillisecond);
 
 void BM_FilterCopiedLevels(benchmark::State& state) {
     const std::string& text = state.range(0) == 0 ? levelFile() : oneParagraphPerRow();

@@ -1,6 +1,7 @@
 // The web-level catcher: while it is on, every text copied to the clipboard
 // is searched for levels, which are appended to "qvpolice.txt".
 #include "app/clipboard_levels.h"
+#include "app/desktop_open.h"
 #include "app/globals.h"
 #include "convert/clipboard_text_window.h"
 #include "convert/clipboard_tools.h"
@@ -8,7 +9,6 @@
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "platform/process.h"
 #include "platform/timer.h"
 #include "platform/ui.h"
 
@@ -113,7 +113,6 @@ void cmdStopClipboardCatcher() {
 
 void cmdOpenCatcherFile() {
     const std::string path = catcherFilePath();
-    // A window closed during the wait ends the game: nothing more is said.
-    if (!proc::openWithDesktop(path) && ui::isVisible(G().mainWindow, ""))
-        ui::messageBox(gbk("无法启动文本编辑程序，请手工打开文件：\r\n") + files::displayPath(path), gbk("操作提示"), ui::Icon::Warning);
+    openWithDesktopOrTell(path, {gbk("无法启动文本编辑程序，请手工打开文件：\r\n") + files::displayPath(path), gbk("操作提示"),
+                                 ui::Icon::Warning});
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/collection.h"
+#include "app/desktop_open.h"
 #include "app/globals.h"
 #include "platform/menu_commands.h"
 #include "online/online_state.h"
@@ -93,9 +94,8 @@ void cmdOpenHelp() {
         ui::messageBox(gbk("帮助文档无法写入：") + files::displayPath(page), gbk("帮助"), ui::Icon::Error);
         return;
     }
-    // A window closed during the wait ends the game: nothing more is said.
-    if (!proc::openWithDesktop(page) && ui::isVisible(G().mainWindow, ""))
-        ui::messageBox(gbk("没有能打开帮助文档的程序，请用浏览器打开：\r\n") + files::displayPath(page), gbk("帮助"), ui::Icon::Information);
+    openWithDesktopOrTell(page, {gbk("没有能打开帮助文档的程序，请用浏览器打开：\r\n") + files::displayPath(page), gbk("帮助"),
+                                 ui::Icon::Information});
 }
 
 void cmdOpenHomepage() {
@@ -104,8 +104,7 @@ void cmdOpenHomepage() {
         ui::messageBox(gbk("程序主页的地址不是http或https网址：") + address, gbk("程序主页"), ui::Icon::Warning);
         return;
     }
-    if (!proc::openWithDesktop(address) && ui::isVisible(G().mainWindow, ""))
-        ui::messageBox(gbk("没有能打开网页的程序，请用浏览器访问：\r\n") + address, gbk("程序主页"), ui::Icon::Information);
+    openWithDesktopOrTell(address, {gbk("没有能打开网页的程序，请用浏览器访问：\r\n") + address, gbk("程序主页"), ui::Icon::Information});
 }
 
 void cmdShowNotOpen(const std::string& message) { ui::messageBox(message, gbk("对不起,此功能未对外开放")); }

@@ -1,10 +1,10 @@
 #include "playback/result_page.h"
 
+#include "app/desktop_open.h"
 #include "app/globals.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "platform/process.h"
 #include "platform/ui.h"
 #include "play/play_state.h"
 
@@ -79,7 +79,6 @@ std::string resultPage(int height, const std::string& pictureText, int width, co
 }
 
 void openResultPage(const std::string& gamePath) {
-    // A window closed during the wait ends the game: nothing more is said.
-    if (!proc::openWithDesktop(gamePath) && ui::isVisible(G().mainWindow, ""))
-        ui::messageBox(gbk("无法启动浏览器，请手工打开页面：\r\n") + files::displayPath(gamePath), gbk("操作提示"), ui::Icon::Warning);
+    openWithDesktopOrTell(gamePath, {gbk("无法启动浏览器，请手工打开页面：\r\n") + files::displayPath(gamePath), gbk("操作提示"),
+                                     ui::Icon::Warning});
 }
