@@ -1,14 +1,17 @@
 // The web filter of copied texts against the plain read of the same text
 // as a collection: a level file of about 5 MB copied whole, and a page of
 // as many levels one paragraph per row and apart by margins alone, which is
-// one run of some 400,000 rows.
+// one run of some 400,000 rows; the same for levels drawn with rows beyond
+// the room of their player.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "app/clipboard_levels.h"
 #include "app/level_text.h"
 #include "bench_levels.h"
+#include "support/drawn_levels.h"
 
 namespace {
 
@@ -43,6 +46,38 @@ const std::string& oneParagraphPerRow() {
     return text;
 }
 
+// The rows as CR LF lines, each followed by `gap` more line breaks.
+std::string linesOf(const std::vector<std::string>& rows, int gap) {
+    std::string s;
+    for (const auto& r : rows) {
+        s += r + "\r\n";
+        for (int i = 0; i < gap; ++i) s += "\r\n";
+    }
+    return s;
+}
+
+std::string repeatedToCopySize(const std::string& piece) {
+    std::string s;
+    while (s.size() < kCopySize) s += piece;
+    return s;
+}
+
+// A level file whose levels are drawn beyond their rooms (stubs, tips, rooms
+// the player cannot reach), and the same levels one paragraph per row with
+// nothing between them, one run of some 300,000 rows.
+const std::string& drawnLevelFile() {
+    static const std::string text = repeatedToCopySize(linesOf(testing_support::drawnLevelFile(), 0));
+    return text;
+}
+const std::string& drawnLevelsOneParagraphPerRow() {
+    static const std::string text = [] {
+        std::vector<std::string> rows;
+        for (const auto& level : testing_support::drawnLevels()) rows.insert(rows.end(), level.rows.begin(), level.rows.end());
+        return repeatedToCopySize(linesOf(rows, 1));
+    }();
+    return text;
+}
+
 std::string trailer(int) { return "end"; }
 
 void BM_OpenAsCollection(benchmark::State& state) {
@@ -53,7 +88,10 @@ void BM_OpenAsCollection(benchmark::State& state) {
 BENCHMARK(BM_OpenAsCollection)->Unit(benchmark::kMillisecond);
 
 void BM_FilterCopiedLevels(benchmark::State& state) {
-    const std::string& text = state.range(0) == 0 ? levelFile() : oneParagraphPerRow();
+    const std::string& text = state.range(0) == 0   ? levelFile()
+                              : state.range(0) == 1 ? oneParagraphPerRow()
+                              : state.range(0) == 2 ? drawnLevelFile()
+                                                    : drawnLevelsOneParagraphPerRow();
     std::size_t levels = 0;
     for (auto _ : state) {
         const std::string out = filterClipboardLevelRuns(text, trailer);
@@ -63,7 +101,9 @@ void BM_FilterCopiedLevels(benchmark::State& state) {
     state.counters["levels"] = static_cast<double>(levels);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_FilterCopiedLevels)->Arg(0)->Arg(1)->ArgName("spaced")->Unit(benchmark::kMillisecond);
+// 0: a level file; 1: one paragraph per row; 2: a file of levels drawn beyond
+// their rooms; 3: those one paragraph per row.
+BENCHMARK(BM_FilterCopiedLevels)->DenseRange(0, 3)->ArgName("copy")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,12 +9,15 @@
 #include "app/level_text.h"
 #include "core/board.h"
 #include "platform/codepage.h"
+#include "support/drawn_levels.h"
 
 namespace {
 
 std::string numbered(int n) { return "end " + std::to_string(n); }
 
 std::string filter(const std::string& text) { return filterClipboardLevelRuns(text, numbered); }
+
+using testing_support::boardsOpened;
 
 // Lines joined with the given break after each.
 std::string join(const std::vector<std::string>& lines, const std::string& br = "\r\n") {
@@ -142,15 +145,16 @@ TEST(ClipboardFilter, ALevelOfMoreThanAHundredLinesIsNoLevelAndTheNextIsKept) {
 
 // A run holds the levels of its players: for each, the rows of its room with
 // the walls above and under it, when they make a board the game opens with
-// that player alone. Rows of no such board are no level.
+// that player alone, and the rows of its drawing around them. Rows of no
+// such board are no level.
 TEST(ClipboardFilter, ARunIsCutIntoTheBoardsOfItsPlayersAndTheRestIsLeftOut) {
     const Lines small = {"####", "#@*#", "####"};
     const LevelsCase cases[] = {
         {"two levels, one right under the other", kLevel + small, {kLevel, small}},
         {"a level of fewer than four lines", small + kLevel + small, {small, kLevel, small}},
         {"a row of walls between two levels belongs to neither", kLevel + Lines{"#####"} + kLevel, {kLevel, kLevel}},
-        {"rows of walls above, between and under levels",
-         Lines(2, "######") + kLevel + Lines(3, "#####") + tall(98) + Lines{"# # #"}, {kLevel, tall(98)}},
+        {"rules of walls above and between levels stay out, and wall stubs under a level are its own",
+         Lines(2, "######") + kLevel + Lines(3, "#####") + tall(98) + Lines{"# # #"}, {kLevel, tall(98) + Lines{"# # #"}}},
         {"a level of 100 lines", tall(100) + kLevel, {tall(100), kLevel}},
         {"more than 100 rows of levels", repeated(kLevel, 30), std::vector<Lines>(30, kLevel)},
         {"a board without a box", Lines{"####", "#@ #", "####"} + kLevel, {kLevel}},
@@ -166,6 +170,50 @@ TEST(ClipboardFilter, ARunIsCutIntoTheBoardsOfItsPlayersAndTheRestIsLeftOut) {
     for (const LevelsCase& c : cases) EXPECT_EQ(filter(join(c.in)), levels(c.want)) << c.what;
 }
 
+// A level is every row of its drawing: besides its player's room and the
+// walls right around it, the rows above and under whose walls touch its own
+// (stubs, tips, a lone "#"), and every room they close off that the player
+// cannot reach, empty or holding boxes and goals.
+TEST(ClipboardFilter, ALevelTakesEveryRowOfItsDrawing) {
+    for (const auto& d : testing_support::drawnLevels()) {
+        EXPECT_EQ(filter(join(d.rows)), levels({d.rows})) << d.what;
+        EXPECT_EQ(filter(join(spaced(d.rows))), levels({d.rows})) << d.what << ", one paragraph per row";
+        EXPECT_EQ(filter(join(Lines{"Level 1"} + d.rows + Lines{"", "Level 2"} + kLevel)), levels({d.rows, kLevel}))
+            << d.what << ", under a heading";
+    }
+}
+
+// What touches a level but is another level's, or no level's, stays out of
+// it: the rest of a level the copy begins or ends inside with the wall row
+// that closed it off, another player's room, a room that the rows of the
+// next level close off. Rows between two levels with nothing else between
+// them go each to the level nearer, a row next to both to the level above.
+TEST(ClipboardFilter, RowsOfAnotherLevelOrOfNoneStayOutOfTheLevelTheyTouch) {
+    const Lines wide = {"#########", "#@ $ .  #", "#########"};
+    const Lines roomOverTop = {"  ####", "  #$.#", "#######", "#@ $. #", "#######"};
+    const Lines small = {"#####", "#@$.#", "#####"};
+    const auto& drawn = testing_support::drawnLevels();
+    const LevelsCase cases[] = {
+        {"the rest of a level the copy begins inside, its bottom narrower than the level under it",
+         Lines{"  #$ .#", "  #   #", "  #####"} + wide, {wide}},
+        {"the rest of a level the copy begins inside, a box by its bottom wall", Lines{" #  #", " #$.#", "  ###"} + wide,
+         {wide}},
+        {"the start of a level the copy ends inside, its top narrower than the level above",
+         wide + Lines{"  #####", "  #  @#"}, {wide}},
+        {"a board without a box over the top wall", Lines{"  ####", "  #@ #", "  ####"} + wide, {wide}},
+        {"a level open at its side under the bottom wall", wide + Lines{"  ####", "  #  #", "   $@#", "  ####"}, {wide}},
+        {"the room of the level under, whose top touches the level above", small + roomOverTop, {small, roomOverTop}},
+        {"a room of two rows over the top of the level under", small + Lines{"  ####", "  #$ #", "  # .#"} + wide,
+         {small, Lines{"  ####", "  #$ #", "  # .#"} + wide}},
+        {"the stubs under one level and the tip over the next", drawn[1].rows + drawn[2].rows, {drawn[1].rows, drawn[2].rows}},
+        {"the bottom of one level and an empty room over the next", drawn[7].rows + drawn[8].rows,
+         {drawn[7].rows, drawn[8].rows}},
+        {"a lone # between two levels", small + Lines{"  #"} + small, {small + Lines{"  #"}, small}},
+        {"a row of stubs between two levels", wide + Lines{"# # # # #"} + wide, {wide + Lines{"# # # # #"}, wide}},
+    };
+    for (const LevelsCase& c : cases) EXPECT_EQ(filter(join(c.in)), levels(c.want)) << c.what;
+}
+
 namespace {
 
 int playersIn(const Lines& rows) {
@@ -174,12 +222,17 @@ int playersIn(const Lines& rows) {
     return n;
 }
 
+// The rows of a level as trying every range of rows finds them.
+struct Tried {
+    std::size_t first, count;
+};
+
 // The levels of a run as trying every range of rows finds them: for each
 // row with a player, in reading order, the fewest rows around it that the
 // game reads as a closed board with that player alone; a level when the game
 // opens it (it holds a box) and it lies below the level before.
-std::vector<Lines> levelsByTrying(const Lines& rows) {
-    std::vector<Lines> found;
+std::vector<Tried> levelsByTrying(const Lines& rows) {
+    std::vector<Tried> found;
     std::size_t below = 0;
     for (std::size_t p = 0; p < rows.size(); ++p) {
         if (playersIn({rows[p]}) == 0) continue;
@@ -191,7 +244,7 @@ std::vector<Lines> levelsByTrying(const Lines& rows) {
                 if (playersIn(range) != 1 || !core::boardFromLevelLines(range).closed) continue;
                 tried = true;
                 if (a >= below && core::boardFromLevelLines(range).problem == core::LevelProblem::None) {
-                    found.push_back(range);
+                    found.push_back({a, len});
                     below = a + len;
                 }
                 break;
@@ -201,8 +254,27 @@ std::vector<Lines> levelsByTrying(const Lines& rows) {
     return found;
 }
 
+// The levels the filter wrote, each as its lines.
+std::vector<Lines> writtenLevels(const std::string& out) {
+    std::vector<Lines> each;
+    Lines level;
+    for (std::size_t at = 0; at < out.size();) {
+        const std::size_t end = out.find("\r\n", at);
+        const std::string line = out.substr(at, end - at);
+        at = end + 2;
+        if (line.rfind("end ", 0) == 0) {
+            each.push_back(level);
+            level.clear();
+        } else {
+            level.push_back(line);
+        }
+    }
+    return each;
+}
+
 // A small level, now and then open, without a box or with walls inside,
-// indented by up to two blanks.
+// indented by up to two blanks; now and then with a row of wall stubs above
+// or under it, or a room the player cannot reach over it.
 Lines randomLevel(std::mt19937& random) {
     // mt19937's numbers are the same with every standard library; its
     // distributions are not.
@@ -213,6 +285,18 @@ Lines randomLevel(std::mt19937& random) {
         for (int c = 1; c + 1 < cols; ++c) level[r][c] = "  #$."[pick(0, 4)];
     level[pick(1, rows - 2)][pick(1, cols - 2)] = '@';
     if (pick(0, 3) == 0) level[pick(0, rows - 1)][pick(0, 1) * (cols - 1)] = ' ';
+    std::string stubs(static_cast<std::size_t>(cols), ' ');
+    for (auto& c : stubs) c = " #"[pick(0, 1)];
+    stubs[static_cast<std::size_t>(pick(0, cols - 1))] = '#';
+    stubs[static_cast<std::size_t>(pick(0, cols - 1))] = '#';
+    switch (pick(0, 5)) {
+        case 0: level.insert(level.begin(), stubs); break;
+        case 1: level.push_back(stubs); break;
+        case 2:
+            if (cols >= 4) level.insert(level.begin(), {std::string(static_cast<std::size_t>(cols), '#'), "#" + std::string(static_cast<std::size_t>(cols) - 2, "  $."[pick(0, 3)]) + "#"});
+            break;
+        default: break;
+    }
     const std::string indent(static_cast<std::size_t>(pick(0, 2)), ' ');
     for (auto& r : level) r = indent + r;
     return level;
@@ -221,12 +305,13 @@ Lines randomLevel(std::mt19937& random) {
 }  // namespace
 
 // Runs of small levels, open ones and pieces of levels among them, with rows
-// of walls between them now and then: the filter finds the levels that
-// trying every range of rows finds.
+// of walls between them now and then: the filter writes the levels that
+// trying every range of rows finds, in their order, each a stretch of the run
+// around the rows found, with no other player, that the game opens.
 TEST(ClipboardFilter, TheLevelsOfARunAreThoseThatTryingEveryRangeOfRowsFinds) {
     std::mt19937 random(7);
-    int found = 0, none = 0;
-    for (int round = 0; round < 1500; ++round) {
+    int found = 0, none = 0, grown = 0;
+    for (int round = 0; round < 3000; ++round) {
         Lines run;
         for (int n = 2 + static_cast<int>(random() % 3); n > 0; --n) {
             const Lines level = randomLevel(random);
@@ -244,18 +329,35 @@ TEST(ClipboardFilter, TheLevelsOfARunAreThoseThatTryingEveryRangeOfRowsFinds) {
                 return std::count_if(r.begin(), r.end(), [](char c) { return c != ' '; }) < 2 || r.find('#') == std::string::npos;
             }))
             continue;
-        const std::vector<Lines> want = levelsByTrying(run);
+        const std::vector<Tried> want = levelsByTrying(run);
         (want.empty() ? none : found) += 1;
-        EXPECT_EQ(filter(join(run)), levels(want)) << join(run, "\n");
+        const std::vector<Lines> got = writtenLevels(filter(join(run)));
+        ASSERT_EQ(got.size(), want.size()) << join(run, "\n");
+        std::size_t after = 0;  // the first row after the level before
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const Tried& w = want[i];
+            const std::size_t n = got[i].size();
+            std::size_t at = after;
+            while (at <= w.first && !(at + n >= w.first + w.count && at + n <= run.size() &&
+                                      std::equal(got[i].begin(), got[i].end(), run.begin() + static_cast<std::ptrdiff_t>(at))))
+                ++at;
+            ASSERT_LE(at, w.first) << "level " << i + 1 << " is no stretch of the run around its rows:\n" << join(run, "\n");
+            EXPECT_EQ(playersIn(got[i]), 1) << join(run, "\n");
+            EXPECT_EQ(core::boardFromLevelLines(got[i]).problem, core::LevelProblem::None) << join(run, "\n");
+            grown += n > w.count;
+            after = at + n;
+        }
     }
-    // Both outcomes were tried often.
-    EXPECT_GT(found, 300);
-    EXPECT_GT(none, 100);
+    // Every outcome was tried often.
+    EXPECT_GT(found, 1500);
+    EXPECT_GT(none, 300);
+    EXPECT_GT(grown, 1000);
 }
 
 // A run is cut into its levels as it is read, however long: a page of a
 // thousand levels, one paragraph per row and apart by margins alone, gives
-// every one of them.
+// every one of them, and so does a page of levels drawn beyond their rooms,
+// apart by rules of walls.
 TEST(ClipboardFilter, EveryLevelOfALongRunIsWritten) {
     std::vector<Lines> each;
     Lines run;
@@ -267,10 +369,24 @@ TEST(ClipboardFilter, EveryLevelOfALongRunIsWritten) {
     EXPECT_EQ(filter(join(spaced(run))), levels(each));
     EXPECT_EQ(filter(join(run)), levels(each));
     EXPECT_EQ(filter(join(Lines{"#####", ""} + spaced(run) + Lines{"#####"})), levels(each));
+
+    each.clear();
+    run.clear();
+    for (int i = 0; i < 100; ++i) {
+        for (const auto& d : testing_support::drawnLevels()) {
+            each.push_back(d.rows);
+            run.insert(run.end(), d.rows.begin(), d.rows.end());
+            run.push_back(std::string(20, '#'));
+        }
+    }
+    ASSERT_GT(run.size(), 5000u);
+    EXPECT_EQ(filter(join(spaced(run))), levels(each));
+    EXPECT_EQ(filter(join(run)), levels(each));
 }
 
-// A row of a lone "#" is a row of a level that is closed with it: the top and
-// the bottom of a diamond. Elsewhere it is no row, and no level alone.
+// A row of a lone "#" is a row of a level that is closed with it (the top and
+// the bottom of a diamond) or whose walls it touches (a stub). Elsewhere it is
+// no row, and no level alone.
 TEST(ClipboardFilter, ALoneWallIsTheTopOrBottomRowOfALevelClosedWithIt) {
     const Lines diamond = {"     #", "    # #", "   # $ #", "  #  @  #", "   # . #", "    # #", "     #"};
     const LevelsCase cases[] = {
@@ -280,10 +396,13 @@ TEST(ClipboardFilter, ALoneWallIsTheTopOrBottomRowOfALevelClosedWithIt) {
         {"one paragraph per row", spaced(diamond), {diamond}},
         {"two diamonds, one right under the other", diamond + diamond, {diamond, diamond}},
         {"two diamonds, one paragraph per row, apart by margins alone", spaced(diamond + diamond), {diamond, diamond}},
-        {"a lone # above and under a level closed without it", Lines{"  #"} + kLevel + Lines{"  #"}, {kLevel}},
+        {"a lone # on the top wall and under the bottom wall of a level closed without it",
+         Lines{"  #"} + kLevel + Lines{"  #"}, {Lines{"  #"} + kLevel + Lines{"  #"}}},
+        {"a lone # clear of the walls of a level closed without it", Lines{"       #"} + kLevel + Lines{"", "#"}, {kLevel}},
         {"lone # inside a level", {"#####", "#", "#@$.#", " # ", "#$. #", "#####"},
          {{"#####", "#@$.#", "#$. #", "#####"}}},
         {"lone # alone", {"#", "", "  #  ", "     #"}, {}},
+        {"a lone # one empty line above rows one under the other", Lines{"  #", ""} + kLevel, {kLevel}},
     };
     for (const LevelsCase& c : cases) EXPECT_EQ(filter(join(c.in)), levels(c.want)) << c.what;
 }
@@ -304,7 +423,9 @@ TEST(ClipboardFilter, ARowBetweenALevelAndOneParagraphPerRowGoesToTheLevelClosed
 }
 
 // A level file copied whole gives every level that opening the file gives,
-// whole: its comments, titles and empty lines are no part of them.
+// whole, in both readers of copied text: its comments, titles and empty
+// lines are no part of them, and every row of a level's drawing is. The
+// catcher writes the key lines too, which are no board lines.
 TEST(ClipboardFilter, AWholeLevelFileGivesEveryLevelOpeningItGives) {
     const Lines fileLines = {
         "; A collection",
@@ -357,17 +478,217 @@ TEST(ClipboardFilter, AWholeLevelFileGivesEveryLevelOpeningItGives) {
         "########",
         "; 7",
     };
-    const std::string file = join(fileLines);
-    const CollectionText opened = parseCollection(file, false);
-    std::vector<Lines> want;
-    for (int n = 1; n <= opened.levelCount; ++n) {
-        const auto rows = opened.levelLines.lines(n);
-        want.emplace_back(rows.begin(), rows.end());
+    const struct {
+        const char* what;
+        Lines lines;
+        std::size_t levels;
+    } files[] = {
+        {"comments, titles, a diamond and three rows", fileLines, 6},
+        {"levels drawn beyond their rooms", testing_support::drawnLevelFile(), testing_support::drawnLevels().size()},
+    };
+    for (const auto& f : files) {
+        const std::vector<Lines> want = boardsOpened(join(f.lines));
+        ASSERT_EQ(want.size(), f.levels) << f.what;
+        for (const RunRules rules : {RunRules::Filter, RunRules::Catcher}) {
+            const char* reader = rules == RunRules::Filter ? "the filter" : "the catcher";
+            auto read = [&](const std::string& text) { return filterClipboardLevelRuns(text, numbered, rules); };
+            EXPECT_EQ(boardsOpened(read(join(f.lines))), want) << f.what << ", " << reader;
+            EXPECT_EQ(boardsOpened(read(join(f.lines, "\n"))), want) << f.what << ", " << reader << ", LF";
+            EXPECT_EQ(boardsOpened(read(join(spaced(f.lines)))), want) << f.what << ", " << reader << ", one paragraph per line";
+        }
+        EXPECT_EQ(filter(join(f.lines)), levels(want)) << f.what;
     }
-    ASSERT_EQ(want.size(), 6u);
-    EXPECT_EQ(filter(file), levels(want));
-    EXPECT_EQ(filter(join(fileLines, "\n")), levels(want));
-    EXPECT_EQ(filter(join(spaced(fileLines))), levels(want)) << "one paragraph per line";
+}
+
+namespace {
+
+// Level files as collections publish them, made at random: rooms of any
+// shape, walled around every floor cell (diagonals too, or only beside it, as
+// diamonds are), now and then with a room the player cannot reach joined to
+// them, wall stubs or a tip above or under, a lone "#" over the top wall, and
+// the cells outside drawn as blanks, "_" or "-"; the levels apart by an empty
+// line, a title line or both, among comments.
+class LevelFileMaker {
+public:
+    explicit LevelFileMaker(unsigned seed) : random_(seed) {}
+
+    Lines file(int levels) {
+        Lines out = {"; Made levels", ""};
+        for (int n = 0; n < levels; ++n) {
+            const Lines level = this->level();
+            out.insert(out.end(), level.begin(), level.end());
+            switch (pick(0, 3)) {
+                case 0: out.push_back(""); break;
+                case 1: out.push_back("Title: " + std::to_string(n + 1)); break;
+                case 2: out.insert(out.end(), {"Title: " + std::to_string(n + 1), "Author: maker", ""}); break;
+                default: out.insert(out.end(), {"", "; " + std::to_string(n + 2)}); break;
+            }
+        }
+        return out;
+    }
+
+private:
+    int pick(int from, int to) { return from + static_cast<int>(random_() % static_cast<unsigned>(to - from + 1)); }
+
+    // A level that the game opens, the walls of each row touching those of
+    // the next (diagonals too): a room the player cannot reach is joined to
+    // the level.
+    Lines level() {
+        auto touching = [](const std::string& a, const std::string& b) {
+            for (std::size_t c = 0; c < a.size(); ++c)
+                if (a[c] == '#' && b.find('#', c == 0 ? 0 : c - 1) <= c + 1) return true;
+            return false;
+        };
+        for (;;) {
+            Lines rows = draw();
+            if (rows.empty() || core::boardFromLevelLines(rows).problem != core::LevelProblem::None) continue;
+            bool joined = true;
+            for (std::size_t r = 1; r < rows.size(); ++r) joined = joined && touching(rows[r - 1], rows[r]);
+            if (joined) return rows;
+        }
+    }
+
+    Lines draw() {
+        const int h = pick(6, 12), w = pick(6, 16);
+        std::vector<std::string> g(static_cast<std::size_t>(h), std::string(static_cast<std::size_t>(w), 'o'));
+        auto at = [&](int r, int c) -> char& { return g[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]; };
+        auto inside = [&](int r, int c) { return r >= 2 && r < h - 2 && c >= 1 && c < w - 1; };
+        auto carve = [&](int r, int c, int steps, char floor) {
+            for (int i = 0; i < steps; ++i) {
+                if (inside(r, c)) at(r, c) = floor;
+                const int d = pick(0, 3);
+                const int nr = r + (d == 0) - (d == 1), nc = c + (d == 2) - (d == 3);
+                if (inside(nr, nc) && (at(nr, nc) == 'o' || at(nr, nc) == floor)) r = nr, c = nc;
+            }
+        };
+        carve(h / 2, w / 2, pick(6, 40), 'f');
+        // A room the player cannot reach, away from the player's by a wall.
+        if (pick(0, 2) == 0) {
+            const int r = pick(2, h - 3), c = pick(1, w - 2);
+            bool clear = true;
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc) clear = clear && at(r + dr, c + dc) != 'f';
+            if (clear) {
+                at(r, c) = 'u';
+                for (int i = 0; i < 4; ++i) {
+                    const int nr = r + pick(-1, 1), nc = c + pick(-1, 1);
+                    bool near = false;
+                    for (int dr = -1; dr <= 1; ++dr)
+                        for (int dc = -1; dc <= 1; ++dc)
+                            near = near || (inside(nr + dr, nc + dc) && at(nr + dr, nc + dc) == 'f') || !inside(nr, nc);
+                    if (!near) at(nr, nc) = 'u';
+                }
+            }
+        }
+        const bool diagonals = pick(0, 3) != 0;
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) {
+                if (at(r, c) != 'o') continue;
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dc = -1; dc <= 1; ++dc) {
+                        if ((dr != 0 && dc != 0 && !diagonals) || r + dr < 0 || r + dr >= h || c + dc < 0 || c + dc >= w) continue;
+                        const char n = at(r + dr, c + dc);
+                        if (n == 'f' || n == 'u') at(r, c) = '#';
+                    }
+            }
+        // Pieces: the player, boxes and goals on the floor, a box and a goal
+        // in the other room.
+        std::vector<std::pair<int, int>> floor, other;
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) {
+                if (at(r, c) == 'f') floor.emplace_back(r, c);
+                if (at(r, c) == 'u') other.emplace_back(r, c);
+            }
+        if (floor.size() < 3) return {};
+        for (std::size_t i = floor.size() - 1; i > 0; --i) std::swap(floor[i], floor[random_() % (i + 1)]);
+        auto onto = [&](const std::pair<int, int>& cell, char piece) {
+            char& x = at(cell.first, cell.second);
+            if (piece != '.') x = piece;
+            else x = x == '@' ? '+' : x == '$' ? '*' : '.';
+        };
+        const int boxes = std::min(pick(1, 3), static_cast<int>(floor.size()) - 1);
+        onto(floor[0], '@');
+        for (int i = 1; i <= boxes; ++i) onto(floor[static_cast<std::size_t>(i)], '$');
+        for (int i = 0; i < boxes; ++i) onto(floor[static_cast<std::size_t>(pick(0, static_cast<int>(floor.size()) - 1))], '.');
+        if (!other.empty()) {
+            onto(other.front(), '$');
+            onto(other.back(), '.');
+        }
+        // Stubs, a tip or a lone "#" against the top and bottom walls.
+        auto wallRow = [&](int r) {
+            for (int c = 0; c < w; ++c)
+                if (at(r, c) == '#') return true;
+            return false;
+        };
+        int top = 0, bottom = h - 1;
+        while (!wallRow(top)) ++top;
+        while (!wallRow(bottom)) --bottom;
+        // Stubs that make no rule: a row of walls alone, solid, as wide as
+        // the wall row next to it, which no published level has.
+        auto decorate = [&](int wall, int row) {
+            if (pick(0, 2) != 0) return;
+            std::vector<int> walls;
+            for (int c = 0; c < w; ++c)
+                if (at(wall, c) == '#') walls.push_back(c);
+            const int stubs = pick(1, 2);
+            for (int i = 0; i < stubs; ++i) at(row, walls[static_cast<std::size_t>(pick(0, static_cast<int>(walls.size()) - 1))]) = '#';
+            const std::string& stubRow = g[static_cast<std::size_t>(row)];
+            const std::size_t first = stubRow.find('#'), last = stubRow.rfind('#');
+            const bool solid = stubRow.find_first_not_of('#', first) > last;
+            if (solid && first <= static_cast<std::size_t>(walls.front()) && last >= static_cast<std::size_t>(walls.back()))
+                g[static_cast<std::size_t>(row)] = std::string(static_cast<std::size_t>(w), 'o');
+        };
+        if (top >= 1) decorate(top, top - 1);
+        if (bottom + 1 < h) decorate(bottom, bottom + 1);
+        const std::string fill = std::string(" _-").substr(static_cast<std::size_t>(pick(0, 2)), 1);
+        Lines rows;
+        for (int r = 0; r < h; ++r) {
+            if (!wallRow(r)) continue;
+            std::string row;
+            for (int c = 0; c < w; ++c) {
+                const char x = at(r, c);
+                row += x == 'o' ? fill[0] : x == 'f' || x == 'u' ? ' ' : x;
+            }
+            if (fill == " ") row.erase(row.find_last_not_of(' ') + 1);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    std::mt19937 random_;
+};
+
+}  // namespace
+
+// Whole level files made as collections publish them read as the game opens
+// them, in both readers of copied text and in each layout a copy has; a
+// selection that begins inside a level gives every level after it as the
+// game opens it.
+TEST(ClipboardFilter, MadeLevelFilesReadAsTheGameOpensThem) {
+    LevelFileMaker maker(11);
+    std::mt19937 random(5);
+    for (int round = 0; round < 300; ++round) {
+        const Lines file = maker.file(8);
+        const std::vector<Lines> want = boardsOpened(join(file));
+        ASSERT_EQ(want.size(), 8u) << join(file, "\n");
+        // From a line inside a level: the boards of the levels after it.
+        std::size_t cut = random() % file.size();
+        while (!(cut > 0 && isBoardLine(file[cut]) && isBoardLine(file[cut - 1]))) cut = random() % file.size();
+        const Lines selected(file.begin() + static_cast<std::ptrdiff_t>(cut), file.end());
+        const std::vector<Lines> after(want.end() - static_cast<std::ptrdiff_t>(boardsOpened(join(selected)).size() - 1),
+                                       want.end());
+        for (const RunRules rules : {RunRules::Filter, RunRules::Catcher}) {
+            auto read = [&](const std::string& text) { return boardsOpened(filterClipboardLevelRuns(text, numbered, rules)); };
+            EXPECT_EQ(read(join(file)), want) << join(file, "\n");
+            EXPECT_EQ(read(join(spaced(file))), want) << "one paragraph per line:\n" << join(file, "\n");
+            for (const Lines& copy : {selected, spaced(selected)}) {
+                const std::vector<Lines> got = read(join(copy));
+                ASSERT_GE(got.size(), after.size()) << join(copy, "\n");
+                EXPECT_EQ(std::vector<Lines>(got.end() - static_cast<std::ptrdiff_t>(after.size()), got.end()), after)
+                    << join(copy, "\n");
+            }
+        }
+    }
 }
 
 TEST(ClipboardFilter, CandidateNeedsAHashAndTwoBytesBesidesSpaces) {

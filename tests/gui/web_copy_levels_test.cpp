@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "app/collection.h"
 #include "app/globals.h"
 #include "convert/clipboard_tools.h"
 #include "convert/convert_state.h"
 #include "display/display_test_helpers.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
+#include "support/drawn_levels.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
 
@@ -221,4 +223,61 @@ TEST_F(WebCopyLevels, AThousandLevelsOfOneParagraphPerRowAllOpen) {
     EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().front();
     EXPECT_EQ(G().app.levelCount, 1000);
     EXPECT_EQ(dir.read("剪辑板.xsb"), written(levels, openTrailer));
+}
+
+namespace {
+
+// The boards of the open collection.
+std::vector<Lines> openBoards() {
+    std::vector<Lines> boards;
+    for (int n = 1; n <= G().app.levelCount; ++n) {
+        const auto rows = G().app.levelLines.lines(n);
+        boards.emplace_back(rows.begin(), rows.end());
+    }
+    return boards;
+}
+
+}  // namespace
+
+// A level file whose levels are drawn beyond the rooms of their players
+// (stubs, tips, a lone "#" over the top wall, rooms the player cannot reach),
+// apart by empty lines, title lines or both: the game's own open and each
+// reader of the file copied whole give the same boards, every row of each.
+TEST_F(WebCopyLevels, ALevelFileCopiedWholeGivesTheBoardsOpeningItGives) {
+    const Lines file = testing_support::drawnLevelFile();
+    dir.write("drawn.xsb", joined(file, "\r\n"));
+    openCollection(dir.gamePath("drawn.xsb"));
+    const std::vector<Lines> opened = openBoards();
+    ASSERT_EQ(opened.size(), testing_support::drawnLevels().size());
+
+    triggerMenuItem("开启剪辑板网页关卡捕快");
+    ASSERT_EQ(G().convert.catcherOn, 1);
+    const struct {
+        const char* what;
+        std::string text;
+    } copies[] = {
+        {"CR LF", joined(file, "\r\n")},
+        {"LF", joined(file, "\n")},
+        {"one paragraph per line", joined(spaced(file), "\r\n")},
+    };
+    for (const auto& c : copies) {
+        copy(c.text);
+        dialogs.boxes.clear();
+        clickMenuItem("过滤并打开含关卡复制数据_网页复制增强");
+        EXPECT_TRUE(dialogs.boxes.empty()) << c.what;
+        EXPECT_EQ(G().app.collectionFileName, gbk("剪辑板.xsb")) << c.what;
+        EXPECT_EQ(openBoards(), opened) << c.what << ": filter and open";
+
+        copy(c.text);
+        dialogs.fileChoices = {dir.gamePath("saved.txt")};
+        clickMenuItem("过滤并保存含关卡复制数据_网页复制增强");
+        EXPECT_EQ(testing_support::boardsOpened(dir.read("saved.txt")), opened) << c.what << ": filter and save";
+
+        const std::string before = dir.read("qvpolice.txt");
+        copy(c.text);
+        onClipboardMonitorTimer();
+        const std::string after = dir.read("qvpolice.txt");
+        ASSERT_EQ(after.compare(0, before.size(), before), 0) << c.what;
+        EXPECT_EQ(testing_support::boardsOpened(after.substr(before.size())), opened) << c.what << ": the catcher";
+    }
 }

@@ -1,0 +1,554 @@
+#include "app/clipboard_level_cutter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+#include "core/board.h"
+
+namespace {
+
+// The most lines a written level has: no level of the game is taller.
+constexpr int kLevelLines = 100;
+// How many rows a room or a closed-off part spans at most: a level's rows
+// besides the rows above and under it.
+constexpr std::size_t kSpan = kLevelLines - 3;
+// The columns a flood keeps to: 1 to kWidth - 1, the rim at kWidth at most.
+constexpr std::size_t kWidth = core::kMaxBoardCols - 1;
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+bool isPlayerChar(char c) { return c == '@' || c == '+'; }
+// A box, a goal or a player: what only a level's rooms hold.
+bool isPieceChar(char c) { return c == '$' || c == '.' || c == '*' || isPlayerChar(c); }
+bool isBlankChar(char c) { return c == ' ' || c == '-' || c == '_'; }
+
+// The marks of the floods, for the rows near the ones under way: a ring of
+// rows, each slot holding the row whose line it names. A flood reaches at
+// most kSpan rows from the row it starts on, and the floods of a run go in
+// reading order, each starting within a level's reach of the player under
+// way, so a row whose slot a later row takes is out of every later flood's
+// reach; a row of a later run takes its slot afresh.
+class FloodMarks {
+public:
+    int& at(std::size_t row, std::size_t line, std::size_t col) {
+        if (slots_.empty()) slots_.resize(kSlots);
+        Slot& slot = slots_[row % kSlots];
+        if (slot.line != line) {
+            slot.line = line;
+            slot.marks.fill(0);
+        }
+        return slot.marks[col];
+    }
+
+private:
+    static constexpr std::size_t kSlots = 8 * kLevelLines;
+    struct Slot {
+        std::size_t line = kNone;
+        std::array<int, core::kMaxBoardCols> marks{};
+    };
+    std::vector<Slot> slots_;
+};
+
+// The room of a player, as the level load's own flood takes it.
+struct Room {
+    bool shut = false;                // no cell of it lies at the ends of the run or of a row, or in an earlier flood
+    int players = 0;
+    std::size_t top = 0, bottom = 0;  // its outermost rows
+    // A level of the game could hold it: shut, with one player.
+    bool closed() const { return shut && players == 1; }
+};
+
+// A part between the walls of rows, as the extent of a level sees it: the
+// cells a flood takes through cells that lie between the first and the last
+// wall of their row.
+struct Part {
+    std::size_t top = 0, bottom = 0;
+    // It reaches a cell outside the walls of its row, a row at an end of the
+    // run or a column past the board's, or it spans more rows than a level.
+    bool open = false;
+    // A box or a goal, and the players, in it or right outside the walls
+    // of its rows.
+    bool pieces = false;
+    int players = 0;
+};
+
+// The first and the last wall of a row.
+struct WallSpan {
+    std::size_t first = kNone, last = kNone;
+};
+
+// The rows of a run seen one way: every row, or the rows that are no lone "#".
+class RunView {
+public:
+    RunView(const std::vector<std::string>& lines, const std::vector<RunRow>& rows, const std::vector<WallSpan>& walls,
+            bool withLoneRows)
+        : lines_(lines), rows_(rows), walls_(walls) {
+        viewRow_.assign(rows.size(), kNone);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!withLoneRows && rows[i].lone) continue;
+            viewRow_[i] = order_.size();
+            order_.push_back(i);
+        }
+    }
+    std::size_t size() const { return order_.size(); }
+    const std::string& text(std::size_t r) const { return lines_[line(r)]; }
+    std::size_t line(std::size_t r) const { return rows_[order_[r]].line; }
+    // Where the row stands among all rows of the run.
+    std::size_t runRow(std::size_t r) const { return order_[r]; }
+    // Where the run's row stands in this view; kNone when it is left out.
+    std::size_t viewRow(std::size_t runRow) const { return viewRow_[runRow]; }
+    bool isWall(std::size_t r, std::size_t c) const {
+        const std::string& row = text(r);
+        return c < row.size() && row[c] == '#';
+    }
+    // Floor between the first and the last wall of its row.
+    bool isInner(std::size_t r, std::size_t c) const {
+        const WallSpan& w = walls_[order_[r]];
+        return w.first != kNone && c > w.first && c < w.last && !isWall(r, c);
+    }
+
+    // The room of the player at (row, col): shut when it lies clear of the
+    // first and the last row and the first column, within a board of
+    // kLevelLines rows and kMaxBoardCols columns with its rim. A flood that
+    // runs into the cells of an earlier one is in that one's room, which was
+    // no level (a level's room holds one player): it stops there. So every
+    // cell is flooded once at most.
+    Room flood(std::size_t row, std::size_t col, FloodMarks& marks, int id) const {
+        Room room{true, 0, row, row};
+        queue_.clear();
+        auto reach = [&](std::size_t r, std::size_t c) {
+            if (isWall(r, c)) return;
+            room.top = std::min(room.top, r);
+            room.bottom = std::max(room.bottom, r);
+            if (c == 0 || c >= kWidth || r == 0 || r + 1 >= size() || room.bottom - room.top > kSpan) {
+                room.shut = false;
+                return;
+            }
+            int& mark = marks.at(r, line(r), c);
+            if (mark == id) return;
+            if (mark != 0) {
+                room.shut = false;
+                return;
+            }
+            mark = id;
+            const std::string& t = text(r);
+            if (c < t.size() && isPlayerChar(t[c])) ++room.players;
+            queue_.emplace_back(r, c);
+        };
+        reach(row, col);
+        for (std::size_t head = 0; room.shut && head < queue_.size(); ++head) {
+            const auto [r, c] = queue_[head];
+            reach(r - 1, c);
+            reach(r + 1, c);
+            if (c > 0) reach(r, c - 1);
+            reach(r, c + 1);
+        }
+        return room;
+    }
+
+    // The part of the inner cell (row, col), flooded into parts[id] unless a
+    // flood took it before. A flood that runs into the cells of an earlier
+    // one meets a part that was too tall, and so is open: every cell is
+    // flooded once at most.
+    int partAt(std::size_t row, std::size_t col, FloodMarks& marks, std::vector<Part>& parts) const {
+        if (col >= kWidth) return 0;
+        int& first = marks.at(row, line(row), col);
+        if (first != 0) return first;
+        const int id = static_cast<int>(parts.size());
+        Part part{row, row};
+        auto note = [&](char ch) {
+            if (isPlayerChar(ch)) ++part.players;
+            else if (isPieceChar(ch)) part.pieces = true;
+        };
+        queue_.clear();
+        // False once the part is too tall to flood on.
+        auto reach = [&](std::size_t r, std::size_t c) {
+            if (isWall(r, c)) return true;
+            if (c >= kWidth || !isInner(r, c)) {
+                // Outside the walls of its row: a level open at a side has
+                // its pieces there.
+                part.open = true;
+                const std::string& t = text(r);
+                if (c < t.size()) note(t[c]);
+                return true;
+            }
+            int& mark = marks.at(r, line(r), c);
+            if (mark == id) return true;
+            if (mark != 0) {
+                part.open = true;
+                return true;
+            }
+            part.top = std::min(part.top, r);
+            part.bottom = std::max(part.bottom, r);
+            if (part.bottom - part.top > kSpan) {
+                part.open = true;
+                return false;
+            }
+            mark = id;
+            note(text(r)[c]);
+            queue_.emplace_back(r, c);
+            return true;
+        };
+        reach(row, col);
+        for (std::size_t head = 0; head < queue_.size(); ++head) {
+            const auto [r, c] = queue_[head];
+            if (r == 0 || r + 1 >= size()) part.open = true;
+            // Inner cells have walls on both sides in their row: c - 1 and
+            // c + 1 are in it.
+            if (!(r == 0 || reach(r - 1, c)) || !(r + 1 >= size() || reach(r + 1, c)) || !reach(r, c - 1) ||
+                !reach(r, c + 1))
+                break;
+        }
+        parts.push_back(part);
+        return id;
+    }
+
+private:
+    const std::vector<std::string>& lines_;
+    const std::vector<RunRow>& rows_;
+    const std::vector<WallSpan>& walls_;
+    std::vector<std::size_t> order_, viewRow_;
+    mutable std::vector<std::pair<std::size_t, std::size_t>> queue_;
+};
+
+// The first and last non-blank cell of a row.
+std::pair<std::size_t, std::size_t> drawnSpan(std::string_view row) {
+    std::size_t f = 0, l = row.size();
+    while (f < row.size() && isBlankChar(row[f])) ++f;
+    while (l > f && isBlankChar(row[l - 1])) --l;
+    return {f, l == f ? f : l - 1};
+}
+
+int playersIn(std::string_view row) { return static_cast<int>(std::count_if(row.begin(), row.end(), isPlayerChar)); }
+
+// A level found by the flood of its player: its own rows in the view that
+// found it.
+struct Found {
+    const RunView* view;
+    std::size_t first, last;
+};
+
+}  // namespace
+
+struct LevelCutter::Marks {
+    // Flood marks of every row, and of the rows that are no lone "#", kept
+    // from run to run; a flood's number is its mark. Rooms number their
+    // floods with `room`, parts by their place in `parts`.
+    FloodMarks allRooms, levelRowRooms, allParts, levelRowParts;
+    int room = 0;
+    std::vector<Part> parts{Part{0, 0, true}};  // 0: no part
+};
+
+LevelCutter::LevelCutter() : marks_(std::make_unique<Marks>()) {}
+LevelCutter::~LevelCutter() = default;
+
+namespace {
+
+// Grows a level from its own rows into the rows of its drawing around them
+// (see LevelCutter), one side at a time.
+class LevelExtent {
+public:
+    // lo and hi: the run rows the level may take; levelAbove and levelBelow:
+    // another level's rows lie right beyond them.
+    LevelExtent(const RunView& view, FloodMarks& marks, std::vector<Part>& parts, const std::vector<char>& claimed,
+                std::size_t lo, std::size_t hi, bool levelAbove, bool levelBelow, std::size_t first, std::size_t last)
+        : v_(view), marks_(marks), parts_(parts), claimed_(claimed), lo_(lo), hi_(hi), levelAbove_(levelAbove),
+          levelBelow_(levelBelow), top_(first), bottom_(last) {}
+
+    // The rows of the level, as rows of the view.
+    std::pair<std::size_t, std::size_t> grow() {
+        top_ = growSide(-1);
+        bottom_ = growSide(+1);
+        return {top_, bottom_};
+    }
+
+private:
+    using Row = std::ptrdiff_t;
+
+    // A row of the view between the level before and the next.
+    bool inRange(Row r) const {
+        if (r < 0 || r >= static_cast<Row>(v_.size())) return false;
+        const std::size_t run = v_.runRow(static_cast<std::size_t>(r));
+        return run >= lo_ && run <= hi_;
+    }
+    // A row the level may take as far as the run goes: between the level
+    // before and the next, of no other player's room.
+    bool free(Row r) const { return inRange(r) && !claimed_[v_.runRow(static_cast<std::size_t>(r))]; }
+
+    // A reference into parts_, good until the next flood.
+    const Part& partAt(Row r, std::size_t c) { return parts_[partId(r, c)]; }
+    std::size_t partId(Row r, std::size_t c) {
+        return static_cast<std::size_t>(v_.partAt(static_cast<std::size_t>(r), c, marks_, parts_));
+    }
+
+    // What a row holds besides walls and blanks outside the level's rooms:
+    // the closed parts without a player (rooms), and whether it holds a cell
+    // of another level (see LevelCutter).
+    struct Cells {
+        std::vector<std::size_t> rooms;
+        bool foreign = false;
+    };
+    void look(Row r, Cells& cells) {
+        cells.rooms.clear();
+        cells.foreign = false;
+        const std::string& t = v_.text(static_cast<std::size_t>(r));
+        for (std::size_t c = 0; c < t.size(); ++c) {
+            if (t[c] == '#') continue;
+            if (c >= kWidth || !v_.isInner(static_cast<std::size_t>(r), c)) {
+                cells.foreign = cells.foreign || isPieceChar(t[c]);
+                continue;
+            }
+            const std::size_t id = partId(r, c);
+            const Part& p = parts_[id];
+            if (p.players > 0 || (p.open && p.pieces)) cells.foreign = true;
+            else if (!p.open && (cells.rooms.empty() || cells.rooms.back() != id)) cells.rooms.push_back(id);
+        }
+    }
+
+    // Some wall of `r` stands next to one of `next` (diagonals too).
+    bool touches(Row r, Row next) const {
+        const std::string& a = v_.text(static_cast<std::size_t>(r));
+        const std::string& b = v_.text(static_cast<std::size_t>(next));
+        for (std::size_t c = 0; c < a.size(); ++c) {
+            if (a[c] != '#') continue;
+            for (std::size_t d = c == 0 ? 0 : c - 1; d <= c + 1 && d < b.size(); ++d)
+                if (b[d] == '#') return true;
+        }
+        return false;
+    }
+
+    // The row holds a box, a goal, a player or a cell of a room (of a room
+    // that holds one, unless `emptyRooms`) in the columns first to last.
+    bool shutsIn(Row r, std::size_t first, std::size_t last, bool emptyRooms) {
+        if (r < 0 || r >= static_cast<Row>(v_.size())) return false;
+        const std::string& t = v_.text(static_cast<std::size_t>(r));
+        for (std::size_t c = first; c <= last && c < t.size(); ++c) {
+            if (t[c] == '#') continue;
+            if (isPieceChar(t[c])) return true;
+            if (c < kWidth && v_.isInner(static_cast<std::size_t>(r), c)) {
+                const Part& p = partAt(r, c);
+                if (!p.open && (emptyRooms || p.pieces || p.players > 0)) return true;
+            }
+        }
+        return false;
+    }
+
+    // The first and the last cell of a row of walls alone, solid; false for
+    // any other row.
+    bool solid(Row r, std::size_t& first, std::size_t& last) const {
+        const std::string& t = v_.text(static_cast<std::size_t>(r));
+        std::tie(first, last) = drawnSpan(t);
+        if (first >= t.size()) return false;
+        for (std::size_t c = first; c <= last; ++c)
+            if (t[c] != '#') return false;
+        return true;
+    }
+
+    // A row of walls alone, solid, reaching over both ends of the level's
+    // rows and beyond one: a rule drawn across the page. It closes off no
+    // empty room of the level (the gaps of a row of stubs it runs along).
+    bool acrossLevel(Row r) const {
+        std::size_t f, l;
+        return solid(r, f, l) && f <= drawnFirst_ && l >= drawnLast_ && (f < drawnFirst_ || l > drawnLast_);
+    }
+
+    // A rule of walls drawn next to the row `next`, with `beyond` on its
+    // other side.
+    bool isRule(Row r, Row next, Row beyond) {
+        std::size_t f, l;
+        if (!solid(r, f, l)) return false;
+        const auto [nf, nl] = drawnSpan(v_.text(static_cast<std::size_t>(next)));
+        const bool emptyRooms = !acrossLevel(r);
+        return f <= nf && l >= nl && !shutsIn(next, f, l, emptyRooms) && !shutsIn(beyond, f, l, emptyRooms);
+    }
+
+    // The level's rows reach from column drawnFirst_ to drawnLast_.
+    void drawRow(Row r) {
+        const auto [f, l] = drawnSpan(v_.text(static_cast<std::size_t>(r)));
+        drawnFirst_ = std::min(drawnFirst_, f);
+        drawnLast_ = std::max(drawnLast_, l);
+    }
+
+    // The walls of `edge` close off a box, a goal, a player, a cell of a
+    // part that holds one or of a room in row r, which the level does not
+    // take.
+    bool wallsIn(Row edge, Row r) {
+        if (r < 0 || r >= static_cast<Row>(v_.size())) return false;
+        const std::string& e = v_.text(static_cast<std::size_t>(edge));
+        const std::string& t = v_.text(static_cast<std::size_t>(r));
+        for (std::size_t c = 0; c < t.size() && c < e.size(); ++c) {
+            if (e[c] != '#' || t[c] == '#') continue;
+            if (isPieceChar(t[c])) return true;
+            if (c < kWidth && v_.isInner(static_cast<std::size_t>(r), c)) {
+                const Part& p = partAt(r, c);
+                if (p.players > 0 || p.pieces || !p.open) return true;
+            }
+        }
+        return false;
+    }
+
+    // The outermost row the level takes on one side (dir -1 above, +1
+    // under): rows are taken one by one while they are its own, and the
+    // level keeps the outermost row it took at which every room it reached
+    // was whole. A row right next to another level's rows is taken only when
+    // it touches the level's own rows or a room needs it: rows between two
+    // levels each go to the level nearer. Where the level stops at a row it
+    // does not take, the row it took last goes too when that row's walls
+    // close off pieces or a room of it (the bottom of the rest of a level the
+    // copy begins inside, the top of a room of the level below).
+    Row growSide(int dir) {
+        const Row own = dir < 0 ? top_ : bottom_;
+        const Row other = dir < 0 ? bottom_ : top_;
+        auto beyond = [dir](Row a, Row b) { return dir * (a - b) > 0; };
+        // The room reaches out as far as `out`, and the level can take all
+        // of it from row `from` on.
+        auto whole = [&](const Part& room, Row from, Row& out) {
+            out = static_cast<Row>(dir < 0 ? room.top - 1 : room.bottom + 1);
+            const Row back = static_cast<Row>(dir < 0 ? room.bottom + 1 : room.top - 1);
+            if (beyond(other, back) || std::abs(other - out) + 1 > kLevelLines) return false;
+            for (Row x = from; !beyond(x, out); x += dir)
+                if (!free(x)) return false;
+            return true;
+        };
+        // A room the level takes whole; an empty one closed off by a rule
+        // across the level is none.
+        auto takes = [&](const Part& room, Row from, Row& out) {
+            return whole(room, from, out) && (room.pieces || !acrossLevel(out));
+        };
+        drawnFirst_ = kNone;
+        drawnLast_ = 0;
+        for (Row x = top_; x <= bottom_; ++x) drawRow(x);
+        Row edge = own, need = own;
+        Cells cells;
+        std::vector<std::pair<Row, Row>> taken;  // each row taken, and the row needed then
+        Row r = edge + dir;
+        for (;; r = edge + dir) {
+            if (!free(r) || std::abs(other - r) + 1 > kLevelLines ||
+                v_.text(static_cast<std::size_t>(r)).size() > static_cast<std::size_t>(core::kMaxBoardCols))
+                break;
+            look(r, cells);
+            bool needed = !beyond(r, need), foreign = cells.foreign;
+            Row newNeed = need;
+            const std::size_t wasFirst = drawnFirst_, wasLast = drawnLast_;
+            drawRow(r);
+            for (const std::size_t id : cells.rooms) {
+                Row out;
+                if (takes(parts_[id], r, out)) {
+                    needed = true;
+                    if (beyond(out, newNeed)) newNeed = out;
+                } else {
+                    // An empty room is only blanks to the level.
+                    foreign = foreign || parts_[id].pieces;
+                }
+            }
+            drawnFirst_ = wasFirst;
+            drawnLast_ = wasLast;
+            const Row next = r + dir;
+            const bool nextToLevel = (dir < 0 ? levelAbove_ : levelBelow_) && !inRange(next);
+            if (foreign || (!needed && ((nextToLevel && edge != own) || !touches(r, edge) || isRule(r, edge, r + dir))))
+                break;
+            need = newNeed;
+            edge = r;
+            drawRow(r);
+            taken.emplace_back(r, need);
+        }
+        const Row last = edge != own && wallsIn(edge, r) ? edge - dir : edge;
+        for (auto t = taken.rbegin(); t != taken.rend(); ++t)
+            if (!beyond(t->first, last) && !beyond(t->second, t->first)) return t->first;
+        return own;
+    }
+
+    const RunView& v_;
+    FloodMarks& marks_;
+    std::vector<Part>& parts_;
+    const std::vector<char>& claimed_;
+    std::size_t lo_, hi_;
+    bool levelAbove_, levelBelow_;
+    Row top_, bottom_;
+    std::size_t drawnFirst_ = kNone, drawnLast_ = 0;
+};
+
+}  // namespace
+
+std::vector<std::vector<std::size_t>> LevelCutter::levelsOf(const std::vector<std::string>& lines,
+                                                            const std::vector<RunRow>& rows) {
+    Marks& m = *marks_;
+    std::vector<WallSpan> walls(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string& t = lines[rows[i].line];
+        walls[i] = {t.find('#'), t.rfind('#')};
+    }
+    const bool hasLoneRows = std::any_of(rows.begin(), rows.end(), [](const RunRow& r) { return r.lone; });
+    const RunView all(lines, rows, walls, true);
+    std::optional<RunView> levelRows;  // made when a flood with the lone rows finds no level
+    // The rows of every player's room with the walls above and under it.
+    std::vector<char> claimed(rows.size(), 0);
+    auto claim = [&](const RunView& view, const Room& room) {
+        if (!room.shut) return;
+        for (std::size_t r = view.runRow(room.top - 1); r <= view.runRow(room.bottom + 1); ++r) claimed[r] = 1;
+    };
+    std::vector<Found> found;
+    std::size_t below = 0;  // the first run row after the last level found
+    std::vector<std::string_view> piece;
+    for (std::size_t r = 0; r < all.size(); ++r) {
+        const std::string& text = all.text(r);
+        for (std::size_t c = 0; c < text.size(); ++c) {
+            if (!isPlayerChar(text[c])) continue;
+            ++m.room;
+            const RunView* view = &all;
+            Room room = all.flood(r, c, m.allRooms, m.room);
+            claim(all, room);
+            if (!room.closed() && hasLoneRows) {
+                if (!levelRows) levelRows.emplace(lines, rows, walls, false);
+                view = &*levelRows;
+                room = levelRows->flood(levelRows->viewRow(r), c, m.levelRowRooms, m.room);
+                claim(*levelRows, room);
+            }
+            if (!room.closed()) continue;
+            const std::size_t first = room.top - 1, last = room.bottom + 1;
+            if (view->runRow(first) < below) continue;
+            piece.clear();
+            int players = 0;
+            for (std::size_t p = first; p <= last; ++p) {
+                piece.push_back(view->text(p));
+                players += playersIn(piece.back());
+            }
+            // Another level beside this one in the same rows is no part of it.
+            if (players != 1 || core::boardFromLevelLines(piece).problem != core::LevelProblem::None) continue;
+            found.push_back({view, first, last});
+            below = view->runRow(last) + 1;
+        }
+    }
+
+    std::vector<std::vector<std::size_t>> levels;
+    std::size_t lo = 0;  // the first run row after the rows of the level before
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const Found& f = found[i];
+        const std::size_t hi = i + 1 < found.size() ? found[i + 1].view->runRow(found[i + 1].first) - 1 : rows.size() - 1;
+        FloodMarks& partMarks = f.view == &all ? m.allParts : m.levelRowParts;
+        auto [top, bottom] =
+            LevelExtent(*f.view, partMarks, m.parts, claimed, lo, hi, i > 0, i + 1 < found.size(), f.first, f.last).grow();
+        // The rows taken hold no player, and the board stays one the game
+        // opens; were it otherwise, the level is its own rows.
+        const bool grown = static_cast<std::size_t>(top) != f.first || static_cast<std::size_t>(bottom) != f.last;
+        piece.clear();
+        int players = 0;
+        for (std::size_t p = static_cast<std::size_t>(top); grown && p <= static_cast<std::size_t>(bottom); ++p) {
+            piece.push_back(f.view->text(p));
+            players += playersIn(piece.back());
+        }
+        if (grown && (players != 1 || core::boardFromLevelLines(piece).problem != core::LevelProblem::None)) {
+            top = static_cast<std::ptrdiff_t>(f.first);
+            bottom = static_cast<std::ptrdiff_t>(f.last);
+        }
+        std::vector<std::size_t>& level = levels.emplace_back();
+        for (std::size_t p = static_cast<std::size_t>(top); p <= static_cast<std::size_t>(bottom); ++p)
+            level.push_back(f.view->line(p));
+        lo = f.view->runRow(static_cast<std::size_t>(bottom)) + 1;
+    }
+    return levels;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The cutter of the web filter: the levels in a run of rows of copied text.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A row of a run: the line it is, and whether it is a lone "#", which is a
+// row of a level only where that level is closed with it or touches it.
+struct RunRow {
+    std::size_t line = 0;
+    bool lone = false;
+};
+
+// Cuts runs into levels, each the lines it is written with.
+//
+// Each player, in reading order, floods its room (every cell but walls, a
+// cell past the end of a row being floor). The rows of a room that a level
+// of the game could hold, with the wall rows right above and under it, are
+// its player's own rows; they are a level when they make a board the game
+// opens with that one player and lie below the level before. The own rows of
+// every other player's room are no other level's.
+//
+// A level then takes, one row at a time on each side, the rows of its
+// drawing: a row whose walls touch those of the row next to it (diagonals
+// too: stubs, tips, a lone "#"), and every row of a room it closes off that
+// the player cannot reach. It stops at another player's rows, at the rows the
+// level before took, at the ends of the run, at a row that touches nothing,
+// and at a row that is none of its own:
+// - a rule: a row of walls alone, solid, reaching over both ends of the row
+//   next to it, with no box, goal, player or cell of a room along it on
+//   either side (a rule across the whole level closes off no empty room);
+// - a row of the rest of a level the copy begins or ends inside: a box, a
+//   goal or a player outside the walls of its row, or in a part of the rows
+//   between their walls that the ends of the run or of its rows leave open;
+// - a row of a room with boxes or goals that the level cannot take whole.
+// The row taken last goes too when its walls close off pieces or a room of
+// the row it stopped at, and the level keeps the outermost row at which
+// every room it reached was whole. Between two levels with nothing between
+// them, the rows go each to the level nearer, a row next to both to the one
+// above. A run holding lone "#" rows is flooded with them, and without them
+// where that finds no level. Every cell is flooded a bounded number of
+// times, so the time is linear in the text.
+class LevelCutter {
+public:
+    LevelCutter();
+    ~LevelCutter();
+    LevelCutter(const LevelCutter&) = delete;
+    LevelCutter& operator=(const LevelCutter&) = delete;
+
+    // The levels of the run `rows` of `lines`, each as the numbers of its
+    // lines. Runs are cut one after the other, in reading order.
+    std::vector<std::vector<std::size_t>> levelsOf(const std::vector<std::string>& lines, const std::vector<RunRow>& rows);
+
+private:
+    struct Marks;
+    std::unique_ptr<Marks> marks_;
+};
