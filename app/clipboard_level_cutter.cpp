@@ -27,11 +27,13 @@ bool isPieceChar(char c) { return c == '$' || c == '.' || c == '*' || isPlayerCh
 bool isBlankChar(char c) { return c == ' ' || c == '-' || c == '_'; }
 
 // The marks of the floods, for the rows near the ones under way: a ring of
-// rows, each slot holding the row whose line it names. A flood reaches at
-// most kSpan rows from the row it starts on, and the floods of a run go in
-// reading order, each starting within a level's reach of the player under
-// way, so a row whose slot a later row takes is out of every later flood's
-// reach; a row of a later run takes its slot afresh.
+// rows, each slot holding the row whose line it names; a row of a later run
+// takes its slot afresh. A flood reaches at most kSpan rows from the row it
+// starts on. Room floods go in reading order, each starting on the player
+// under way, so a row whose slot a later row takes is out of every later
+// room flood's reach. Part floods go over a run twice, and one that finds
+// the marks of an earlier part in some rows only is in that part (see
+// RunView::partAt).
 class FloodMarks {
 public:
     int& at(std::size_t row, std::size_t line, std::size_t col) {
@@ -74,6 +76,7 @@ struct Part {
     // of its rows.
     bool pieces = false;
     int players = 0;
+    bool stopped = false;  // too tall, its flood ended early
 };
 
 // The first and the last wall of a row.
@@ -152,20 +155,25 @@ public:
 
     // The part of the inner cell (row, col), flooded into parts[id] unless a
     // flood took it before. A flood that runs into the cells of an earlier
-    // one meets a part that was too tall, and so is open: every cell is
-    // flooded once at most.
+    // one is in that one's part: where that flood went all over it, this one
+    // takes what it found (the marks of rows the ring gave up are gone, those
+    // of the other rows stay), and where it stopped, the part was too tall
+    // and is open. So every cell is flooded once at most while its row keeps
+    // its slot.
     int partAt(std::size_t row, std::size_t col, FloodMarks& marks, std::vector<Part>& parts) const {
         if (col >= kWidth) return 0;
-        int& first = marks.at(row, line(row), col);
+        const int first = marks.at(row, line(row), col);
         if (first != 0) return first;
         const int id = static_cast<int>(parts.size());
         Part part{row, row};
+        int earlier = 0;  // a part flooded whole before
         auto note = [&](char ch) {
             if (isPlayerChar(ch)) ++part.players;
             else if (isPieceChar(ch)) part.pieces = true;
         };
         queue_.clear();
-        // False once the part is too tall to flood on.
+        // False once the flood ends early: the part is too tall, or it is
+        // an earlier one.
         auto reach = [&](std::size_t r, std::size_t c) {
             if (isWall(r, c)) return true;
             if (c >= kWidth || !isInner(r, c)) {
@@ -179,13 +187,17 @@ public:
             int& mark = marks.at(r, line(r), c);
             if (mark == id) return true;
             if (mark != 0) {
-                part.open = true;
-                return true;
+                if (parts[static_cast<std::size_t>(mark)].stopped) {
+                    part.open = true;
+                    return true;
+                }
+                earlier = mark;
+                return false;
             }
             part.top = std::min(part.top, r);
             part.bottom = std::max(part.bottom, r);
             if (part.bottom - part.top > kSpan) {
-                part.open = true;
+                part.open = part.stopped = true;
                 return false;
             }
             mark = id;
@@ -203,7 +215,8 @@ public:
                 !reach(r, c + 1))
                 break;
         }
-        parts.push_back(part);
+        const Part found = earlier != 0 ? parts[static_cast<std::size_t>(earlier)] : part;
+        parts.push_back(found);
         return id;
     }
 
@@ -259,15 +272,21 @@ public:
         : v_(view), marks_(marks), parts_(parts), claimed_(claimed), lo_(lo), hi_(hi), levelAbove_(levelAbove),
           levelBelow_(levelBelow), top_(first), bottom_(last) {}
 
-    // The rows of the level, as rows of the view.
-    std::pair<std::size_t, std::size_t> grow() {
-        top_ = growSide(-1);
-        bottom_ = growSide(+1);
-        return {top_, bottom_};
-    }
+    using Row = std::ptrdiff_t;
+
+    // The outermost row the level takes on one side (dir -1 above, +1
+    // under): rows are taken one by one while they are its own, and the
+    // level keeps the outermost row it took at which every room it reached
+    // was whole. A row right next to another level's rows is taken only when
+    // it touches the level's own rows or a room needs it: rows between two
+    // levels each go to the level nearer (a row next to both, see below in
+    // the loop). Where the level stops at a row it does not take, the row it
+    // took last goes too when that row's walls close off pieces or a room of
+    // it (the bottom of the rest of a level the copy begins inside, the top
+    // of a room of the level below), with the rows hanging from it.
+    Row growSide(int dir);
 
 private:
-    using Row = std::ptrdiff_t;
 
     // A row of the view between the level before and the next.
     bool inRange(Row r) const {
@@ -307,6 +326,15 @@ private:
             if (p.players > 0 || (p.open && p.pieces)) cells.foreign = true;
             else if (!p.open && (cells.rooms.empty() || cells.rooms.back() != id)) cells.rooms.push_back(id);
         }
+    }
+
+    // How many walls of `r` have a wall of `other` in their column.
+    int under(Row r, Row other) const {
+        const std::string& a = v_.text(static_cast<std::size_t>(r));
+        const std::string& b = v_.text(static_cast<std::size_t>(other));
+        int n = 0;
+        for (std::size_t c = 0; c < a.size() && c < b.size(); ++c) n += a[c] == '#' && b[c] == '#';
+        return n;
     }
 
     // Some wall of `r` stands next to one of `next` (diagonals too).
@@ -351,9 +379,23 @@ private:
     // A row of walls alone, solid, reaching over both ends of the level's
     // rows and beyond one: a rule drawn across the page. It closes off no
     // empty room of the level (the gaps of a row of stubs it runs along).
-    bool acrossLevel(Row r) const {
+    // `with`: a row taken with the level's rows, or -1.
+    bool acrossLevel(Row r, Row with) {
         std::size_t f, l;
-        return solid(r, f, l) && f <= drawnFirst_ && l >= drawnLast_ && (f < drawnFirst_ || l > drawnLast_);
+        if (!solid(r, f, l)) return false;
+        if (!drawnKnown_) {
+            drawnFirst_ = kNone;
+            drawnLast_ = 0;
+            for (Row x = std::min(top_, edge_); x <= std::max(bottom_, edge_); ++x) drawRow(x);
+            drawnKnown_ = true;
+        }
+        std::size_t first = drawnFirst_, last = drawnLast_;
+        if (with >= 0) {
+            const auto [wf, wl] = drawnSpan(v_.text(static_cast<std::size_t>(with)));
+            first = std::min(first, wf);
+            last = std::max(last, wl);
+        }
+        return f <= first && l >= last && (f < first || l > last);
     }
 
     // A rule of walls drawn next to the row `next`, with `beyond` on its
@@ -362,11 +404,11 @@ private:
         std::size_t f, l;
         if (!solid(r, f, l)) return false;
         const auto [nf, nl] = drawnSpan(v_.text(static_cast<std::size_t>(next)));
-        const bool emptyRooms = !acrossLevel(r);
+        const bool emptyRooms = !acrossLevel(r, -1);
         return f <= nf && l >= nl && !shutsIn(next, f, l, emptyRooms) && !shutsIn(beyond, f, l, emptyRooms);
     }
 
-    // The level's rows reach from column drawnFirst_ to drawnLast_.
+    // The level's rows reach from column drawnFirst_ to drawnLast_ with row r.
     void drawRow(Row r) {
         const auto [f, l] = drawnSpan(v_.text(static_cast<std::size_t>(r)));
         drawnFirst_ = std::min(drawnFirst_, f);
@@ -391,77 +433,6 @@ private:
         return false;
     }
 
-    // The outermost row the level takes on one side (dir -1 above, +1
-    // under): rows are taken one by one while they are its own, and the
-    // level keeps the outermost row it took at which every room it reached
-    // was whole. A row right next to another level's rows is taken only when
-    // it touches the level's own rows or a room needs it: rows between two
-    // levels each go to the level nearer. Where the level stops at a row it
-    // does not take, the row it took last goes too when that row's walls
-    // close off pieces or a room of it (the bottom of the rest of a level the
-    // copy begins inside, the top of a room of the level below).
-    Row growSide(int dir) {
-        const Row own = dir < 0 ? top_ : bottom_;
-        const Row other = dir < 0 ? bottom_ : top_;
-        auto beyond = [dir](Row a, Row b) { return dir * (a - b) > 0; };
-        // The room reaches out as far as `out`, and the level can take all
-        // of it from row `from` on.
-        auto whole = [&](const Part& room, Row from, Row& out) {
-            out = static_cast<Row>(dir < 0 ? room.top - 1 : room.bottom + 1);
-            const Row back = static_cast<Row>(dir < 0 ? room.bottom + 1 : room.top - 1);
-            if (beyond(other, back) || std::abs(other - out) + 1 > kLevelLines) return false;
-            for (Row x = from; !beyond(x, out); x += dir)
-                if (!free(x)) return false;
-            return true;
-        };
-        // A room the level takes whole; an empty one closed off by a rule
-        // across the level is none.
-        auto takes = [&](const Part& room, Row from, Row& out) {
-            return whole(room, from, out) && (room.pieces || !acrossLevel(out));
-        };
-        drawnFirst_ = kNone;
-        drawnLast_ = 0;
-        for (Row x = top_; x <= bottom_; ++x) drawRow(x);
-        Row edge = own, need = own;
-        Cells cells;
-        std::vector<std::pair<Row, Row>> taken;  // each row taken, and the row needed then
-        Row r = edge + dir;
-        for (;; r = edge + dir) {
-            if (!free(r) || std::abs(other - r) + 1 > kLevelLines ||
-                v_.text(static_cast<std::size_t>(r)).size() > static_cast<std::size_t>(core::kMaxBoardCols))
-                break;
-            look(r, cells);
-            bool needed = !beyond(r, need), foreign = cells.foreign;
-            Row newNeed = need;
-            const std::size_t wasFirst = drawnFirst_, wasLast = drawnLast_;
-            drawRow(r);
-            for (const std::size_t id : cells.rooms) {
-                Row out;
-                if (takes(parts_[id], r, out)) {
-                    needed = true;
-                    if (beyond(out, newNeed)) newNeed = out;
-                } else {
-                    // An empty room is only blanks to the level.
-                    foreign = foreign || parts_[id].pieces;
-                }
-            }
-            drawnFirst_ = wasFirst;
-            drawnLast_ = wasLast;
-            const Row next = r + dir;
-            const bool nextToLevel = (dir < 0 ? levelAbove_ : levelBelow_) && !inRange(next);
-            if (foreign || (!needed && ((nextToLevel && edge != own) || !touches(r, edge) || isRule(r, edge, r + dir))))
-                break;
-            need = newNeed;
-            edge = r;
-            drawRow(r);
-            taken.emplace_back(r, need);
-        }
-        const Row last = edge != own && wallsIn(edge, r) ? edge - dir : edge;
-        for (auto t = taken.rbegin(); t != taken.rend(); ++t)
-            if (!beyond(t->first, last) && !beyond(t->second, t->first)) return t->first;
-        return own;
-    }
-
     const RunView& v_;
     FloodMarks& marks_;
     std::vector<Part>& parts_;
@@ -469,8 +440,88 @@ private:
     std::size_t lo_, hi_;
     bool levelAbove_, levelBelow_;
     Row top_, bottom_;
+    Row edge_ = 0;            // the outermost row taken on the side growing
+    bool drawnKnown_ = false;  // the columns the level's rows reach, worked out when a rule needs them:
     std::size_t drawnFirst_ = kNone, drawnLast_ = 0;
 };
+
+LevelExtent::Row LevelExtent::growSide(int dir) {
+    const Row own = dir < 0 ? top_ : bottom_;
+    const Row other = dir < 0 ? bottom_ : top_;
+    auto beyond = [dir](Row a, Row b) { return dir * (a - b) > 0; };
+    // The room reaches out as far as `out`, and the level can take all
+    // of it from row `from` on.
+    auto whole = [&](const Part& room, Row from, Row& out) {
+        out = static_cast<Row>(dir < 0 ? room.top - 1 : room.bottom + 1);
+        const Row back = static_cast<Row>(dir < 0 ? room.bottom + 1 : room.top - 1);
+        if (beyond(other, back) || std::abs(other - out) + 1 > kLevelLines) return false;
+        for (Row x = from; !beyond(x, out); x += dir)
+            if (!free(x)) return false;
+        return true;
+    };
+    // A room the level takes whole; an empty one closed off by a rule
+    // across the level is none.
+    auto takes = [&](const Part& room, Row from, Row& out) {
+        return whole(room, from, out) && (room.pieces || !acrossLevel(out, from));
+    };
+    drawnKnown_ = false;
+    Row edge = own, need = own;
+    edge_ = edge;
+    Cells cells;
+    // Each row taken, the row needed then, and whether a room needed it.
+    struct Taken {
+        Row row, need;
+        bool byRoom;
+    };
+    std::vector<Taken> taken;
+    Row r = edge + dir;
+    for (;; r = edge + dir) {
+        if (!free(r) || std::abs(other - r) + 1 > kLevelLines ||
+            v_.text(static_cast<std::size_t>(r)).size() > static_cast<std::size_t>(core::kMaxBoardCols))
+            break;
+        look(r, cells);
+        bool needed = !beyond(r, need), foreign = cells.foreign;
+        Row newNeed = need;
+        for (const std::size_t id : cells.rooms) {
+            Row out;
+            if (takes(parts_[id], r, out)) {
+                needed = true;
+                if (beyond(out, newNeed)) newNeed = out;
+            } else {
+                // An empty room is only blanks to the level.
+                foreign = foreign || parts_[id].pieces;
+            }
+        }
+        const Row next = r + dir;
+        const bool nextToLevel = (dir < 0 ? levelAbove_ : levelBelow_) && !inRange(next);
+        // A row between this level's own rows and the level above goes to
+        // the one that stands right against more of its walls.
+        const bool nearerAbove = nextToLevel && dir < 0 && edge == own && next >= 0 && under(r, next) > under(r, edge);
+        if (foreign ||
+            (!needed && ((nextToLevel && edge != own) || nearerAbove || !touches(r, edge) || isRule(r, edge, r + dir))))
+            break;
+        need = newNeed;
+        edge = edge_ = r;
+        if (drawnKnown_) drawRow(r);
+        taken.push_back({r, need, needed});
+    }
+    Row last = edge;
+    if (edge != own && wallsIn(edge, r)) {
+        // So do the rows taken before it by touch alone that stand right
+        // against more of its walls than of the level's side (a tip under
+        // that rest).
+        Row gone = edge;
+        last = edge - dir;
+        while (last != own && !taken[static_cast<std::size_t>(dir * (last - own)) - 1].byRoom &&
+               under(last, gone) > under(last, last - dir)) {
+            gone = last;
+            last -= dir;
+        }
+    }
+    for (auto t = taken.rbegin(); t != taken.rend(); ++t)
+        if (!beyond(t->row, last) && !beyond(t->need, t->row)) return t->row;
+    return own;
+}
 
 }  // namespace
 
@@ -524,14 +575,28 @@ std::vector<std::vector<std::size_t>> LevelCutter::levelsOf(const std::vector<st
         }
     }
 
-    std::vector<std::vector<std::size_t>> levels;
-    std::size_t lo = 0;  // the first run row after the rows of the level before
-    for (std::size_t i = 0; i < found.size(); ++i) {
+    // Each level takes the rows of its drawing above it first, then the
+    // rows under it that the level below left: published levels draw more
+    // beyond the top wall (tips, stubs, rooms) than under the bottom one, so
+    // a row next to two levels with nothing between them goes to the lower.
+    const std::size_t n = found.size();
+    auto partMarks = [&](const Found& f) -> FloodMarks& { return f.view == &all ? m.allParts : m.levelRowParts; };
+    std::vector<std::ptrdiff_t> tops(n);
+    for (std::size_t i = 0; i < n; ++i) {
         const Found& f = found[i];
-        const std::size_t hi = i + 1 < found.size() ? found[i + 1].view->runRow(found[i + 1].first) - 1 : rows.size() - 1;
-        FloodMarks& partMarks = f.view == &all ? m.allParts : m.levelRowParts;
-        auto [top, bottom] =
-            LevelExtent(*f.view, partMarks, m.parts, claimed, lo, hi, i > 0, i + 1 < found.size(), f.first, f.last).grow();
+        const std::size_t lo = i > 0 ? found[i - 1].view->runRow(found[i - 1].last) + 1 : 0;
+        tops[i] = LevelExtent(*f.view, partMarks(f), m.parts, claimed, lo, rows.size() - 1, i > 0, false, f.first, f.last)
+                      .growSide(-1);
+    }
+    std::vector<std::vector<std::size_t>> levels;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Found& f = found[i];
+        const std::size_t hi =
+            i + 1 < n ? found[i + 1].view->runRow(static_cast<std::size_t>(tops[i + 1])) - 1 : rows.size() - 1;
+        std::ptrdiff_t top = tops[i];
+        std::ptrdiff_t bottom =
+            LevelExtent(*f.view, partMarks(f), m.parts, claimed, 0, hi, false, i + 1 < n, static_cast<std::size_t>(top), f.last)
+                .growSide(+1);
         // The rows taken hold no player, and the board stays one the game
         // opens; were it otherwise, the level is its own rows.
         const bool grown = static_cast<std::size_t>(top) != f.first || static_cast<std::size_t>(bottom) != f.last;
@@ -548,7 +613,6 @@ std::vector<std::vector<std::size_t>> LevelCutter::levelsOf(const std::vector<st
         std::vector<std::size_t>& level = levels.emplace_back();
         for (std::size_t p = static_cast<std::size_t>(top); p <= static_cast<std::size_t>(bottom); ++p)
             level.push_back(f.view->line(p));
-        lo = f.view->runRow(static_cast<std::size_t>(bottom)) + 1;
     }
     return levels;
 }

@@ -36,11 +36,13 @@ struct RunRow {
 // - a row of a room with boxes or goals that the level cannot take whole.
 // The row taken last goes too when its walls close off pieces or a room of
 // the row it stopped at, and the level keeps the outermost row at which
-// every room it reached was whole. Between two levels with nothing between
-// them, the rows go each to the level nearer, a row next to both to the one
-// above. A run holding lone "#" rows is flooded with them, and without them
-// where that finds no level. Every cell is flooded a bounded number of
-// times, so the time is linear in the text.
+// every room it reached was whole. Every level takes the rows above it
+// first, then the level above takes the rows under it that are left: between
+// two levels with nothing between them, the rows go each to the level nearer,
+// and a row next to both to the one whose row stands right against more of
+// its walls, the lower on a tie. A run holding lone "#" rows is flooded with
+// them, and without them where that finds no level. Every cell is flooded a
+// bounded number of times, so the time is linear in the text.
 class LevelCutter {
 public:
     LevelCutter();

@@ -187,7 +187,8 @@ TEST(ClipboardFilter, ALevelTakesEveryRowOfItsDrawing) {
 // it: the rest of a level the copy begins or ends inside with the wall row
 // that closed it off, another player's room, a room that the rows of the
 // next level close off. Rows between two levels with nothing else between
-// them go each to the level nearer, a row next to both to the level above.
+// them go each to the level nearer; a row next to both goes to the level
+// whose row stands right against more of its walls, the lower on a tie.
 TEST(ClipboardFilter, RowsOfAnotherLevelOrOfNoneStayOutOfTheLevelTheyTouch) {
     const Lines wide = {"#########", "#@ $ .  #", "#########"};
     const Lines roomOverTop = {"  ####", "  #$.#", "#######", "#@ $. #", "#######"};
@@ -198,6 +199,8 @@ TEST(ClipboardFilter, RowsOfAnotherLevelOrOfNoneStayOutOfTheLevelTheyTouch) {
          Lines{"  #$ .#", "  #   #", "  #####"} + wide, {wide}},
         {"the rest of a level the copy begins inside, a box by its bottom wall", Lines{" #  #", " #$.#", "  ###"} + wide,
          {wide}},
+        {"the rest of a level the copy begins inside, with a tip under it that touches the level under it",
+         Lines{"$@ #_", "_#  $.#_", "_######_", "_____##_"} + drawn[3].rows, {drawn[3].rows}},
         {"the start of a level the copy ends inside, its top narrower than the level above",
          wide + Lines{"  #####", "  #  @#"}, {wide}},
         {"a board without a box over the top wall", Lines{"  ####", "  #@ #", "  ####"} + wide, {wide}},
@@ -208,8 +211,14 @@ TEST(ClipboardFilter, RowsOfAnotherLevelOrOfNoneStayOutOfTheLevelTheyTouch) {
         {"the stubs under one level and the tip over the next", drawn[1].rows + drawn[2].rows, {drawn[1].rows, drawn[2].rows}},
         {"the bottom of one level and an empty room over the next", drawn[7].rows + drawn[8].rows,
          {drawn[7].rows, drawn[8].rows}},
-        {"a lone # between two levels", small + Lines{"  #"} + small, {small + Lines{"  #"}, small}},
-        {"a row of stubs between two levels", wide + Lines{"# # # # #"} + wide, {wide + Lines{"# # # # #"}, wide}},
+        {"a lone # between two levels", small + Lines{"  #"} + small, {small, Lines{"  #"} + small}},
+        {"a row of stubs right under more walls of the level above than of the level below",
+         small + Lines{"#   #", "  #####", "  #@$.#", "  #####"}, {small + Lines{"#   #"}, {"  #####", "  #@$.#", "  #####"}}},
+        {"a row of stubs between two levels", wide + Lines{"# # # # #"} + wide, {wide, Lines{"# # # # #"} + wide}},
+        {"a level and the lone # over the next", drawn[3].rows + drawn[4].rows,
+         {drawn[3].rows, drawn[4].rows}},
+        {"the bottom of one level and a room of one cell over the next", drawn[8].rows + drawn[9].rows,
+         {drawn[8].rows, drawn[9].rows}},
     };
     for (const LevelsCase& c : cases) EXPECT_EQ(filter(join(c.in)), levels(c.want)) << c.what;
 }
@@ -357,7 +366,7 @@ TEST(ClipboardFilter, TheLevelsOfARunAreThoseThatTryingEveryRangeOfRowsFinds) {
 // A run is cut into its levels as it is read, however long: a page of a
 // thousand levels, one paragraph per row and apart by margins alone, gives
 // every one of them, and so does a page of levels drawn beyond their rooms,
-// apart by rules of walls.
+// apart by rules of walls or by margins alone.
 TEST(ClipboardFilter, EveryLevelOfALongRunIsWritten) {
     std::vector<Lines> each;
     Lines run;
@@ -370,18 +379,56 @@ TEST(ClipboardFilter, EveryLevelOfALongRunIsWritten) {
     EXPECT_EQ(filter(join(run)), levels(each));
     EXPECT_EQ(filter(join(Lines{"#####", ""} + spaced(run) + Lines{"#####"})), levels(each));
 
-    each.clear();
-    run.clear();
-    for (int i = 0; i < 100; ++i) {
-        for (const auto& d : testing_support::drawnLevels()) {
-            each.push_back(d.rows);
-            run.insert(run.end(), d.rows.begin(), d.rows.end());
-            run.push_back(std::string(20, '#'));
+    for (const bool rules : {true, false}) {
+        each.clear();
+        run.clear();
+        for (int i = 0; i < 100; ++i) {
+            for (const auto& d : testing_support::drawnLevels()) {
+                each.push_back(d.rows);
+                run.insert(run.end(), d.rows.begin(), d.rows.end());
+                if (rules) run.push_back(std::string(20, '#'));
+            }
+        }
+        ASSERT_GT(run.size(), 5000u);
+        EXPECT_EQ(filter(join(spaced(run))), levels(each)) << (rules ? "apart by rules" : "apart by margins alone");
+        EXPECT_EQ(filter(join(run)), levels(each)) << (rules ? "apart by rules" : "apart by margins alone");
+    }
+}
+
+// A selection that begins inside a page of levels drawn beyond their rooms,
+// one paragraph per row and apart by margins alone, gives every level after
+// the one it begins in whole when the rest of that one holds a piece under
+// its first row: its floor is open where the selection cut it. (A rest of
+// walls and the blanks between them reads as the stubs or tip of the level
+// under it.)
+TEST(ClipboardFilter, ASelectionBeginningInsideALevelLeavesTheLevelsAfterItWhole) {
+    const auto& drawn = testing_support::drawnLevels();
+    Lines page;
+    std::vector<std::size_t> levelOf;  // the level of each row of the page
+    std::vector<bool> piecesUnder;      // a row of its level under it holds a piece
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const Lines& rows = drawn[i].rows;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            page.push_back(rows[r]);
+            levelOf.push_back(i);
+            piecesUnder.push_back(std::any_of(rows.begin() + static_cast<std::ptrdiff_t>(r) + 1, rows.end(),
+                                              [](const std::string& row) { return row.find_first_of("$.*@+") != std::string::npos; }));
         }
     }
-    ASSERT_GT(run.size(), 5000u);
-    EXPECT_EQ(filter(join(spaced(run))), levels(each));
-    EXPECT_EQ(filter(join(run)), levels(each));
+    for (std::size_t at = 0; at < page.size(); ++at) {
+        if (!piecesUnder[at]) continue;
+        for (const std::size_t from : {std::size_t{0}, std::size_t{3}}) {
+            if (from >= page[at].size()) continue;
+            Lines selected = {page[at].substr(from)};
+            selected.insert(selected.end(), page.begin() + static_cast<std::ptrdiff_t>(at) + 1, page.end());
+            std::vector<Lines> after;
+            for (std::size_t i = levelOf[at] + 1; i < drawn.size(); ++i) after.push_back(drawn[i].rows);
+            const std::vector<Lines> got = writtenLevels(filter(join(spaced(selected))));
+            ASSERT_GE(got.size(), after.size()) << join(selected, "\n");
+            EXPECT_EQ(std::vector<Lines>(got.end() - static_cast<std::ptrdiff_t>(after.size()), got.end()), after)
+                << "from row " << at << ", column " << from << ":\n" << join(selected, "\n");
+        }
+    }
 }
 
 // A row of a lone "#" is a row of a level that is closed with it (the top and
