@@ -27,8 +27,8 @@ bool isPieceChar(char c) { return c == '$' || c == '.' || c == '*' || isPlayerCh
 bool isBlankChar(char c) { return c == ' ' || c == '-' || c == '_'; }
 
 // The marks of the floods, for the rows near the ones under way: a ring of
-// rows, each slot holding the row whose line it names; a row of a later run
-// takes its slot afresh. A flood reaches at most kSpan rows from the row it
+// rows (no more than the text has lines), each slot holding the row whose
+// line it names; a row of a later run takes its slot afresh. A flood reaches at most kSpan rows from the row it
 // starts on. Room floods go in reading order, each starting on the player
 // under way, so a row whose slot a later row takes is out of every later
 // room flood's reach. Part floods go over a run twice, and one that finds
@@ -36,9 +36,12 @@ bool isBlankChar(char c) { return c == ' ' || c == '-' || c == '_'; }
 // RunView::partAt).
 class FloodMarks {
 public:
+    // Slots for a text of `lines` lines: no more than it has rows.
+    void fit(std::size_t lines) {
+        if (slots_.empty()) slots_.resize(std::clamp<std::size_t>(lines, 1, kSlots));
+    }
     int& at(std::size_t row, std::size_t line, std::size_t col) {
-        if (slots_.empty()) slots_.resize(kSlots);
-        Slot& slot = slots_[row % kSlots];
+        Slot& slot = slots_[row % slots_.size()];
         if (slot.line != line) {
             slot.line = line;
             slot.marks.fill(0);
@@ -528,6 +531,7 @@ LevelExtent::Row LevelExtent::growSide(int dir) {
 std::vector<std::vector<std::size_t>> LevelCutter::levelsOf(const std::vector<std::string>& lines,
                                                             const std::vector<RunRow>& rows) {
     Marks& m = *marks_;
+    for (FloodMarks* marks : {&m.allRooms, &m.levelRowRooms, &m.allParts, &m.levelRowParts}) marks->fit(lines.size());
     std::vector<WallSpan> walls(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string& t = lines[rows[i].line];
