@@ -290,7 +290,6 @@ public:
     Row growSide(int dir);
 
 private:
-
     // A row of the view between the level before and the next.
     bool inRange(Row r) const {
         if (r < 0 || r >= static_cast<Row>(v_.size())) return false;
@@ -510,9 +509,10 @@ LevelExtent::Row LevelExtent::growSide(int dir) {
     }
     Row last = edge;
     if (edge != own && wallsIn(edge, r)) {
-        // So do the rows taken before it by touch alone that stand right
-        // against more of its walls than of the level's side (a tip under
-        // that rest).
+        // The row taken last closes off what another level holds in row r:
+        // it goes with that level, and so do the rows taken before it by
+        // touch alone that stand right against more of its walls than of the
+        // level's side (a tip under the rest of a level a copy cut).
         Row gone = edge;
         last = edge - dir;
         while (last != own && !taken[static_cast<std::size_t>(dir * (last - own)) - 1].byRoom &&
