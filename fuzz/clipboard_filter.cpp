@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int n = 1; n <= levels.levelCount; ++n) {
         const auto rows = levels.levelLines.lines(n);
         int players = 0;
-        for (const std::string& row : rows) players += static_cast<int>(std::count_if(row.begin(), row.end(), [](char c) { return c == '@' || c == '+'; }));
+        for (const std::string& row : rows)
+            players += static_cast<int>(std::count_if(row.begin(), row.end(), [](char c) { return c == '@' || c == '+'; }));
         if (players != 1 || core::boardFromLevelLines(rows).problem != core::LevelProblem::None) std::abort();
     }
     return 0;
