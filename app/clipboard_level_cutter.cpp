@@ -28,12 +28,12 @@ bool isBlankChar(char c) { return c == ' ' || c == '-' || c == '_'; }
 
 // The marks of the floods, for the rows near the ones under way: a ring of
 // rows (no more than the text has lines), each slot holding the row whose
-// line it names; a row of a later run takes its slot afresh. A flood reaches at most kSpan rows from the row it
-// starts on. Room floods go in reading order, each starting on the player
-// under way, so a row whose slot a later row takes is out of every later
-// room flood's reach. Part floods go over a run twice, and one that finds
-// the marks of an earlier part in some rows only is in that part (see
-// RunView::partAt).
+// line it names; a row of a later run takes its slot afresh. A flood reaches
+// at most kSpan rows from the row it starts on. Room floods go in reading
+// order, each starting on the player under way, so a row whose slot a later
+// row takes is out of every later room flood's reach. Part floods go over a
+// run twice, and one that finds the marks of an earlier part in some rows
+// only is in that part (see RunView::partAt).
 class FloodMarks {
 public:
     // Slots for a text of `lines` lines: no more than it has rows.
@@ -548,7 +548,18 @@ std::vector<std::vector<std::size_t>> LevelCutter::levelsOf(const std::vector<st
     };
     std::vector<Found> found;
     std::size_t below = 0;  // the first run row after the last level found
+    // The rows first to last of the view make a board the game opens, with
+    // one player.
     std::vector<std::string_view> piece;
+    auto opensAlone = [&piece](const RunView& view, std::size_t first, std::size_t last) {
+        piece.clear();
+        int players = 0;
+        for (std::size_t p = first; p <= last; ++p) {
+            piece.push_back(view.text(p));
+            players += playersIn(piece.back());
+        }
+        return players == 1 && core::boardFromLevelLines(piece).problem == core::LevelProblem::None;
+    };
     for (std::size_t r = 0; r < all.size(); ++r) {
         const std::string& text = all.text(r);
         for (std::size_t c = 0; c < text.size(); ++c) {
@@ -566,14 +577,8 @@ std::vector<std::vector<std::size_t>> LevelCutter::levelsOf(const std::vector<st
             if (!room.closed()) continue;
             const std::size_t first = room.top - 1, last = room.bottom + 1;
             if (view->runRow(first) < below) continue;
-            piece.clear();
-            int players = 0;
-            for (std::size_t p = first; p <= last; ++p) {
-                piece.push_back(view->text(p));
-                players += playersIn(piece.back());
-            }
             // Another level beside this one in the same rows is no part of it.
-            if (players != 1 || core::boardFromLevelLines(piece).problem != core::LevelProblem::None) continue;
+            if (!opensAlone(*view, first, last)) continue;
             found.push_back({view, first, last});
             below = view->runRow(last) + 1;
         }
@@ -604,13 +609,7 @@ std::vector<std::vector<std::size_t>> LevelCutter::levelsOf(const std::vector<st
         // The rows taken hold no player, and the board stays one the game
         // opens; were it otherwise, the level is its own rows.
         const bool grown = static_cast<std::size_t>(top) != f.first || static_cast<std::size_t>(bottom) != f.last;
-        piece.clear();
-        int players = 0;
-        for (std::size_t p = static_cast<std::size_t>(top); grown && p <= static_cast<std::size_t>(bottom); ++p) {
-            piece.push_back(f.view->text(p));
-            players += playersIn(piece.back());
-        }
-        if (grown && (players != 1 || core::boardFromLevelLines(piece).problem != core::LevelProblem::None)) {
+        if (grown && !opensAlone(*f.view, static_cast<std::size_t>(top), static_cast<std::size_t>(bottom))) {
             top = static_cast<std::ptrdiff_t>(f.first);
             bottom = static_cast<std::ptrdiff_t>(f.last);
         }

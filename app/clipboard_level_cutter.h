@@ -51,7 +51,8 @@ public:
     LevelCutter& operator=(const LevelCutter&) = delete;
 
     // The levels of the run `rows` of `lines`, each as the numbers of its
-    // lines. Runs are cut one after the other, in reading order.
+    // lines. A cutter reads one text: its runs are cut one after the other,
+    // in reading order, since the marks it keeps name rows by their lines.
     std::vector<std::vector<std::size_t>> levelsOf(const std::vector<std::string>& lines, const std::vector<RunRow>& rows);
 
 private:
