@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -23,7 +24,12 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 bool isPlayerChar(char c) { return c == '@' || c == '+'; }
 // A box, a goal or a player: what only a level's rooms hold.
-bool isPieceChar(char c) { return c == '$' || c == '.' || c == '*' || isPlayerChar(c); }
+constexpr std::array<bool, 256> kPieceChars = [] {
+    std::array<bool, 256> t{};
+    for (const unsigned char c : {'$', '.', '*', '@', '+'}) t[c] = true;
+    return t;
+}();
+bool isPieceChar(char c) { return kPieceChars[static_cast<unsigned char>(c)]; }
 bool isBlankChar(char c) { return c == ' ' || c == '-' || c == '_'; }
 
 // The marks of the floods, for the rows near the ones under way: a ring of
@@ -90,7 +96,7 @@ struct WallSpan {
 // The rows of a run seen one way: every row, or the rows that are no lone "#".
 class RunView {
 public:
-    RunView(const std::vector<std::string>& lines, const std::vector<RunRow>& rows, const std::vector<WallSpan>& walls,
+    RunView(const std::vector<std::string_view>& lines, const std::vector<RunRow>& rows, const std::vector<WallSpan>& walls,
             bool withLoneRows)
         : lines_(lines), rows_(rows), walls_(walls) {
         viewRow_.assign(rows.size(), kNone);
@@ -101,14 +107,14 @@ public:
         }
     }
     std::size_t size() const { return order_.size(); }
-    const std::string& text(std::size_t r) const { return lines_[line(r)]; }
+    std::string_view text(std::size_t r) const { return lines_[line(r)]; }
     std::size_t line(std::size_t r) const { return rows_[order_[r]].line; }
     // Where the row stands among all rows of the run.
     std::size_t runRow(std::size_t r) const { return order_[r]; }
     // Where the run's row stands in this view; kNone when it is left out.
     std::size_t viewRow(std::size_t runRow) const { return viewRow_[runRow]; }
     bool isWall(std::size_t r, std::size_t c) const {
-        const std::string& row = text(r);
+        const std::string_view row = text(r);
         return c < row.size() && row[c] == '#';
     }
     // Floor between the first and the last wall of its row.
@@ -141,7 +147,7 @@ public:
                 return;
             }
             mark = id;
-            const std::string& t = text(r);
+            const std::string_view t = text(r);
             if (c < t.size() && isPlayerChar(t[c])) ++room.players;
             queue_.emplace_back(r, c);
         };
@@ -183,7 +189,7 @@ public:
                 // Outside the walls of its row: a level open at a side has
                 // its pieces there.
                 part.open = true;
-                const std::string& t = text(r);
+                const std::string_view t = text(r);
                 if (c < t.size()) note(t[c]);
                 return true;
             }
@@ -224,7 +230,7 @@ public:
     }
 
 private:
-    const std::vector<std::string>& lines_;
+    const std::vector<std::string_view>& lines_;
     const std::vector<RunRow>& rows_;
     const std::vector<WallSpan>& walls_;
     std::vector<std::size_t> order_, viewRow_;
@@ -240,6 +246,77 @@ std::pair<std::size_t, std::size_t> drawnSpan(std::string_view row) {
 }
 
 int playersIn(std::string_view row) { return static_cast<int>(std::count_if(row.begin(), row.end(), isPlayerChar)); }
+
+// The cells of some rows that walls shut in: those a flood from around the
+// rows over every cell but walls does not reach, a cell past the end of a
+// row being floor, as on the game's board.
+class ShutInCells {
+public:
+    // How many cells of `rows`, but the row numbered `skip` (none when
+    // kNone), are shut in.
+    std::size_t count(std::span<const std::string_view> rows, std::size_t skip = kNone) {
+        const std::size_t h = rows.size() + 2;
+        std::size_t w = 0;
+        for (const std::string_view row : rows) w = std::max(w, row.size());
+        w += 2;
+        cells_.assign(h * w, kFree);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (r == skip) continue;
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+                if (rows[r][c] == '#') cells_[(r + 1) * w + c + 1] = kWall;
+        }
+        // The rim of free cells around the rows is one piece: the flood
+        // starts in its corner.
+        queue_.assign(1, 0);
+        cells_[0] = kReached;
+        for (std::size_t head = 0; head < queue_.size(); ++head) {
+            const std::size_t at = queue_[head];
+            const std::size_t col = at % w;
+            for (const std::size_t next : {at - w, at + w, at - 1, at + 1}) {
+                // Past the rim above or under, or across its sides.
+                if (next >= cells_.size() || (col == 0 && next == at - 1) || (col + 1 == w && next == at + 1)) continue;
+                if (cells_[next] != kFree) continue;
+                cells_[next] = kReached;
+                queue_.push_back(next);
+            }
+        }
+        return static_cast<std::size_t>(std::count(cells_.begin(), cells_.end(), kFree));
+    }
+
+private:
+    static constexpr unsigned char kFree = 0, kWall = 1, kReached = 2;
+    std::vector<unsigned char> cells_;
+    std::vector<std::size_t> queue_;
+};
+
+// A box, a goal or a player (at `pieces`, 0-based) that a way over every
+// cell of the board but walls links to its edge: drawn outside every wall.
+// The player's room is the board's inside, shut when the board opens, so
+// only the pieces beyond it are flooded from, each room of them once.
+bool piecesOutsideEveryWall(const core::Board& board, const std::vector<std::pair<std::size_t, std::size_t>>& pieces,
+                            std::vector<char>& seen, std::vector<std::size_t>& queue) {
+    const std::vector<std::uint8_t>& cells = board.cells();
+    const std::size_t cols = static_cast<std::size_t>(board.cols()), rows = static_cast<std::size_t>(board.rows());
+    bool marked = false;
+    for (const auto& [r, c] : pieces) {
+        if (board.inside(static_cast<int>(r) + 1, static_cast<int>(c) + 1)) continue;
+        if (!marked) seen.assign(cells.size(), 0), marked = true;
+        const std::size_t from = r * cols + c;
+        if (seen[from]) continue;
+        seen[from] = 1;
+        queue.assign(1, from);
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const std::size_t at = queue[head], row = at / cols, col = at % cols;
+            if (row == 0 || col == 0 || row + 1 == rows || col + 1 == cols) return true;
+            for (const std::size_t next : {at - cols, at + cols, at - 1, at + 1}) {
+                if (seen[next] || cells[next] == core::kWall) continue;
+                seen[next] = 1;
+                queue.push_back(next);
+            }
+        }
+    }
+    return false;
+}
 
 // A level found by the flood of its player: its own rows in the view that
 // found it.
@@ -257,6 +334,12 @@ struct LevelCutter::Marks {
     FloodMarks allRooms, levelRowRooms, allParts, levelRowParts;
     int room = 0;
     std::vector<Part> parts{Part{0, 0, true}};  // 0: no part
+    // The whole-run check's rows, flood marks and queue.
+    std::vector<std::string_view> runRows;
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;
+    std::vector<char> seen;
+    std::vector<std::size_t> queue;
+    ShutInCells shutIn;
 };
 
 LevelCutter::LevelCutter() : marks_(std::make_unique<Marks>()) {}
@@ -316,7 +399,7 @@ private:
     void look(Row r, Cells& cells) {
         cells.rooms.clear();
         cells.foreign = false;
-        const std::string& t = v_.text(static_cast<std::size_t>(r));
+        const std::string_view t = v_.text(static_cast<std::size_t>(r));
         for (std::size_t c = 0; c < t.size(); ++c) {
             if (t[c] == '#') continue;
             if (c >= kWidth || !v_.isInner(static_cast<std::size_t>(r), c)) {
@@ -332,8 +415,8 @@ private:
 
     // How many walls of `r` have a wall of `other` in their column.
     int under(Row r, Row other) const {
-        const std::string& a = v_.text(static_cast<std::size_t>(r));
-        const std::string& b = v_.text(static_cast<std::size_t>(other));
+        const std::string_view a = v_.text(static_cast<std::size_t>(r));
+        const std::string_view b = v_.text(static_cast<std::size_t>(other));
         int n = 0;
         for (std::size_t c = 0; c < a.size() && c < b.size(); ++c) n += a[c] == '#' && b[c] == '#';
         return n;
@@ -341,8 +424,8 @@ private:
 
     // Some wall of `r` stands next to one of `next` (diagonals too).
     bool touches(Row r, Row next) const {
-        const std::string& a = v_.text(static_cast<std::size_t>(r));
-        const std::string& b = v_.text(static_cast<std::size_t>(next));
+        const std::string_view a = v_.text(static_cast<std::size_t>(r));
+        const std::string_view b = v_.text(static_cast<std::size_t>(next));
         for (std::size_t c = 0; c < a.size(); ++c) {
             if (a[c] != '#') continue;
             for (std::size_t d = c == 0 ? 0 : c - 1; d <= c + 1 && d < b.size(); ++d)
@@ -355,7 +438,7 @@ private:
     // that holds one, unless `emptyRooms`) in the columns first to last.
     bool shutsIn(Row r, std::size_t first, std::size_t last, bool emptyRooms) {
         if (r < 0 || r >= static_cast<Row>(v_.size())) return false;
-        const std::string& t = v_.text(static_cast<std::size_t>(r));
+        const std::string_view t = v_.text(static_cast<std::size_t>(r));
         for (std::size_t c = first; c <= last && c < t.size(); ++c) {
             if (t[c] == '#') continue;
             if (isPieceChar(t[c])) return true;
@@ -370,7 +453,7 @@ private:
     // The first and the last cell of a row of walls alone, solid; false for
     // any other row.
     bool solid(Row r, std::size_t& first, std::size_t& last) const {
-        const std::string& t = v_.text(static_cast<std::size_t>(r));
+        const std::string_view t = v_.text(static_cast<std::size_t>(r));
         std::tie(first, last) = drawnSpan(t);
         if (first >= t.size()) return false;
         for (std::size_t c = first; c <= last; ++c)
@@ -422,8 +505,8 @@ private:
     // take.
     bool wallsIn(Row edge, Row r) {
         if (r < 0 || r >= static_cast<Row>(v_.size())) return false;
-        const std::string& e = v_.text(static_cast<std::size_t>(edge));
-        const std::string& t = v_.text(static_cast<std::size_t>(r));
+        const std::string_view e = v_.text(static_cast<std::size_t>(edge));
+        const std::string_view t = v_.text(static_cast<std::size_t>(r));
         for (std::size_t c = 0; c < t.size() && c < e.size(); ++c) {
             if (e[c] != '#' || t[c] == '#') continue;
             if (isPieceChar(t[c])) return true;
@@ -526,15 +609,86 @@ LevelExtent::Row LevelExtent::growSide(int dir) {
     return own;
 }
 
+// A row of walls alone, solid, from its first drawn cell to its last.
+bool isSolidWallRow(std::string_view row) {
+    std::size_t c = 0;
+    while (c < row.size() && isBlankChar(row[c])) ++c;
+    if (c == row.size()) return false;
+    while (c < row.size() && row[c] == '#') ++c;
+    while (c < row.size() && isBlankChar(row[c])) ++c;
+    return c == row.size();
+}
+
+// Row `row` is drawn past both ends of every other row from `from` up to
+// `to`.
+bool widerThanRows(std::span<const std::string_view> rows, std::size_t row, std::size_t from, std::size_t to) {
+    const auto [first, last] = drawnSpan(rows[row]);
+    for (std::size_t r = from; r < to; ++r) {
+        if (r == row) continue;
+        const auto [f, l] = drawnSpan(rows[r]);
+        if (!(first < f && last > l)) return false;
+    }
+    return true;
+}
+
+// Which ends of the rows are rules wider than the level: a solid row of
+// walls at the top or bottom, reaching past both ends of every row of the
+// level (the rows but a rule at the other end), that shuts in no cell of it.
+std::pair<bool, bool> rulesAtTheEnds(std::span<const std::string_view> rows, ShutInCells& shutIn) {
+    const std::size_t n = rows.size(), bottomRow = n - 1;
+    bool top = isSolidWallRow(rows.front()) && widerThanRows(rows, 0, 1, bottomRow);
+    bool bottom = isSolidWallRow(rows.back()) && widerThanRows(rows, bottomRow, 1, bottomRow);
+    if (top && !bottom) top = widerThanRows(rows, 0, bottomRow, n);
+    if (bottom && !top) bottom = widerThanRows(rows, bottomRow, 0, 1);
+    if (!top && !bottom) return {false, false};
+    // A cell that a rule shuts in is reached from outside without it. None
+    // needs both: a way out past one of them is a way out without it.
+    const std::size_t withBoth = shutIn.count(rows);
+    top = top && shutIn.count(rows, 0) == withBoth;
+    bottom = bottom && shutIn.count(rows, bottomRow) == withBoth;
+    return {top, bottom};
+}
+
 }  // namespace
 
-std::vector<std::vector<std::size_t>> LevelCutter::levelsOf(const std::vector<std::string>& lines,
+std::optional<std::vector<std::size_t>> LevelCutter::wholeLevelOf(const std::vector<std::string_view>& lines,
+                                                                  const std::vector<RunRow>& rows) {
+    if (rows.size() > static_cast<std::size_t>(kLevelLines)) return std::nullopt;
+    std::vector<std::string_view>& run = marks_->runRows;
+    std::vector<std::pair<std::size_t, std::size_t>>& pieces = marks_->pieces;
+    run.clear();
+    pieces.clear();
+    int players = 0;
+    for (const RunRow& row : rows) {
+        const std::string_view text = lines[row.line];
+        for (std::size_t c = 0; c < text.size(); ++c) {
+            if (!isPieceChar(text[c])) continue;
+            pieces.emplace_back(run.size(), c);
+            players += isPlayerChar(text[c]);
+        }
+        run.push_back(text);
+    }
+    if (players != 1) return std::nullopt;
+    const core::LevelBoard opened = core::boardFromLevelLines(run);
+    if (opened.problem != core::LevelProblem::None ||
+        piecesOutsideEveryWall(opened.board, pieces, marks_->seen, marks_->queue))
+        return std::nullopt;
+    // A rule wider than the level at either end is no row of it.
+    const auto [ruleOver, ruleUnder] = rulesAtTheEnds(run, marks_->shutIn);
+    std::vector<std::size_t> level;
+    level.reserve(rows.size());
+    for (std::size_t r = ruleOver ? 1 : 0; r + (ruleUnder ? 1 : 0) < rows.size(); ++r) level.push_back(rows[r].line);
+    return level;
+}
+
+std::vector<std::vector<std::size_t>> LevelCutter::levelsOf(const std::vector<std::string_view>& lines,
                                                             const std::vector<RunRow>& rows) {
+    if (auto whole = wholeLevelOf(lines, rows)) return {std::move(*whole)};
     Marks& m = *marks_;
     for (FloodMarks* marks : {&m.allRooms, &m.levelRowRooms, &m.allParts, &m.levelRowParts}) marks->fit(lines.size());
     std::vector<WallSpan> walls(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string& t = lines[rows[i].line];
+        const std::string_view t = lines[rows[i].line];
         walls[i] = {t.find('#'), t.rfind('#')};
     }
     const bool hasLoneRows = std::any_of(rows.begin(), rows.end(), [](const RunRow& r) { return r.lone; });
@@ -561,7 +715,7 @@ std::vector<std::vector<std::size_t>> LevelCutter::levelsOf(const std::vector<st
         return players == 1 && core::boardFromLevelLines(piece).problem == core::LevelProblem::None;
     };
     for (std::size_t r = 0; r < all.size(); ++r) {
-        const std::string& text = all.text(r);
+        const std::string_view text = all.text(r);
         for (std::size_t c = 0; c < text.size(); ++c) {
             if (!isPlayerChar(text[c])) continue;
             ++m.room;

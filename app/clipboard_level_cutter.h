@@ -2,17 +2,28 @@
 // The cutter of the web filter: the levels in a run of rows of copied text.
 #include <cstddef>
 #include <memory>
-#include <string>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 // A row of a run: the line it is, and whether it is a lone "#", which is a
-// row of a level only where that level is closed with it or touches it.
+// row of a run that is one level, and else a row of a level only where that
+// level is closed with it or touches it.
 struct RunRow {
     std::size_t line = 0;
     bool lone = false;
 };
 
 // Cuts runs into levels, each the lines it is written with.
+//
+// A run that the game opens as one level is that level, as opening the text
+// gives it: one player, its room shut, a box, no box, goal or player outside
+// every wall (one that a way over every cell but walls links to the edge of
+// the board), at most 100 lines. Only a rule wider than the level at its top
+// or bottom is left out: a solid row of walls that reaches past both ends of
+// every row of the level and shuts in no cell of it. The cutting below is for
+// every other run: levels apart by margins alone, the rest of a level a
+// selection cut beside a level, rows of "#" between levels.
 //
 // Each player, in reading order, floods its room (every cell but walls, a
 // cell past the end of a row being floor). The rows of a room that a level
@@ -53,9 +64,14 @@ public:
     // The levels of the run `rows` of `lines`, each as the numbers of its
     // lines. A cutter reads one text: its runs are cut one after the other,
     // in reading order, since the marks it keeps name rows by their lines.
-    std::vector<std::vector<std::size_t>> levelsOf(const std::vector<std::string>& lines, const std::vector<RunRow>& rows);
+    std::vector<std::vector<std::size_t>> levelsOf(const std::vector<std::string_view>& lines, const std::vector<RunRow>& rows);
 
 private:
+    // The run as one level, when the game opens its rows as one: every row
+    // of it but a rule wider than the level at its top or bottom.
+    std::optional<std::vector<std::size_t>> wholeLevelOf(const std::vector<std::string_view>& lines,
+                                                         const std::vector<RunRow>& rows);
+
     struct Marks;
     std::unique_ptr<Marks> marks_;
 };

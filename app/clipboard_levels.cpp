@@ -1,6 +1,5 @@
 #include "app/clipboard_levels.h"
 
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,13 +19,14 @@ void showNoClipboardText() {
 }
 
 // The bytes of the line other than half- and full-width spaces (and tabs,
-// when asked).
-std::size_t bytesBesidesBlanks(const std::string_view line, bool tabsToo) {
+// when asked), counted up to `enough`.
+std::size_t bytesBesidesBlanks(const std::string_view line, bool tabsToo, std::size_t enough) {
     static const std::string& wideSpace = gbk("　");
     std::size_t others = 0;
-    for (std::size_t i = 0; i < line.size();) {
+    for (std::size_t i = 0; i < line.size() && others < enough;) {
         const std::size_t n = cp::gbkCharLength(line, i);
-        const bool blank = line[i] == ' ' || (tabsToo && line[i] == '\t') || line.compare(i, n, wideSpace) == 0;
+        const bool blank = n == 1 ? line[i] == ' ' || (tabsToo && line[i] == '\t')
+                                  : line[i] == wideSpace[0] && line[i + 1] == wideSpace[1];
         if (!blank) others += n;
         i += n;
     }
@@ -34,19 +34,19 @@ std::size_t bytesBesidesBlanks(const std::string_view line, bool tabsToo) {
 }
 
 // Holds "#" and at least two bytes besides half- and full-width spaces.
-bool isCandidateLine(const std::string& line) {
-    return line.find('#') != std::string::npos && bytesBesidesBlanks(line, false) >= 2;
+bool isCandidateLine(std::string_view line) {
+    return line.find('#') != std::string::npos && bytesBesidesBlanks(line, false, 2) >= 2;
 }
 
 // A level line of a lone "#" and blanks: the top or bottom row of a level
 // whose room ends in a single cell (a diamond's tips), or no level row at all.
-bool isLoneWallLine(const std::string& line) {
+bool isLoneWallLine(std::string_view line) {
     return line.find('#') != std::string::npos && !isCandidateLine(line) && isLevelLine(line);
 }
 
 // An empty line, or one of blanks alone: what a page gives between its
 // paragraphs.
-bool isEmptyLine(std::string_view line) { return bytesBesidesBlanks(line, true) == 0; }
+bool isEmptyLine(std::string_view line) { return bytesBesidesBlanks(line, true, 1) == 0; }
 
 // The clipboard's text into `text`; false, after the message, when it holds
 // none.
@@ -75,6 +75,21 @@ std::string spacesAsBlanks(std::string_view line) {
 
 bool readsAsBoardLine(std::string_view line) { return isBoardLine(spacesAsBlanks(line)); }
 
+// The lines of the text, each without its LF and a CR before it; a last
+// line without a break is one too.
+std::vector<std::string_view> lineViews(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos) end = text.size();
+        if (end > start && text[end - 1] == '\r') --end;
+        lines.push_back(text.substr(start, end - start));
+        start = next;
+    }
+    return lines;
+}
+
 // A run of rows, with the catcher's key lines that belong to it.
 struct Run {
     std::vector<RunRow> rows;
@@ -84,9 +99,9 @@ struct Run {
     // two are one run (a level of one paragraph per row right under a
     // preformatted one, the line between them a single break).
     bool mayJoinRunAbove = false;
-    // Its first row is a lone "#" that stood one empty line above the next:
-    // a row of it only if its rows come one empty line apart.
-    bool loneTopSpaced = false;
+    // Its first rows are lone "#" lines that stood one empty line apart over
+    // the next: rows of it only if its rows come one empty line apart.
+    std::size_t spacedLoneTop = 0;
     std::vector<std::string> keysBefore, keysAfter;  // as they stood in the text
 
     void add(RunRow row) {
@@ -137,7 +152,7 @@ std::string levelLineSpacesAsBlanks(const std::string& text) {
 std::string filterClipboardLevelRuns(const std::string& text, const std::function<std::string(int)>& trailer,
                                      RunRules rules) {
     const bool catcher = rules == RunRules::Catcher;
-    const std::vector<std::string> lines = files::splitLines(text);
+    const std::vector<std::string_view> lines = lineViews(text);
     std::vector<Run> runs;
     // keyGroups[i]: the catcher's key lines between run i - 1 and run i; the
     // last group follows the last run.
@@ -157,22 +172,35 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
     bool shutByOneEmpty = false;          // the shut run stood one row under the other, and one empty line shut it
     int emptyLines = 0;                   // since the open run's last row
     std::size_t lastRow = 0;              // the line of the open run's last row
-    std::optional<std::size_t> loneWall;  // a lone "#" since the last run, for the top of the next
+    // Lone "#" lines since the last run, each right under the one before or
+    // one empty line under it: the top of the next run where they stand
+    // right over its first row, or one empty line over it.
+    std::vector<std::size_t> loneWalls;
+    // How far the line `at` stands under the line `above`: 1 right under it,
+    // 2 one empty line under it, 0 otherwise.
+    auto stacked = [&](std::size_t above, std::size_t at) -> std::size_t {
+        if (above + 1 == at) return 1;
+        return above + 2 == at && isEmptyLine(lines[at - 1]) ? 2 : 0;
+    };
     auto endRun = [&] {
         last = Last::None;
-        loneWall.reset();
+        loneWalls.clear();
     };
     auto startRun = [&](std::size_t at) {
-        runs.emplace_back();
+        runs.emplace_back().rows.reserve(16);
         keyGroups.emplace_back();
         last = Last::Open;
         spaced = false;
-        // A lone "#" right above the row, or one empty line above it.
-        if (loneWall && (*loneWall + 1 == at || (*loneWall + 2 == at && isEmptyLine(lines[at - 1])))) {
-            runs.back().add({*loneWall, true});
-            runs.back().loneTopSpaced = *loneWall + 2 == at;
+        // The lone "#" lines stacked right above the row, or each one empty
+        // line above the next.
+        const std::size_t gap = loneWalls.empty() ? 0 : stacked(loneWalls.back(), at);
+        if (gap != 0) {
+            std::size_t from = loneWalls.size() - 1;
+            while (from > 0 && loneWalls[from] - loneWalls[from - 1] == gap) --from;
+            for (std::size_t i = from; i < loneWalls.size(); ++i) runs.back().add({loneWalls[i], true});
+            if (gap == 2) runs.back().spacedLoneTop = loneWalls.size() - from;
         }
-        loneWall.reset();
+        loneWalls.clear();
     };
     // The open run's second row came one empty line after its first.
     auto becomeSpaced = [&] {
@@ -188,10 +216,10 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
         }
     };
     for (std::size_t at = 0; at < lines.size(); ++at) {
-        const std::string& line = lines[at];
+        const std::string_view line = lines[at];
         if (catcher && isKeyLine(line)) {
             endRun();
-            keyGroups.back().push_back(line);
+            keyGroups.back().emplace_back(line);
             continue;
         }
         if (isEmptyLine(line)) {
@@ -205,7 +233,7 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
         if (line.find('#') == std::string::npos) {
             if (last == Last::Open) last = Last::Shut;
             shutByOneEmpty = false;
-            loneWall.reset();
+            loneWalls.clear();
             continue;
         }
         if (isLoneWallLine(line)) {
@@ -215,7 +243,8 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
             // row would (a room of one cell drawn as a diamond: "#", "#*#",
             // "#").
             if (last != Last::Open) {
-                loneWall = at;
+                if (!loneWalls.empty() && stacked(loneWalls.back(), at) == 0) loneWalls.clear();
+                loneWalls.push_back(at);
                 continue;
             }
             if (!spaced && runs.back().levelRows == 1 && emptyLines == 1) {
@@ -239,11 +268,12 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
             runs.back().mayJoinRunAbove = underShutRun;
         } else if (runs.back().levelRows == 1 && emptyLines == 1) {
             becomeSpaced();
-        } else if (runs.back().levelRows == 1 && runs.back().loneTopSpaced) {
-            // Rows one under the other: the lone "#" an empty line above
-            // them is no row of theirs.
-            runs.back().rows.erase(runs.back().rows.begin());
-            runs.back().loneTopSpaced = false;
+        } else if (runs.back().levelRows == 1 && runs.back().spacedLoneTop > 0) {
+            // Rows one under the other: the lone "#" lines an empty line
+            // apart above them are no rows of theirs.
+            Run& run = runs.back();
+            run.rows.erase(run.rows.begin(), run.rows.begin() + static_cast<std::ptrdiff_t>(run.spacedLoneTop));
+            run.spacedLoneTop = 0;
         } else if (spaced && lastRow + 1 == at) {
             // A row right under the one before: the copy is spaced no more.
             // The rows before the previous one stand alone; that one starts
@@ -278,7 +308,7 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
         // first level or the last as they stood before or after the run.
         const std::vector<std::vector<std::size_t>> levels = cutter.levelsOf(lines, run.rows);
         for (std::size_t i = 0; i < levels.size(); ++i) {
-            for (std::size_t l : levels[i]) out += lines[l] + "\r\n";
+            for (std::size_t l : levels[i]) out.append(lines[l]).append("\r\n");
             out += trailer(++written) + "\r\n";
             for (const std::string& k : i == 0 ? run.keysBefore : none) out += k + "\r\n";
             for (const std::string& k : i + 1 == levels.size() ? run.keysAfter : none) out += k + "\r\n";

@@ -45,22 +45,28 @@ enum class RunRules {
 // which that empty line ended, join it: the row between them may be the top
 // of the level below (a page whose preformatted level is followed by one of
 // a paragraph per row, a single line break between them). A line of a lone
-// "#" never ends a run; where a row of the run would stand, or right above
-// the first row of the next, it is a row that only a level closed with it or
-// touching it takes (the top and bottom of a diamond, a stub). One empty line
-// after a run's first row it tells that the rows are spaced, as a second row
-// would.
+// "#" never ends a run; where a row of the run would stand it is a row of
+// it, and so is every lone "#" of a stack of them right above the run's first
+// row (lines one under the other, or each one empty line above the next in a
+// copy whose rows are spaced so). One empty line after a run's first row it
+// tells that the rows are spaced, as a second row would.
 //
-// Levels. A run holds the levels of its players, however long it is: for
-// each player in reading order, the rows of its room (the cells it reaches
-// through all but walls) with the rows of walls right above and under it,
-// when they make a board the game opens with that player alone, of at most
-// 100 lines, below the level before; with them every row of the level's
-// drawing around them: rows whose walls touch its own (stubs, tips, a lone
-// "#") and the rooms they close off that the player cannot reach. Other
-// rows are no level: a rule of walls, the rest of a level the copy begins or
-// ends inside, another player's room (LevelCutter, app/clipboard_level_cutter.h).
-// The time is linear in the text.
+// Levels. A run that the game opens as one level, as a level file gives it
+// (one player, its room shut, a box, no box, goal or player outside every
+// wall, at most 100 lines), is that level, every row of it, but for a rule
+// wider than the level at its top or bottom: a solid row of walls reaching
+// past both ends of every row of the level that shuts in no cell. Every
+// level of a file or page that keeps its levels apart comes so. Any other
+// run holds the levels of its players, however long it is: for each player in
+// reading order, the rows of its room (the cells it reaches through all but
+// walls) with the rows of walls right above and under it, when they make a
+// board the game opens with that player alone, of at most 100 lines, below
+// the level before; with them every row of the level's drawing around them:
+// rows whose walls touch its own (stubs, tips, a lone "#") and the rooms they
+// close off that the player cannot reach. Other rows are no level: a rule of
+// walls, the rest of a level the copy begins or ends inside, another player's
+// room (LevelCutter, app/clipboard_level_cutter.h). The time is linear in the
+// text.
 //
 // Key lines. The catcher's key lines belong to the run before them, as in a
 // level file, unless the text has them before its first run and none after

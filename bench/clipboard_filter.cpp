@@ -1,8 +1,9 @@
-// The web filter of copied texts against the plain read of the same text
-// as a collection: a level file of about 5 MB copied whole, and a page of
-// as many levels one paragraph per row and apart by margins alone, which is
-// one run of some 400,000 rows; the same for levels drawn with rows beyond
-// the room of their player.
+// The web filter of copied texts against the read of the same text as a
+// collection: a level file of about 5 MB copied whole, and a page of as many
+// levels one paragraph per row and apart by margins alone, which is one run
+// of some 400,000 rows; the same for levels drawn with rows beyond the room
+// of their player; and a level file of 5 MB shaped like a published
+// collection, against opening it with every board read.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,7 +12,9 @@
 #include "app/clipboard_levels.h"
 #include "app/level_text.h"
 #include "bench_levels.h"
+#include "core/board.h"
 #include "support/drawn_levels.h"
+#include "support/published_levels.h"
 
 namespace {
 
@@ -78,6 +81,24 @@ const std::string& drawnLevelsOneParagraphPerRow() {
     return text;
 }
 
+// Levels drawn as published collections draw them (thick walls, frames of
+// boxes on goals, tips, stubs, letters over them), each under a "; N" line
+// and over its "Solution:" line, apart by empty lines.
+const std::string& publishedLevelFile() {
+    static const std::string text = [] {
+        using testing_support::PublishedLevelMaker;
+        PublishedLevelMaker maker(3);
+        std::vector<std::vector<std::string>> levels;
+        for (std::size_t size = 0; size < kCopySize;) {
+            levels.push_back(maker.level());
+            for (const auto& row : levels.back()) size += row.size() + 2;
+            size += 30;
+        }
+        return linesOf(PublishedLevelMaker::file(levels, PublishedLevelMaker::Apart::Both), 0);
+    }();
+    return text;
+}
+
 std::string trailer(int) { return "end"; }
 
 void BM_OpenAsCollection(benchmark::State& state) {
@@ -87,11 +108,26 @@ void BM_OpenAsCollection(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAsCollection)->Unit(benchmark::kMillisecond);
 
+// What opening a file costs when every board of it is read, as the game
+// reads a level: the measure the filter of the same file is held to.
+void BM_OpenWithEveryBoard(benchmark::State& state) {
+    const std::string& text = state.range(0) == 0 ? levelFile() : publishedLevelFile();
+    for (auto _ : state) {
+        const CollectionText opened = parseCollection(text, true);
+        for (int n = 1; n <= opened.levelCount; ++n)
+            benchmark::DoNotOptimize(core::boardFromLevelLines(opened.levelLines.lineViews(n)).problem);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+// 0: a level file; 4: a level file shaped like a published collection.
+BENCHMARK(BM_OpenWithEveryBoard)->Arg(0)->Arg(4)->ArgName("copy")->Unit(benchmark::kMillisecond);
+
 void BM_FilterCopiedLevels(benchmark::State& state) {
     const std::string& text = state.range(0) == 0   ? levelFile()
                               : state.range(0) == 1 ? oneParagraphPerRow()
                               : state.range(0) == 2 ? drawnLevelFile()
-                                                    : drawnLevelsOneParagraphPerRow();
+                              : state.range(0) == 3 ? drawnLevelsOneParagraphPerRow()
+                                                    : publishedLevelFile();
     std::size_t levels = 0;
     for (auto _ : state) {
         const std::string out = filterClipboardLevelRuns(text, trailer);
@@ -102,8 +138,9 @@ void BM_FilterCopiedLevels(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 // 0: a level file; 1: one paragraph per row; 2: a file of levels drawn beyond
-// their rooms; 3: those one paragraph per row.
-BENCHMARK(BM_FilterCopiedLevels)->DenseRange(0, 3)->ArgName("copy")->Unit(benchmark::kMillisecond);
+// their rooms; 3: those one paragraph per row; 4: a level file shaped like a
+// published collection.
+BENCHMARK(BM_FilterCopiedLevels)->DenseRange(0, 4)->ArgName("copy")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "core/board.h"
 #include "platform/codepage.h"
 #include "support/drawn_levels.h"
+#include "support/published_levels.h"
 
 namespace {
 
@@ -181,6 +182,51 @@ TEST(ClipboardFilter, ALevelTakesEveryRowOfItsDrawing) {
         EXPECT_EQ(filter(join(Lines{"Level 1"} + d.rows + Lines{"", "Level 2"} + kLevel)), levels({d.rows, kLevel}))
             << d.what << ", under a heading";
     }
+}
+
+// A run of rows that the game opens as one level (one player, its room shut,
+// a box, no box, goal or player outside every wall) is that level, every row
+// of it as opening the text gives it, in both readers and in each layout of a
+// copy, whatever its rows beyond the room look like.
+TEST(ClipboardFilter, ARunTheGameOpensAsOneLevelIsThatLevelEveryRowOfIt) {
+    for (const auto& d : testing_support::levelsOfTheirOwnRun()) {
+        const std::vector<Lines> want = {d.rows};
+        ASSERT_EQ(boardsOpened(join(d.rows)), want) << d.what;
+        for (const RunRules rules : {RunRules::Filter, RunRules::Catcher}) {
+            const std::string what = std::string(d.what) + (rules == RunRules::Filter ? ", the filter" : ", the catcher");
+            auto read = [&](const Lines& copy, const std::string& br) {
+                return boardsOpened(filterClipboardLevelRuns(join(copy, br), numbered, rules));
+            };
+            EXPECT_EQ(read(d.rows, "\r\n"), want) << what;
+            EXPECT_EQ(read(d.rows, "\n"), want) << what << ", LF";
+            EXPECT_EQ(read(spaced(d.rows), "\r\n"), want) << what << ", one paragraph per row";
+            EXPECT_EQ(read(Lines{"Level 1"} + d.rows + Lines{"", "Level 2"} + kLevel, "\r\n"),
+                      (std::vector<Lines>{d.rows, kLevel}))
+                << what << ", under a heading";
+        }
+    }
+}
+
+// One row stays out of a run that is one level: a solid row of walls at its
+// top or bottom that reaches past both ends of every other row and shuts in
+// no cell, a rule wider than the level. A solid row no wider than the level
+// stays with it, as opening the text keeps it, and so does a rule that shuts
+// in cells.
+TEST(ClipboardFilter, ARuleWiderThanTheLevelRightOverOrUnderItIsNoRowOfIt) {
+    const Lines level = {"  #####", "  #@$.#", "  #####"};
+    const Lines stubs = {" # # # #", " #######", " #@ $ .#", " #######"};
+    const LevelsCase cases[] = {
+        {"a rule right over the level", Lines{"###########"} + level, {level}},
+        {"a rule right under the level", level + Lines{"###########"}, {level}},
+        {"rules right over and under it", Lines{"#########"} + level + Lines{"#########"}, {level}},
+        {"rules one paragraph per row", spaced(Lines{"#########"} + level + Lines{"#########"}), {level}},
+        {"a solid row as wide as the level", Lines{"  #####"} + level, {Lines{"  #####"} + level}},
+        {"a solid row reaching past one end of the level", Lines{"#######"} + level, {Lines{"#######"} + level}},
+        {"a rule over stubs, shutting in their gaps", Lines{"#########"} + stubs, {Lines{"#########"} + stubs}},
+        {"a rule under a level whose bottom row is open, closing it",
+         {"  #####", "  #@$.#", "  #   #", "###########"}, {{"  #####", "  #@$.#", "  #   #", "###########"}}},
+    };
+    for (const LevelsCase& c : cases) EXPECT_EQ(filter(join(c.in)), levels(c.want)) << c.what;
 }
 
 // What touches a level but is another level's, or no level's, stays out of
@@ -432,8 +478,9 @@ TEST(ClipboardFilter, ASelectionBeginningInsideALevelLeavesTheLevelsAfterItWhole
 }
 
 // A row of a lone "#" is a row of a level that is closed with it (the top and
-// the bottom of a diamond) or whose walls it touches (a stub). Elsewhere it is
-// no row, and no level alone.
+// the bottom of a diamond) or whose walls it touches (a stub), and a row of a
+// run that the game opens as one level wherever it stands in it. Elsewhere it
+// is no row, and no level alone.
 TEST(ClipboardFilter, ALoneWallIsTheTopOrBottomRowOfALevelClosedWithIt) {
     const Lines diamond = {"     #", "    # #", "   # $ #", "  #  @  #", "   # . #", "    # #", "     #"};
     const LevelsCase cases[] = {
@@ -445,11 +492,16 @@ TEST(ClipboardFilter, ALoneWallIsTheTopOrBottomRowOfALevelClosedWithIt) {
         {"two diamonds, one paragraph per row, apart by margins alone", spaced(diamond + diamond), {diamond, diamond}},
         {"a lone # on the top wall and under the bottom wall of a level closed without it",
          Lines{"  #"} + kLevel + Lines{"  #"}, {Lines{"  #"} + kLevel + Lines{"  #"}}},
-        {"a lone # clear of the walls of a level closed without it", Lines{"       #"} + kLevel + Lines{"", "#"}, {kLevel}},
+        {"a lone # clear of the walls of a level closed without it, right over it",
+         Lines{"       #"} + kLevel + Lines{"", "#"}, {Lines{"       #"} + kLevel}},
         {"lone # inside a level", {"#####", "#", "#@$.#", " # ", "#$. #", "#####"},
          {{"#####", "#@$.#", "#$. #", "#####"}}},
         {"lone # alone", {"#", "", "  #  ", "     #"}, {}},
         {"a lone # one empty line above rows one under the other", Lines{"  #", ""} + kLevel, {kLevel}},
+        {"a stack of lone # one empty line apart above rows one under the other", Lines{"   #", "", "  #", ""} + kLevel,
+         {kLevel}},
+        {"a stack of lone # one empty line apart above rows one paragraph per row", spaced(Lines{"   #", "  #"} + kLevel),
+         {Lines{"   #", "  #"} + kLevel}},
     };
     for (const LevelsCase& c : cases) EXPECT_EQ(filter(join(c.in)), levels(c.want)) << c.what;
 }
@@ -531,7 +583,8 @@ TEST(ClipboardFilter, AWholeLevelFileGivesEveryLevelOpeningItGives) {
         std::size_t levels;
     } files[] = {
         {"comments, titles, a diamond and three rows", fileLines, 6},
-        {"levels drawn beyond their rooms", testing_support::drawnLevelFile(), testing_support::drawnLevels().size()},
+        {"levels drawn beyond their rooms", testing_support::drawnLevelFile(),
+         testing_support::drawnLevels().size() + testing_support::levelsOfTheirOwnRun().size()},
     };
     for (const auto& f : files) {
         const std::vector<Lines> want = boardsOpened(join(f.lines));
@@ -599,68 +652,7 @@ private:
         const int h = pick(6, 12), w = pick(6, 16);
         std::vector<std::string> g(static_cast<std::size_t>(h), std::string(static_cast<std::size_t>(w), 'o'));
         auto at = [&](int r, int c) -> char& { return g[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]; };
-        auto inside = [&](int r, int c) { return r >= 2 && r < h - 2 && c >= 1 && c < w - 1; };
-        auto carve = [&](int r, int c, int steps, char floor) {
-            for (int i = 0; i < steps; ++i) {
-                if (inside(r, c)) at(r, c) = floor;
-                const int d = pick(0, 3);
-                const int nr = r + (d == 0) - (d == 1), nc = c + (d == 2) - (d == 3);
-                if (inside(nr, nc) && (at(nr, nc) == 'o' || at(nr, nc) == floor)) r = nr, c = nc;
-            }
-        };
-        carve(h / 2, w / 2, pick(6, 40), 'f');
-        // A room the player cannot reach, away from the player's by a wall.
-        if (pick(0, 2) == 0) {
-            const int r = pick(2, h - 3), c = pick(1, w - 2);
-            bool clear = true;
-            for (int dr = -1; dr <= 1; ++dr)
-                for (int dc = -1; dc <= 1; ++dc) clear = clear && at(r + dr, c + dc) != 'f';
-            if (clear) {
-                at(r, c) = 'u';
-                for (int i = 0; i < 4; ++i) {
-                    const int nr = r + pick(-1, 1), nc = c + pick(-1, 1);
-                    bool near = false;
-                    for (int dr = -1; dr <= 1; ++dr)
-                        for (int dc = -1; dc <= 1; ++dc)
-                            near = near || (inside(nr + dr, nc + dc) && at(nr + dr, nc + dc) == 'f') || !inside(nr, nc);
-                    if (!near) at(nr, nc) = 'u';
-                }
-            }
-        }
-        const bool diagonals = pick(0, 3) != 0;
-        for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c) {
-                if (at(r, c) != 'o') continue;
-                for (int dr = -1; dr <= 1; ++dr)
-                    for (int dc = -1; dc <= 1; ++dc) {
-                        if ((dr != 0 && dc != 0 && !diagonals) || r + dr < 0 || r + dr >= h || c + dc < 0 || c + dc >= w) continue;
-                        const char n = at(r + dr, c + dc);
-                        if (n == 'f' || n == 'u') at(r, c) = '#';
-                    }
-            }
-        // Pieces: the player, boxes and goals on the floor, a box and a goal
-        // in the other room.
-        std::vector<std::pair<int, int>> floor, other;
-        for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c) {
-                if (at(r, c) == 'f') floor.emplace_back(r, c);
-                if (at(r, c) == 'u') other.emplace_back(r, c);
-            }
-        if (floor.size() < 3) return {};
-        for (std::size_t i = floor.size() - 1; i > 0; --i) std::swap(floor[i], floor[random_() % (i + 1)]);
-        auto onto = [&](const std::pair<int, int>& cell, char piece) {
-            char& x = at(cell.first, cell.second);
-            if (piece != '.') x = piece;
-            else x = x == '@' ? '+' : x == '$' ? '*' : '.';
-        };
-        const int boxes = std::min(pick(1, 3), static_cast<int>(floor.size()) - 1);
-        onto(floor[0], '@');
-        for (int i = 1; i <= boxes; ++i) onto(floor[static_cast<std::size_t>(i)], '$');
-        for (int i = 0; i < boxes; ++i) onto(floor[static_cast<std::size_t>(pick(0, static_cast<int>(floor.size()) - 1))], '.');
-        if (!other.empty()) {
-            onto(other.front(), '$');
-            onto(other.back(), '.');
-        }
+        if (!testing_support::drawRoom(g, 2, 1, h - 2, w - 1, random_)) return {};
         // Stubs, a tip or a lone "#" against the top and bottom walls.
         auto wallRow = [&](int r) {
             for (int c = 0; c < w; ++c)
@@ -670,8 +662,8 @@ private:
         int top = 0, bottom = h - 1;
         while (!wallRow(top)) ++top;
         while (!wallRow(bottom)) --bottom;
-        // Stubs that make no rule: a row of walls alone, solid, as wide as
-        // the wall row next to it, which no published level has.
+        // Stubs under walls of the wall row: now and then a solid row as wide
+        // as it, which a level file keeps as a row of the level.
         auto decorate = [&](int wall, int row) {
             if (pick(0, 2) != 0) return;
             std::vector<int> walls;
@@ -679,11 +671,6 @@ private:
                 if (at(wall, c) == '#') walls.push_back(c);
             const int stubs = pick(1, 2);
             for (int i = 0; i < stubs; ++i) at(row, walls[static_cast<std::size_t>(pick(0, static_cast<int>(walls.size()) - 1))]) = '#';
-            const std::string& stubRow = g[static_cast<std::size_t>(row)];
-            const std::size_t first = stubRow.find('#'), last = stubRow.rfind('#');
-            const bool solid = stubRow.find_first_not_of('#', first) > last;
-            if (solid && first <= static_cast<std::size_t>(walls.front()) && last >= static_cast<std::size_t>(walls.back()))
-                g[static_cast<std::size_t>(row)] = std::string(static_cast<std::size_t>(w), 'o');
         };
         if (top >= 1) decorate(top, top - 1);
         if (bottom + 1 < h) decorate(bottom, bottom + 1);
@@ -733,6 +720,45 @@ TEST(ClipboardFilter, MadeLevelFilesReadAsTheGameOpensThem) {
                 ASSERT_GE(got.size(), after.size()) << join(copy, "\n");
                 EXPECT_EQ(std::vector<Lines>(got.end() - static_cast<std::ptrdiff_t>(after.size()), got.end()), after)
                     << join(copy, "\n");
+            }
+        }
+    }
+}
+
+// Level files shaped like published collections, thousands of levels made
+// at random (thick walls, frames of boxes on goals, chains of lone "#", deep
+// stubs, rooms the player cannot reach, walls apart from the level, letters
+// over it) and written apart by an empty line, by a "; N" line and a
+// "Solution:" line, or by both: each reader gives exactly the boards that
+// opening the file gives, with CR LF, LF and one paragraph per line.
+TEST(ClipboardFilter, PublishedLevelFilesGiveTheBoardsOpeningThemGives) {
+    using testing_support::PublishedLevelMaker;
+    PublishedLevelMaker maker(21);
+    std::vector<Lines> made;
+    for (int i = 0; i < 3000; ++i) made.push_back(maker.level());
+    for (const auto apart : {PublishedLevelMaker::Apart::EmptyLine, PublishedLevelMaker::Apart::NumberAndSolution,
+                             PublishedLevelMaker::Apart::Both}) {
+        const Lines file = PublishedLevelMaker::file(made, apart);
+        const std::vector<Lines> want = boardsOpened(join(file));
+        ASSERT_EQ(want, made);
+        for (const RunRules rules : {RunRules::Filter, RunRules::Catcher}) {
+            const struct {
+                const char* what;
+                std::string text;
+            } copies[] = {
+                {"CR LF", join(file)},
+                {"LF", join(file, "\n")},
+                {"one paragraph per line", join(spaced(file))},
+            };
+            for (const auto& copy : copies) {
+                const std::string what = std::string(copy.what) + (rules == RunRules::Filter ? ", the filter" : ", the catcher") +
+                                         ", apart by form " + std::to_string(static_cast<int>(apart));
+                const std::vector<Lines> got = boardsOpened(filterClipboardLevelRuns(copy.text, numbered, rules));
+                EXPECT_EQ(got.size(), want.size()) << what;
+                const auto wrong = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+                if (wrong.first != got.end() && wrong.second != want.end())
+                    ADD_FAILURE() << what << ": level " << wrong.second - want.begin() + 1 << " is\n"
+                                  << join(*wrong.second, "\n") << "but reads\n" << join(*wrong.first, "\n");
             }
         }
     }

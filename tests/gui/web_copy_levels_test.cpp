@@ -248,7 +248,7 @@ TEST_F(WebCopyLevels, ALevelFileCopiedWholeGivesTheBoardsOpeningItGives) {
     dir.write("drawn.xsb", joined(file, "\r\n"));
     openCollection(dir.gamePath("drawn.xsb"));
     const std::vector<Lines> opened = openBoards();
-    ASSERT_EQ(opened.size(), testing_support::drawnLevels().size());
+    ASSERT_EQ(opened.size(), testing_support::drawnLevels().size() + testing_support::levelsOfTheirOwnRun().size());
 
     triggerMenuItem("开启剪辑板网页关卡捕快");
     ASSERT_EQ(G().convert.catcherOn, 1);

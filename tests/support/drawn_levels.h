@@ -47,8 +47,36 @@ inline const std::vector<DrawnLevel>& drawnLevels() {
     return levels;
 }
 
-// The levels as a file holds them, apart by an empty line, a title line or
-// both, among comments.
+// Levels whose rows beyond the player's room read, to a cutter of runs into
+// levels, as another level's or as none: thick or doubled outer walls, boxes
+// on goals shut in between two walls, chains of lone "#", stubs deeper than a
+// row, walls that touch none of the level's, letters drawn in "#". A copy
+// that keeps its levels apart gives each as a run of its own.
+inline const std::vector<DrawnLevel>& levelsOfTheirOwnRun() {
+    static const std::vector<DrawnLevel> levels = {
+        {"a second solid row over the top wall", {"#####", "#####", "#@$.#", "#####"}},
+        {"a room inside walls doubled above and under it",
+         {"##########", "##########", "##@ $  .##", "##########", "##########"}},
+        {"walls three deep all around",
+         {"#########", "#########", "#########", "###@$.###", "#########", "#########", "#########"}},
+        {"boxes on goals shut in between two walls around the level",
+         {"###########", "#*********#", "#*#######*#", "#*#@ $ .#*#", "#*#######*#", "#*********#", "###########"}},
+        {"a chain of lone # tips over the top wall", {"        #", "       #", "      #", " #######", " #@ $ .#", " #######"}},
+        {"stubs two rows deep under the bottom wall", {"#####", "#@$.#", "#####", "  #", "  #"}},
+        {"stubs three rows deep over the top wall", {"  #  #", "  #  #", "  #", "#######", "#@ $. #", "#######"}},
+        {"a row of walls over the level that touches none of its walls",
+         {"#####", "          #####", "          #@$.#", "          #####"}},
+        {"a solid row under the level reaching past one end of it", {"  #####", "  #@$.#", "  #####", "#######"}},
+        {"letters drawn in # over the level",
+         {"# # ###", "# #  #", "###  #", "# #  #", "# # ###", "#######", "#@ $ .#", "#######"}},
+        {"a rule over the gaps of stubs, shutting them in",
+         {"#########", " # # # #", " #######", " #@ $ .#", " #######"}},
+    };
+    return levels;
+}
+
+// The levels of both lists as a file holds them, apart by an empty line, a
+// title line or both, among comments.
 inline std::vector<std::string> drawnLevelFile() {
     // What follows each level.
     static const std::vector<std::vector<std::string>> after = {
@@ -67,10 +95,13 @@ inline std::vector<std::string> drawnLevelFile() {
         {""},
     };
     std::vector<std::string> file = {"; Drawn levels", "; rows around the rooms", ""};
-    for (std::size_t i = 0; i < drawnLevels().size(); ++i) {
-        const auto& rows = drawnLevels()[i].rows;
-        file.insert(file.end(), rows.begin(), rows.end());
-        file.insert(file.end(), after[i % after.size()].begin(), after[i % after.size()].end());
+    std::size_t i = 0;
+    for (const auto* list : {&drawnLevels(), &levelsOfTheirOwnRun()}) {
+        for (const DrawnLevel& level : *list) {
+            file.insert(file.end(), level.rows.begin(), level.rows.end());
+            file.insert(file.end(), after[i % after.size()].begin(), after[i % after.size()].end());
+            ++i;
+        }
     }
     return file;
 }
