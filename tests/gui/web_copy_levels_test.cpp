@@ -33,6 +33,11 @@ const Lines kFive = {"######", "#@   #", "# $. #", "#    #", "######"};
 const Lines kThree = {"#####", "#@$.#", "#####"};
 // A diamond: its top and bottom rows are a lone "#".
 const Lines kDiamond = {"     #", "    # #", "   # $ #", "  #  @  #", "   # . #", "    # #", "     #"};
+// Levels whose rows beyond the room only a run of their own keeps whole:
+// thick walls, boxes on goals between two walls, a chain of lone "#" tips.
+const Lines kThick = {"#######", "#######", "##@$.##", "#######", "#######"};
+const Lines kFramed = {"#########", "#*******#", "#*#####*#", "#*#@$.#*#", "#*#####*#", "#*******#", "#########"};
+const Lines kTips = {"       #", "      #", "     #", "#######", "#@ $ .#", "#######"};
 // A level of ten rows, its player in the sixth.
 const Lines kTen = {"#######", "#  .  #", "#  $  #", "#     #", "#     #", "#  @  #", "#     #", "# $.  #", "#     #", "#######"};
 
@@ -167,6 +172,12 @@ const Case kCases[] = {
      {kSix, kFive}},
     {"a preformatted level, an empty line, then a level of one paragraph per row", kSix + Lines{""} + spaced(kFive),
      {kSix, kFive}},
+    {"levels drawn beyond their rooms under headings, one paragraph per row",
+     Lines{"Level A", ""} + spaced(kThick) + Lines{"Level B", ""} + spaced(kFramed) + Lines{"Level C", ""} + spaced(kTips),
+     {kThick, kFramed, kTips}},
+    {"levels drawn beyond their rooms in pre blocks indented with no-break spaces",
+     Lines{"第一关", ""} + indented(kTips, kNbsp + kNbsp) + Lines{"", "第二关", ""} + indented(kThick, kNbsp + kNbsp) + Lines{""},
+     {indented(kTips, "  "), indented(kThick, "  ")}},
     {"no level at all", Lines{"just words, # and all", "", "no board here"}, {}},
 };
 
