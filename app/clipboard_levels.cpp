@@ -75,21 +75,6 @@ std::string spacesAsBlanks(std::string_view line) {
 
 bool readsAsBoardLine(std::string_view line) { return isBoardLine(spacesAsBlanks(line)); }
 
-// The lines of the text, each without its LF and a CR before it; a last
-// line without a break is one too.
-std::vector<std::string_view> lineViews(std::string_view text) {
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos) end = text.size();
-        if (end > start && text[end - 1] == '\r') --end;
-        lines.push_back(text.substr(start, end - start));
-        start = next;
-    }
-    return lines;
-}
-
 // A run of rows, with the catcher's key lines that belong to it.
 struct Run {
     std::vector<RunRow> rows;
@@ -152,7 +137,7 @@ std::string levelLineSpacesAsBlanks(const std::string& text) {
 std::string filterClipboardLevelRuns(const std::string& text, const std::function<std::string(int)>& trailer,
                                      RunRules rules) {
     const bool catcher = rules == RunRules::Catcher;
-    const std::vector<std::string_view> lines = lineViews(text);
+    const std::vector<std::string_view> lines = files::splitLineViews(text);
     std::vector<Run> runs;
     // keyGroups[i]: the catcher's key lines between run i - 1 and run i; the
     // last group follows the last run.

@@ -416,23 +416,22 @@ std::string folderOf(const std::string& gamePath) {
     return p == std::string::npos ? std::string() : gamePath.substr(0, p);
 }
 
-std::vector<std::string> splitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t nl = bytes.find('\n', start);
-        if (nl == std::string::npos) {
-            std::string last = bytes.substr(start);
-            if (!last.empty() && last.back() == '\r') last.pop_back();
-            lines.push_back(std::move(last));
-            break;
-        }
-        std::size_t end = nl;
+std::vector<std::string_view> splitLineViews(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = bytes.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end == std::string_view::npos) end = bytes.size();
         if (end > start && bytes[end - 1] == '\r') --end;
         lines.push_back(bytes.substr(start, end - start));
-        start = nl + 1;
+        start = next;
     }
     return lines;
+}
+
+std::vector<std::string> splitLines(const std::string& bytes) {
+    const std::vector<std::string_view> views = splitLineViews(bytes);
+    return {views.begin(), views.end()};
 }
 
 std::string joinLinesCrLf(const std::vector<std::string>& lines) {

@@ -124,6 +124,8 @@ std::string folderOf(const std::string& gamePath);
 // Lines of a text, the break not part of the line. CR LF and LF both end a
 // line; a last line without a break counts; an empty text gives no line.
 std::vector<std::string> splitLines(const std::string& bytes);
+// The same lines as views of `bytes`, which must outlive them.
+std::vector<std::string_view> splitLineViews(std::string_view bytes);
 // Lines joined with CR LF after each.
 std::string joinLinesCrLf(const std::vector<std::string>& lines);
 
