@@ -38,6 +38,12 @@ LevelBoard build(std::span<const Line> lines) {
         out.problem = LevelProblem::NoBoardLines;
         return out;
     }
+    // Found from the lines alone: a board as wide as a line of any length
+    // would cost its width times the rows before anything refused it.
+    if (cols > kMaxBoardCols) {
+        out.problem = LevelProblem::TooWide;
+        return out;
+    }
     Board& b = out.board;
     b = Board(rows, cols);
     for (int r = 1; r <= rows; ++r) {
@@ -47,8 +53,7 @@ LevelBoard build(std::span<const Line> lines) {
     b.numberBoxes();
     const bool player = b.playerOnBoard();
     out.closed = player && b.fillInside();
-    if (cols > kMaxBoardCols) out.problem = LevelProblem::TooWide;
-    else if (b.boxCount() == 0) out.problem = LevelProblem::NoBox;
+    if (b.boxCount() == 0) out.problem = LevelProblem::NoBox;
     else if (!player) out.problem = LevelProblem::NoPlayer;
     else if (!out.closed) out.problem = LevelProblem::NotClosed;
     return out;

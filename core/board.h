@@ -127,7 +127,9 @@ enum class LevelProblem {
 };
 
 struct LevelBoard {
-    Board board;  // as far as the lines go, even when there is a problem
+    // As far as the lines go, even when there is a problem; empty when a line
+    // is too wide (nothing the size of such a line is made).
+    Board board;
     LevelProblem problem = LevelProblem::None;  // the first check that failed
     bool closed = false;  // a player stands on the board and cannot walk off it
 };

@@ -4,6 +4,7 @@
 
 #include "core/board.h"
 #include "core_test_boards.h"
+#include "../support/memory_limit.h"
 
 using namespace core;
 using core_test::rowsOf;
@@ -55,6 +56,28 @@ TEST(CoreBoard, TheLoadChecksComeInTheLoadsOrder) {
     EXPECT_EQ(boardFromLevelLines(std::vector<std::string>{wide, "#@$.#", "#####"}).problem, LevelProblem::TooWide);
     EXPECT_EQ(boardFromLevelLines(std::vector<std::string>{wide.substr(1), "#@$.#", wide.substr(1)}).board.cols(),
               kMaxBoardCols);
+}
+
+// A line of millions of walls among 99 rows would be a board of hundreds of
+// millions of cells: the width is known from the lines, and nothing of that
+// size is made, whichever row the line is and whatever surrounds it.
+TEST(CoreBoard, ALineWiderThanTheBoardIsRefusedBeforeAnythingItsWidthIsMade) {
+    const std::string wall(4'000'000, '#');
+    std::vector<std::string> lines(99, "#   #");
+    lines[1] = "#@$.#";
+    for (const std::size_t at : {std::size_t{0}, std::size_t{50}, std::size_t{98}}) {
+        SCOPED_TRACE(at);
+        std::vector<std::string> rows = lines;
+        rows[at] = wall;
+        const std::vector<std::string_view> views(rows.begin(), rows.end());
+        const testing_support::MemoryLimit limit(64u << 20);
+        const LevelBoard strings = boardFromLevelLines(rows);
+        const LevelBoard lineViews = boardFromLevelLines(views);
+        EXPECT_EQ(strings.problem, LevelProblem::TooWide);
+        EXPECT_EQ(lineViews.problem, LevelProblem::TooWide);
+        EXPECT_TRUE(strings.board.empty());
+        EXPECT_FALSE(strings.closed);
+    }
 }
 
 TEST(CoreBoard, TheLastPlayerInReadingOrderIsThePlayerAndFloorSpellingsAreFloor) {
