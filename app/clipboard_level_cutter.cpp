@@ -13,8 +13,8 @@
 
 namespace {
 
-// The most lines a written level has: no level of the game is taller.
-constexpr int kLevelLines = 100;
+// The most lines a written level has: the most the game opens.
+constexpr int kLevelLines = core::kMaxBoardRows;
 // How many rows a room or a closed-off part spans at most: a level's rows
 // besides the rows above and under it.
 constexpr std::size_t kSpan = kLevelLines - 3;
@@ -252,16 +252,15 @@ int playersIn(std::string_view row) { return static_cast<int>(std::count_if(row.
 // row being floor, as on the game's board.
 class ShutInCells {
 public:
-    // How many cells of `rows`, but the row numbered `skip` (none when
-    // kNone), are shut in.
-    std::size_t count(std::span<const std::string_view> rows, std::size_t skip = kNone) {
+    // How many cells of `rows`, but the first `skipTop` and the last
+    // `skipBottom` of them, are shut in.
+    std::size_t count(std::span<const std::string_view> rows, std::size_t skipTop = 0, std::size_t skipBottom = 0) {
         const std::size_t h = rows.size() + 2;
         std::size_t w = 0;
         for (const std::string_view row : rows) w = std::max(w, row.size());
         w += 2;
         cells_.assign(h * w, kFree);
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            if (r == skip) continue;
+        for (std::size_t r = skipTop; r + skipBottom < rows.size(); ++r) {
             for (std::size_t c = 0; c < rows[r].size(); ++c)
                 if (rows[r][c] == '#') cells_[(r + 1) * w + c + 1] = kWall;
         }
@@ -619,41 +618,66 @@ bool isSolidWallRow(std::string_view row) {
     return c == row.size();
 }
 
-// Row `row` is drawn past both ends of every other row from `from` up to
-// `to`.
-bool widerThanRows(std::span<const std::string_view> rows, std::size_t row, std::size_t from, std::size_t to) {
-    const auto [first, last] = drawnSpan(rows[row]);
-    for (std::size_t r = from; r < to; ++r) {
-        if (r == row) continue;
-        const auto [f, l] = drawnSpan(rows[r]);
-        if (!(first < f && last > l)) return false;
+// The columns from the first drawn cell of any of the rows to the last.
+std::pair<std::size_t, std::size_t> drawnSpanOf(std::span<const std::string_view> rows) {
+    std::size_t first = kNone, last = 0;
+    for (const std::string_view row : rows) {
+        const auto [f, l] = drawnSpan(row);
+        if (f == row.size()) continue;  // blanks alone
+        first = std::min(first, f);
+        last = std::max(last, l);
     }
-    return true;
+    return {first, last};
 }
 
-// Which ends of the rows are rules wider than the level: a solid row of
-// walls at the top or bottom, reaching past both ends of every row of the
-// level (the rows but a rule at the other end), that shuts in no cell of it.
-std::pair<bool, bool> rulesAtTheEnds(std::span<const std::string_view> rows, ShutInCells& shutIn) {
-    const std::size_t n = rows.size(), bottomRow = n - 1;
-    bool top = isSolidWallRow(rows.front()) && widerThanRows(rows, 0, 1, bottomRow);
-    bool bottom = isSolidWallRow(rows.back()) && widerThanRows(rows, bottomRow, 1, bottomRow);
-    if (top && !bottom) top = widerThanRows(rows, 0, bottomRow, n);
-    if (bottom && !top) bottom = widerThanRows(rows, bottomRow, 0, 1);
-    if (!top && !bottom) return {false, false};
-    // A cell that a rule shuts in is reached from outside without it. None
-    // needs both: a way out past one of them is a way out without it.
-    const std::size_t withBoth = shutIn.count(rows);
-    top = top && shutIn.count(rows, 0) == withBoth;
-    bottom = bottom && shutIn.count(rows, bottomRow) == withBoth;
-    return {top, bottom};
+// How many of the rows at the top and at the bottom are rules wider than the
+// level: solid rows of walls, at most kStackedRules at an end, each reaching
+// at least as far as every row of the level at both ends and further at one
+// end at least, that together shut in no cell of it. A solid row no wider
+// than the level (a thick wall) is a row of it, and so is every row beyond it.
+std::pair<std::size_t, std::size_t> rulesAtTheEnds(std::span<const std::string_view> rows, ShutInCells& shutIn) {
+    constexpr std::size_t kStackedRules = 3;
+    const std::size_t n = rows.size();
+    std::size_t solidTop = 0, solidBottom = 0;
+    while (solidTop < kStackedRules && solidTop + 1 < n && isSolidWallRow(rows[solidTop])) ++solidTop;
+    while (solidBottom < kStackedRules && solidBottom + 1 < n && isSolidWallRow(rows[n - 1 - solidBottom])) ++solidBottom;
+    if (solidTop == 0 && solidBottom == 0) return {0, 0};
+    auto widerThan = [&](std::size_t rule, std::pair<std::size_t, std::size_t> level) {
+        const auto [f, l] = drawnSpan(rows[rule]);
+        return f <= level.first && l >= level.second && (f < level.first || l > level.second);
+    };
+    // The rules the rows have when the level is the rows between `top` and
+    // `bottom` rows at the ends, if every one of those is a rule.
+    auto rulesFit = [&](std::size_t top, std::size_t bottom) {
+        const auto level = drawnSpanOf(rows.subspan(top, n - top - bottom));
+        for (std::size_t r = 0; r < top; ++r)
+            if (!widerThan(r, level)) return false;
+        for (std::size_t r = n - bottom; r < n; ++r)
+            if (!widerThan(r, level)) return false;
+        return true;
+    };
+    // The most rules that fit; a cell a rule shuts in is reached from outside
+    // without the rules, and the fewer rules of a choice that fits shut in
+    // no more than it does.
+    std::pair<std::size_t, std::size_t> best{0, 0};
+    std::size_t withAll = kNone;
+    for (std::size_t top = solidTop + 1; top-- > 0;) {
+        for (std::size_t bottom = solidBottom + 1; bottom-- > 0;) {
+            if (top + bottom <= best.first + best.second || top + bottom >= n || !rulesFit(top, bottom)) continue;
+            if (withAll == kNone) withAll = shutIn.count(rows);
+            if (shutIn.count(rows, top, bottom) == withAll) best = {top, bottom};
+        }
+    }
+    return best;
 }
-
 }  // namespace
 
 std::optional<std::vector<std::size_t>> LevelCutter::wholeLevelOf(const std::vector<std::string_view>& lines,
                                                                   const std::vector<RunRow>& rows) {
     if (rows.size() > static_cast<std::size_t>(kLevelLines)) return std::nullopt;
+    // A row wider than the board makes no level: nothing its size is built.
+    for (const RunRow& row : rows)
+        if (lines[row.line].size() > static_cast<std::size_t>(core::kMaxBoardCols)) return std::nullopt;
     std::vector<std::string_view>& run = marks_->runRows;
     std::vector<std::pair<std::size_t, std::size_t>>& pieces = marks_->pieces;
     run.clear();
@@ -673,11 +697,11 @@ std::optional<std::vector<std::size_t>> LevelCutter::wholeLevelOf(const std::vec
     if (opened.problem != core::LevelProblem::None ||
         piecesOutsideEveryWall(opened.board, pieces, marks_->seen, marks_->queue))
         return std::nullopt;
-    // A rule wider than the level at either end is no row of it.
-    const auto [ruleOver, ruleUnder] = rulesAtTheEnds(run, marks_->shutIn);
+    // Rules wider than the level at either end are no rows of it.
+    const auto [rulesOver, rulesUnder] = rulesAtTheEnds(run, marks_->shutIn);
     std::vector<std::size_t> level;
     level.reserve(rows.size());
-    for (std::size_t r = ruleOver ? 1 : 0; r + (ruleUnder ? 1 : 0) < rows.size(); ++r) level.push_back(rows[r].line);
+    for (std::size_t r = rulesOver; r + rulesUnder < rows.size(); ++r) level.push_back(rows[r].line);
     return level;
 }
 

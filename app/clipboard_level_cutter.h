@@ -19,9 +19,12 @@ struct RunRow {
 // A run that the game opens as one level is that level, as opening the text
 // gives it: one player, its room shut, a box, no box, goal or player outside
 // every wall (one that a way over every cell but walls links to the edge of
-// the board), at most 100 lines. Only a rule wider than the level at its top
-// or bottom is left out: a solid row of walls that reaches past both ends of
-// every row of the level and shuts in no cell of it. The cutting below is for
+// the board), no more lines than a board has, none longer than a board line
+// (a run with a longer one is no one level, and no board is built for it).
+// Only rules wider than the level at its top or bottom are left out: solid
+// rows of walls, up to three stacked at an end, each reaching at least as
+// far as every row of the level at both ends and further at one end at
+// least, that shut in no cell of it. The cutting below is for
 // every other run: levels apart by margins alone, the rest of a level a
 // selection cut beside a level, rows of "#" between levels.
 //
@@ -68,7 +71,7 @@ public:
 
 private:
     // The run as one level, when the game opens its rows as one: every row
-    // of it but a rule wider than the level at its top or bottom.
+    // of it but the rules wider than the level at its top or bottom.
     std::optional<std::vector<std::size_t>> wholeLevelOf(const std::vector<std::string_view>& lines,
                                                          const std::vector<RunRow>& rows);
 

@@ -53,14 +53,17 @@ enum class RunRules {
 //
 // Levels. A run that the game opens as one level, as a level file gives it
 // (one player, its room shut, a box, no box, goal or player outside every
-// wall, at most 100 lines), is that level, every row of it, but for a rule
-// wider than the level at its top or bottom: a solid row of walls reaching
-// past both ends of every row of the level that shuts in no cell. Every
-// level of a file or page that keeps its levels apart comes so. Any other
+// wall, at most 101 lines of at most 101 cells), is that level, every row of
+// it, but for the rules wider than the level at its top or bottom: solid rows
+// of walls, up to three stacked at an end, each reaching at least as far as
+// every row of the level at both ends and further at one end at least, that
+// shut in no cell. Every level of a file or page that keeps its levels apart
+// comes so. A run with a line longer than a board line is no one level, and
+// no board is built for it. Any other
 // run holds the levels of its players, however long it is: for each player in
 // reading order, the rows of its room (the cells it reaches through all but
 // walls) with the rows of walls right above and under it, when they make a
-// board the game opens with that player alone, of at most 100 lines, below
+// board the game opens with that player alone, of at most 101 lines, below
 // the level before; with them every row of the level's drawing around them:
 // rows whose walls touch its own (stubs, tips, a lone "#") and the rooms they
 // close off that the player cannot reach. Other rows are no level: a rule of

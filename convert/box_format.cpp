@@ -5,14 +5,13 @@
 #include <cstdint>
 
 #include "convert/level_source.h"
+#include "core/board.h"
 #include "play/level_navigation.h"
 #include "platform/files.h"
 
 namespace {
 
 constexpr std::array<char, 8> kDigitCells = {'-', '#', '-', '.', '$', '*', '@', '+'};
-// A level has at most this many rows.
-constexpr std::int64_t kMaxRows = 101;
 
 bool startsWithKey(std::string_view line, std::string_view key) {
     if (line.size() < key.size()) return false;
@@ -94,7 +93,10 @@ BoxImport readBoxFile(std::string_view bytes) {
             // Blanks after the digits (an editor's, a copy's) are no data.
             const std::string_view mapData = std::string_view(line).substr(0, line.find_last_not_of(" \t") + 1);
             const std::int64_t cells = w * h;
-            if (w <= 0 || h <= 0 || h > kMaxRows || static_cast<std::int64_t>(mapData.size()) > cells + 8) {
+            // A level larger than a board: its rows would be longer lines,
+            // or more of them, than a level may have.
+            r.tooLarge = w > core::kMaxBoardCols || h > core::kMaxBoardRows;
+            if (w <= 0 || h <= 0 || r.tooLarge || static_cast<std::int64_t>(mapData.size()) > cells + 8) {
                 r.rejected = true;
                 return r;
             }

@@ -20,6 +20,7 @@ struct BoxImport {
     std::string text;     // level text, CR LF line ends
     int levelCount = 0;   // "MapWidth=" lines seen
     bool rejected = false;  // a "MapData=" line that is encrypted or does not fit its sizes
+    bool tooLarge = false;  // rejected for sizes larger than a board (101 x 101)
 };
 // Reads a BOX file into level text. Reading stops at a rejected "MapData="
 // line; what was read before it stays in text.

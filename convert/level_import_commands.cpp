@@ -9,6 +9,7 @@
 #include "convert/sheet_export.h"
 #include "convert/sheet_import_window.h"
 #include "convert/slc_format.h"
+#include "core/board.h"
 #include "platform/menu_commands.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -101,6 +102,13 @@ void cmdConvertBoxToXsb() {
     if (!bytes) return;
     const BoxImport box = readBoxFile(*bytes);
     if (!writeOutput(output, box.text)) return;
+    if (box.tooLarge) {
+        ui::messageBox(gbk("此文件第 ") + std::to_string(box.levelCount) + gbk(" 关超过 ") +
+                           std::to_string(core::kMaxBoardRows) + gbk(" 行或 ") + std::to_string(core::kMaxBoardCols) +
+                           gbk(" 列，不能作为关卡打开，转换在此关之前停止"),
+                       gbk("非标准的BOX推箱子文件"), ui::Icon::Error);
+        return;
+    }
     if (box.rejected) {
         ui::messageBox(gbk("此文件是加密或错误的BOX文件，请解密后转换"), gbk("非标准的BOX推箱子文件"),
                        ui::Icon::Error);
@@ -150,6 +158,11 @@ void cmdConvertMapToXsb() {
     const MapImport map = readMapFile(*bytes);
     if (!map.valid) {
         ui::messageBox(gbk("此文件不是有效的MAP关卡文件（没有行宽）"), gbk("无效关卡文件"), ui::Icon::Error);
+        return;
+    }
+    if (map.tooWide) {
+        ui::messageBox(gbk("此文件的关卡行宽超过 ") + std::to_string(core::kMaxBoardCols) + gbk(" 列，不能作为关卡打开"),
+                       gbk("无效关卡文件"), ui::Icon::Error);
         return;
     }
     const std::string output = convertedLevelFileOf(input);

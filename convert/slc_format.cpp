@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/level_text.h"
+#include "core/board.h"
 #include "core/moves.h"
 #include "platform/xml.h"
 
@@ -79,7 +80,8 @@ private:
 
 // The board rows of a level: empty rows before and after dropped; empty when
 // what is left is no level (a row the game would not read as a board line
-// would cut the level apart or lose it).
+// would cut the level apart or lose it, and one longer than a board line
+// makes no level).
 std::vector<std::string> boardRowsOf(const SlcLevel& level) {
     if (!level.sized) return {};
     auto first = level.rows.begin();
@@ -87,7 +89,7 @@ std::vector<std::string> boardRowsOf(const SlcLevel& level) {
     while (first != last && first->empty()) ++first;
     while (last != first && (last - 1)->empty()) --last;
     for (auto row = first; row != last; ++row)
-        if (!isBoardLine(*row)) return {};
+        if (row->size() > static_cast<std::size_t>(core::kMaxBoardCols) || !isBoardLine(*row)) return {};
     return {first, last};
 }
 
@@ -134,6 +136,12 @@ MapImport readMapFile(std::string_view bytes) {
     for (std::size_t k = 1; k + 2 <= bytes.size(); ++k) {
         row += mapCell(static_cast<unsigned char>(bytes[k + 1]));
         if (k % width != 0) continue;
+        if (row.size() > static_cast<std::size_t>(core::kMaxBoardCols)) {
+            // A row longer than a board line: no level the game opens.
+            r.tooWide = true;
+            r.text.clear();
+            return r;
+        }
         if (row.find_first_not_of(' ') != std::string::npos) r.text += row + "\r\n";
         row.clear();
     }

@@ -14,13 +14,14 @@ struct SlcImport {
 // elements without trailing blanks. A Copyright attribute sets the author of
 // the levels from its element on. A <Level> without its size, without rows,
 // or whose rows are no level (a row of other characters or without a wall,
-// an empty row between rows) is left out and counted apart. Texts come out
-// in GBK.
+// an empty row between rows, a row longer than a board line) is left out and
+// counted apart. Texts come out in GBK.
 SlcImport readSlcFile(std::string_view bytes);
 
 struct MapImport {
-    bool valid = false;  // false: empty, or a row width of 0
-    std::string text;    // the board rows, CR LF line ends
+    bool valid = false;    // false: empty, or a row width of 0
+    bool tooWide = false;  // a row longer than a board line (text is then empty)
+    std::string text;      // the board rows, CR LF line ends
 };
 // A MAP file: byte 1 the row width, byte 2 unused, then one cell code a byte.
 MapImport readMapFile(std::string_view bytes);

@@ -5,6 +5,7 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "core/board.h"
 #include "display/display_state.h"
 #include "platform/anim_box.h"
 #include "platform/codepage.h"
@@ -65,6 +66,13 @@ void setAreaTop(int top) {
     ui::Rect r = ui::geometry(d.previewWindow, iconArea());
     r.top = top;
     ui::setGeometry(d.previewWindow, iconArea(), r);
+}
+
+// No more lines than a board has, none longer than a board line.
+bool fitsBoard(std::span<const std::string> lines) {
+    return lines.size() <= static_cast<std::size_t>(core::kMaxBoardRows) &&
+           std::all_of(lines.begin(), lines.end(),
+                       [](const std::string& l) { return l.size() <= static_cast<std::size_t>(core::kMaxBoardCols); });
 }
 
 int areaTop() { return ui::geometry(G().display.previewWindow, iconArea()).top; }
@@ -164,6 +172,9 @@ PageLayout layoutPreviewPage(const std::vector<IconSize>& icons, int areaWidth, 
 }
 
 pic::Picture composeBoardThumbnail(std::span<const std::string> lines, UntiledCharacter untiled) {
+    // A level larger than a board is drawn as one that cannot be read: its
+    // picture would cost its longest line times its lines.
+    if (!fitsBoard(lines)) lines = {};
     std::size_t cols = 0;
     for (const std::string& line : lines) cols = std::max(cols, line.size());
     pic::Canvas c;
@@ -186,7 +197,7 @@ pic::Picture composeBoardThumbnail(std::span<const std::string> lines, UntiledCh
 pic::Picture composeThumbnail(int level) {
     const auto& a = G().app;
     std::span<const std::string> lines;
-    if (level >= 1 && level <= a.levelLines.rows()) {
+    if (level >= 1 && level <= a.levelLines.rows() && !a.levelLines.overflowed(level)) {
         lines = a.levelLines.lines(level);
         const auto end = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.empty(); });
         lines = lines.first(static_cast<std::size_t>(end - lines.begin()));

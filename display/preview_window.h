@@ -25,7 +25,8 @@ void onPreviewIconClicked(int icon);
 void onPreviewPollTimer();
 
 // The thumbnail of level L of the open collection: one 5 x 5 tile a cell,
-// its number in red on yellow at the top-left corner.
+// its number in red on yellow at the top-left corner; a level with more
+// board lines than a board has is drawn as one that cannot be read.
 pic::Picture composeThumbnail(int level);
 
 // How a character without a tile of its own is drawn: as floor (the
@@ -34,7 +35,8 @@ pic::Picture composeThumbnail(int level);
 enum class UntiledCharacter { Floor, RepeatPrevious };
 // Board lines with one 5 x 5 ThumbnailTile a character: a picture five times
 // the longest line wide and five times the lines high (where
-// nothing is drawn, black).
+// nothing is drawn, black). Lines of a level larger than a board (more lines
+// than a board has, or one longer than a board line) are drawn as none.
 pic::Picture composeBoardThumbnail(std::span<const std::string> lines, UntiledCharacter untiled);
 
 // Where the icons of a page go: rows from the top-left corner, 5 pixels

@@ -6,6 +6,7 @@
 #include "app/collection.h"
 #include "app/globals.h"
 #include "app/reverse_refusals.h"
+#include "core/board.h"
 #include "core/moves.h"
 #include "platform/codepage.h"
 #include "platform/ui.h"
@@ -120,9 +121,10 @@ ImportPlan planCollectionImport(int levelCount, const LineTable& boards, const L
             continue;
         }
         // The first solution is the row's; one that is no move text, or a
-        // board the loader would refuse as too tall, does not fit.
+        // board the loader would refuse as too tall or too wide, does not fit.
+        const bool tooLarge = boards.overflowed(n) || level.cols > core::kMaxBoardCols;
         const std::string moves =
-            level.solutions.empty() || boards.overflowed(n) ? std::string() : importableMoves(level.solutions.front());
+            level.solutions.empty() || tooLarge ? std::string() : importableMoves(level.solutions.front());
         if (moves.empty()) {
             ++plan.summary.rejected;
             continue;

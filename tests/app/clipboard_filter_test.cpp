@@ -136,11 +136,23 @@ TEST(ClipboardFilter, ARunStillOpenAtTheEndOfTheTextIsKept) {
     EXPECT_EQ(filter(join({"###", "#@#", "###"})), "");
 }
 
-TEST(ClipboardFilter, ALevelOfMoreThanAHundredLinesIsNoLevelAndTheNextIsKept) {
-    for (int lines : {100, 101, 250}) {
+// The game opens a level of up to 101 lines: one of 101 is written whole,
+// drawn with single walls or doubled ones; a taller one is no level, and the
+// next is kept.
+TEST(ClipboardFilter, ALevelOfMoreThan101LinesIsNoLevelAndTheNextIsKept) {
+    for (int lines : {100, 101, 102, 250}) {
         const std::string out = filter(join(tall(lines) + Lines{"#heading"} + kLevel + Lines{"#heading"}));
-        if (lines <= 100) EXPECT_EQ(out, levels({tall(lines), kLevel})) << lines;
+        if (lines <= 101) EXPECT_EQ(out, levels({tall(lines), kLevel})) << lines;
         else EXPECT_EQ(out, levels({kLevel})) << lines;
+    }
+    const Lines doubled = Lines{"########", "########", "##@$. ##"} + Lines(96, "##    ##") + Lines{"########", "########"};
+    ASSERT_EQ(doubled.size(), 101u);
+    for (const Lines& level : {tall(101), doubled}) {
+        for (const RunRules rules : {RunRules::Filter, RunRules::Catcher}) {
+            auto read = [&](const Lines& copy) { return boardsOpened(filterClipboardLevelRuns(join(copy), numbered, rules)); };
+            EXPECT_EQ(read(level), std::vector<Lines>{level});
+            EXPECT_EQ(read(spaced(level)), std::vector<Lines>{level}) << "one paragraph per row";
+        }
     }
 }
 
@@ -157,12 +169,13 @@ TEST(ClipboardFilter, ARunIsCutIntoTheBoardsOfItsPlayersAndTheRestIsLeftOut) {
         {"rules of walls above and between levels stay out, and wall stubs under a level are its own",
          Lines(2, "######") + kLevel + Lines(3, "#####") + tall(98) + Lines{"# # #"}, {kLevel, tall(98) + Lines{"# # #"}}},
         {"a level of 100 lines", tall(100) + kLevel, {tall(100), kLevel}},
+        {"a level of 101 lines", tall(101) + kLevel, {tall(101), kLevel}},
         {"more than 100 rows of levels", repeated(kLevel, 30), std::vector<Lines>(30, kLevel)},
         {"a board without a box", Lines{"####", "#@ #", "####"} + kLevel, {kLevel}},
         {"a player that can walk off the board", Lines{"#####", "#@$.#", "# $. ", "#####"} + kLevel, {kLevel}},
         {"two players in one room", Lines{"######", "#@$. #", "# $.@#", "######"} + kLevel, {kLevel}},
         {"two levels side by side", Lines{"#########", "#@$.#@$.#", "#########"} + kLevel, {kLevel}},
-        {"a room taller than a level", tall(101) + kLevel, {kLevel}},
+        {"a room taller than a level", tall(102) + kLevel, {kLevel}},
         {"the rest of a level the copy begins inside", Lines{"# $.#", "#   #", "#####"} + kLevel, {kLevel}},
         {"the rest of a level the copy begins inside, its player too", Lines{"#@$.#", "# $.#", "#####"} + kLevel,
          {kLevel}},
@@ -207,26 +220,53 @@ TEST(ClipboardFilter, ARunTheGameOpensAsOneLevelIsThatLevelEveryRowOfIt) {
     }
 }
 
-// One row stays out of a run that is one level: a solid row of walls at its
-// top or bottom that reaches past both ends of every other row and shuts in
-// no cell, a rule wider than the level. A solid row no wider than the level
-// stays with it, as opening the text keeps it, and so does a rule that shuts
-// in cells.
+// Rules stay out of a run that is one level: solid rows of walls at its top
+// or bottom, up to three stacked at an end, each reaching at least as far as
+// every row of the level at both ends and further at one end at least, that
+// shut in no cell. A page's rule most often starts at the left margin, as its
+// levels do. A solid row no wider than the level stays with it, as opening
+// the text keeps it (thick walls), and so does a rule that shuts in cells. So
+// it is in both readers, with either line end, and one paragraph per row.
 TEST(ClipboardFilter, ARuleWiderThanTheLevelRightOverOrUnderItIsNoRowOfIt) {
+    const Lines flush = {"#####", "#@$.#", "#####"};
     const Lines level = {"  #####", "  #@$.#", "  #####"};
+    const Lines thick = {"#######", "#######", "##@$.##", "#######", "#######"};
     const Lines stubs = {" # # # #", " #######", " #@ $ .#", " #######"};
+    const std::string rule(20, '#');
     const LevelsCase cases[] = {
-        {"a rule right over the level", Lines{"###########"} + level, {level}},
-        {"a rule right under the level", level + Lines{"###########"}, {level}},
-        {"rules right over and under it", Lines{"#########"} + level + Lines{"#########"}, {level}},
-        {"rules one paragraph per row", spaced(Lines{"#########"} + level + Lines{"#########"}), {level}},
+        {"a rule flush left right over the level", Lines{rule} + flush, {flush}},
+        {"a rule flush left right under the level", flush + Lines{rule}, {flush}},
+        {"rules flush left over and under it", Lines{rule} + flush + Lines{rule}, {flush}},
+        {"two rules stacked over it", Lines{rule, rule} + flush, {flush}},
+        {"three rules stacked under it, of other lengths", flush + Lines{rule, "######", "#########"}, {flush}},
+        {"two rules over and three under it", Lines{rule, rule} + flush + Lines{rule, rule, rule}, {flush}},
+        {"a rule flush right over the level", Lines{"#######"} + level, {level}},
+        {"a rule past both ends right over the level", Lines{"###########"} + level, {level}},
+        {"a rule past both ends right under the level", level + Lines{"###########"}, {level}},
+        {"rules past both ends over and under it", Lines{"#########"} + level + Lines{"#########"}, {level}},
+        {"rules over and under walls three deep", Lines{rule} + thick + Lines{rule, rule}, {thick}},
+        {"walls three deep alone", thick, {thick}},
         {"a solid row as wide as the level", Lines{"  #####"} + level, {Lines{"  #####"} + level}},
-        {"a solid row reaching past one end of the level", Lines{"#######"} + level, {Lines{"#######"} + level}},
         {"a rule over stubs, shutting in their gaps", Lines{"#########"} + stubs, {Lines{"#########"} + stubs}},
         {"a rule under a level whose bottom row is open, closing it",
          {"  #####", "  #@$.#", "  #   #", "###########"}, {{"  #####", "  #@$.#", "  #   #", "###########"}}},
+        {"a rule flush left closing the room under it", {rule, "#  #", "#@$.#", "#####"}, {{rule, "#  #", "#@$.#", "#####"}}},
     };
-    for (const LevelsCase& c : cases) EXPECT_EQ(filter(join(c.in)), levels(c.want)) << c.what;
+    for (const LevelsCase& c : cases) {
+        for (const RunRules rules : {RunRules::Filter, RunRules::Catcher}) {
+            const std::string what = std::string(c.what) + (rules == RunRules::Filter ? ", the filter" : ", the catcher");
+            auto read = [&](const Lines& copy, const std::string& br) {
+                return filterClipboardLevelRuns(join(copy, br), numbered, rules);
+            };
+            EXPECT_EQ(read(c.in, "\r\n"), levels(c.want)) << what;
+            EXPECT_EQ(read(c.in, "\n"), levels(c.want)) << what << ", LF";
+            EXPECT_EQ(read(spaced(c.in), "\r\n"), levels(c.want)) << what << ", one paragraph per row";
+            std::vector<Lines> withNext = c.want;
+            withNext.push_back(kLevel);
+            EXPECT_EQ(read(Lines{"Level 1"} + c.in + Lines{"", "Level 2"} + kLevel, "\r\n"), levels(withNext))
+                << what << ", under a heading";
+        }
+    }
 }
 
 // What touches a level but is another level's, or no level's, stays out of

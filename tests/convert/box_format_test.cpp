@@ -101,6 +101,37 @@ TEST(BoxImport, SizesThatCannotHoldALevelAreRefused) {
     EXPECT_FALSE(readBoxFile("MapWidth=1\nMapHeight=101\nMapData=1\n").rejected);
 }
 
+// A level larger than a board gives no line: one wider than a board line, or
+// taller than a board, stops the reading there with the reason, whatever
+// data follows; the levels before it stay.
+TEST(BoxImport, ALevelLargerThanABoardStopsTheReadingWithTheReason) {
+    const std::string first = "MapWidth=3\nMapHeight=3\nMapData=111161111\n";
+    struct Case {
+        const char* what;
+        std::string level;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {"102 columns", "MapWidth=102\nMapHeight=1\nMapData=" + std::string(102, '1') + "\n", true},
+        {"a width of a billion and 4 MB of data",
+         "MapWidth=1000000000\nMapHeight=1\nMapData=" + std::string(4'000'000, '1') + "\n", true},
+        {"102 rows", "MapWidth=1\nMapHeight=102\nMapData=1\n", true},
+        {"101 columns", "MapWidth=101\nMapHeight=1\nMapData=" + std::string(101, '1') + "\n", false},
+    };
+    for (const Case& c : cases) {
+        const BoxImport r = readBoxFile(first + c.level);
+        EXPECT_EQ(r.tooLarge, c.tooLarge) << c.what;
+        EXPECT_EQ(r.rejected, c.tooLarge) << c.what;
+        EXPECT_EQ(r.levelCount, 2) << c.what;
+        EXPECT_TRUE(r.text.starts_with("###\r\n#@#\r\n###\r\nLevel 1\r\n")) << c.what;
+        for (std::size_t at = 0; at < r.text.size();) {
+            const std::size_t end = r.text.find("\r\n", at);
+            EXPECT_LE(end - at, 101u) << c.what;
+            at = end + 2;
+        }
+    }
+}
+
 TEST(BoxImport, ShortDataStopsWhereItEnds) {
     const BoxImport r = readBoxFile("MapWidth=4\nMapHeight=100\nMapData=111116\n");
     EXPECT_FALSE(r.rejected);

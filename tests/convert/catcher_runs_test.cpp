@@ -62,12 +62,14 @@ TEST(CatcherRuns, ARunIsCaughtWhenALineWithAWallMarkThatIsNoLevelLineEndsIt) {
     }
 }
 
-TEST(CatcherRuns, NoLevelHasMoreThanAHundredLines) {
+// The game opens a level of up to 101 lines, and no taller.
+TEST(CatcherRuns, NoLevelHasMoreThan101Lines) {
     auto tall = [](std::size_t rows) {
         return std::vector<std::string>{"####", "#@$#"} + std::vector<std::string>(rows - 3, "#. #") +
                std::vector<std::string>{"####"};
     };
-    EXPECT_EQ(caught(tall(101) + std::vector<std::string>{"end #"}), "") << "too tall to be a level";
+    EXPECT_EQ(caught(tall(102) + std::vector<std::string>{"end #"}), "") << "too tall to be a level";
+    EXPECT_EQ(caught(tall(101) + std::vector<std::string>{"end #"}), crlf(tall(101)));
     EXPECT_EQ(caught(tall(100) + std::vector<std::string>{"end #"}), crlf(tall(100)));
 }
 

@@ -101,10 +101,11 @@ TEST(SlcImport, LevelsThatHoldNoLevelAreLeftOutAndCounted) {
                                     level("blank rows", "<L/><L>   </L>") + level("words", "<L>Hello</L>" + good) +
                                     level("no wall", "<L>#####</L><L> @$. </L><L>#####</L>") +
                                     level("split", "<L>#####</L><L/><L>#@$.#</L><L>#####</L>") +
+                                    level("too wide", "<L>" + std::string(102, '#') + "</L><L>#@$.#</L><L>#####</L>") +
                                     "<Level Id=\"no size\">" + good + "</Level>\n" + level("b", good) +
                                     "</LevelCollection></SokobanLevels>");
     EXPECT_EQ(r.levelCount, 2);
-    EXPECT_EQ(r.leftOutCount, 6);
+    EXPECT_EQ(r.leftOutCount, 7);
     EXPECT_EQ(r.text,
               "#####\r\n#@$.#\r\n#####\r\nLevel 1\r\nTitle:a\r\nAuthor:\r\n"
               "#####\r\n#@$.#\r\n#####\r\nLevel 2\r\nTitle:b\r\nAuthor:\r\n");
@@ -190,6 +191,29 @@ TEST(MapImport, BlankRowsAndCellsAfterTheLastFullRowAreDropped) {
 
 TEST(MapImport, CodesWithoutACharacterShortenTheRow) {
     EXPECT_EQ(readMapFile(bytes({3, 0, 4, 3, 4, 4, 200, 4})).text, "##\r\n##\r\n");
+}
+
+// The row width is one byte: a row longer than a board line makes no level,
+// and the reader gives none of it. Codes without a character shorten a row
+// to within a board line.
+TEST(MapImport, ARowLongerThanABoardLineIsRefused) {
+    auto map = [](int width, int code) {
+        std::string s{static_cast<char>(width), 0};
+        for (int row = 0; row < 3; ++row) s += std::string(static_cast<std::size_t>(width), static_cast<char>(code));
+        return s;
+    };
+    const MapImport wide = readMapFile(map(102, 6));
+    EXPECT_TRUE(wide.valid);
+    EXPECT_TRUE(wide.tooWide);
+    EXPECT_EQ(wide.text, "");
+    EXPECT_TRUE(readMapFile(map(255, 6)).tooWide);
+    const MapImport widest = readMapFile(map(101, 6));
+    EXPECT_FALSE(widest.tooWide);
+    const std::string wall = std::string(101, '#') + "\r\n";
+    EXPECT_EQ(widest.text, wall + wall + wall);
+    std::string shortened = map(200, 6);
+    for (std::size_t k = 2; k < shortened.size(); k += 2) shortened[k] = 3;
+    EXPECT_FALSE(readMapFile(shortened).tooWide);
 }
 
 TEST(MapImport, NoRowWidthIsRefused) {

@@ -94,6 +94,19 @@ TEST_F(LevelFormatCommands, EncryptedBoxDataEndsWithItsMessageAndKeepsTheLevelsB
     EXPECT_EQ(openFile(), "qv.txz");
 }
 
+// A level larger than a board (a MapWidth of a billion over 4 MB of data)
+// stops the conversion with the reason; the levels before it stay.
+TEST_F(LevelFormatCommands, ABoxLevelLargerThanABoardEndsWithTheReasonAndKeepsTheLevelsBefore) {
+    dir.write("box/w.box", "MapWidth=3\r\nMapHeight=1\r\nMapData=111\r\nMapWidth=1000000000\r\nMapHeight=1\r\nMapData=" +
+                               std::string(4'000'000, '1') + "\r\n");
+    run("BOX文件转XSB文件", "box/w.box");
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0], "此文件第 2 关超过 101 行或 101 列，不能作为关卡打开，转换在此关之前停止");
+    EXPECT_EQ(dialogs.titles()[0], "非标准的BOX推箱子文件");
+    EXPECT_EQ(dir.read("box/w.box.xsb"), "###\r\nLevel 1\r\n");
+    EXPECT_EQ(openFile(), "qv.txz");
+}
+
 TEST_F(LevelFormatCommands, FileWithoutLevelsSaysSoAndOpensNothing) {
     dir.write("xml/none.xml", "<?xml version=\"1.0\"?>\n<SokobanLevels/>\n");
     run("XML文件转XSB文件", "xml/none.xml");
@@ -242,6 +255,14 @@ TEST_F(LevelFormatCommands, MapWithoutRowWidthIsRefusedAndWritesNothing) {
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.titles()[0], "无效关卡文件");
     EXPECT_FALSE(dir.exists("map/z.map.xsb"));
+}
+
+TEST_F(LevelFormatCommands, MapRowsLongerThanABoardLineAreRefusedAndWriteNothing) {
+    dir.write("map/w.map", std::string{static_cast<char>(200), 0} + std::string(600, '\6'));
+    run("究极MAP单关卡地图文件转XSB文件", "map/w.map");
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"此文件的关卡行宽超过 101 列，不能作为关卡打开"});
+    EXPECT_EQ(dialogs.titles()[0], "无效关卡文件");
+    EXPECT_FALSE(dir.exists("map/w.map.xsb"));
 }
 
 TEST_F(LevelFormatCommands, ARunningPlaybackEndsBeforeTheResultOpens) {

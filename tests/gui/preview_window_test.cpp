@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/collection.h"
 #include "app/globals.h"
 #include "display/display_state.h"
 #include "display/preview_window.h"
@@ -19,6 +20,7 @@
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
+#include "support/memory_limit.h"
 #include "support/sanitizers.h"
 
 using testing_support::GameTest;
@@ -168,6 +170,38 @@ TEST_F(PreviewWindow, ThumbnailDrawsOneTileACellAndTheNumber) {
         }
     EXPECT_TRUE(yellow);
     EXPECT_TRUE(red);
+}
+
+// A collection that opens, whose second level has a line of 4,000,000 walls
+// among 99 rows and whose third has more lines than a board: F7 draws those
+// two as levels that cannot be read, at no cost beyond their text (a picture
+// of the second would take gigabytes), and the others as ever.
+TEST_F(PreviewWindow, ALevelLargerThanABoardIsDrawnAsOneThatCannotBeRead) {
+    std::string wide = std::string(4'000'000, '#') + "\r\n#@$.#\r\n";
+    for (int r = 0; r < 97; ++r) wide += "#   #\r\n";
+    std::string tall;
+    for (int r = 0; r < 102; ++r) tall += "#\r\n";
+    dir.write("large.xsb", "#####\r\n#@$.#\r\n#####\r\n\r\n" + wide + "\r\n" + tall + "\r\n#####\r\n#@$.#\r\n#####\r\n");
+    ASSERT_TRUE(openCollection(dir.gamePath("large.xsb")));
+    ASSERT_EQ(G().app.levelCount, 4);
+    G().app.currentLevel = 1;
+    const pic::Picture unreadable = composeThumbnail(5);
+    std::vector<int> shown;
+    std::vector<std::pair<int, int>> sizes;
+    {
+        const testing_support::MemoryLimit limit(768u << 20);
+        whileOpen([&] { pressF7(); }, [&] {
+            shown = page();
+            for (const int level : {2, 3, 4}) {
+                const anim::ObjectInfo o = anim::objectInfo(G().display.previewIconArea, iconOf(level));
+                sizes.emplace_back(o.width, o.height);
+            }
+        });
+    }
+    EXPECT_EQ(shown, range(2, 4));
+    const std::vector<std::pair<int, int>> want = {
+        {unreadable.width(), unreadable.height()}, {unreadable.width(), unreadable.height()}, {25, 15}};
+    EXPECT_EQ(sizes, want);
 }
 
 TEST_F(PreviewWindow, PagesForwardAndBackFromTheCurrentLevel) {

@@ -19,6 +19,7 @@
 #include "support/drawn_levels.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
+#include "support/memory_limit.h"
 
 using testing_support::GameTest;
 using testing_support::triggerMenuItem;
@@ -290,5 +291,66 @@ TEST_F(WebCopyLevels, ALevelFileCopiedWholeGivesTheBoardsOpeningItGives) {
         const std::string after = dir.read("qvpolice.txt");
         ASSERT_EQ(after.compare(0, before.size(), before), 0) << c.what;
         EXPECT_EQ(testing_support::boardsOpened(after.substr(before.size())), opened) << c.what << ": the catcher";
+    }
+}
+
+namespace {
+
+// A level of 98 rows, its player in the second.
+Lines tallLevel() { return Lines{"#####", "#@$.#"} + Lines(95, "#   #") + Lines{"#####"}; }
+
+}  // namespace
+
+// A line of millions of cells right on a level, where a page may have one: a
+// rule over it, a lone "#" followed by blanks, a last row padded with "-".
+// Ctrl+V's open says the level data is wrong, as opening the text does; the
+// filters and the catcher keep the level where the long line is no row of
+// it, and find none where it is; none of them builds a board of the line's
+// width times the rows (gigabytes), so they keep to a memory limit that such
+// a board breaks.
+TEST_F(WebCopyLevels, ALineLongerThanABoardLineNextToALevelCostsNoMoreThanItsText) {
+    const std::string wideRule(4'000'000, '#');
+    const Lines level = tallLevel();
+    Lines padded = level;
+    padded.back() += std::string(4'000'000, '-');
+    const Case cases[] = {
+        {"a rule of 4,000,000 walls right over the level", Lines{wideRule} + level, {level}},
+        {"a lone # followed by 4,000,000 blanks right over the level", Lines{"#" + std::string(4'000'000, ' ')} + level,
+         {level}},
+        {"the level's last row padded with 4,000,000 -", padded, {}},
+    };
+    triggerMenuItem("开启剪辑板网页关卡捕快");
+    ASSERT_EQ(G().convert.catcherOn, 1);
+    QWidget* gameArea = testing_support::mainWindowControl("游戏区");
+    for (const Case& c : cases) {
+        const std::string text = joined(c.copied, "\r\n");
+        const testing_support::MemoryLimit limit(768u << 20);
+
+        copy(text);
+        dialogs.boxes.clear();
+        testing_support::pressKey(gameArea, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_FALSE(dialogs.texts().empty()) << c.what;
+        EXPECT_EQ(dialogs.texts().front().rfind("错误的关卡数据发生在【剪辑板.xsb】关卡文件第1关", 0), 0u) << c.what;
+
+        copy(text);
+        dialogs.boxes.clear();
+        clickMenuItem("过滤并打开含关卡复制数据_网页复制增强");
+        if (c.levels.empty()) {
+            EXPECT_EQ(dialogs.texts(), Lines{"剪辑板中没有发现关卡，原来的关卡集没有改变"}) << c.what;
+        } else {
+            EXPECT_TRUE(dialogs.boxes.empty()) << c.what;
+            EXPECT_EQ(dir.read("剪辑板.xsb"), written(c.levels, openTrailer)) << c.what;
+        }
+
+        copy(text);
+        dialogs.boxes.clear();
+        dialogs.fileChoices = {dir.gamePath("saved.txt")};
+        clickMenuItem("过滤并保存含关卡复制数据_网页复制增强");
+        EXPECT_EQ(dir.read("saved.txt"), written(c.levels, saveTrailer)) << c.what;
+
+        const std::string before = dir.read("qvpolice.txt");
+        copy(text);
+        onClipboardMonitorTimer();
+        EXPECT_EQ(dir.read("qvpolice.txt"), before + written(c.levels, catcherTrailer)) << c.what;
     }
 }

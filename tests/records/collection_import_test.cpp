@@ -134,13 +134,29 @@ TEST(CollectionImportPlan, WhatDecidesTheCounts) {
     }
 }
 
-TEST(CollectionImportPlan, ABoardTallerThanALevelMayBeDoesNotFit) {
-    std::string file;
-    for (int i = 0; i < 102; ++i) file += "#\r\n";
-    file += "solution:r\r\n";
-    const ImportPlan plan = planCollectionImport(file, nothingStored, "");
-    EXPECT_EQ(plan.summary.rejected, 1);
-    EXPECT_TRUE(plan.rows.empty());
+// A board larger than a level may be, taller or wider, is refused with the
+// reason the summary gives; one of 101 x 101 is stored.
+TEST(CollectionImportPlan, ABoardLargerThanALevelMayBeDoesNotFit) {
+    struct Case {
+        const char* what;
+        std::size_t rows, cols;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"102 rows", 102, 1, false},
+        {"a line of 102 cells", 3, 102, false},
+        {"a line of 100,000 cells", 99, 100'000, false},
+        {"101 rows of 101 cells", 101, 101, true},
+    };
+    for (const Case& c : cases) {
+        std::string file;
+        for (std::size_t i = 0; i < c.rows; ++i) file += std::string(i == 1 ? c.cols : 1, '#') + "\r\n";
+        file += "solution:r\r\n";
+        const ImportPlan plan = planCollectionImport(file, nothingStored, "");
+        EXPECT_EQ(plan.summary.rejected, c.fits ? 0 : 1) << c.what;
+        EXPECT_EQ(plan.rows.size(), c.fits ? 1u : 0u) << c.what;
+        if (!c.fits) EXPECT_NE(importSummaryText(plan.summary).find(gbk("文件中不符合条件导入关卡1个")), std::string::npos);
+    }
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/collection.h"
@@ -29,6 +30,7 @@
 #include "records/records_state.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
+#include "support/memory_limit.h"
 #include "support/sanitizers.h"
 
 using testing_support::GameTest;
@@ -140,6 +142,26 @@ TEST(LevelDatabaseThumbnail, CharactersWithoutATileRepeatThePreviousOne) {
     const pic::Picture q = composeBoardThumbnail(lines, UntiledCharacter::Floor);
     EXPECT_TRUE(samePixels(q, 0, 0, floor));
     EXPECT_TRUE(samePixels(q, 15, 5, floor));
+}
+
+// A board larger than a board may be (a line of 100,000 walls among 99
+// rows, or more lines than a board has) is drawn as one that cannot be read,
+// at no cost beyond its text: today's picture of it would take gigabytes.
+TEST(LevelDatabaseThumbnail, ABoardLargerThanABoardMayBeIsDrawnAsNone) {
+    const pic::Picture none = composeBoardThumbnail({}, UntiledCharacter::RepeatPrevious);
+    std::vector<std::string> wide(99, "#   #");
+    wide[1] = std::string(100'000, '#');
+    const std::vector<std::string> tall(102, "#");
+    for (const UntiledCharacter untiled : {UntiledCharacter::RepeatPrevious, UntiledCharacter::Floor}) {
+        const testing_support::MemoryLimit limit(128u << 20);
+        for (const std::vector<std::string>* lines : {&std::as_const(wide), &tall}) {
+            const pic::Picture p = composeBoardThumbnail(*lines, untiled);
+            EXPECT_EQ(p.width(), none.width());
+            EXPECT_EQ(p.height(), none.height());
+        }
+    }
+    const std::vector<std::string> largest(101, std::string(101, '#'));
+    EXPECT_EQ(composeBoardThumbnail(largest, UntiledCharacter::Floor).width(), 505);
 }
 
 TEST(LevelDatabaseExport, TheRecordAsALevelFile) {

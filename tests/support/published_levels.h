@@ -98,8 +98,8 @@ public:
 
     // A level the game opens: one player, a box, its room shut, no box, goal
     // or player outside every wall, every row holding a wall. No top or bottom
-    // row is a solid row of walls reaching past both ends of every other row,
-    // which no published level has.
+    // row is a solid row of walls reaching at least as far as every other row
+    // at both ends and further at one end, which no published level has.
     Lines level() {
         for (;;) {
             Lines rows = draw();
@@ -177,19 +177,20 @@ private:
         return {f, l};
     }
 
-    // The top or bottom row is solid walls reaching past both ends of every
-    // other row.
+    // The top or bottom row is solid walls reaching at least as far as every
+    // other row at both ends and further at one end.
     static bool ruleAtAnEnd(const Lines& rows) {
         for (const std::size_t end : {std::size_t{0}, rows.size() - 1}) {
             const auto [f, l] = drawn(rows[end]);
             if (rows[end].find_first_not_of('#', f) <= l) continue;
-            bool wider = true;
-            for (std::size_t r = 0; r < rows.size() && wider; ++r) {
+            std::size_t first = std::string::npos, last = 0;
+            for (std::size_t r = 0; r < rows.size(); ++r) {
                 if (r == end) continue;
                 const auto [rf, rl] = drawn(rows[r]);
-                wider = f < rf && l > rl;
+                first = std::min(first, rf);
+                last = std::max(last, rl);
             }
-            if (wider) return true;
+            if (f <= first && l >= last && (f < first || l > last)) return true;
         }
         return false;
     }
