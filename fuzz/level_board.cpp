@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (long n = 1; n <= c.levelCount && n <= 8; ++n) {
         const core::LevelBoard level = core::boardFromLevelLines(c.levelLines.lines(n));
         const core::Board& b = level.board;
-        if (b.rows() > core::kMaxBoardRows) std::abort();
+        if (b.rows() > core::kMaxBoardRows || b.cols() > core::kMaxBoardCols) std::abort();
+        // A line wider than a board makes nothing of its width.
+        if (level.problem == core::LevelProblem::TooWide && !b.empty()) std::abort();
         const std::string big = bigCharacterText(b);
         if (files::splitLines(big).size() != static_cast<std::size_t>(b.empty() ? 0 : b.rows())) std::abort();
         (void)boardRowsText(b);

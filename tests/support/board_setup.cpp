@@ -39,10 +39,30 @@ void setCollection(const std::vector<std::string>& levels, const std::string& fi
     a.collectionFileName = fileName;
 }
 
+namespace {
+
+// The level load's builder; a test board need not pass its checks, and may be
+// wider than a level may be, as a board the editor grows is.
+core::Board testBoardOf(const std::vector<std::string>& rows) {
+    core::LevelBoard level = core::boardFromLevelLines(rows);
+    if (level.problem != core::LevelProblem::TooWide) return std::move(level.board);
+    std::size_t height = 0, width = 0;
+    while (height < rows.size() && height < static_cast<std::size_t>(core::kMaxBoardRows) && !rows[height].empty())
+        width = std::max(width, rows[height++].size());
+    core::Board b(static_cast<int>(height), static_cast<int>(width));
+    for (std::size_t r = 0; r < height; ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            b.set(static_cast<int>(r) + 1, static_cast<int>(c) + 1, core::cellCodeOf(rows[r][c]));
+    b.numberBoxes();
+    if (b.playerOnBoard()) b.fillInside();
+    return b;
+}
+
+}  // namespace
+
 void setBoard(const std::string& text) {
     auto& g = G();
-    // The level load's builder; a test board need not pass its checks.
-    g.app.board = core::boardFromLevelLines(splitRows(text)).board;
+    g.app.board = testBoardOf(splitRows(text));
     auto& p = g.play;
     p.history() = core::History();
     G().app.levelSolved = 0;
