@@ -618,17 +618,22 @@ bool isSolidWallRow(std::string_view row) {
     return c == row.size();
 }
 
-// The columns from the first drawn cell of any of the rows to the last.
-std::pair<std::size_t, std::size_t> drawnSpanOf(std::span<const std::string_view> rows) {
+// The columns from the first drawn cell of the rows to the last, as a span
+// that grows row by row.
+struct DrawnColumns {
     std::size_t first = kNone, last = 0;
-    for (const std::string_view row : rows) {
+    void add(std::string_view row) {
         const auto [f, l] = drawnSpan(row);
-        if (f == row.size()) continue;  // blanks alone
+        if (f == row.size()) return;  // blanks alone
         first = std::min(first, f);
         last = std::max(last, l);
     }
-    return {first, last};
-}
+    // The row reaches at least as far at both ends, and further at one.
+    bool widerRow(std::string_view row) const {
+        const auto [f, l] = drawnSpan(row);
+        return f <= first && l >= last && (f < first || l > last);
+    }
+};
 
 // How many of the rows at the top and at the bottom are rules wider than the
 // level: solid rows of walls, at most kStackedRules at an end, each reaching
@@ -640,36 +645,71 @@ std::pair<std::size_t, std::size_t> rulesAtTheEnds(std::span<const std::string_v
     const std::size_t n = rows.size();
     std::size_t solidTop = 0, solidBottom = 0;
     while (solidTop < kStackedRules && solidTop + 1 < n && isSolidWallRow(rows[solidTop])) ++solidTop;
-    while (solidBottom < kStackedRules && solidBottom + 1 < n && isSolidWallRow(rows[n - 1 - solidBottom])) ++solidBottom;
+    while (solidBottom < kStackedRules && solidTop + solidBottom + 1 < n && isSolidWallRow(rows[n - 1 - solidBottom]))
+        ++solidBottom;
     if (solidTop == 0 && solidBottom == 0) return {0, 0};
-    auto widerThan = [&](std::size_t rule, std::pair<std::size_t, std::size_t> level) {
-        const auto [f, l] = drawnSpan(rows[rule]);
-        return f <= level.first && l >= level.second && (f < level.first || l > level.second);
+    // The rows between the solid ones are the level's whatever the rules. A
+    // solid row is a rule only if it reaches at least as far as each of them
+    // at both ends, and further than all of them at one end: most levels
+    // show at their first such row that none is.
+    struct Candidate {
+        std::size_t first = 0, last = 0;
+        bool furtherLeft = true, furtherRight = true, alive = true;
     };
-    // The rules the rows have when the level is the rows between `top` and
-    // `bottom` rows at the ends, if every one of those is a rule.
+    std::array<Candidate, 2 * kStackedRules> candidates;
+    const std::size_t count = solidTop + solidBottom;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t r = i < solidTop ? i : n - 1 - (i - solidTop);
+        std::tie(candidates[i].first, candidates[i].last) = drawnSpan(rows[r]);
+    }
+    DrawnColumns inner;
+    for (std::size_t r = solidTop; r < n - solidBottom; ++r) {
+        const auto [f, l] = drawnSpan(rows[r]);
+        if (f == rows[r].size()) continue;  // blanks alone
+        inner.first = std::min(inner.first, f);
+        inner.last = std::max(inner.last, l);
+        bool anyAlive = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            Candidate& c = candidates[i];
+            if (!c.alive) continue;
+            c.furtherLeft = c.furtherLeft && f > c.first;
+            c.furtherRight = c.furtherRight && l < c.last;
+            c.alive = f >= c.first && l <= c.last && (c.furtherLeft || c.furtherRight);
+            anyAlive = anyAlive || c.alive;
+        }
+        if (!anyAlive) return {0, 0};
+    }
+    // Rules stand from the outside in.
+    std::size_t topRules = 0, bottomRules = 0;
+    while (topRules < solidTop && candidates[topRules].alive) ++topRules;
+    while (bottomRules < solidBottom && candidates[solidTop + bottomRules].alive) ++bottomRules;
+    if (topRules == 0 && bottomRules == 0) return {0, 0};
+    // The rows [top, n - bottom) as the level: every row beyond is a rule.
     auto rulesFit = [&](std::size_t top, std::size_t bottom) {
-        const auto level = drawnSpanOf(rows.subspan(top, n - top - bottom));
+        DrawnColumns level = inner;
+        for (std::size_t r = top; r < solidTop; ++r) level.add(rows[r]);
+        for (std::size_t r = n - solidBottom; r < n - bottom; ++r) level.add(rows[r]);
         for (std::size_t r = 0; r < top; ++r)
-            if (!widerThan(r, level)) return false;
+            if (!level.widerRow(rows[r])) return false;
         for (std::size_t r = n - bottom; r < n; ++r)
-            if (!widerThan(r, level)) return false;
+            if (!level.widerRow(rows[r])) return false;
         return true;
     };
     // The most rules that fit; a cell a rule shuts in is reached from outside
-    // without the rules, and the fewer rules of a choice that fits shut in
-    // no more than it does.
+    // without the rules, and fewer rules of a choice that fits shut in no more
+    // than it does.
     std::pair<std::size_t, std::size_t> best{0, 0};
     std::size_t withAll = kNone;
-    for (std::size_t top = solidTop + 1; top-- > 0;) {
-        for (std::size_t bottom = solidBottom + 1; bottom-- > 0;) {
-            if (top + bottom <= best.first + best.second || top + bottom >= n || !rulesFit(top, bottom)) continue;
+    for (std::size_t top = topRules + 1; top-- > 0;) {
+        for (std::size_t bottom = bottomRules + 1; bottom-- > 0;) {
+            if (top + bottom <= best.first + best.second || !rulesFit(top, bottom)) continue;
             if (withAll == kNone) withAll = shutIn.count(rows);
             if (shutIn.count(rows, top, bottom) == withAll) best = {top, bottom};
         }
     }
     return best;
 }
+
 }  // namespace
 
 std::optional<std::vector<std::size_t>> LevelCutter::wholeLevelOf(const std::vector<std::string_view>& lines,
