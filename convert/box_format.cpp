@@ -62,13 +62,14 @@ std::string boxDigitsOf(const std::vector<std::string>& board, std::size_t width
     return digits;
 }
 
-std::string writeBoxFile(const std::string& collectionFileName, int levelCount, const LineTable& levelLines,
-                         const LineTable& levelExtraLines) {
+BoxExport writeBoxFile(const std::string& collectionFileName, int levelCount, const LineTable& levelLines,
+                       const LineTable& levelExtraLines) {
     std::string out = "[Name]\r\nGameName=" + collectionFileName + "\r\n";
     for (int n = 1; n <= levelCount; ++n) {
-        const LevelKeys keys = exportKeysOf(levelExtraLines.lines(n));
         const std::vector<std::string> board = boardLinesOf(levelLines.lines(n));
         const std::size_t w = boardWidthOf(board);
+        if (w > static_cast<std::size_t>(core::kMaxBoardCols)) return {{}, n};
+        const LevelKeys keys = exportKeysOf(levelExtraLines.lines(n));
         out += "[Level " + std::to_string(n) + "]\r\n";
         out += "MapWidth=" + std::to_string(w) + "\r\n";
         out += "MapHeight=" + std::to_string(board.size()) + "\r\n";
@@ -76,7 +77,7 @@ std::string writeBoxFile(const std::string& collectionFileName, int levelCount, 
         out += "Title=" + keys.title + "\r\n";
         out += "Author=" + keys.author + "\r\n";
     }
-    return out;
+    return {out, 0};
 }
 
 BoxImport readBoxFile(std::string_view bytes) {

@@ -7,9 +7,15 @@
 #include "app/level_text.h"
 
 // The BOX file of a collection: "[Name]", "GameName=" and six lines a level,
-// GBK, every line ending in CR LF.
-std::string writeBoxFile(const std::string& collectionFileName, int levelCount, const LineTable& levelLines,
-                         const LineTable& levelExtraLines);
+// GBK, every line ending in CR LF. A level with a board line wider than a
+// board may be (core::kMaxBoardCols) has no BOX data, its every row padded to
+// that line: the export stops there and names it, with no bytes.
+struct BoxExport {
+    std::string bytes;
+    int tooWideLevel = 0;
+};
+BoxExport writeBoxFile(const std::string& collectionFileName, int levelCount, const LineTable& levelLines,
+                       const LineTable& levelExtraLines);
 
 // The cell digits of a level's board, row after row (0 floor outside the
 // walls of its row, 1 wall, 2 floor inside, 3 goal, 4 box, 5 box on goal,

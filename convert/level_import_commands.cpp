@@ -88,9 +88,14 @@ void cmdExportCollectionAsBox() {
         ui::saveFileDialog(gbk("打开的关卡集文件转换到BOX格式文件"), gbk("BOX关卡文件（*.box)|*.box"), "", "box");
     if (path.empty()) return;
     const AppState& a = G().app;
-    if (!files::writeBytesAtomic(path, writeBoxFile(a.collectionFileName, a.levelCount, a.levelLines,
-                                                    a.levelExtraLines)))
-        showFileWriteFailure(path);
+    const BoxExport box = writeBoxFile(a.collectionFileName, a.levelCount, a.levelLines, a.levelExtraLines);
+    if (box.tooWideLevel > 0) {
+        ui::messageBox(gbk("第") + std::to_string(box.tooWideLevel) + gbk("关有超过 ") + std::to_string(core::kMaxBoardCols) +
+                           gbk(" 列的关卡行，不是可以转换的关卡\r\n没有生成BOX文件"),
+                       gbk("转换失败"), ui::Icon::Error);
+        return;
+    }
+    if (!files::writeBytesAtomic(path, box.bytes)) showFileWriteFailure(path);
 }
 
 void cmdConvertBoxToXsb() {

@@ -6,12 +6,13 @@
 #include "app/level_text.h"
 #include "convert/box_format.h"
 #include "platform/codepage.h"
+#include "support/memory_limit.h"
 
 namespace {
 
 std::string exportText(const std::string& collection, const std::string& fileName = "a.txt") {
     const CollectionText c = parseCollection(collection, true);
-    return writeBoxFile(fileName, c.levelCount, c.levelLines, c.levelExtraLines);
+    return writeBoxFile(fileName, c.levelCount, c.levelLines, c.levelExtraLines).bytes;
 }
 
 TEST(BoxExport, WritesSixLinesALevelWithTitleAndAuthorAsTheLevelHasThem) {
@@ -22,6 +23,24 @@ TEST(BoxExport, WritesSixLinesALevelWithTitleAndAuthorAsTheLevelHasThem) {
               "[Name]\r\nGameName=my.txt\r\n"
               "[Level 1]\r\nMapWidth=5\r\nMapHeight=3\r\nMapData=111111643111111\r\nTitle=Abc\r\nAuthor= X\r\n"
               "[Level 2]\r\nMapWidth=5\r\nMapHeight=3\r\nMapData=111111653111111\r\nTitle=\r\nAuthor=\r\n");
+}
+
+// Every row of a level is padded to its longest line: a level with a line
+// wider than a board may be (a line of 4,000,000 walls among 99 rows would
+// make 400 MB) stops the export there, named, with no bytes made.
+TEST(BoxExport, ALevelWiderThanABoardStopsTheExportAndIsNamed) {
+    std::string wide = "#####\r\n#@$.#\r\n#####\r\n\r\n" + std::string(4'000'000, '#') + "\r\n";
+    for (int r = 0; r < 98; ++r) wide += "#@$.#\r\n";
+    const CollectionText c = parseCollection(wide + "\r\n#####\r\n#@$.#\r\n#####\r\n", true);
+    ASSERT_EQ(c.levelCount, 3);
+    const BoxExport box = [&] {
+        const testing_support::MemoryLimit limit(256u << 20);
+        return writeBoxFile("w.txt", c.levelCount, c.levelLines, c.levelExtraLines);
+    }();
+    EXPECT_EQ(box.tooWideLevel, 2);
+    EXPECT_EQ(box.bytes, "");
+    const CollectionText widest = parseCollection(std::string(101, '#') + "\r\n#@$.#\r\n#####\r\n", true);
+    EXPECT_EQ(writeBoxFile("w.txt", 1, widest.levelLines, widest.levelExtraLines).tooWideLevel, 0);
 }
 
 TEST(BoxExport, EmptyCollectionGivesTheTwoHeaderLines) {

@@ -66,7 +66,7 @@ inline std::string clipboardCollectionText(long v) { return collectionText(v, 60
 
 inline std::string boxText(long v) {
     const CollectionText c = parseCollection(collectionText(v, 80), true);
-    return writeBoxFile("crash.txt", static_cast<int>(c.levelCount), c.levelLines, c.levelExtraLines);
+    return writeBoxFile("crash.txt", static_cast<int>(c.levelCount), c.levelLines, c.levelExtraLines).bytes;
 }
 
 // The table the spreadsheet export reads: fixed rows, the first field of the

@@ -57,6 +57,16 @@ TEST_F(LevelFormatCommands, BoxExportThatCannotWriteSaysSo) {
     EXPECT_EQ(dialogs.titles()[0], "写入失败");
 }
 
+TEST_F(LevelFormatCommands, BoxExportOfALevelWiderThanABoardNamesItAndWritesNothing) {
+    dir.write("wide.xsb", "#####\r\n#@$.#\r\n#####\r\n\r\n" + std::string(200, '#') + "\r\n#@$.#\r\n#####\r\n");
+    ASSERT_TRUE(openCollection(dir.gamePath("wide.xsb")));
+    dialogs.boxes.clear();
+    run("当前打开关卡集转为BOX格式关卡文件", "out.box");
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"第2关有超过 101 列的关卡行，不是可以转换的关卡\r\n没有生成BOX文件"});
+    EXPECT_EQ(dialogs.titles()[0], "转换失败");
+    EXPECT_FALSE(dir.exists("out.box"));
+}
+
 TEST_F(LevelFormatCommands, BoxImportWritesBesideTheInputAndOpensItOnYes) {
     run("当前打开关卡集转为BOX格式关卡文件", "box/a.box");
     run("BOX文件转XSB文件", "box/a.box");
