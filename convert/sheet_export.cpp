@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "convert/convert_state.h"
 #include "convert/level_source.h"
+#include "core/board.h"
 #include "platform/codepage.h"
 #include "playback/result_page.h"
 #include "platform/files.h"
@@ -34,10 +35,11 @@ void appendRow(std::string& out, const rt::Array1<std::string>& t, const std::ve
 
 }  // namespace
 
-SheetRow excelRowOf(std::span<const std::string> levelLines, std::span<const std::string> extraLines) {
-    const LevelKeys keys = exportKeysOf(extraLines);
+std::optional<SheetRow> excelRowOf(std::span<const std::string> levelLines, std::span<const std::string> extraLines) {
     const std::vector<std::string> board = boardLinesOf(levelLines);
     const std::size_t w = boardWidthOf(board);
+    if (w > static_cast<std::size_t>(core::kMaxBoardCols)) return std::nullopt;
+    const LevelKeys keys = exportKeysOf(extraLines);
     std::string map;
     int boxes = 0;
     for (std::size_t r = 0; r < board.size(); ++r) {
@@ -69,8 +71,8 @@ SheetRow excelRowOf(std::span<const std::string> levelLines, std::span<const std
             author.resize(plus);
         }
     }
-    return {map, std::to_string(w), std::to_string(board.size()), std::to_string(boxes), author, adapter,
-            keys.title, keys.time};
+    return SheetRow{map, std::to_string(w), std::to_string(board.size()), std::to_string(boxes), author, adapter,
+                    keys.title, keys.time};
 }
 
 std::string excelWorkbookText(const rt::Array1<std::string>& rowTemplates, const std::vector<std::string>& header,
@@ -112,10 +114,16 @@ void cmdExportCollectionToExcel() {
     const AppState& a = G().app;
     recstore::RecordStore& db = *c.convertDb;
     bool stored = db.isOpen() && db.beginBatch();
+    int tooWide = 0;  // the level that has no row, which stops the export
     for (int n = 1; stored && n <= a.levelCount; ++n) {
-        const SheetRow row = excelRowOf(a.levelLines.lines(n), a.levelExtraLines.lines(n));
+        const std::optional<SheetRow> row = excelRowOf(a.levelLines.lines(n), a.levelExtraLines.lines(n));
+        if (!row) {
+            tooWide = n;
+            stored = false;
+            break;
+        }
         stored = db.append();
-        for (int f = 1; stored && f <= 8; ++f) stored = db.writeText(db.recordCount(), f, row[static_cast<std::size_t>(f - 1)]);
+        for (int f = 1; stored && f <= 8; ++f) stored = db.writeText(db.recordCount(), f, (*row)[static_cast<std::size_t>(f - 1)]);
     }
     if (stored) stored = db.commitBatch();
     else if (db.isOpen()) db.rollbackBatch();
@@ -123,6 +131,12 @@ void cmdExportCollectionToExcel() {
     // The table is empty again, also after a failure, so a later attempt
     // never writes these records twice.
     writeEmptyConvertDb(db);
+    if (tooWide > 0) {
+        ui::messageBox(gbk("第") + std::to_string(tooWide) + gbk("关有超过 ") + std::to_string(core::kMaxBoardCols) +
+                           gbk(" 列的关卡行，不是可以转换的关卡\r\n没有生成Excel表格文件"),
+                       gbk("转换失败"), ui::Icon::Error);
+        return;
+    }
     if (!written) {
         showFileWriteFailure(path);
         return;

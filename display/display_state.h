@@ -11,6 +11,7 @@
 struct DisplayState {
     int cellSize = 0;
     rt::Array2<pic::Picture> boxPictures{1, 2};  // [box][1] box, [box][2] box on goal, numbered; last row plain
+    bool boxNumberPicturesMade = true;  // the numbered rows hold pictures (buildBoxPictures)
     int playerSprite = 0;
     int windowFitsLevel = 1;
     int levelFitsWindow = 0;

@@ -11,6 +11,7 @@
 #include "display/ruler.h"
 #include "display/skin.h"
 #include "display/sprites.h"
+#include "platform/canvas.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -164,8 +165,20 @@ void onMainWindowSizeChanged() {
     relayoutAtCellSize(s);
 }
 
+int cellWithinPictureLimits(int rows, int cols, int cell) {
+    if (rows < 1 || cols < 1) return cell;
+    int c = std::min({cell, pic::kMaxPictureEdge / rows, pic::kMaxPictureEdge / cols});
+    while (c > 1 && static_cast<long long>(rows) * cols * c * c > pic::kMaxPicturePixels) --c;
+    return c;
+}
+
 void placeWindowFitsLevel() {
-    const auto& g = G();
+    auto& g = G();
+    if (const int s = cellWithinPictureLimits(g.app.boardRows, g.app.boardCols, g.display.cellSize);
+        s >= 1 && s < g.display.cellSize) {
+        scaleCellTemplates(s);
+        g.display.cellSize = s;
+    }
     sizeGameArea();
     ui::Rect m = ui::geometry(mainWin(), sideMenuName());
     ui::setGeometry(mainWin(), sideMenuName(),

@@ -19,8 +19,17 @@ int fitCellSize(int rows, int cols);
 // The size-changed event: centres the editor; in level-fits-window mode lays
 // the whole board out again at the fitted cell size.
 void onMainWindowSizeChanged();
+// The cell at which a board of rows x cols cells is a picture the game may
+// make (pic::kMaxPictureEdge a side, pic::kMaxPicturePixels in all): `cell`
+// itself, or the largest below it that is.
+int cellWithinPictureLimits(int rows, int cols, int cell);
 // Window fits level: the board area at the current cell size, the side menu
-// beside it, then the window by windowMode.
+// beside it, then the window by windowMode. A board larger than a picture at
+// that size (101 cells at a skin of 256-pixel tiles: 25856 pixels a side, a
+// window, screenshots and recording frames of gigabytes) takes the cell of
+// cellWithinPictureLimits instead, the cell pictures scaled as when the level
+// fits the window; the smaller cell stays until a skin or the other mode sets
+// another.
 void placeWindowFitsLevel();
 
 // The menu bar is shown (its menu "窗口" is visible).

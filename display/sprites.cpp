@@ -53,8 +53,10 @@ void placeBoxSprite(int box, int row, int col, bool onGoal, int n, bool numbered
     const std::string& name = onGoal ? tmpl::boxOnGoal() : tmpl::box();
     if (numbered) {
         const int plainRow = G().app.boxCount + 1;
-        const int pictureRow = (G().display.boxNumbersOn == 1 && n >= 1 && n < plainRow) ? n : plainRow;
         const int side = onGoal ? 2 : 1;
+        int pictureRow = (G().display.boxNumbersOn == 1 && n >= 1 && n < plainRow) ? n : plainRow;
+        // A numbered picture not made (too many boxes at too large a cell): the plain one.
+        if (d.boxPictures.inRange(pictureRow, side) && d.boxPictures(pictureRow, side).empty()) pictureRow = plainRow;
         // Before the first buildBoxPictures of a level the template keeps its picture.
         if (d.boxPictures.inRange(pictureRow, side) && !d.boxPictures(pictureRow, side).empty())
             anim::setTemplatePicture(G().mainWindow, name, d.boxPictures(pictureRow, side));
@@ -155,10 +157,12 @@ void buildBoxPictures() {
     auto& d = G().display;
     const int cs = d.cellSize;
     const int n = std::max(0, G().app.boxCount());
-    d.boxNumberCanvas.resize(cs, cs);
     d.boxPictures.redim(n + 1, 2);
     d.boxPictures(n + 1, 1) = d.boxNumberBase;
     d.boxPictures(n + 1, 2) = d.boxOnGoalNumberBase;
+    d.boxNumberPicturesMade = 2LL * n * cs * cs <= pic::kMaxPicturePixels;
+    if (!d.boxNumberPicturesMade) return;
+    d.boxNumberCanvas.resize(cs, cs);
     d.boxNumberCanvas.setFont(gbk("宋体"), 12, false);
     d.boxNumberCanvas.setTextColour(0xFFFFFF);
     for (int side = 1; side <= 2; ++side) {
@@ -171,6 +175,8 @@ void buildBoxPictures() {
         }
     }
 }
+
+bool boxNumberPicturesMade() { return G().display.boxNumberPicturesMade; }
 
 namespace {
 

@@ -95,7 +95,13 @@ void destroyTaggedSprites(int row, int col);
 void placeBoxSprite(int row, int col, bool onGoal, int n);
 void placePlayerSprite(int row, int col, bool onGoal);
 void placeGoalSprite(int row, int col);
+// The pictures of the boxes at the cell size: box n numbered, on floor and on
+// a goal, and the plain ones. The numbered ones are made only while all of
+// them together hold no more pixels than one picture may
+// (pic::kMaxPicturePixels): thousands of boxes at a cell of hundreds of
+// pixels would be gigabytes. Without them every box is drawn plain.
 void buildBoxPictures();
+bool boxNumberPicturesMade();
 // The game's board drawn into gameArea anew (joined walls in
 // level-fits-window mode).
 void rebuildBoardSprites();

@@ -218,7 +218,8 @@ NewLevelSize newLevelSizeOf(const std::string& widthText, const std::string& hei
 }
 
 bool newLevelFitsScreen(int rows, int cols, int cellSize, int screenWidth, int screenHeight) {
-    return static_cast<long long>(rows) * cellSize <= screenHeight && static_cast<long long>(cols) * cellSize <= screenWidth;
+    const long long cell = std::max(cellSize, 1);
+    return rows * cell <= screenHeight && cols * cell <= screenWidth;
 }
 
 }  // namespace editor

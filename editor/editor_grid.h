@@ -99,7 +99,9 @@ struct NewLevelSize {
     bool heightCorrected = false, widthCorrected = false;  // the box is shown "8"
 };
 NewLevelSize newLevelSizeOf(const std::string& widthText, const std::string& heightText);
-// The size fits the screen at the cell size.
+// The size fits the screen at the cell size, a cell counted at least one
+// pixel: without a cell size yet (no level when the skin was laid out) the
+// screen's pixels still bound the grid made of the size.
 bool newLevelFitsScreen(int rows, int cols, int cellSize, int screenWidth, int screenHeight);
 
 }  // namespace editor

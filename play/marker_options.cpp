@@ -59,6 +59,11 @@ void cmdToggleBoxNumbers() {
         ui::messageBox(gbk("在非瞬移极速状态下开启关卡可启动本功能"), gbk("本功能已关闭"), ui::Icon::Information);
         return;
     }
+    if (g.display.boxNumbersOn == 0 && !boxNumberPicturesMade()) {
+        ui::messageBox(gbk("箱子太多或皮肤太大，箱子号图片超过程序的限制，无法显示箱子号\r\n请换用小的皮肤，或开启关卡自动适应窗口"),
+                       gbk("本功能已关闭"), ui::Icon::Information);
+        return;
+    }
     const bool on = ui::toggleChecked(g.mainWindow, gbk(kBoxNumbersItem));
     g.display.boxNumbersOn = on ? 1 : 0;
     redrawBoxes();

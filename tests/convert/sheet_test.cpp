@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,14 @@
 #include "convert/excel_rows.h"
 #include "convert/sheet_export.h"
 #include "convert/sheet_import.h"
+#include "core/board.h"
 #include "platform/codepage.h"
 #include "root/globals.h"
+#include "support/memory_limit.h"
 
 namespace {
 
-SheetRow rowOf(const std::string& level) {
+std::optional<SheetRow> rowOf(const std::string& level) {
     const CollectionText c = parseCollection(level, true);
     return excelRowOf(c.levelLines.lines(1), c.levelExtraLines.lines(1));
 }
@@ -32,6 +35,26 @@ TEST(SheetExport, LevelRowFields) {
         {"#####\n#@$.#\n#####\nTitle:   Abc\nTIME: 2024-05-01 x\n", {"#####|#@$.#|#####", "5", "3", "1", "", "", "Abc", " 2024-05-01 x"}},
     };
     for (const Case& c : cases) EXPECT_EQ(rowOf(c.level), c.row) << c.level;
+}
+
+// Every row of the map is as wide as the longest board line: a line of
+// millions of walls under a hundred short ones would make a map of hundreds
+// of megabytes. A level wider than a board may be has no row, and nothing of
+// its width is made; one exactly as wide has its row.
+TEST(SheetExport, ALevelWiderThanABoardHasNoRow) {
+    std::string rows;
+    for (int r = 0; r < 100; ++r) rows += "#@$.#\n";
+    const std::string widest(static_cast<std::size_t>(core::kMaxBoardCols), '#');
+    const std::optional<SheetRow> fits = rowOf(rows + widest + "\n");
+    ASSERT_TRUE(fits.has_value());
+    EXPECT_EQ((*fits)[1], std::to_string(core::kMaxBoardCols));
+    EXPECT_EQ((*fits)[0].size(), 101u * 101u + 100u);
+    for (const std::size_t width : {std::size_t{102}, std::size_t{4'000'000}}) {
+        SCOPED_TRACE(width);
+        const std::string text = rows + std::string(width, '#') + "\n";
+        const testing_support::MemoryLimit limit(64u << 20);
+        EXPECT_EQ(rowOf(text), std::nullopt);
+    }
 }
 
 class SheetWorkbook : public ::testing::Test {

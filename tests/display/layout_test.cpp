@@ -2,14 +2,22 @@
 
 #include <QApplication>
 
+#include "app/collection.h"
 #include "app/globals.h"
+#include "app/level_load.h"
 #include "app/settings.h"
 #include "display/display_state.h"
 #include "display/layout.h"
+#include "display/skin.h"
+#include "display/sprites.h"
 #include "platform/codepage.h"
+#include "platform/anim_box.h"
 #include "platform/files.h"
+#include "platform/runtime.h"
 #include "display_test_helpers.h"
 #include "support/game_fixture.h"
+#include "support/large_board.h"
+#include "support/memory_limit.h"
 
 using testing_support::GameTest;
 
@@ -102,6 +110,51 @@ TEST_F(LayoutTest, WindowFitsLevelPlacesBoardAndSideMenu) {
     EXPECT_EQ(side.top, 12);
     EXPECT_EQ(side.width, 250);
     EXPECT_EQ(windowSize(), std::make_pair(288 + 60 + 260, 380));
+}
+
+TEST(LayoutCell, ABoardLargerThanAPictureTakesTheLargestCellThatIsNone) {
+    struct Case {
+        int rows, cols, cell, fitting;
+    };
+    const Case cases[] = {
+        {8, 12, 24, 24},      {1, 1, 256, 256},     {0, 0, 30, 30},      // no board: the cell as it is
+        {101, 10, 256, 81},   {10, 101, 256, 81},   {50, 101, 256, 81},  // 8192 pixels a side
+        {101, 101, 256, 57},  {101, 60, 200, 74},                        // 32 Mi pixels in all
+        {101, 101, 57, 57},   {101, 101, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols) + " at " + std::to_string(c.cell));
+        EXPECT_EQ(cellWithinPictureLimits(c.rows, c.cols, c.cell), c.fitting);
+    }
+}
+
+// In window-fits-level mode the cell is the skin's tile: the largest level
+// at the largest skin the game takes would be a board of 25856 pixels a side,
+// and the window, its paint and a capture of it gigabytes. The board takes
+// the largest cell that keeps it a picture the game may make, the cell
+// pictures scaled to it; the next, smaller level keeps that cell.
+TEST_F(LayoutTest, WindowFitsLevelKeepsTheLargestBoardAtTheLargestSkinAPicture) {
+    dir.write("large.bmp", testing_support::scaledSkinBmp(dir.read("qv.bmp"), 256));
+    dir.write("largest.xsb", testing_support::largestLevel(' ') + "\r\n#####\r\n#@$.#\r\n#####\r\n");
+    loadSkin(dir.gamePath("large.bmp"));
+    ASSERT_EQ(G().display.skinLoadFailed, 0);
+    ASSERT_EQ(G().display.cellSize, 256);
+    const testing_support::MemoryLimit limit(1u << 30);
+    openCollection(dir.gamePath("largest.xsb"));
+    ASSERT_EQ(int(G().app.boardRows), 101);
+    EXPECT_EQ(G().display.cellSize, 57);
+    EXPECT_EQ(rectOf("游戏区").width, 101 * 57);
+    EXPECT_EQ(rectOf("游戏区").height, 101 * 57);
+    EXPECT_EQ(windowSize(), std::make_pair(101 * 57 + 60 + 260, 101 * 57 + 85 + 25));  // both menus shown
+    EXPECT_EQ(anim::getTemplate(G().mainWindow, tmpl::box()).picture.width(), 57);
+    rt::processEvents();  // painted
+    const pic::Picture shot = anim::capture(gameAreaBox());
+    EXPECT_EQ(shot.width(), 101 * 57);
+    EXPECT_EQ(shot.height(), 101 * 57);
+
+    loadLevel(2);
+    EXPECT_EQ(G().display.cellSize, 57);
+    EXPECT_EQ(rectOf("游戏区").width, 5 * 57);
 }
 
 TEST_F(LayoutTest, ModeOneInLevelFitsWindowKeepsTheSizeButHidesBothMenus) {

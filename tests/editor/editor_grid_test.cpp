@@ -238,6 +238,14 @@ TEST(EditorGrid, NewLevelSizesFromTheDialogsTexts) {
     // Ten digits are far beyond any screen, never an overflow into a fit.
     const NewLevelSize huge = newLevelSizeOf("9999999999", "8");
     EXPECT_FALSE(newLevelFitsScreen(huge.rows, huge.cols, 30, 1280, 1024));
+    // Without a cell size (0, or below) a cell still takes a pixel: the
+    // screen bounds the grid, and a billion rows never fit.
+    for (const int cell : {0, -5}) {
+        SCOPED_TRACE(cell);
+        EXPECT_TRUE(newLevelFitsScreen(1024, 1280, cell, 1280, 1024));
+        EXPECT_FALSE(newLevelFitsScreen(1025, 8, cell, 1280, 1024));
+        EXPECT_FALSE(newLevelFitsScreen(8, 1000000000, cell, 1280, 1024));
+    }
 }
 
 TEST(EditorGrid, PointsBecomeCellsAndReleasesOutsideAreClamped) {

@@ -22,6 +22,7 @@
 #include "app/collection.h"
 #include "app/globals.h"
 #include "display/display_state.h"
+#include "display/skin.h"
 #include "editor/editor_grid.h"
 #include "editor/editor_state.h"
 #include "platform/anim_box.h"
@@ -33,6 +34,7 @@
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
+#include "support/memory_limit.h"
 
 using testing_support::GameTest;
 using testing_support::pressKey;
@@ -294,6 +296,32 @@ TEST_F(LevelEditor, ReturnOrTheCloseBoxLeavesTheGridAndASizeBeyondTheScreenIsRef
     EXPECT_EQ(dialogs.titles()[0], "错误提示");
     EXPECT_EQ(gridText(), grid);
     EXPECT_EQ(editArea->width(), 7 * cs());
+}
+
+// A skin chosen in level-fits-window mode while no level is on the board
+// leaves no cell size. A size typed for a new level is still held to the
+// screen, a cell counted a pixel, before a grid of that size is made.
+TEST_F(LevelEditor, WithoutACellSizeTheScreenStillBoundsANewLevel) {
+    const std::string noPlayer = "#####\r\n# $.#\r\n#####\r\n";
+    dir.write("qv.txz", noPlayer);  // the fallback after the refusal has no level either
+    dir.write("no player.xsb", noPlayer);
+    openCollection(dir.gamePath("no player.xsb"));
+    ASSERT_EQ(G().app.boardRows, 0);
+    triggerItem("关卡自动适应窗口-支持全方位皮肤");
+    loadSkin(files::runDir() + "\\qv.bmp");
+    ASSERT_EQ(cs(), 0);
+    openWithF4();
+    dialogs.boxes.clear();
+    const testing_support::MemoryLimit limit(256u << 20);
+    withNewLevelDialog([](QWidget* d) {
+        d->findChild<QLineEdit*>(qs("编辑框1"))->setText("20000");
+        d->findChild<QLineEdit*>(qs("编辑框2"))->setText("20000");
+        d->findChild<QPushButton*>(qs("按钮1"))->click();
+    });
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0], "新关卡属性超过屏幕可操作范围\r\n请重新设置关卡属性或更换小的皮肤文件");
+    EXPECT_EQ(G().editor.editorRows(), 0);
+    EXPECT_EQ(G().editor.editorCols(), 0);
 }
 
 TEST_F(LevelEditor, SavingAppendsTheLevelAfterAnUnendedLineAndTheFileOpensWithIt) {

@@ -9,6 +9,7 @@
 #include "app/collection.h"
 #include "app/globals.h"
 #include "display/display_state.h"
+#include "display/skin.h"
 #include "display/sprites.h"
 #include "platform/anim_box.h"
 #include "play/play_state.h"
@@ -18,6 +19,8 @@
 #include "platform/ui.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
+#include "support/large_board.h"
+#include "support/memory_limit.h"
 
 using testing_support::GameTest;
 using testing_support::triggerMenuItem;
@@ -174,6 +177,50 @@ TEST_F(BoxNumbers, RefusedInReverseModeAndWhileInstantMoveLocksThem) {
         EXPECT_TRUE(dialogs.boxes.empty()) << "works again once the mode is left";
         EXPECT_EQ(G().display.boxNumbersOn, int(!c.numbersOn));
     }
+}
+
+// Numbered pictures of thousands of boxes at a cell of hundreds of pixels
+// would be gigabytes. A level packed with boxes at the largest skin the game
+// takes (window-fits-level: the cell is the skin's tile) makes none: its
+// boxes show plain, numbers on or not, and turning the numbers on is refused
+// with a message; the next level numbers its boxes again.
+TEST_F(BoxNumbers, TooManyBoxesAtTooLargeACellShowPlainAndNumbersAreRefused) {
+    dir.write("large.bmp", testing_support::scaledSkinBmp(dir.read("qv.bmp"), 256));
+    dir.write("packed.xsb", testing_support::largestLevel('$') + "\r\n" + kCollection);
+    press(Qt::Key_F10);
+    loadSkin(dir.gamePath("large.bmp"));
+    ASSERT_EQ(G().display.skinLoadFailed, 0);
+    ASSERT_EQ(G().display.cellSize, 256);
+    const int box = gameAreaBox();
+    // The box right of the goal, at 2#4: plain, numbers on and off.
+    const auto shownAt24 = [&] {
+        for (int i = 0; i < anim::objectCount(box); ++i)
+            if (anim::objectTag(box, anim::objectAt(box, i)) == "2#4")
+                return anim::objectPicture(box, anim::objectAt(box, i)).toBmpBytes();
+        return std::string();
+    };
+    {
+        const testing_support::MemoryLimit limit(512u << 20);
+        openCollection(dir.gamePath("packed.xsb"));
+        ASSERT_EQ(G().app.boxCount, 99 * 99 - 2);
+        EXPECT_EQ(shownAt24(), G().display.boxNumberBase.toBmpBytes()) << "numbers on: plain";
+        dialogs.boxes.clear();
+        press(Qt::Key_F10);
+        EXPECT_TRUE(dialogs.boxes.empty()) << "turning them off needs no pictures";
+        press(Qt::Key_F10);
+    }
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.texts()[0],
+              "箱子太多或皮肤太大，箱子号图片超过程序的限制，无法显示箱子号\r\n请换用小的皮肤，或开启关卡自动适应窗口");
+    EXPECT_EQ(dialogs.titles()[0], "本功能已关闭");
+    EXPECT_FALSE(itemChecked());
+    EXPECT_EQ(G().display.boxNumbersOn, 0);
+    EXPECT_EQ(shownAt24(), G().display.boxNumberBase.toBmpBytes());
+
+    press(Qt::Key_PageDown);
+    press(Qt::Key_F10);
+    EXPECT_EQ(shownBoxes(), (Shown{{"3#3", 1}, {"3#5", 2}, {"4#4", 3}}));
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
 }
 
 class MarkerMenu : public GameTest {

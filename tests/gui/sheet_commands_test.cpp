@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/collection.h"
 #include "app/globals.h"
 #include "app/level_text.h"
 #include "convert/convert_state.h"
@@ -159,6 +160,28 @@ TEST_F(SheetCommands, OneExportARunAndAFailureDoesNotUseItUp) {
     EXPECT_EQ(dialogs.texts().back(), "每次启动程序只能转一次");
     EXPECT_EQ(dialogs.titles().back(), "对不起,结构原因");
     EXPECT_FALSE(dir.exists("again.xls"));
+}
+
+// A level with a board line wider than a board may be stops the export
+// before its map is made: the box names the level, a workbook already at the
+// target keeps its bytes, the conversion table is left empty and the one
+// export of the run is still there for a collection that converts.
+TEST_F(SheetCommands, ALevelWiderThanABoardStopsTheExportAndLosesNothing) {
+    dir.write("wide.xsb", kCollection + "\r\n####\r\n#@$.#\r\n" + std::string(102, '#') + "\r\n");
+    dir.write("book.xls", "kept");
+    openCollection(dir.gamePath("wide.xsb"));
+    ASSERT_EQ(G().app.levelCount, 4);
+    dialogs.boxes.clear();
+    exportTo("book.xls");
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"第4关有超过 101 列的关卡行，不是可以转换的关卡\r\n没有生成Excel表格文件"});
+    EXPECT_EQ(dialogs.titles(), std::vector<std::string>{"转换失败"});
+    EXPECT_EQ(dir.read("book.xls"), "kept");
+    EXPECT_EQ(G().convert.convertDb->recordCount(), 0);
+    openCollection(files::runDir() + "\\qv.txz");
+    exportTo("book.xls");
+    EXPECT_EQ(dialogs.texts().back(), "转换完毕");
+    const std::string book = dir.read("book.xls");
+    EXPECT_EQ(std::count(book.begin(), book.end(), '|'), 2 + 3 + 2);
 }
 
 TEST_F(SheetCommands, CancelledExportDialogDoesNotCount) {
