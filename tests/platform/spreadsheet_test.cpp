@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/xls_cells.h"
+#include "support/workbook_files.h"
+
+using namespace testing_support;
+using sheet::kUncountedXlsCells;
+
+namespace {
+
+constexpr std::size_t kRegular = 5000;  // padding that puts a workbook stream in sectors of its own
+
+// A header and one level, as the export writes them.
+XlsSheet levelSheet(std::optional<std::pair<std::uint32_t, std::uint16_t>> declared) {
+    return {{{0, 0, "关卡数据"}, {0, 7, "创建时间"}, {1, 0, "#####|#@$.#|#####"}, {1, 1, "5"}}, declared};
+}
+
+// A stream of records: BOF of the given BIFF version, then these records.
+std::string stream(std::uint16_t version, const std::string& records) {
+    return biffRecord(0x0809, le16(version) + le16(0x0010) + std::string(12, '\0')) + records;
+}
+
+// The file with the FAT entry of `sector` pointing to `next`.
+std::string relinked(std::string file, std::uint32_t sector, std::uint32_t next) {
+    file.replace(512 + 4 * sector, 4, le32(next));
+    return file;
+}
+
+TEST(XlsDeclaredCells, CountsTheCellsLibfreexlMakesForEveryWorksheet) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::uint64_t cells;
+    };
+    const std::uint64_t vast = 65536ull * 256;
+    const std::vector<Case> cases = {
+        {"declared, mini stream", xlsWorkbook({levelSheet({{2, 8}})}), 16},
+        {"declared, sectors of its own", xlsWorkbook({levelSheet({{2, 8}})}, kRegular), 16},
+        {"a far cell declared", xlsWorkbook({levelSheet({{65536, 256}})}), vast},
+        {"every worksheet", xlsWorkbook({levelSheet({{65536, 256}}), {{}, {{65536, 256}}}, {{}, {{10, 10}}}}), 2 * vast + 100},
+        {"undeclared: as far as the cells reach", xlsWorkbook({levelSheet(std::nullopt)}), 2 * 8},
+        {"undeclared far cell", xlsWorkbook({{{{65535, 255, "x"}}, std::nullopt}}, kRegular), vast},
+        {"declared and reached beyond", xlsWorkbook({{{{99, 9, "x"}}, {{2, 2}}}}), 1000},
+        {"a range beyond any sheet", xlsWorkbook({{{}, {{0xFFFFFFFF, 0xFFFF}}}}), 0xFFFFFFFFull * 0xFFFF},
+        {"BIFF5 in a stream named Book",
+         compoundFile({{"Book", stream(0x0500, biffRecord(0x0200, le16(0) + le16(300) + le16(0) + le16(7) + le16(0)))}}), 2100},
+        {"a DIMENSION too short for its BIFF8 fields",
+         compoundFile({{"Workbook", stream(0x0600, biffRecord(0x0200, le16(0) + le16(300) + le16(0) + le16(7) + le16(0)))}}),
+         kUncountedXlsCells},
+        {"no BOF first", compoundFile({{"Workbook", biffRecord(0x0200, std::string(14, '\0')) + stream(0x0600, "")}}),
+         kUncountedXlsCells},
+        {"a BIFF version libfreexl does not read", compoundFile({{"Workbook", stream(0x0400, "")}}), kUncountedXlsCells},
+        // The stream's sectors are 1 on: its last links back to its first.
+        {"a chain of sectors in a loop",
+         relinked(xlsWorkbook({levelSheet({{2, 8}})}, kRegular),
+                  static_cast<std::uint32_t>((biff8WorkbookStream({levelSheet({{2, 8}})}, kRegular).size() + 511) / 512), 1),
+         kUncountedXlsCells},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sheet::xlsDeclaredCells(c.file), std::optional<std::uint64_t>(c.cells)) << c.name;
+}
+
+TEST(XlsDeclaredCells, BytesWithoutAWorkbookStreamCountNothing) {
+    const std::string book = xlsWorkbook({levelSheet({{2, 8}})}, kRegular);
+    std::string badShift = book, farDirectory = book;
+    badShift.replace(0x1E, 2, le16(10));
+    farDirectory.replace(0x30, 4, le32(5000));
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"nothing", ""},
+        {"the signature alone", book.substr(0, 8)},
+        {"half a header", book.substr(0, 300)},
+        {"no stream named so", compoundFile({{"WordDocument", stream(0x0600, "")}})},
+        {"a sector size of 1024", badShift},
+        {"the directory beyond the end", farDirectory},
+        {"no compound file", "<table><tr><td>x</td></tr></table>" + std::string(600, ' ')},
+    };
+    for (const auto& [name, bytes] : cases) EXPECT_EQ(sheet::xlsDeclaredCells(bytes), std::nullopt) << name;
+}
+
+}  // namespace
