@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/spreadsheet.h"
 #include "platform/xls_cells.h"
+#include "support/game_fixture.h"
+#include "support/memory_limit.h"
 #include "support/workbook_files.h"
 
 using namespace testing_support;
@@ -79,6 +84,60 @@ TEST(XlsDeclaredCells, BytesWithoutAWorkbookStreamCountNothing) {
         {"no compound file", "<table><tr><td>x</td></tr></table>" + std::string(600, ' ')},
     };
     for (const auto& [name, bytes] : cases) EXPECT_EQ(sheet::xlsDeclaredCells(bytes), std::nullopt) << name;
+}
+
+class ReadXls : public ::testing::Test {
+protected:
+    TempRunDir dir;
+    std::vector<std::vector<std::string>> rows;
+    sheet::XlsStatus read(const std::string& name, const std::string& bytes) {
+        dir.write(name, bytes);
+        rows.clear();
+        return sheet::readXls(dir.gamePath(name), 8, [&](std::vector<std::string>&& cells) { rows.push_back(std::move(cells)); });
+    }
+};
+
+// libfreexl reads the workbooks these tests make, from the mini stream and
+// from sectors of their own: the counts above are of the stream it reads.
+TEST_F(ReadXls, EveryDeclaredRowIsHandedOnInOrder) {
+    const std::vector<std::vector<std::string>> expected = {
+        {"关卡数据", "", "", "", "", "", "", "创建时间"}, {"#####|#@$.#|#####", "5", "", "", "", "", "", ""}, {"", "", "", "", "", "", "", ""}};
+    for (const std::size_t padding : {std::size_t{0}, kRegular}) {
+        ASSERT_EQ(read("book.xls", xlsWorkbook({levelSheet({{3, 9}})}, padding)), sheet::XlsStatus::Ok) << padding;
+        ASSERT_EQ(rows.size(), 3u) << padding;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            ASSERT_EQ(rows[r].size(), expected[r].size()) << r;
+            for (std::size_t c = 0; c < rows[r].size(); ++c) EXPECT_EQ(rows[r][c], gbk(expected[r][c])) << r << "," << c;
+        }
+    }
+}
+
+// A few kilobytes that declare a vast range: libfreexl would make 16 bytes
+// for each of its cells at the open. The workbook is refused before that,
+// with nothing handed on; one that declares no more than the limit is read
+// in the memory it takes.
+TEST_F(ReadXls, AVastDeclaredRangeIsRefusedBeforeAnyCellIsMade) {
+    const std::vector<std::pair<const char*, std::string>> vast = {
+        {"one far cell", xlsWorkbook({levelSheet({{65536, 256}})})},
+        {"many worksheets", xlsWorkbook(std::vector<XlsSheet>(6, levelSheet({{65536, 48}})))},
+    };
+    for (const auto& [name, file] : vast) {
+        SCOPED_TRACE(name);
+        ASSERT_LT(file.size(), 8000u);
+        const MemoryLimit limit(32u << 20);
+        EXPECT_EQ(read("vast.xls", file), sheet::XlsStatus::TooLarge);
+        EXPECT_TRUE(rows.empty());
+    }
+    const std::string atLimit = xlsWorkbook({levelSheet({{static_cast<std::uint32_t>(sheet::kMaxXlsCells / 256), 256}})});
+    const MemoryLimit limit(64u << 20);
+    EXPECT_EQ(read("limit.xls", atLimit), sheet::XlsStatus::Ok);
+    EXPECT_EQ(rows.size(), sheet::kMaxXlsCells / 256);
+}
+
+TEST_F(ReadXls, BrokenWorkbooksAreUnreadable) {
+    EXPECT_EQ(read("none.xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 broken"), sheet::XlsStatus::Unreadable);
+    EXPECT_EQ(read("word.xls", compoundFile({{"WordDocument", std::string(100, 'x')}})), sheet::XlsStatus::Unreadable);
+    EXPECT_EQ(sheet::readXls(dir.gamePath("missing.xls"), 8, [](std::vector<std::string>&&) {}), sheet::XlsStatus::Unreadable);
 }
 
 }  // namespace
