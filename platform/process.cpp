@@ -216,12 +216,18 @@ std::string findProgram(const std::string& name, const std::string& folder) {
 }
 
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,
-              int timeLimitMs, std::int64_t fileSizeLimit) {
+              int timeLimitMs, std::int64_t fileSizeLimit,
+              const std::vector<std::pair<std::string, std::string>>& environment) {
     RunResult r;
     QProcess p;
     QStringList list;
     for (const std::string& a : args) list << q(a);
     p.setWorkingDirectory(q(files::toNative(workingFolder)));
+    if (!environment.empty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : environment) env.insert(q(name), q(value));
+        p.setProcessEnvironment(env);
+    }
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.setChildProcessModifier([fileSizeLimit] {
         ::setpgid(0, 0);

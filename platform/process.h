@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace proc {
@@ -45,9 +46,11 @@ std::string findProgram(const std::string& name, const std::string& folder = "")
 // asked to end, the program is ended with its whole group (SIGKILL), so that
 // the processes it started end with it. With a file size limit in bytes (-1:
 // none) no file the program or its children write grows beyond it: a write
-// past it fails and ends the writer (SIGXFSZ) unless it handles that.
+// past it fails and ends the writer (SIGXFSZ) unless it handles that. The
+// environment variables given are set for the program beside the game's own.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,
-              int timeLimitMs = -1, std::int64_t fileSizeLimit = -1);
+              int timeLimitMs = -1, std::int64_t fileSizeLimit = -1,
+              const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 // Starts the program without waiting for it. onExit runs on the
 // user-interface thread once the program has ended. False (and onExit never

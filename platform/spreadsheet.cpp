@@ -125,9 +125,13 @@ CsvStatus convertToCsv(const std::string& gamePath, const std::function<void(std
     if (temp.path.empty()) return CsvStatus::Failed;
     const std::filesystem::path profile = temp.path / "profile";
     const std::filesystem::path out = temp.path / "out";
+    // LibreOffice's own temporary files go with ours, also when it is ended
+    // or stops at the size limit.
+    const std::filesystem::path tmp = temp.path / "tmp";
     std::error_code ec;
     std::filesystem::create_directories(profile / "user", ec);
     std::filesystem::create_directories(out, ec);
+    std::filesystem::create_directories(tmp, ec);
     std::ofstream(profile / "user" / "registrymodifications.xcu") << kProfileSettings;
     // An absolute path: a file name can never be read as an option.
     const std::string input = std::filesystem::absolute(files::toNative(gamePath)).string();
@@ -139,7 +143,7 @@ CsvStatus convertToCsv(const std::string& gamePath, const std::function<void(std
         "--outdir", out.string(), input,
     };
     const proc::RunResult run = proc::run(program, args, files::fromNative(temp.path.string()), g_conversionTimeLimitMs,
-                                          static_cast<std::int64_t>(kMaxCsvBytes));
+                                          static_cast<std::int64_t>(kMaxCsvBytes), {{"TMPDIR", tmp.string()}});
     if (!run.started) return CsvStatus::Failed;
     std::filesystem::path csv;
     for (const auto& entry : std::filesystem::directory_iterator(out, ec))

@@ -397,12 +397,15 @@ TEST_F(SheetCommands, FailedLoadsSaySoAndLeaveNothingLoaded) {
 
 // A workbook on which LibreOffice hangs: the conversion is ended at its time
 // limit together with every process the converter started, the load fails
-// with the conversion's message, and nothing is loaded or written.
+// with the conversion's message, and nothing is loaded or written (what the
+// converter left in its temporary folder goes with the conversion's).
 TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
     const std::string bin = this->bin();
     fakeConverter("sleep 30 &\n"
                   "echo $! > '" + bin + "/child.pid'\n"
                   "echo $$ > '" + bin + "/converter.pid'\n"
+                  "t=${TMPDIR:-/tmp}; echo \"$t\" > '" + bin + "/tmpdir'\n"
+                  "[ \"$t\" = /tmp ] || touch \"$t/left behind\"\n"
                   "wait\n");
     dir.write("hang.xlsx", std::string("PK\x03\x04 a workbook that hangs"));
     const auto filesNow = [&] { return filesOf(dir); };
@@ -422,6 +425,11 @@ TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
     EXPECT_EQ(dialogs.texts()[0], "LibreOffice 无法读取此表格文件：" + dir.native() + "/hang.xlsx");
     EXPECT_EQ(dialogs.titles()[0], "载入失败");
     EXPECT_EQ(filesNow(), before);
+    // What the converter left in its temporary folder went with ours.
+    std::string tmp;
+    ASSERT_TRUE(std::getline(std::ifstream(bin + "/tmpdir"), tmp));
+    EXPECT_NE(tmp, std::filesystem::temp_directory_path().string());
+    EXPECT_FALSE(std::filesystem::exists(tmp)) << tmp;
     for (const char* pidFile : {"/converter.pid", "/child.pid"}) {
         std::ifstream in(bin + pidFile);
         pid_t pid = 0;
