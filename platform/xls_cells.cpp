@@ -11,6 +11,8 @@ constexpr std::uint32_t kFreeSector = 0xFFFFFFFF;
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr std::size_t kHeaderBytes = 512;
 constexpr std::size_t kDirectoryEntryBytes = 128;
+constexpr std::size_t kMiniSectorBytes = 64;
+constexpr std::size_t kMaxWorkbookEntries = 16;
 
 std::uint32_t u16(std::string_view b, std::size_t at) {
     return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
@@ -78,11 +80,10 @@ public:
     }
     // The same in the mini stream: the sectors of 64 bytes that the root
     // entry's chain holds, chained by the mini FAT.
-    Chain miniChain(std::uint32_t start, std::string_view miniStream, const std::vector<std::uint32_t>& miniFat) const {
-        const std::size_t bytes = std::size_t{1} << u16(file_, 0x20);
+    static Chain miniChain(std::uint32_t start, std::string_view miniStream, const std::vector<std::uint32_t>& miniFat) {
         return follow(miniFat, start, [&](std::uint32_t s) -> std::optional<std::string_view> {
-            if ((std::uint64_t{s} + 1) * bytes > miniStream.size()) return std::nullopt;
-            return miniStream.substr(std::size_t{s} * bytes, bytes);
+            if ((std::uint64_t{s} + 1) * kMiniSectorBytes > miniStream.size()) return std::nullopt;
+            return miniStream.substr(std::size_t{s} * kMiniSectorBytes, kMiniSectorBytes);
         });
     }
 
@@ -202,13 +203,18 @@ std::optional<std::uint64_t> xlsDeclaredCells(std::string_view file) {
         if (isWorkbookName(entry)) entries.push_back(entry);
     }
     if (entries.empty()) return std::nullopt;
+    // A workbook has one; thousands would each be followed through the file.
+    if (entries.size() > kMaxWorkbookEntries) return kUncountedXlsCells;
     // A stream no longer than the cut-off lives in the mini stream, when the
     // file has a mini FAT; the root entry's chain holds the mini stream.
     const bool hasMiniFat = u32(file, 0x40) > 0;
     const std::uint32_t miniCutOff = hasMiniFat ? u32(file, 0x38) : 0;
     CompoundFile::Chain miniStream;
     std::vector<std::uint32_t> miniFat;
-    if (hasMiniFat && roots.size() == 1) {
+    // A mini stream is read only as the format has it: one root entry, mini
+    // sectors of 64 bytes.
+    const bool miniReadable = hasMiniFat && roots.size() == 1 && u16(file, 0x20) == 6;
+    if (miniReadable) {
         miniStream = cf.chain(u32(roots[0], 116));
         const CompoundFile::Chain table = cf.chain(u32(file, 0x3C));
         for (std::size_t i = 0; i + 4 <= table.bytes.size(); i += 4) miniFat.push_back(u32(table.bytes, i));
@@ -219,7 +225,7 @@ std::optional<std::uint64_t> xlsDeclaredCells(std::string_view file) {
         std::uint64_t count = kUncountedXlsCells;
         CompoundFile::Chain stream;
         if (u32(entry, 120) > miniCutOff) stream = cf.chain(u32(entry, 116));
-        else if (hasMiniFat && roots.size() == 1 && !miniStream.loops)
+        else if (miniReadable && !miniStream.loops)
             stream = cf.miniChain(u32(entry, 116), miniStream.bytes, miniFat);
         else stream.loops = true;
         if (!stream.loops) count = cellsOfStream(stream.bytes);

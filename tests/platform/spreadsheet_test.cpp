@@ -30,6 +30,11 @@ std::string stream(std::uint16_t version, const std::string& records) {
     return biffRecord(0x0809, le16(version) + le16(0x0010) + std::string(12, '\0')) + records;
 }
 
+std::string withMiniSectorShift(std::string file, std::uint16_t shift) {
+    file.replace(0x20, 2, le16(shift));
+    return file;
+}
+
 // The file with the FAT entry of `sector` pointing to `next`.
 std::string relinked(std::string file, std::uint32_t sector, std::uint32_t next) {
     file.replace(512 + 4 * sector, 4, le32(next));
@@ -46,6 +51,8 @@ TEST(XlsDeclaredCells, CountsTheCellsLibfreexlMakesForEveryWorksheet) {
     const std::vector<Case> cases = {
         {"declared, mini stream", xlsWorkbook({levelSheet({{2, 8}})}), 16},
         {"declared, sectors of its own", xlsWorkbook({levelSheet({{2, 8}})}, kRegular), 16},
+        {"mini sectors other than of 64 bytes", withMiniSectorShift(xlsWorkbook({levelSheet({{2, 8}})}), 0xFFFF),
+         kUncountedXlsCells},
         {"a far cell declared", xlsWorkbook({levelSheet({{65536, 256}})}), vast},
         {"every worksheet", xlsWorkbook({levelSheet({{65536, 256}}), {{}, {{65536, 256}}}, {{}, {{10, 10}}}}), 2 * vast + 100},
         {"undeclared: as far as the cells reach", xlsWorkbook({levelSheet(std::nullopt)}), 2 * 8},
@@ -60,6 +67,8 @@ TEST(XlsDeclaredCells, CountsTheCellsLibfreexlMakesForEveryWorksheet) {
         {"no BOF first", compoundFile({{"Workbook", biffRecord(0x0200, std::string(14, '\0')) + stream(0x0600, "")}}),
          kUncountedXlsCells},
         {"a BIFF version libfreexl does not read", compoundFile({{"Workbook", stream(0x0400, "")}}), kUncountedXlsCells},
+        {"streams named so beyond counting", compoundFile(std::vector<CompoundStream>(17, {"Book", stream(0x0600, "")})),
+         kUncountedXlsCells},
         // The stream's sectors are 1 on: its last links back to its first.
         {"a chain of sectors in a loop",
          relinked(xlsWorkbook({levelSheet({{2, 8}})}, kRegular),
