@@ -227,7 +227,7 @@ std::optional<std::uint64_t> xlsDeclaredCells(std::string_view file) {
         if (u32(entry, 120) > miniCutOff) stream = cf.chain(u32(entry, 116));
         else if (miniReadable && !miniStream.loops)
             stream = cf.miniChain(u32(entry, 116), miniStream.bytes, miniFat);
-        else stream.loops = true;
+        else stream.loops = true;  // in a mini stream that cannot be read as libfreexl would
         if (!stream.loops) count = cellsOfStream(stream.bytes);
         cells = std::max(cells, count);
     }
