@@ -1,5 +1,6 @@
 // The converters on large collections: an SLC collection of 10,000 levels,
-// and a workbook of 10,000 rows written and read back.
+// and a workbook of 10,000 rows written and read back; the CSV LibreOffice
+// writes for a sheet with a level in row 1,000,000, read as it comes.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -61,6 +62,22 @@ void BM_ReadWorkbook(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * book.size()));
 }
 BENCHMARK(BM_ReadWorkbook)->Unit(benchmark::kMillisecond);
+
+// A million lines of eight empty fields between two levels, in the pieces of
+// 64 kB the conversion hands on. (What it holds meanwhile, the two rows, is
+// held to a memory limit by the import's tests.)
+void BM_ReadCsvOfAMillionRows(benchmark::State& state) {
+    std::string csv = "#####|#@$.#|#####,5,3,1,A,,T1,\n";
+    for (int n = 0; n < 999998; ++n) csv += ",,,,,,,\n";
+    csv += "#####|#.$@#|#####,5,3,1,B,,T2,\n";
+    for (auto _ : state) {
+        CsvWorkbookReader reader;
+        for (std::size_t at = 0; at < csv.size(); at += 1 << 16) reader.read(std::string_view(csv).substr(at, 1 << 16));
+        if (reader.finish().size() != 2) state.SkipWithError("rows lost");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * csv.size()));
+}
+BENCHMARK(BM_ReadCsvOfAMillionRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

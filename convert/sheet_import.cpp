@@ -1,6 +1,8 @@
 #include "convert/sheet_import.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "play/level_navigation.h"
 #include "platform/codepage.h"
@@ -26,9 +28,18 @@ std::string cleanCell(const std::string& text) {
     return out;
 }
 
+// Adds row `number` of the sheet to the grid when it is the first row or
+// holds text.
+void keepRow(SheetGrid& grid, SheetRowNumbers& numbers, std::size_t number, std::vector<std::string>&& row) {
+    if (number != 1 && std::all_of(row.begin(), row.end(), [](const std::string& cell) { return cell.empty(); })) return;
+    grid.push_back(std::move(row));
+    numbers.push_back(number);
+}
+
 class TableReader : public xml::ElementHandler {
 public:
     SheetGrid grid;
+    SheetRowNumbers numbers;
     void startElement(const std::string& name, const xml::Attributes&) override {
         if (done_) return;
         if (name == "table") ++depth_;
@@ -47,7 +58,7 @@ public:
             if (row_.size() < kSheetColumns) row_.push_back(cleanCell(cell_));
             inCell_ = false;
         } else if (depth_ == 1 && name == "tr" && inRow_) {
-            grid.push_back(std::move(row_));
+            keepRow(grid, numbers, ++rowsRead_, std::move(row_));
             row_.clear();
             inRow_ = false;
         }
@@ -59,6 +70,7 @@ public:
 
 private:
     int depth_ = 0;
+    std::size_t rowsRead_ = 0;
     bool done_ = false, inRow_ = false, inCell_ = false;
     std::vector<std::string> row_;
     std::string cell_;
@@ -71,81 +83,136 @@ const std::string& cellOf(const std::vector<std::string>& row, std::size_t colum
 
 bool contains(const std::string& cell, const std::string& text) { return cell.find(text) != std::string::npos; }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace
 
-SheetGrid readHtmlWorkbook(std::string_view bytes) {
+SheetGrid readHtmlWorkbook(std::string_view bytes, SheetRowNumbers* rowNumbers) {
     TableReader reader;
     xml::parseHtml(bytes, reader);
+    if (rowNumbers) *rowNumbers = std::move(reader.numbers);
     return std::move(reader.grid);
 }
 
-SheetGrid readCsvWorkbook(std::string_view utf8) {
-    if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
-    SheetGrid grid;
-    std::vector<std::string> row;
-    std::string field;
-    bool quoted = false, fieldStarted = false;
-    auto endField = [&] {
-        if (row.size() < kSheetColumns) row.push_back(cp::utf8ToGbk(field));
-        field.clear();
-        fieldStarted = false;
-    };
-    auto endRow = [&] {
-        endField();
-        grid.push_back(std::move(row));
-        row.clear();
-    };
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        if (quoted) {
-            if (c != '"') field += c;
-            else if (i + 1 < utf8.size() && utf8[i + 1] == '"') field += utf8[++i];
-            else quoted = false;
-        } else if (c == '"') {
-            quoted = true;
-            fieldStarted = true;
-        } else if (c == ',') {
-            endField();
-            fieldStarted = true;
-        } else if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-            endRow();
-        } else {
-            field += c;
-            fieldStarted = true;
+SheetGrid readCsvWorkbook(std::string_view utf8, SheetRowNumbers* rowNumbers) {
+    CsvWorkbookReader reader;
+    reader.read(utf8);
+    return reader.finish(rowNumbers);
+}
+
+void CsvWorkbookReader::read(std::string_view piece) {
+    for (const char c : piece) {
+        if (!started_) {
+            if (c == kByteOrderMark[bomBytes_]) {
+                if (++bomBytes_ == kByteOrderMark.size()) started_ = true;
+                continue;
+            }
+            started_ = true;
+            for (std::size_t i = 0; i < bomBytes_; ++i) take(kByteOrderMark[i]);
         }
+        take(c);
     }
-    if (fieldStarted || !field.empty() || !row.empty()) endRow();
-    return grid;
+}
+
+SheetGrid CsvWorkbookReader::finish(SheetRowNumbers* rowNumbers) {
+    if (!started_) {
+        started_ = true;
+        for (std::size_t i = 0; i < bomBytes_; ++i) take(kByteOrderMark[i]);
+    }
+    if (fieldStarted_ || !field_.empty() || !row_.empty()) endRow();
+    if (rowNumbers) *rowNumbers = std::move(numbers_);
+    return std::move(grid_);
+}
+
+void CsvWorkbookReader::take(char c) {
+    if (afterCr_) {
+        afterCr_ = false;
+        if (c == '\n') return;  // CR LF ends one row
+    }
+    if (quoted_) {
+        if (!quoteInQuotes_) {
+            if (c == '"') quoteInQuotes_ = true;
+            else if (row_.size() < kSheetColumns) field_ += c;
+            return;
+        }
+        quoteInQuotes_ = false;
+        if (c == '"') {  // a doubled quote is one
+            if (row_.size() < kSheetColumns) field_ += c;
+            return;
+        }
+        quoted_ = false;  // that quote closed the field; c follows it
+    }
+    if (c == '"') {
+        quoted_ = true;
+        fieldStarted_ = true;
+    } else if (c == ',') {
+        endField();
+        fieldStarted_ = true;
+    } else if (c == '\r' || c == '\n') {
+        afterCr_ = c == '\r';
+        endRow();
+    } else {
+        if (row_.size() < kSheetColumns) field_ += c;
+        fieldStarted_ = true;
+    }
+}
+
+void CsvWorkbookReader::endField() {
+    if (row_.size() < kSheetColumns) row_.push_back(cp::utf8ToGbk(field_));
+    field_.clear();
+    fieldStarted_ = false;
+}
+
+void CsvWorkbookReader::endRow() {
+    endField();
+    keepRow(grid_, numbers_, ++rowsRead_, std::move(row_));
+    row_.clear();
 }
 
 WorkbookLoad loadWorkbook(const std::string& path) {
     WorkbookLoad load;
-    const std::optional<std::string> bytes = files::readBytes(path);
+    std::optional<std::string> bytes = files::readBytes(path);
     if (!bytes) return load;
+    bool xlsTooLarge = false;
     if (bytes->starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
         // An .xls workbook (the compound file of the spreadsheet programs).
-        if (auto rows = sheet::readXls(path, static_cast<int>(kSheetColumns))) {
+        bytes.reset();
+        std::size_t rowsRead = 0;
+        const sheet::XlsStatus xls =
+            sheet::readXls(path, static_cast<int>(kSheetColumns), [&](std::vector<std::string>&& cells) {
+                keepRow(load.grid, load.rowNumbers, ++rowsRead, std::move(cells));
+            });
+        if (xls == sheet::XlsStatus::Ok) {
             load.status = WorkbookStatus::Ok;
-            load.grid = std::move(*rows);
+            return load;
         }
-        return load;
-    }
-    const std::size_t start = bytes->find_first_not_of(" \t\r\n\xEF\xBB\xBF");
-    if (start != std::string::npos && (*bytes)[start] == '<') {
-        if (bytes->size() > xml::kMaxDocumentBytes) return load;
-        load.status = WorkbookStatus::Ok;
-        load.grid = readHtmlWorkbook(*bytes);
-        return load;
-    }
-    const sheet::CsvResult csv = sheet::convertToCsv(path);
-    if (csv.status == sheet::CsvStatus::NoLibreOffice) {
-        load.status = WorkbookStatus::NoLibreOffice;
-    } else if (csv.status == sheet::CsvStatus::Ok) {
-        load.status = WorkbookStatus::Ok;
-        load.grid = readCsvWorkbook(csv.utf8);
+        load.grid.clear();
+        load.rowNumbers.clear();
+        if (xls == sheet::XlsStatus::Unreadable) return load;
+        // Declared too large to read directly: LibreOffice reads it, at the
+        // cost of the cells it holds.
+        xlsTooLarge = true;
     } else {
-        load.status = WorkbookStatus::ConversionFailed;
+        const std::size_t start = bytes->find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+        if (start != std::string::npos && (*bytes)[start] == '<') {
+            if (bytes->size() > xml::kMaxDocumentBytes) return load;
+            load.status = WorkbookStatus::Ok;
+            load.grid = readHtmlWorkbook(*bytes, &load.rowNumbers);
+            return load;
+        }
+        bytes.reset();
+    }
+    CsvWorkbookReader csv;
+    switch (sheet::convertToCsv(path, [&](std::string_view piece) { csv.read(piece); })) {
+    case sheet::CsvStatus::Ok:
+        load.status = WorkbookStatus::Ok;
+        load.grid = csv.finish(&load.rowNumbers);
+        break;
+    case sheet::CsvStatus::NoLibreOffice:
+        load.status = xlsTooLarge ? WorkbookStatus::TooLargeWithoutLibreOffice : WorkbookStatus::NoLibreOffice;
+        break;
+    case sheet::CsvStatus::TooLarge: load.status = WorkbookStatus::TooLarge; break;
+    case sheet::CsvStatus::Failed: load.status = WorkbookStatus::ConversionFailed; break;
     }
     return load;
 }

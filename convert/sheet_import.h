@@ -7,23 +7,55 @@
 #include <vector>
 
 // Rows of cell texts (GBK), row 1 the header; only the eight columns the
-// import uses are kept.
+// import uses are kept. Of the rows after the first, only those that hold
+// text in one of the eight columns: an empty row is no level, and a sheet
+// costs what it holds, not the range it spans. The first row stays whatever
+// it holds (the header check reads it).
 using SheetGrid = std::vector<std::vector<std::string>>;
 constexpr std::size_t kSheetColumns = 8;
+// The worksheet's row number (1 on) of each row of a grid.
+using SheetRowNumbers = std::vector<std::size_t>;
 
 // The HTML-table workbook (the export's own, or a page a spreadsheet program
 // saved): the rows of its first table, entities decoded.
-SheetGrid readHtmlWorkbook(std::string_view bytes);
+SheetGrid readHtmlWorkbook(std::string_view bytes, SheetRowNumbers* rowNumbers = nullptr);
 // A worksheet as CSV (commas, double quotes, UTF-8).
-SheetGrid readCsvWorkbook(std::string_view utf8);
+SheetGrid readCsvWorkbook(std::string_view utf8, SheetRowNumbers* rowNumbers = nullptr);
 
-enum class WorkbookStatus { Ok, Unreadable, NoLibreOffice, ConversionFailed };
+// The same CSV read piece by piece, as the conversion hands it on: the
+// pieces may end anywhere, inside a field, a quote or a line end.
+class CsvWorkbookReader {
+public:
+    void read(std::string_view piece);
+    // The grid of all the pieces read.
+    SheetGrid finish(SheetRowNumbers* rowNumbers = nullptr);
+
+private:
+    void take(char c);
+    void endField();
+    void endRow();
+    SheetGrid grid_;
+    SheetRowNumbers numbers_;
+    std::size_t rowsRead_ = 0;
+    std::vector<std::string> row_;
+    std::string field_;
+    std::size_t bomBytes_ = 0;  // of the byte order mark at the start, while it may still come
+    bool started_ = false, quoted_ = false, quoteInQuotes_ = false, afterCr_ = false, fieldStarted_ = false;
+};
+
+enum class WorkbookStatus { Ok, Unreadable, NoLibreOffice, ConversionFailed, TooLarge, TooLargeWithoutLibreOffice };
 struct WorkbookLoad {
     WorkbookStatus status = WorkbookStatus::Unreadable;
     SheetGrid grid;
+    SheetRowNumbers rowNumbers;
 };
 // Reads the workbook file (a game path) by what its bytes are: an .xls
-// workbook, an HTML page, or else a workbook LibreOffice converts.
+// workbook, an HTML page, or else a workbook LibreOffice converts. An .xls
+// workbook that declares a range too large to read directly (libfreexl would
+// make room for every cell of it) is converted by LibreOffice too, which
+// costs as much as the cells the sheet holds; without LibreOffice it is
+// TooLargeWithoutLibreOffice. TooLarge: LibreOffice's CSV of the sheet
+// passed its size limit.
 WorkbookLoad loadWorkbook(const std::string& path);
 
 // The spreadsheet name of column n (1 "A", 27 "AA", 256 "IV", 702 "ZZ").

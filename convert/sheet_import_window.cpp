@@ -17,10 +17,13 @@ int window() { return G().convert.sheetImportWindow; }
 std::string text(const char* control) { return ui::text(window(), gbk(control)); }
 bool checked(const char* control) { return ui::isChecked(window(), gbk(control)); }
 
-void showGrid() {
-    std::vector<std::string> captions;
+// The rows are captioned with their numbers in the worksheet, which skip
+// the empty rows the grid leaves out.
+void showGrid(const SheetRowNumbers& rowNumbers) {
+    std::vector<std::string> captions, rowCaptions;
     for (std::size_t c = 1; c <= kSheetColumns; ++c) captions.push_back(columnLetters(static_cast<int>(c)));
-    ui::setGridCells(window(), gbk("表格1"), captions, G().convert.sheetGrid);
+    for (const std::size_t n : rowNumbers) rowCaptions.push_back(std::to_string(n));
+    ui::setGridCells(window(), gbk("表格1"), captions, G().convert.sheetGrid, rowCaptions);
 }
 
 void showLoadFailure(WorkbookStatus status, const std::string& path) {
@@ -32,6 +35,16 @@ void showLoadFailure(WorkbookStatus status, const std::string& path) {
         break;
     case WorkbookStatus::ConversionFailed:
         message = gbk("LibreOffice 无法读取此表格文件：") + files::displayPath(path);
+        break;
+    case WorkbookStatus::TooLarge:
+        message = gbk("此表格文件的范围太大，无法载入：") + files::displayPath(path) + "\r\n" +
+                  gbk("表格的行和列（连同其间的空行、空列）超出了能读取的大小。"
+                      "请在表格程序中删去多余的行和列，另存后再载入。");
+        break;
+    case WorkbookStatus::TooLargeWithoutLibreOffice:
+        message = gbk("此 xls 文件声明的表格范围太大，直接读取会占用过多内存：") + files::displayPath(path) + "\r\n" +
+                  gbk("请安装 LibreOffice 的表格组件（Debian 软件包 libreoffice-calc-nogui）后再载入，"
+                      "或在表格程序中删去多余的行和列，另存后再载入。");
         break;
     default: message = gbk("无法读取此表格文件：") + files::displayPath(path); break;
     }
@@ -95,9 +108,10 @@ void loadSheet() {
     }
     // A load replaces the grid, whatever it held.
     WorkbookLoad load = loadWorkbook(path);
-    c.sheetGrid = load.status == WorkbookStatus::Ok ? std::move(load.grid) : SheetGrid{};
-    c.sheetLoaded = load.status == WorkbookStatus::Ok ? 1 : 0;
-    showGrid();
+    const bool loaded = load.status == WorkbookStatus::Ok;
+    c.sheetGrid = loaded ? std::move(load.grid) : SheetGrid{};
+    c.sheetLoaded = loaded ? 1 : 0;
+    showGrid(loaded ? load.rowNumbers : SheetRowNumbers{});
     // The window was closed during a conversion: nothing more is said.
     if (load.status != WorkbookStatus::Ok && ui::isVisible(window(), "")) showLoadFailure(load.status, path);
 }

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -215,14 +216,26 @@ std::string findProgram(const std::string& name, const std::string& folder) {
 }
 
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,
-              int timeLimitMs) {
+              int timeLimitMs, std::int64_t fileSizeLimit,
+              const std::vector<std::pair<std::string, std::string>>& environment) {
     RunResult r;
     QProcess p;
     QStringList list;
     for (const std::string& a : args) list << q(a);
     p.setWorkingDirectory(q(files::toNative(workingFolder)));
+    if (!environment.empty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : environment) env.insert(q(name), q(value));
+        p.setProcessEnvironment(env);
+    }
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    p.setChildProcessModifier([fileSizeLimit] {
+        ::setpgid(0, 0);
+        if (fileSizeLimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    });
     p.start(q(program), list);
     if (!p.waitForStarted(-1)) return r;
     r.started = true;

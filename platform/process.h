@@ -1,8 +1,10 @@
 #pragma once
 // Outside programs: started directly with an argument list (never through a
 // shell), and files or addresses handed to the desktop's default program.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace proc {
@@ -42,9 +44,13 @@ std::string findProgram(const std::string& name, const std::string& folder = "")
 // (a game path) in a process group of its own and waits for it to end. Still
 // running at the time limit in milliseconds (-1: none), or when the game is
 // asked to end, the program is ended with its whole group (SIGKILL), so that
-// the processes it started end with it.
+// the processes it started end with it. With a file size limit in bytes (-1:
+// none) no file the program or its children write grows beyond it: a write
+// past it fails and ends the writer (SIGXFSZ) unless it handles that. The
+// environment variables given are set for the program beside the game's own.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,
-              int timeLimitMs = -1);
+              int timeLimitMs = -1, std::int64_t fileSizeLimit = -1,
+              const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 // Starts the program without waiting for it. onExit runs on the
 // user-interface thread once the program has ended. False (and onExit never

@@ -7,21 +7,35 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/xls_cells.h"
 
 namespace sheet {
 namespace {
 
 // LibreOffice reads bytes that are no workbook as text, and their control
 // bytes end up in the cells; no worksheet holds them.
-bool holdsControlBytes(const std::string& csv) {
+bool holdsControlBytes(std::string_view csv) {
     return std::any_of(csv.begin(), csv.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n';
     });
+}
+
+// Hands the file to `piece` a piece at a time, as long as it answers true;
+// false when it answered false or the file could not be read to its end.
+bool eachPiece(const std::filesystem::path& path, const std::function<bool(std::string_view)>& piece) {
+    std::ifstream in(path, std::ios::binary);
+    std::string buffer(1 << 16, '\0');
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (in.gcount() > 0 && !piece(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount()))))
+            return false;
+    }
+    return in.eof();
 }
 
 std::string numberText(double v) {
@@ -59,20 +73,27 @@ int g_conversionTimeLimitMs = 60000;
 
 void setConversionTimeLimit(int ms) { g_conversionTimeLimitMs = ms; }
 
-std::optional<std::vector<std::vector<std::string>>> readXls(const std::string& gamePath, int maxColumns) {
+XlsStatus readXls(const std::string& gamePath, int maxColumns,
+                  const std::function<void(std::vector<std::string>&& cells)>& row) {
+    {
+        const std::optional<std::string> bytes = files::readBytes(gamePath);
+        if (!bytes) return XlsStatus::Unreadable;
+        const std::optional<std::uint64_t> cells = xlsDeclaredCells(*bytes);
+        if (!cells) return XlsStatus::Unreadable;
+        if (*cells > kMaxXlsCells) return XlsStatus::TooLarge;
+    }
     const void* handle = nullptr;
     if (freexl_open(files::toNative(gamePath).c_str(), &handle) != FREEXL_OK) {
         if (handle) freexl_close(handle);
-        return std::nullopt;
+        return XlsStatus::Unreadable;
     }
-    std::vector<std::vector<std::string>> rows;
     unsigned int rowCount = 0;
     unsigned short colCount = 0;
     bool ok = freexl_select_active_worksheet(handle, 0) == FREEXL_OK &&
               freexl_worksheet_dimensions(handle, &rowCount, &colCount) == FREEXL_OK;
     const unsigned short cols = static_cast<unsigned short>(std::min<int>(colCount, maxColumns));
     for (unsigned int r = 0; ok && r < rowCount; ++r) {
-        std::vector<std::string> row;
+        std::vector<std::string> cells;
         for (unsigned short c = 0; c < cols; ++c) {
             FreeXL_CellValue v;
             if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) {
@@ -80,38 +101,37 @@ std::optional<std::vector<std::vector<std::string>>> readXls(const std::string& 
                 break;
             }
             switch (v.type) {
-            case FREEXL_CELL_INT: row.push_back(std::to_string(v.value.int_value)); break;
-            case FREEXL_CELL_DOUBLE: row.push_back(numberText(v.value.double_value)); break;
+            case FREEXL_CELL_INT: cells.push_back(std::to_string(v.value.int_value)); break;
+            case FREEXL_CELL_DOUBLE: cells.push_back(numberText(v.value.double_value)); break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME: row.push_back(cp::utf8ToGbk(v.value.text_value ? v.value.text_value : "")); break;
-            default: row.emplace_back(); break;
+            case FREEXL_CELL_TIME: cells.push_back(cp::utf8ToGbk(v.value.text_value ? v.value.text_value : "")); break;
+            default: cells.emplace_back(); break;
             }
         }
-        rows.push_back(std::move(row));
+        if (ok) row(std::move(cells));
     }
     freexl_close(handle);
-    if (!ok) return std::nullopt;
-    return rows;
+    return ok ? XlsStatus::Ok : XlsStatus::Unreadable;
 }
 
-CsvResult convertToCsv(const std::string& gamePath) {
-    CsvResult result;
+CsvStatus convertToCsv(const std::string& gamePath, const std::function<void(std::string_view piece)>& read) {
     std::string program = proc::findProgram("soffice");
     if (program.empty()) program = proc::findProgram("libreoffice");
-    if (program.empty()) {
-        result.status = CsvStatus::NoLibreOffice;
-        return result;
-    }
+    if (program.empty()) return CsvStatus::NoLibreOffice;
     TempFolder temp;
-    if (temp.path.empty()) return result;
+    if (temp.path.empty()) return CsvStatus::Failed;
     const std::filesystem::path profile = temp.path / "profile";
     const std::filesystem::path out = temp.path / "out";
+    // LibreOffice's own temporary files go with ours, also when it is ended
+    // or stops at the size limit.
+    const std::filesystem::path tmp = temp.path / "tmp";
     std::error_code ec;
     std::filesystem::create_directories(profile / "user", ec);
     std::filesystem::create_directories(out, ec);
+    std::filesystem::create_directories(tmp, ec);
     std::ofstream(profile / "user" / "registrymodifications.xcu") << kProfileSettings;
     // An absolute path: a file name can never be read as an option.
     const std::string input = std::filesystem::absolute(files::toNative(gamePath)).string();
@@ -122,19 +142,25 @@ CsvResult convertToCsv(const std::string& gamePath) {
         "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,1",
         "--outdir", out.string(), input,
     };
-    const proc::RunResult run = proc::run(program, args, files::fromNative(temp.path.string()), g_conversionTimeLimitMs);
-    if (!run.started || run.exitCode != 0) return result;
-    for (const auto& entry : std::filesystem::directory_iterator(out, ec)) {
-        if (entry.path().extension() != ".csv") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        result.utf8 = bytes.str();
-        if (holdsControlBytes(result.utf8)) result.utf8.clear();
-        else result.status = CsvStatus::Ok;
-        break;
-    }
-    return result;
+    const proc::RunResult run = proc::run(program, args, files::fromNative(temp.path.string()), g_conversionTimeLimitMs,
+                                          static_cast<std::int64_t>(kMaxCsvBytes), {{"TMPDIR", tmp.string()}});
+    if (!run.started) return CsvStatus::Failed;
+    std::filesystem::path csv;
+    for (const auto& entry : std::filesystem::directory_iterator(out, ec))
+        if (entry.path().extension() == ".csv") {
+            csv = entry.path();
+            break;
+        }
+    // Cut at the limit: whether LibreOffice took that well or not, the sheet is too large.
+    if (!csv.empty() && std::filesystem::file_size(csv, ec) >= kMaxCsvBytes) return CsvStatus::TooLarge;
+    if (run.exitCode != 0 || csv.empty()) return CsvStatus::Failed;
+    if (!eachPiece(csv, [](std::string_view piece) { return !holdsControlBytes(piece); })) return CsvStatus::Failed;
+    if (!eachPiece(csv, [&](std::string_view piece) {
+            read(piece);
+            return true;
+        }))
+        return CsvStatus::Failed;
+    return CsvStatus::Ok;
 }
 
 }  // namespace sheet

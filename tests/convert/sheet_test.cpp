@@ -124,6 +124,78 @@ TEST(SheetReaders, CsvQuotesCommasAndLineBreaks) {
     EXPECT_TRUE(readCsvWorkbook("").empty());
 }
 
+const std::string kGbkPage = "<meta http-equiv=Content-Type content=\"text/html; charset=gb2312\">";
+
+// Rows that hold no text in the eight columns read are no part of the grid,
+// but for the first, which the header check reads; each row kept has its
+// number in the worksheet.
+TEST(SheetReaders, RowsThatHoldNoTextAreLeftOutButTheFirst) {
+    struct Reads {
+        SheetGrid grid;
+        SheetRowNumbers numbers;
+        bool operator==(const Reads&) const = default;
+    };
+    struct Case {
+        const char* name;
+        std::string html, csv;
+        Reads fromHtml, fromCsv;
+    };
+    const std::string map = gbk("关卡数据");
+    const std::vector<Case> cases = {
+        {"an empty first row stays", "<table><tr><td></td></tr><tr><td>a</td></tr></table>", "\r\na\r\n",
+         {{{""}, {"a"}}, {1, 2}}, {{{""}, {"a"}}, {1, 2}}},
+        {"empty rows between and after levels",
+         kGbkPage + "<table><tr><td>" + map + "</td></tr><tr></tr><tr><td>L1</td></tr><tr><td></td><td></td></tr>"
+                    "<tr><td>L2</td></tr><tr></tr></table>",
+         cp::gbkToUtf8(map) + "\r\n\r\nL1\r\n,\r\nL2\r\n\r\n", {{{map}, {"L1"}, {"L2"}}, {1, 3, 5}},
+         {{{map}, {"L1"}, {"L2"}}, {1, 3, 5}}},
+        {"text beyond the eighth column only",
+         "<table><tr><td>h</td></tr><tr><td></td><td></td><td></td><td></td><td></td><td></td><td></td><td></td>"
+         "<td>far</td></tr><tr><td>L</td></tr></table>",
+         "h\r\n,,,,,,,,far\r\nL\r\n", {{{"h"}, {"L"}}, {1, 3}}, {{{"h"}, {"L"}}, {1, 3}}},
+        // A page's cell of blanks is empty; a CSV field of a blank is not.
+        {"blank cells", "<table><tr><td>h</td></tr><tr><td>&nbsp;</td><td>  </td></tr><tr><td>x</td></tr></table>",
+         "h\n,,\n \nx\n", {{{"h"}, {"x"}}, {1, 3}}, {{{"h"}, {" "}, {"x"}}, {1, 3, 4}}},
+    };
+    for (const Case& c : cases) {
+        Reads html, csv;
+        html.grid = readHtmlWorkbook(c.html, &html.numbers);
+        csv.grid = readCsvWorkbook(c.csv, &csv.numbers);
+        EXPECT_TRUE(html == c.fromHtml) << c.name << ": " << testing::PrintToString(html.grid);
+        EXPECT_TRUE(csv == c.fromCsv) << c.name << ": " << testing::PrintToString(csv.grid);
+    }
+}
+
+// LibreOffice's CSV comes in pieces that end anywhere: inside the byte order
+// mark, a quoted field, a doubled quote, a CR LF or a GBK character.
+TEST(SheetReaders, CsvReadInPiecesReadsAsWhole) {
+    const std::string csv = "\xEF\xBB\xBF" "a,\"b,\"\"c\"\"\"\r\n\"x\r\ny\"\"\",\xE6\x8E\xA8\r\n\r\n,,\n1,2,3,4,5,6,7,8,9,\"10\"\r\n\"z\"\"\"";
+    SheetRowNumbers wholeNumbers;
+    const SheetGrid whole = readCsvWorkbook(csv, &wholeNumbers);
+    ASSERT_EQ(whole.size(), 4u);
+    EXPECT_EQ(whole[0], (std::vector<std::string>{"a", "b,\"c\""}));
+    EXPECT_EQ(whole[1], (std::vector<std::string>{"x\r\ny\"", gbk("推")}));
+    EXPECT_EQ(wholeNumbers, (SheetRowNumbers{1, 2, 5, 6}));
+    const auto inPieces = [&](const std::vector<std::size_t>& cuts) {
+        CsvWorkbookReader reader;
+        std::size_t from = 0;
+        for (const std::size_t cut : cuts) {
+            reader.read(std::string_view(csv).substr(from, cut - from));
+            from = cut;
+        }
+        reader.read(std::string_view(csv).substr(from));
+        SheetRowNumbers numbers;
+        SheetGrid grid = reader.finish(&numbers);
+        return std::make_pair(grid, numbers);
+    };
+    for (std::size_t cut = 0; cut <= csv.size(); ++cut) EXPECT_EQ(inPieces({cut}), std::make_pair(whole, wholeNumbers)) << cut;
+    std::vector<std::size_t> everyByte;
+    for (std::size_t cut = 1; cut < csv.size(); ++cut) everyByte.push_back(cut);
+    EXPECT_EQ(inPieces(everyByte), std::make_pair(whole, wholeNumbers));
+    // A byte order mark cut short is text.
+    EXPECT_EQ(readCsvWorkbook("\xEF\xBB" "a"), (SheetGrid{{cp::utf8ToGbk("\xEF\xBB" "a")}}));
+}
+
 TEST(SheetImport, ColumnLetters) {
     const std::vector<std::pair<int, std::string>> cases = {
         {1, "A"}, {26, "Z"}, {27, "AA"}, {28, "AB"}, {52, "AZ"}, {53, "BA"}, {256, "IV"}, {702, "ZZ"}};
@@ -181,6 +253,53 @@ TEST(SheetImport, EachFilterDropsOrKeepsAsItSays) {
          {true, false, false, false}},
     };
     for (const Case& c : cases) EXPECT_EQ(keep(c.f), c.kept) << c.name;
+}
+
+// A sheet written out as each reader takes it: an ordinary sheet, whose
+// rows all hold text, comes back as the same grid whatever it is read from,
+// every row numbered; the empty rows of another write no level, whole or
+// filtered.
+TEST(SheetImport, EmptyRowsWriteNoLevel) {
+    const SheetGrid grid = mixedSheet();
+    const auto html = [](const SheetGrid& g) {
+        std::string t = kGbkPage + "<table>";
+        for (const auto& row : g) {
+            t += "<tr>";
+            for (const std::string& cell : row) t += "<td>" + cell + "</td>";
+            t += "</tr>";
+        }
+        return t + "</table>";
+    };
+    const auto csv = [](const SheetGrid& g) {
+        std::string t;
+        for (const auto& row : g) {
+            for (std::size_t c = 0; c < row.size(); ++c) t += (c ? ",\"" : "\"") + cp::gbkToUtf8(row[c]) + "\"";
+            t += "\r\n";
+        }
+        return t;
+    };
+    SheetRowNumbers numbers;
+    EXPECT_EQ(readHtmlWorkbook(html(grid), &numbers), grid);
+    EXPECT_EQ(numbers, (SheetRowNumbers{1, 2, 3, 4, 5}));
+    EXPECT_EQ(readCsvWorkbook(csv(grid), &numbers), grid);
+    EXPECT_EQ(numbers, (SheetRowNumbers{1, 2, 3, 4, 5}));
+
+    SheetGrid spaced = {grid[0], {}, grid[1], {"", "", "", "", "", "", "", ""}, grid[2], grid[3], {}, {}, grid[4], {}};
+    const SheetFilters keepAll, dropBob = [] {
+        SheetFilters f;
+        f.authorOn = true;
+        f.author = "Bob";
+        return f;
+    }();
+    for (const SheetGrid& read : {readHtmlWorkbook(html(spaced)), readCsvWorkbook(csv(spaced))}) {
+        ASSERT_EQ(read, grid);
+        for (const SheetFilters& f : {keepAll, dropBob}) {
+            const std::vector<bool> kept = rowsKept(read, f), expected = rowsKept(grid, f);
+            EXPECT_EQ(kept, expected);
+            EXPECT_EQ(sheetLevelFileText(read, &kept, false), sheetLevelFileText(grid, &expected, false));
+        }
+        EXPECT_EQ(sheetLevelFileText(read, nullptr, true), sheetLevelFileText(grid, nullptr, true));
+    }
 }
 
 TEST(SheetImport, LevelFileWholeAndFiltered) {

@@ -27,7 +27,9 @@
 #include "platform/spreadsheet.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
+#include "support/memory_limit.h"
 #include "support/processes.h"
+#include "support/workbook_files.h"
 
 using testing_support::GameTest;
 using testing_support::triggerMenuItem;
@@ -57,6 +59,15 @@ std::vector<LevelValues> levelsOf(const std::string& bytes) {
         out.push_back({{lines.begin(), lines.end()}, k.title, k.author, k.adapter, k.time});
     }
     return out;
+}
+
+// The files of the run directory with their bytes, by name.
+std::vector<std::pair<std::string, std::string>> filesOf(const testing_support::TempRunDir& dir) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.native()))
+        if (e.is_regular_file()) files.emplace_back(e.path().filename().string(), dir.read(e.path().filename().string()));
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 class SheetCommands : public GameTest {
@@ -116,6 +127,12 @@ protected:
     void load(const std::string& nameUtf8) {
         dialogs.fileChoices.push_back(dir.gamePath(nameUtf8));
         click("按钮1");
+    }
+    void loadWithoutLibreOffice(const std::string& nameUtf8) {
+        const std::string path = std::getenv("PATH");
+        setenv("PATH", "/nonexistent", 1);
+        load(nameUtf8);
+        setenv("PATH", path.c_str(), 1);
     }
     void convertAll(const std::string& outUtf8) {
         dialogs.fileChoices.push_back(dir.gamePath(outUtf8));
@@ -239,11 +256,13 @@ TEST(SheetXls, NumberCellsReadAsTheirShortestDecimals) {
                                         files::runDir());
     ASSERT_TRUE(r.started);
     ASSERT_EQ(r.exitCode, 0);
-    const auto rows = sheet::readXls(files::runDir() + "\\numbers.xls", 10);
-    ASSERT_TRUE(rows.has_value());
+    std::vector<std::vector<std::string>> rows;
+    ASSERT_EQ(sheet::readXls(files::runDir() + "\\numbers.xls", 10,
+                             [&](std::vector<std::string>&& cells) { rows.push_back(std::move(cells)); }),
+              sheet::XlsStatus::Ok);
     const std::vector<std::vector<std::string>> expected = {{"1.5", "7", "#@$.", "-0.25"},
                                                             {"3.14159265358979", "", "100000", "0.1"}};
-    EXPECT_EQ(*rows, expected);
+    EXPECT_EQ(rows, expected);
 }
 
 
@@ -387,10 +406,7 @@ TEST_F(SheetCommands, FailedLoadsSaySoAndLeaveNothingLoaded) {
         EXPECT_EQ(G().convert.sheetLoaded, 0);
         load("missing.xlsx");
         EXPECT_EQ(G().convert.sheetLoaded, 0);
-        const std::string path = std::getenv("PATH");
-        setenv("PATH", "/nonexistent", 1);
-        load("broken.xlsx");
-        setenv("PATH", path.c_str(), 1);
+        loadWithoutLibreOffice("broken.xlsx");
         EXPECT_EQ(G().convert.sheetLoaded, 0);
     });
     const std::vector<std::string> texts = dialogs.texts();
@@ -404,21 +420,18 @@ TEST_F(SheetCommands, FailedLoadsSaySoAndLeaveNothingLoaded) {
 
 // A workbook on which LibreOffice hangs: the conversion is ended at its time
 // limit together with every process the converter started, the load fails
-// with the conversion's message, and nothing is loaded or written.
+// with the conversion's message, and nothing is loaded or written (what the
+// converter left in its temporary folder goes with the conversion's).
 TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
     const std::string bin = this->bin();
     fakeConverter("sleep 30 &\n"
                   "echo $! > '" + bin + "/child.pid'\n"
                   "echo $$ > '" + bin + "/converter.pid'\n"
+                  "t=${TMPDIR:-/tmp}; echo \"$t\" > '" + bin + "/tmpdir'\n"
+                  "[ \"$t\" = /tmp ] || touch \"$t/left behind\"\n"
                   "wait\n");
     dir.write("hang.xlsx", std::string("PK\x03\x04 a workbook that hangs"));
-    const auto filesNow = [&] {
-        std::vector<std::pair<std::string, std::string>> files;
-        for (const auto& e : std::filesystem::directory_iterator(dir.native()))
-            if (e.is_regular_file()) files.emplace_back(e.path().filename().string(), dir.read(e.path().filename().string()));
-        std::sort(files.begin(), files.end());
-        return files;
-    };
+    const auto filesNow = [&] { return filesOf(dir); };
     sheet::setConversionTimeLimit(300);
     const auto before = filesNow();
     qint64 took = 0;
@@ -435,6 +448,11 @@ TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
     EXPECT_EQ(dialogs.texts()[0], "LibreOffice 无法读取此表格文件：" + dir.native() + "/hang.xlsx");
     EXPECT_EQ(dialogs.titles()[0], "载入失败");
     EXPECT_EQ(filesNow(), before);
+    // What the converter left in its temporary folder went with ours.
+    std::string tmp;
+    ASSERT_TRUE(std::getline(std::ifstream(bin + "/tmpdir"), tmp));
+    EXPECT_NE(tmp, std::filesystem::temp_directory_path().string());
+    EXPECT_FALSE(std::filesystem::exists(tmp)) << tmp;
     for (const char* pidFile : {"/converter.pid", "/child.pid"}) {
         std::ifstream in(bin + pidFile);
         pid_t pid = 0;
@@ -511,6 +529,123 @@ TEST_F(SheetCommands, TheWindowGoesOnWhileLibreOfficeConverts) {
     EXPECT_GE(run.ticks, 10) << "the window's timers stood still while LibreOffice converted";
     EXPECT_GT(paintsWhileConverting, 0) << "the window did not paint while LibreOffice converted";
     EXPECT_TRUE(dialogs.boxes.empty()) << testing::PrintToString(dialogs.texts());
+}
+
+// Workbooks of a few kilobytes that span a vast range: an .xls declaring
+// IV65536, whose every cell libfreexl would make room for, and an .xlsx
+// with a level in row 1,000,000, which LibreOffice writes as a million rows.
+// Each holds the header row and a level; the .xlsx a second level far down.
+struct VastWorkbook {
+    const char* name;
+    std::string bytes;
+    // The CSV LibreOffice writes for it: the head, `fill` lines of `line`, the tail.
+    std::string csvHead, line;
+    int fill;
+    std::string csvTail;
+    std::vector<std::string> rowCaptions;
+};
+std::vector<VastWorkbook> vastWorkbooks() {
+    using testing_support::WorkbookCell;
+    const std::vector<WorkbookCell> cells = {{0, 0, "关卡数据"}, {0, 7, "创建时间"}, {1, 0, "#####|#@$.#|#####"},
+                                             {1, 1, "5"}, {1, 6, "T1"}};
+    std::vector<WorkbookCell> xlsCells = cells, xlsxCells = cells;
+    xlsCells.push_back({65535, 255, "far"});
+    xlsxCells.push_back({999999, 0, "#####|#.$@#|#####"});
+    xlsxCells.push_back({999999, 6, "T2"});
+    const std::string commas(248, ',');  // to column IV
+    return {
+        {"vast.xls", testing_support::xlsWorkbook({{xlsCells, {{65536, 256}}}}),
+         "关卡数据,,,,,,,创建时间" + commas + "\n#####|#@$.#|#####,5,,,,,T1," + commas + "\n",
+         std::string(255, ','), 65533, std::string(255, ',') + "far\n", {"1", "2"}},
+        {"vast.xlsx", testing_support::xlsxWorkbook(xlsxCells),
+         "关卡数据,,,,,,,创建时间\n#####|#@$.#|#####,5,,,,,T1,\n", ",,,,,,,", 999997, "#####|#.$@#|#####,,,,,,T2,\n",
+         {"1", "2", "1000000"}},
+    };
+}
+
+// A vast workbook loads in the memory its cells take: under a limit far
+// below its range the grid shows the rows that hold text, captioned with
+// their rows in the sheet, and the level file holds its levels. A converter
+// of ours writes the CSV LibreOffice writes for these workbooks, as
+// LibreOffice itself needs more memory than the limit leaves.
+TEST_F(SheetCommands, AVastWorkbookLoadsInTheMemoryItsCellsTake) {
+    fakeConverter("while [ $# -gt 0 ]; do [ \"$1\" = --outdir ] && out=$2; shift; done\n"
+                  "{ cat '" + bin() + "/head'; yes \"$(cat '" + bin() + "/line')\" | head -n \"$(cat '" + bin() +
+                  "/fill')\"; cat '" + bin() + "/tail'; } > \"$out/sheet.csv\"\n");
+    for (const VastWorkbook& book : vastWorkbooks()) {
+        SCOPED_TRACE(book.name);
+        ASSERT_LT(book.bytes.size(), 8000u);
+        dir.write(book.name, book.bytes);
+        for (const auto& [file, text] : {std::pair{"head", book.csvHead}, {"line", book.line},
+                                         {"fill", std::to_string(book.fill)}, {"tail", book.csvTail}})
+            std::ofstream(bin() + "/" + file) << text;
+        std::vector<std::vector<std::string>> grid;
+        std::vector<std::string> captions;
+        withImportWindow([&] {
+            {
+                const testing_support::MemoryLimit limit(96u << 20);
+                load(book.name);
+                grid = ui::gridCells(w(), gbk("表格1"));
+                captions = ui::gridRowCaptions(w(), gbk("表格1"));
+            }
+            convertAll(std::string(book.name) + ".xsb");
+        });
+        ASSERT_EQ(dialogs.texts(), std::vector<std::string>{});
+        ASSERT_EQ(grid.size(), book.rowCaptions.size());
+        EXPECT_EQ(u8(grid[0][0]), "关卡数据");
+        EXPECT_EQ(captions, book.rowCaptions);
+        const std::vector<LevelValues> levels = levelsOf(dir.read(std::string(book.name) + ".xsb"));
+        ASSERT_EQ(levels.size(), book.rowCaptions.size() - 1);
+        EXPECT_EQ(levels[0], (LevelValues{{"#####", "#@$.#", "#####"}, "T1", "", "", ""}));
+        if (levels.size() > 1) {
+            EXPECT_EQ(levels[1], (LevelValues{{"#####", "#.$@#", "#####"}, "T2", "", "", ""}));
+        }
+    }
+}
+
+// The same workbooks read by LibreOffice itself give the same levels. A sheet
+// LibreOffice would write gigabytes of empty fields for (a cell in the last
+// row and column an .xlsx may have) is cut off at the CSV's size limit in
+// seconds and refused with a message, as a vast .xls is without LibreOffice;
+// nothing is loaded and no file of the game changes.
+TEST_F(SheetCommands, VastWorkbooksThroughLibreOffice) {
+    for (const VastWorkbook& book : vastWorkbooks()) dir.write(book.name, book.bytes);
+    dir.write("xfd.xlsx", testing_support::xlsxWorkbook({{0, 0, "关卡数据"}, {1048575, 16383, "far"}}));
+    withImportWindow([&] {
+        for (const VastWorkbook& book : vastWorkbooks()) {
+            load(book.name);
+            EXPECT_EQ(G().convert.sheetLoaded, 1) << book.name;
+            EXPECT_EQ(ui::gridRowCaptions(w(), gbk("表格1")), book.rowCaptions) << book.name;
+            convertAll(std::string(book.name) + ".xsb");
+        }
+    });
+    ASSERT_EQ(dialogs.texts(), std::vector<std::string>{});
+    const std::vector<LevelValues> xls = levelsOf(dir.read("vast.xls.xsb")), xlsx = levelsOf(dir.read("vast.xlsx.xsb"));
+    ASSERT_EQ(xls.size(), 1u);
+    EXPECT_EQ(xls[0], (LevelValues{{"#####", "#@$.#", "#####"}, "T1", "", "", ""}));
+    ASSERT_EQ(xlsx.size(), 2u);
+    EXPECT_EQ(xlsx[0], xls[0]);
+    EXPECT_EQ(xlsx[1].board, (std::vector<std::string>{"#####", "#.$@#", "#####"}));
+
+    const auto filesNow = [&] { return filesOf(dir); };
+    const auto before = filesNow();
+    dialogs.boxes.clear();
+    withImportWindow([&] {
+        load("xfd.xlsx");
+        EXPECT_EQ(G().convert.sheetLoaded, 0);
+        loadWithoutLibreOffice("vast.xls");
+        EXPECT_EQ(G().convert.sheetLoaded, 0);
+        EXPECT_TRUE(ui::gridCells(w(), gbk("表格1")).empty());
+    });
+    EXPECT_EQ(filesNow(), before);
+    EXPECT_EQ(dialogs.texts(),
+              (std::vector<std::string>{
+                  "此表格文件的范围太大，无法载入：" + dir.native() + "/xfd.xlsx\r\n"
+                  "表格的行和列（连同其间的空行、空列）超出了能读取的大小。请在表格程序中删去多余的行和列，另存后再载入。",
+                  "此 xls 文件声明的表格范围太大，直接读取会占用过多内存：" + dir.native() + "/vast.xls\r\n"
+                  "请安装 LibreOffice 的表格组件（Debian 软件包 libreoffice-calc-nogui）后再载入，"
+                  "或在表格程序中删去多余的行和列，另存后再载入。"}));
+    EXPECT_EQ(dialogs.titles(), std::vector<std::string>(2, "载入失败"));
 }
 
 TEST_F(SheetCommands, WindowLooksAsDesigned) {

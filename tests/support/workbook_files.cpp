@@ -1,0 +1,204 @@
+#include "workbook_files.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+namespace testing_support {
+namespace {
+
+constexpr std::uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD;
+constexpr std::size_t kSector = 512, kMiniSector = 64, kMiniCutOff = 4096;
+
+// UTF-8 to UTF-16LE (the characters of the basic plane, as the tests use).
+std::string utf16(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        std::uint32_t u = c;
+        std::size_t n = 1;
+        if (c >= 0xE0) u = c & 0x0F, n = 3;
+        else if (c >= 0xC0) u = c & 0x1F, n = 2;
+        for (std::size_t k = 1; k < n && i + k < utf8.size(); ++k) u = u << 6 | (utf8[i + k] & 0x3F);
+        out += le16(u);
+        i += n;
+    }
+    return out;
+}
+
+std::string cellReference(const WorkbookCell& cell) {
+    std::string letters;
+    for (std::uint32_t n = cell.column + 1u; n > 0; n = (n - 1) / 26) letters.insert(0, 1, static_cast<char>('A' + (n - 1) % 26));
+    return letters + std::to_string(cell.row + 1);
+}
+
+std::uint32_t crc32(std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const char b : bytes) {
+        crc ^= static_cast<unsigned char>(b);
+        for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+    }
+    return ~crc;
+}
+
+// A zip of the parts, stored as they are.
+std::string zip(const std::vector<std::pair<std::string, std::string>>& parts) {
+    std::string out, directory;
+    for (const auto& [name, data] : parts) {
+        const std::string sizes = le32(crc32(data)) + le32(static_cast<std::uint32_t>(data.size())) +
+                                  le32(static_cast<std::uint32_t>(data.size()));
+        const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
+        out += le32(0x04034B50) + le16(20) + le16(0) + le16(0) + le32(0) + sizes + le16(name.size()) + le16(0) + name + data;
+        directory += le32(0x02014B50) + le16(20) + le16(20) + le16(0) + le16(0) + le32(0) + sizes + le16(name.size()) +
+                     le16(0) + le16(0) + le16(0) + le16(0) + le32(0) + le32(offset) + name;
+    }
+    const std::uint32_t at = static_cast<std::uint32_t>(out.size());
+    return out + directory + le32(0x06054B50) + le16(0) + le16(0) + le16(parts.size()) + le16(parts.size()) +
+           le32(static_cast<std::uint32_t>(directory.size())) + le32(at) + le16(0);
+}
+
+std::string directoryEntry(const std::string& name, std::uint8_t type, std::uint32_t child, std::uint32_t right,
+                           std::uint32_t start, std::uint32_t size) {
+    std::string e = utf16(name) + le16(0);
+    const std::size_t nameBytes = e.size();
+    e.resize(64, '\0');
+    e += le16(static_cast<std::uint32_t>(nameBytes));
+    e += static_cast<char>(type);
+    e += '\1';  // black
+    e += le32(kFree) + le32(right) + le32(child);
+    e.resize(116, '\0');
+    return e + le32(start) + le32(size) + le32(0);
+}
+
+}  // namespace
+
+std::string le16(std::uint32_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; }
+std::string le32(std::uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
+
+std::string biffRecord(std::uint16_t type, std::string_view data) {
+    return le16(type) + le16(static_cast<std::uint32_t>(data.size())) + std::string(data);
+}
+
+std::string biff8WorkbookStream(const std::vector<XlsSheet>& sheets, std::size_t padding) {
+    const auto bof = [](std::uint16_t kind) {
+        return biffRecord(0x0809, le16(0x0600) + le16(kind) + le16(0x0DBB) + le16(0x07CC) + le32(0) + le32(0x0206));
+    };
+    std::string head = bof(0x0005) + biffRecord(0x0042, le16(0x04B0));
+    for (; padding > 0;) {
+        const std::size_t n = std::min<std::size_t>(padding, 4 + 8000) - 4;
+        head += biffRecord(0x00E1, std::string(n, '\0'));  // INTERFACEHDR, skipped
+        padding -= std::min(padding, n + 4);
+    }
+    std::vector<std::string> bodies;
+    for (const XlsSheet& s : sheets) {
+        std::string body = bof(0x0010);
+        if (s.declared)
+            body += biffRecord(0x0200, le32(0) + le32(s.declared->first) + le16(0) + le16(s.declared->second) + le16(0));
+        for (const WorkbookCell& c : s.cells) {
+            const std::string text = utf16(c.utf8);
+            body += biffRecord(0x0204, le16(c.row) + le16(c.column) + le16(15) +
+                                           le16(static_cast<std::uint32_t>(text.size() / 2)) + '\1' + text);
+        }
+        bodies.push_back(body + biffRecord(0x000A, ""));
+    }
+    const std::string eof = biffRecord(0x000A, "");
+    std::size_t offset = head.size() + eof.size();
+    offset += sheets.size() * (4 + 9);  // a BOUNDSHEET of a one-letter name each
+    std::string boundSheets, rest;
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        boundSheets += biffRecord(0x0085, le32(static_cast<std::uint32_t>(offset)) + le16(0) + '\1' + '\0' +
+                                              std::string(1, static_cast<char>('A' + i)));
+        offset += bodies[i].size();
+        rest += bodies[i];
+    }
+    return head + boundSheets + eof + rest;
+}
+
+std::string compoundFile(const std::vector<CompoundStream>& streams) {
+    std::vector<std::string> sectors(1);  // sector 0: the FAT
+    std::vector<std::uint32_t> fat{kFatSector};
+    const auto chain = [&](std::string data) -> std::uint32_t {
+        if (data.empty()) return kEnd;
+        data.resize((data.size() + kSector - 1) / kSector * kSector, '\0');
+        const std::uint32_t first = static_cast<std::uint32_t>(sectors.size());
+        for (std::size_t at = 0; at < data.size(); at += kSector) {
+            sectors.push_back(data.substr(at, kSector));
+            fat.push_back(at + kSector < data.size() ? static_cast<std::uint32_t>(sectors.size()) : kEnd);
+        }
+        return first;
+    };
+    std::string miniStream, miniFat;
+    std::vector<std::uint32_t> starts;
+    for (const CompoundStream& s : streams) {
+        if (s.bytes.size() >= kMiniCutOff) {
+            starts.push_back(kFree);
+            continue;
+        }
+        const std::uint32_t first = static_cast<std::uint32_t>(miniStream.size() / kMiniSector);
+        std::string data = s.bytes;
+        data.resize((data.size() + kMiniSector - 1) / kMiniSector * kMiniSector, '\0');
+        for (std::size_t at = 0; at < data.size(); at += kMiniSector)
+            miniFat += le32(at + kMiniSector < data.size() ? static_cast<std::uint32_t>((miniStream.size() + at) / kMiniSector) + 1
+                                                          : kEnd);
+        miniStream += data;
+        starts.push_back(data.empty() ? kEnd : first);
+    }
+    while (miniFat.size() % kSector != 0) miniFat += le32(kFree);
+    const std::uint32_t miniFatStart = chain(miniFat);
+    const std::uint32_t miniStreamStart = chain(miniStream);
+    for (std::size_t i = 0; i < streams.size(); ++i)
+        if (starts[i] == kFree) starts[i] = chain(streams[i].bytes);
+    std::string directory = directoryEntry("Root Entry", 5, streams.empty() ? kFree : 1, kFree, miniStreamStart,
+                                           static_cast<std::uint32_t>(miniStream.size()));
+    for (std::size_t i = 0; i < streams.size(); ++i)
+        directory += directoryEntry(streams[i].name, 2, kFree, i + 1 < streams.size() ? static_cast<std::uint32_t>(i + 2) : kFree,
+                                    starts[i], static_cast<std::uint32_t>(streams[i].bytes.size()));
+    directory.resize((directory.size() + kSector - 1) / kSector * kSector, '\0');
+    const std::uint32_t directoryStart = chain(directory);
+    if (sectors.size() > kSector / 4) throw std::length_error("more sectors than one FAT sector holds");
+    for (std::size_t i = 0; i < kSector / 4; ++i) sectors[0] += le32(i < fat.size() ? fat[i] : kFree);
+    std::string header = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(16, '\0') + le16(0x3E) + le16(3) + le16(0xFFFE) +
+                         le16(9) + le16(6) + std::string(10, '\0') + le32(1) + le32(directoryStart) + le32(0) +
+                         le32(kMiniCutOff) + le32(miniFatStart) + le32(static_cast<std::uint32_t>(miniFat.size() / kSector)) +
+                         le32(kEnd) + le32(0) + le32(0);
+    while (header.size() < kSector) header += le32(kFree);
+    std::string file = header;
+    for (const std::string& s : sectors) file += s;
+    return file;
+}
+
+std::string xlsxWorkbook(const std::vector<WorkbookCell>& cells, const std::string& dimension) {
+    std::map<std::uint32_t, std::string> rows;
+    for (const WorkbookCell& c : cells)
+        rows[c.row] += "<c r=\"" + cellReference(c) + "\" t=\"inlineStr\"><is><t>" + c.utf8 + "</t></is></c>";
+    std::string sheetData;
+    for (const auto& [row, xml] : rows) sheetData += "<row r=\"" + std::to_string(row + 1) + "\">" + xml + "</row>";
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    return zip({
+        {"[Content_Types].xml",
+         head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                "<Override PartName=\"/xl/workbook.xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>"},
+        {"_rels/.rels", head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                               "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                               "</Relationships>"},
+        {"xl/workbook.xml", head + "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                                   "xmlns:r=\"" + rel + "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                   "</sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                "</Relationships>"},
+        {"xl/worksheets/sheet1.xml",
+         head + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+             (dimension.empty() ? "" : "<dimension ref=\"" + dimension + "\"/>") + "<sheetData>" + sheetData +
+             "</sheetData></worksheet>"},
+    });
+}
+
+}  // namespace testing_support

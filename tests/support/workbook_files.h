@@ -1,0 +1,55 @@
+// Workbook files made in memory for the import's tests: .xls compound files
+// of BIFF8 records and .xlsx packages (XML parts in a zip, stored), each as
+// small as a workbook can be while declaring ranges and holding cells where
+// a test wants them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testing_support {
+
+struct WorkbookCell {
+    std::uint32_t row = 0;  // 0 on
+    std::uint16_t column = 0;
+    std::string utf8;
+};
+
+std::string le16(std::uint32_t v);
+std::string le32(std::uint32_t v);
+// One BIFF record: its type, its length, its data.
+std::string biffRecord(std::uint16_t type, std::string_view data);
+
+struct XlsSheet {
+    std::vector<WorkbookCell> cells;  // text cells (LABEL records)
+    // The rows and columns of its DIMENSION record; none: no such record.
+    std::optional<std::pair<std::uint32_t, std::uint16_t>> declared;
+};
+// The workbook stream of BIFF8 records: the globals (a BOUNDSHEET for each
+// sheet), then each sheet. `padding` bytes of records libfreexl skips stand
+// in the globals, to make a stream too long for the mini stream.
+std::string biff8WorkbookStream(const std::vector<XlsSheet>& sheets, std::size_t padding = 0);
+
+struct CompoundStream {
+    std::string name;
+    std::string bytes;
+};
+// A compound file of sectors of 512 bytes: sector 0 holds the FAT; then come
+// the mini FAT and the mini stream, which hold each stream shorter than 4096
+// bytes (in sectors of 64 bytes), when there is such a stream; then the
+// other streams in their order, each in sectors one after another; the
+// directory last. At most 128 sectors.
+std::string compoundFile(const std::vector<CompoundStream>& streams);
+
+inline std::string xlsWorkbook(const std::vector<XlsSheet>& sheets, std::size_t padding = 0) {
+    return compoundFile({{"Workbook", biff8WorkbookStream(sheets, padding)}});
+}
+
+// An .xlsx workbook of one worksheet holding these text cells, with the
+// dimension it declares when one is given ("A1:XFD1048576").
+std::string xlsxWorkbook(const std::vector<WorkbookCell>& cells, const std::string& dimension = "");
+
+}  // namespace testing_support
