@@ -624,7 +624,9 @@ struct DrawnColumns {
     std::size_t first = kNone, last = 0;
     void add(std::string_view row) {
         const auto [f, l] = drawnSpan(row);
-        if (f == row.size()) return;  // blanks alone
+        if (f < row.size()) add(f, l);  // not blanks alone
+    }
+    void add(std::size_t f, std::size_t l) {
         first = std::min(first, f);
         last = std::max(last, l);
     }
@@ -666,8 +668,7 @@ std::pair<std::size_t, std::size_t> rulesAtTheEnds(std::span<const std::string_v
     for (std::size_t r = solidTop; r < n - solidBottom; ++r) {
         const auto [f, l] = drawnSpan(rows[r]);
         if (f == rows[r].size()) continue;  // blanks alone
-        inner.first = std::min(inner.first, f);
-        inner.last = std::max(inner.last, l);
+        inner.add(f, l);
         bool anyAlive = false;
         for (std::size_t i = 0; i < count; ++i) {
             Candidate& c = candidates[i];

@@ -176,12 +176,12 @@ WorkbookLoad loadWorkbook(const std::string& path) {
     bool xlsTooLarge = false;
     if (bytes->starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
         // An .xls workbook (the compound file of the spreadsheet programs).
-        bytes.reset();
         std::size_t rowsRead = 0;
         const sheet::XlsStatus xls =
-            sheet::readXls(path, static_cast<int>(kSheetColumns), [&](std::vector<std::string>&& cells) {
+            sheet::readXls(path, *bytes, static_cast<int>(kSheetColumns), [&](std::vector<std::string>&& cells) {
                 keepRow(load.grid, load.rowNumbers, ++rowsRead, std::move(cells));
             });
+        bytes.reset();
         if (xls == sheet::XlsStatus::Ok) {
             load.status = WorkbookStatus::Ok;
             return load;

@@ -73,15 +73,11 @@ int g_conversionTimeLimitMs = 60000;
 
 void setConversionTimeLimit(int ms) { g_conversionTimeLimitMs = ms; }
 
-XlsStatus readXls(const std::string& gamePath, int maxColumns,
+XlsStatus readXls(const std::string& gamePath, std::string_view fileBytes, int maxColumns,
                   const std::function<void(std::vector<std::string>&& cells)>& row) {
-    {
-        const std::optional<std::string> bytes = files::readBytes(gamePath);
-        if (!bytes) return XlsStatus::Unreadable;
-        const std::optional<std::uint64_t> cells = xlsDeclaredCells(*bytes);
-        if (!cells) return XlsStatus::Unreadable;
-        if (*cells > kMaxXlsCells) return XlsStatus::TooLarge;
-    }
+    const std::optional<std::uint64_t> cells = xlsDeclaredCells(fileBytes);
+    if (!cells) return XlsStatus::Unreadable;
+    if (*cells > kMaxXlsCells) return XlsStatus::TooLarge;
     const void* handle = nullptr;
     if (freexl_open(files::toNative(gamePath).c_str(), &handle) != FREEXL_OK) {
         if (handle) freexl_close(handle);

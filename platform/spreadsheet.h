@@ -11,14 +11,15 @@
 namespace sheet {
 
 enum class XlsStatus { Ok, Unreadable, TooLarge };
-// Reads the first worksheet of an .xls file (a game path): every row of the
-// range it declares, in order, is handed to `row` (at most maxColumns cells;
+// Reads the first worksheet of an .xls file (a game path, whose bytes the
+// caller has read): every row of the range it declares, in order, is handed
+// to `row` (at most maxColumns cells;
 // texts in GBK, numbers in their shortest decimal form, empty cells empty).
 // Unreadable when the file is no readable .xls workbook (rows may have been
 // handed before a broken cell was met). TooLarge, with nothing read or made,
 // when libfreexl would make more than kMaxXlsCells cells for the ranges the
 // workbook declares (platform/xls_cells.h).
-XlsStatus readXls(const std::string& gamePath, int maxColumns,
+XlsStatus readXls(const std::string& gamePath, std::string_view fileBytes, int maxColumns,
                   const std::function<void(std::vector<std::string>&& cells)>& row);
 
 enum class CsvStatus { Ok, NoLibreOffice, Failed, TooLarge };

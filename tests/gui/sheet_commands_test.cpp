@@ -257,7 +257,8 @@ TEST(SheetXls, NumberCellsReadAsTheirShortestDecimals) {
     ASSERT_TRUE(r.started);
     ASSERT_EQ(r.exitCode, 0);
     std::vector<std::vector<std::string>> rows;
-    ASSERT_EQ(sheet::readXls(files::runDir() + "\\numbers.xls", 10,
+    const std::string path = files::runDir() + "\\numbers.xls";
+    ASSERT_EQ(sheet::readXls(path, files::readBytes(path).value_or(""), 10,
                              [&](std::vector<std::string>&& cells) { rows.push_back(std::move(cells)); }),
               sheet::XlsStatus::Ok);
     const std::vector<std::vector<std::string>> expected = {{"1.5", "7", "#@$.", "-0.25"},

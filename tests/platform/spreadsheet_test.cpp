@@ -102,7 +102,8 @@ protected:
     sheet::XlsStatus read(const std::string& name, const std::string& bytes) {
         dir.write(name, bytes);
         rows.clear();
-        return sheet::readXls(dir.gamePath(name), 8, [&](std::vector<std::string>&& cells) { rows.push_back(std::move(cells)); });
+        return sheet::readXls(dir.gamePath(name), bytes, 8,
+                              [&](std::vector<std::string>&& cells) { rows.push_back(std::move(cells)); });
     }
 };
 
@@ -146,7 +147,8 @@ TEST_F(ReadXls, AVastDeclaredRangeIsRefusedBeforeAnyCellIsMade) {
 TEST_F(ReadXls, BrokenWorkbooksAreUnreadable) {
     EXPECT_EQ(read("none.xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 broken"), sheet::XlsStatus::Unreadable);
     EXPECT_EQ(read("word.xls", compoundFile({{"WordDocument", std::string(100, 'x')}})), sheet::XlsStatus::Unreadable);
-    EXPECT_EQ(sheet::readXls(dir.gamePath("missing.xls"), 8, [](std::vector<std::string>&&) {}), sheet::XlsStatus::Unreadable);
+    EXPECT_EQ(sheet::readXls(dir.gamePath("missing.xls"), "", 8, [](std::vector<std::string>&&) {}),
+              sheet::XlsStatus::Unreadable);
 }
 
 }  // namespace
