@@ -1,8 +1,13 @@
 // The converters on large collections: an SLC collection of 10,000 levels,
 // and a workbook of 10,000 rows written and read back; the CSV LibreOffice
-// writes for a sheet with a level in row 1,000,000, read as it comes.
+// writes for a sheet with a level in row 1,000,000, read as it comes; the
+// load of a 400-level .xls workbook as LibreOffice saved it.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/resource.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,7 @@
 #include "convert/sheet_import.h"
 #include "convert/slc_format.h"
 #include "platform/codepage.h"
+#include "platform/process.h"
 // The tests' sample generator, compiled in: benchmarks do not link the test support.
 #include "root/globals.h"
 #include "support/slc_samples.cpp"
@@ -78,6 +84,52 @@ void BM_ReadCsvOfAMillionRows(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * csv.size()));
 }
 BENCHMARK(BM_ReadCsvOfAMillionRows)->Unit(benchmark::kMillisecond);
+
+double childSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_CHILDREN, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The export's workbook of 400 levels, saved again by LibreOffice as an
+// .xls file ("MS Excel 97"), loaded as the import window loads it. The
+// time is the player's wait; child_cpu_s is the processor time of the
+// programs the load started.
+void BM_LoadXlsWorkbook(benchmark::State& state) {
+    constexpr int kXlsLevels = 400;
+    std::string pattern = (std::filesystem::temp_directory_path() / "tovik-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return state.SkipWithError("no temporary folder");
+    const std::filesystem::path folder = pattern;
+    initGlobals();
+    initExcelRowTemplates();
+    std::vector<SheetRow> rows = workbookRows();
+    rows.resize(kXlsLevels);
+    std::vector<std::string> header = {gbk("关卡数据"), "", "", "", "", "", "", gbk("创建时间")};
+    // The export's own workbook is a page named .xls, as LibreOffice takes it.
+    std::filesystem::create_directories(folder / "export");
+    std::ofstream(folder / "export" / "book.xls", std::ios::binary) << excelWorkbookText(G().convert.excelRowTemplates, header, rows);
+    freeGlobals();
+    const std::string soffice = proc::findProgram("soffice");
+    if (soffice.empty()) return state.SkipWithError("no LibreOffice");
+    const proc::RunResult made =
+        proc::run(soffice,
+                  {"--headless", "--norestore", "-env:UserInstallation=file://" + (folder / "profile").string(),
+                   "--convert-to", "xls:MS Excel 97", "--outdir", folder.string(), (folder / "export" / "book.xls").string()},
+                  folder.string());
+    if (made.exitCode != 0 || !std::filesystem::exists(folder / "book.xls"))
+        return state.SkipWithError("LibreOffice made no .xls");
+    const double childBefore = childSeconds();
+    for (auto _ : state) {
+        const WorkbookLoad load = loadWorkbook((folder / "book.xls").string());
+        if (load.status != WorkbookStatus::Ok || load.grid.size() != kXlsLevels + 1) state.SkipWithError("rows lost");
+    }
+    state.counters["child_cpu_s"] =
+        benchmark::Counter(childSeconds() - childBefore, benchmark::Counter::kAvgIterations);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_LoadXlsWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

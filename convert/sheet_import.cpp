@@ -171,47 +171,28 @@ void CsvWorkbookReader::endRow() {
 
 WorkbookLoad loadWorkbook(const std::string& path) {
     WorkbookLoad load;
-    std::optional<std::string> bytes = files::readBytes(path);
+    // As much as a page may be, one byte more to know a page too long: a
+    // workbook of any other kind is handed on by its path.
+    std::optional<std::string> bytes = files::readBytes(path, xml::kMaxDocumentBytes + 1);
     if (!bytes) return load;
-    bool xlsTooLarge = false;
-    if (bytes->starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
-        // An .xls workbook (the compound file of the spreadsheet programs).
-        std::size_t rowsRead = 0;
-        const sheet::XlsStatus xls =
-            sheet::readXls(path, *bytes, static_cast<int>(kSheetColumns), [&](std::vector<std::string>&& cells) {
-                keepRow(load.grid, load.rowNumbers, ++rowsRead, std::move(cells));
-            });
-        bytes.reset();
-        if (xls == sheet::XlsStatus::Ok) {
-            load.status = WorkbookStatus::Ok;
-            return load;
-        }
-        load.grid.clear();
-        load.rowNumbers.clear();
-        if (xls == sheet::XlsStatus::Unreadable) return load;
-        // Declared too large to read directly: LibreOffice reads it, at the
-        // cost of the cells it holds.
-        xlsTooLarge = true;
-    } else {
-        const std::size_t start = bytes->find_first_not_of(" \t\r\n\xEF\xBB\xBF");
-        if (start != std::string::npos && (*bytes)[start] == '<') {
-            if (bytes->size() > xml::kMaxDocumentBytes) return load;
-            load.status = WorkbookStatus::Ok;
-            load.grid = readHtmlWorkbook(*bytes, &load.rowNumbers);
-            return load;
-        }
-        bytes.reset();
+    const std::size_t start = bytes->find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    if (start != std::string::npos && (*bytes)[start] == '<') {
+        if (bytes->size() > xml::kMaxDocumentBytes) return load;
+        load.status = WorkbookStatus::Ok;
+        load.grid = readHtmlWorkbook(*bytes, &load.rowNumbers);
+        return load;
     }
+    bytes.reset();
     CsvWorkbookReader csv;
     switch (sheet::convertToCsv(path, [&](std::string_view piece) { csv.read(piece); })) {
     case sheet::CsvStatus::Ok:
         load.status = WorkbookStatus::Ok;
         load.grid = csv.finish(&load.rowNumbers);
         break;
-    case sheet::CsvStatus::NoLibreOffice:
-        load.status = xlsTooLarge ? WorkbookStatus::TooLargeWithoutLibreOffice : WorkbookStatus::NoLibreOffice;
-        break;
+    case sheet::CsvStatus::NoLibreOffice: load.status = WorkbookStatus::NoLibreOffice; break;
     case sheet::CsvStatus::TooLarge: load.status = WorkbookStatus::TooLarge; break;
+    case sheet::CsvStatus::TimeLimit: load.status = WorkbookStatus::TimeLimit; break;
+    case sheet::CsvStatus::MemoryLimit: load.status = WorkbookStatus::MemoryLimit; break;
     case sheet::CsvStatus::Failed: load.status = WorkbookStatus::ConversionFailed; break;
     }
     return load;

@@ -43,19 +43,18 @@ private:
     bool started_ = false, quoted_ = false, quoteInQuotes_ = false, afterCr_ = false, fieldStarted_ = false;
 };
 
-enum class WorkbookStatus { Ok, Unreadable, NoLibreOffice, ConversionFailed, TooLarge, TooLargeWithoutLibreOffice };
+enum class WorkbookStatus { Ok, Unreadable, NoLibreOffice, ConversionFailed, TooLarge, TimeLimit, MemoryLimit };
 struct WorkbookLoad {
     WorkbookStatus status = WorkbookStatus::Unreadable;
     SheetGrid grid;
     SheetRowNumbers rowNumbers;
 };
-// Reads the workbook file (a game path) by what its bytes are: an .xls
-// workbook, an HTML page, or else a workbook LibreOffice converts. An .xls
-// workbook that declares a range too large to read directly (libfreexl would
-// make room for every cell of it) is converted by LibreOffice too, which
-// costs as much as the cells the sheet holds; without LibreOffice it is
-// TooLargeWithoutLibreOffice. TooLarge: LibreOffice's CSV of the sheet
-// passed its size limit.
+// Reads the workbook file (a game path) by what its bytes are: an HTML page
+// (the export's own workbook) is read here; any other workbook (.xls, .xlsx,
+// .ods ...) is converted by LibreOffice, which gives every cell as the sheet
+// shows it. Only the file's first bytes are read to tell which. TooLarge:
+// LibreOffice's CSV of the sheet passed its size limit; TimeLimit and
+// MemoryLimit: LibreOffice passed one of its limits and was ended.
 WorkbookLoad loadWorkbook(const std::string& path);
 
 // The spreadsheet name of column n (1 "A", 27 "AA", 256 "IV", 702 "ZZ").

@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/grid.h"
+#include "platform/spreadsheet.h"
 #include "platform/ui.h"
 
 namespace {
@@ -31,20 +32,23 @@ void showLoadFailure(WorkbookStatus status, const std::string& path) {
     switch (status) {
     case WorkbookStatus::NoLibreOffice:
         message = gbk("读取这种表格文件需要 LibreOffice，本机没有找到。\r\n请安装 LibreOffice 的表格组件"
-                      "（Debian 软件包 libreoffice-calc-nogui），或把表格另存为 xls 文件后再载入。");
+                      "（Debian 软件包 libreoffice-calc-nogui），或在表格程序中把表格另存为网页（htm 文件）后再载入。");
         break;
     case WorkbookStatus::ConversionFailed:
         message = gbk("LibreOffice 无法读取此表格文件：") + files::displayPath(path);
+        break;
+    case WorkbookStatus::TimeLimit:
+        message = gbk("LibreOffice 读取此表格文件超过 ") + std::to_string((sheet::conversionTimeLimit() + 999) / 1000) +
+                  gbk(" 秒，已停止读取：") + files::displayPath(path);
+        break;
+    case WorkbookStatus::MemoryLimit:
+        message = gbk("LibreOffice 读取此表格文件所用内存超过 ") + std::to_string(sheet::conversionMemoryLimit() >> 20) +
+                  gbk(" MB，已停止读取：") + files::displayPath(path);
         break;
     case WorkbookStatus::TooLarge:
         message = gbk("此表格文件的范围太大，无法载入：") + files::displayPath(path) + "\r\n" +
                   gbk("表格的行和列（连同其间的空行、空列）超出了能读取的大小。"
                       "请在表格程序中删去多余的行和列，另存后再载入。");
-        break;
-    case WorkbookStatus::TooLargeWithoutLibreOffice:
-        message = gbk("此 xls 文件声明的表格范围太大，直接读取会占用过多内存：") + files::displayPath(path) + "\r\n" +
-                  gbk("请安装 LibreOffice 的表格组件（Debian 软件包 libreoffice-calc-nogui）后再载入，"
-                      "或在表格程序中删去多余的行和列，另存后再载入。");
         break;
     default: message = gbk("无法读取此表格文件：") + files::displayPath(path); break;
     }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <system_error>
 
@@ -131,7 +132,8 @@ namespace {
 // space for n bytes, keeping those already read. The number of bytes read,
 // or nothing for a missing file, a folder or a failed read.
 template <typename Room>
-std::optional<std::size_t> readWhole(const std::string& gamePath, Room&& room) {
+std::optional<std::size_t> readWhole(const std::string& gamePath, Room&& room,
+                                     std::size_t maxBytes = std::numeric_limits<std::size_t>::max()) {
     if (gamePath.empty()) return std::nullopt;
     const int fd = ::open(toNative(gamePath).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
@@ -140,12 +142,14 @@ std::optional<std::size_t> readWhole(const std::string& gamePath, Room&& room) {
         ::close(fd);
         return std::nullopt;
     }
-    std::size_t size = static_cast<std::size_t>(st.st_size), got = 0;
+    std::size_t size = std::min(static_cast<std::size_t>(st.st_size), maxBytes), got = 0;
     char* data = room(size);
     char more[4096];
     for (;;) {
         const bool sized = got < size;
-        const ssize_t n = sized ? ::read(fd, data + got, size - got) : ::read(fd, more, sizeof more);
+        if (!sized && got >= maxBytes) break;
+        const ssize_t n = sized ? ::read(fd, data + got, size - got)
+                                : ::read(fd, more, std::min(sizeof more, maxBytes - got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
@@ -166,11 +170,18 @@ std::optional<std::size_t> readWhole(const std::string& gamePath, Room&& room) {
 }  // namespace
 
 std::optional<std::string> readBytes(const std::string& gamePath) {
+    return readBytes(gamePath, std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<std::string> readBytes(const std::string& gamePath, std::size_t maxBytes) {
     std::string data;
-    const auto got = readWhole(gamePath, [&](std::size_t n) {
-        data.resize(n);
-        return data.data();
-    });
+    const auto got = readWhole(
+        gamePath,
+        [&](std::size_t n) {
+            data.resize(n);
+            return data.data();
+        },
+        maxBytes);
     if (!got) return std::nullopt;
     data.resize(*got);
     return data;

@@ -27,6 +27,8 @@ bool fileExists(const std::string& gamePath);
 bool dirExists(const std::string& gamePath);
 // The whole file in one sized read; nothing for a missing file or a folder.
 std::optional<std::string> readBytes(const std::string& gamePath);
+// The file's first maxBytes bytes (all of a shorter file), in one sized read.
+std::optional<std::string> readBytes(const std::string& gamePath, std::size_t maxBytes);
 // A whole file's bytes in memory of their own, read without clearing that
 // memory first (a string is filled with zeros before the read): for files
 // of many megabytes that are read once and kept, like level collections.

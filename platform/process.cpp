@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
@@ -18,6 +21,9 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -38,7 +44,74 @@ int g_desktopOpenTimeLimitMs = 5000;
 
 QString q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
-enum class WaitEnd { Finished, TimeLimit, EndRequested };
+enum class WaitEnd { Finished, TimeLimit, MemoryLimit, EndRequested };
+
+// How often a memory limit is looked at: a program filling memory as fast as
+// it can gets some hundred megabytes beyond it at most.
+constexpr int kMemoryLookMs = 20;
+
+// The start of a small file of /proc, "" when it cannot be read.
+std::string procText(const char* path) {
+    char buffer[512];
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The memory of their own (resident pages that belong to no file: the
+// resident size less the shared, of /proc/<pid>/statm) that the processes of
+// a group hold together. Finding them reads every process's stat, which costs
+// as much as the rest of a look many times over: the members found are looked
+// at alone until they are looked for again, every kMemberSearchMs.
+class GroupMemory {
+public:
+    explicit GroupMemory(pid_t group) : group_(group) {}
+
+    std::int64_t bytes() {
+        if (!searched_.isValid() || searched_.elapsed() >= kMemberSearchMs) findMembers();
+        static const long pageBytes = ::sysconf(_SC_PAGESIZE);
+        std::int64_t pages = 0;
+        char path[64];
+        for (const long pid : members_) {
+            std::snprintf(path, sizeof path, "/proc/%ld/statm", pid);
+            long size = 0, resident = 0, shared = 0;
+            if (std::sscanf(procText(path).c_str(), "%ld %ld %ld", &size, &resident, &shared) == 3 && resident > shared)
+                pages += resident - shared;
+        }
+        return pages * pageBytes;
+    }
+
+private:
+    static constexpr int kMemberSearchMs = 200;
+
+    void findMembers() {
+        searched_.start();
+        members_.clear();
+        DIR* proc = ::opendir("/proc");
+        if (!proc) return;
+        char path[64];
+        while (const dirent* e = ::readdir(proc)) {
+            if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+            // The process group is the fifth field of stat, the third after
+            // the name, which ends at the last ")".
+            std::snprintf(path, sizeof path, "/proc/%s/stat", e->d_name);
+            const std::string stat = procText(path);
+            const std::size_t close = stat.rfind(')');
+            char state = 0;
+            long ppid = 0, pgrp = 0;
+            if (close != std::string::npos &&
+                std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &ppid, &pgrp) == 3 && pgrp == group_)
+                members_.push_back(std::strtol(e->d_name, nullptr, 10));
+        }
+        ::closedir(proc);
+    }
+
+    pid_t group_;
+    std::vector<long> members_;
+    QElapsedTimer searched_;
+};
 
 // What the user does while the game waits for an outside program. Nothing of
 // it acts inside the wait: keys, clicks, the wheel and menu shortcuts are
@@ -186,24 +259,48 @@ private:
 // is over. The wait ends with the program, at the time limit in milliseconds
 // (-1: none), or when the whole program is asked to end (an end signal quits
 // every running loop, this one too; the held input then goes with it).
-WaitEnd waitLive(QProcess& p, int limitMs) {
+// With a memory limit (-1: none), the memory of the program's process group
+// is looked at every kMemoryLookMs, and the wait ends once it holds more.
+WaitEnd waitLive(QProcess& p, int limitMs, std::int64_t memoryLimit = -1) {
     if (p.state() == QProcess::NotRunning) return WaitEnd::Finished;
     if (rt::endRequested()) return WaitEnd::EndRequested;
+    GroupMemory memoryOfGroup(static_cast<pid_t>(p.processId()));
+    bool overMemory = false;
+    const auto memoryLooked = [&] {
+        overMemory = overMemory || memoryOfGroup.bytes() > memoryLimit;
+        return overMemory;
+    };
     if (!QCoreApplication::instance()) {
-        p.waitForFinished(limitMs);
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            int wait = memoryLimit >= 0 ? kMemoryLookMs : -1;
+            if (limitMs >= 0) {
+                const int left = static_cast<int>(std::max<qint64>(0, limitMs - clock.elapsed()));
+                wait = wait < 0 ? left : std::min(wait, left);
+            }
+            if (p.waitForFinished(wait) || p.state() == QProcess::NotRunning) break;
+            if (limitMs >= 0 && clock.elapsed() >= limitMs) break;
+            if (memoryLimit >= 0 && memoryLooked()) break;
+        }
     } else {
         WaitInputHold hold;
         QEventLoop loop;
-        QTimer limit;
+        QTimer limit, memory;
         limit.setSingleShot(true);
         QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
         QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&memory, &QTimer::timeout, &loop, [&] {
+            if (memoryLooked()) loop.quit();
+        });
         if (limitMs >= 0) limit.start(limitMs);
+        if (memoryLimit >= 0) memory.start(kMemoryLookMs);
         loop.exec();
         if (!rt::endRequested()) hold.release();
     }
     if (p.state() == QProcess::NotRunning) return WaitEnd::Finished;
-    return rt::endRequested() ? WaitEnd::EndRequested : WaitEnd::TimeLimit;
+    if (rt::endRequested()) return WaitEnd::EndRequested;
+    return overMemory ? WaitEnd::MemoryLimit : WaitEnd::TimeLimit;
 }
 
 }  // namespace
@@ -216,8 +313,7 @@ std::string findProgram(const std::string& name, const std::string& folder) {
 }
 
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,
-              int timeLimitMs, std::int64_t fileSizeLimit,
-              const std::vector<std::pair<std::string, std::string>>& environment) {
+              const RunLimits& limits, const std::vector<std::pair<std::string, std::string>>& environment) {
     RunResult r;
     QProcess p;
     QStringList list;
@@ -229,7 +325,7 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
         p.setProcessEnvironment(env);
     }
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.setChildProcessModifier([fileSizeLimit] {
+    p.setChildProcessModifier([fileSizeLimit = limits.fileBytes] {
         ::setpgid(0, 0);
         if (fileSizeLimit >= 0) {
             const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
@@ -239,8 +335,9 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
     p.start(q(program), list);
     if (!p.waitForStarted(-1)) return r;
     r.started = true;
-    if (const WaitEnd end = waitLive(p, timeLimitMs); end != WaitEnd::Finished) {
+    if (const WaitEnd end = waitLive(p, limits.timeMs, limits.memoryBytes); end != WaitEnd::Finished) {
         r.timedOut = end == WaitEnd::TimeLimit;
+        r.memoryExceeded = end == WaitEnd::MemoryLimit;
         if (::kill(-static_cast<pid_t>(p.processId()), SIGKILL) != 0) p.kill();
         p.waitForFinished(-1);
         return r;

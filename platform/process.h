@@ -10,9 +10,23 @@
 namespace proc {
 
 struct RunResult {
-    bool started = false;   // false: the program was not found or could not start
-    int exitCode = -1;      // the program's exit code once it ended normally; -1 after a crash
-    bool timedOut = false;  // still running at the time limit, and ended
+    bool started = false;         // false: the program was not found or could not start
+    int exitCode = -1;            // the program's exit code once it ended normally; -1 after a crash
+    bool timedOut = false;        // still running at the time limit, and ended
+    bool memoryExceeded = false;  // its processes held more memory than the limit, and were ended
+};
+
+// What a program may take; -1: no limit.
+struct RunLimits {
+    // Milliseconds until the program is ended with every process it started.
+    int timeMs = -1;
+    // Bytes of any one file it or its children write: a write past it fails
+    // and ends the writer (SIGXFSZ) unless it handles that.
+    std::int64_t fileBytes = -1;
+    // Bytes of memory of its own (resident, not of files or shared) that the
+    // program and the processes it started may hold together: looked at
+    // every few milliseconds, and once they hold more, they are ended.
+    std::int64_t memoryBytes = -1;
 };
 
 // The program's full native path: first in the folder (a game path; "" for
@@ -41,16 +55,13 @@ std::string findProgram(const std::string& name, const std::string& folder = "")
 // with the program.
 
 // Starts the program (a native path) with the arguments in the working folder
-// (a game path) in a process group of its own and waits for it to end. Still
-// running at the time limit in milliseconds (-1: none), or when the game is
-// asked to end, the program is ended with its whole group (SIGKILL), so that
-// the processes it started end with it. With a file size limit in bytes (-1:
-// none) no file the program or its children write grows beyond it: a write
-// past it fails and ends the writer (SIGXFSZ) unless it handles that. The
-// environment variables given are set for the program beside the game's own.
+// (a game path) in a process group of its own and waits for it to end. At a
+// time or memory limit, or when the game is asked to end, the program is
+// ended with its whole group (SIGKILL), so that the processes it started end
+// with it. The environment variables given are set for the program beside
+// the game's own.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,
-              int timeLimitMs = -1, std::int64_t fileSizeLimit = -1,
-              const std::vector<std::pair<std::string, std::string>>& environment = {});
+              const RunLimits& limits = {}, const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 // Starts the program without waiting for it. onExit runs on the
 // user-interface thread once the program has ended. False (and onExit never

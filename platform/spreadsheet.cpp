@@ -1,18 +1,14 @@
 #include "platform/spreadsheet.h"
 
-#include <freexl.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
-#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "platform/xls_cells.h"
 
 namespace sheet {
 namespace {
@@ -38,12 +34,6 @@ bool eachPiece(const std::filesystem::path& path, const std::function<bool(std::
     return in.eof();
 }
 
-std::string numberText(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
-}
-
 // Macros never run, and links to outside data are never updated.
 const char* kProfileSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
@@ -67,51 +57,15 @@ struct TempFolder {
     }
 };
 
-int g_conversionTimeLimitMs = 60000;
+int g_conversionTimeLimitMs = kConversionTimeLimitMs;
+std::int64_t g_conversionMemoryBytes = kConversionMemoryBytes;
 
 }  // namespace
 
 void setConversionTimeLimit(int ms) { g_conversionTimeLimitMs = ms; }
-
-XlsStatus readXls(const std::string& gamePath, std::string_view fileBytes, int maxColumns,
-                  const std::function<void(std::vector<std::string>&& cells)>& row) {
-    const std::optional<std::uint64_t> cells = xlsDeclaredCells(fileBytes);
-    if (!cells) return XlsStatus::Unreadable;
-    if (*cells > kMaxXlsCells) return XlsStatus::TooLarge;
-    const void* handle = nullptr;
-    if (freexl_open(files::toNative(gamePath).c_str(), &handle) != FREEXL_OK) {
-        if (handle) freexl_close(handle);
-        return XlsStatus::Unreadable;
-    }
-    unsigned int rowCount = 0;
-    unsigned short colCount = 0;
-    bool ok = freexl_select_active_worksheet(handle, 0) == FREEXL_OK &&
-              freexl_worksheet_dimensions(handle, &rowCount, &colCount) == FREEXL_OK;
-    const unsigned short cols = static_cast<unsigned short>(std::min<int>(colCount, maxColumns));
-    for (unsigned int r = 0; ok && r < rowCount; ++r) {
-        std::vector<std::string> cells;
-        for (unsigned short c = 0; c < cols; ++c) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) {
-                ok = false;
-                break;
-            }
-            switch (v.type) {
-            case FREEXL_CELL_INT: cells.push_back(std::to_string(v.value.int_value)); break;
-            case FREEXL_CELL_DOUBLE: cells.push_back(numberText(v.value.double_value)); break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME: cells.push_back(cp::utf8ToGbk(v.value.text_value ? v.value.text_value : "")); break;
-            default: cells.emplace_back(); break;
-            }
-        }
-        if (ok) row(std::move(cells));
-    }
-    freexl_close(handle);
-    return ok ? XlsStatus::Ok : XlsStatus::Unreadable;
-}
+int conversionTimeLimit() { return g_conversionTimeLimitMs; }
+void setConversionMemoryLimit(std::int64_t bytes) { g_conversionMemoryBytes = bytes; }
+std::int64_t conversionMemoryLimit() { return g_conversionMemoryBytes; }
 
 CsvStatus convertToCsv(const std::string& gamePath, const std::function<void(std::string_view piece)>& read) {
     std::string program = proc::findProgram("soffice");
@@ -138,8 +92,12 @@ CsvStatus convertToCsv(const std::string& gamePath, const std::function<void(std
         "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,1",
         "--outdir", out.string(), input,
     };
-    const proc::RunResult run = proc::run(program, args, files::fromNative(temp.path.string()), g_conversionTimeLimitMs,
-                                          static_cast<std::int64_t>(kMaxCsvBytes), {{"TMPDIR", tmp.string()}});
+    const proc::RunResult run =
+        proc::run(program, args, files::fromNative(temp.path.string()),
+                  {.timeMs = g_conversionTimeLimitMs,
+                   .fileBytes = static_cast<std::int64_t>(kMaxCsvBytes),
+                   .memoryBytes = g_conversionMemoryBytes},
+                  {{"TMPDIR", tmp.string()}});
     if (!run.started) return CsvStatus::Failed;
     std::filesystem::path csv;
     for (const auto& entry : std::filesystem::directory_iterator(out, ec))
@@ -149,6 +107,8 @@ CsvStatus convertToCsv(const std::string& gamePath, const std::function<void(std
         }
     // Cut at the limit: whether LibreOffice took that well or not, the sheet is too large.
     if (!csv.empty() && std::filesystem::file_size(csv, ec) >= kMaxCsvBytes) return CsvStatus::TooLarge;
+    if (run.memoryExceeded) return CsvStatus::MemoryLimit;
+    if (run.timedOut) return CsvStatus::TimeLimit;
     if (run.exitCode != 0 || csv.empty()) return CsvStatus::Failed;
     if (!eachPiece(csv, [](std::string_view piece) { return !holdsControlBytes(piece); })) return CsvStatus::Failed;
     if (!eachPiece(csv, [&](std::string_view piece) {

@@ -193,7 +193,7 @@ void finishRecording() {
         if (!gif.begin()) return false;
         const proc::RunResult r =
             proc::run(gifsicle, joinArguments(p.recordedFrameFiles, checkedFrameDelayMs(), gif.temporaryPath()),
-                      recordingFolder(), g_joinTimeLimitMs);
+                      recordingFolder(), {.timeMs = g_joinTimeLimitMs});
         if (!r.started || r.exitCode != 0) return false;
         const std::optional<int> images = gif::countWholeImages(files::fromNative(gif.temporaryPath()));
         return images == static_cast<int>(p.recordedFrameFiles.size()) && gif.commit();

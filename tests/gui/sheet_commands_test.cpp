@@ -83,7 +83,8 @@ protected:
         dialogs.boxes.clear();
     }
     void TearDown() override {
-        sheet::setConversionTimeLimit(60000);
+        sheet::setConversionTimeLimit(sheet::kConversionTimeLimitMs);
+        sheet::setConversionMemoryLimit(sheet::kConversionMemoryBytes);
         if (!path_.empty()) setenv("PATH", path_.c_str(), 1);
         GameTest::TearDown();
     }
@@ -242,30 +243,168 @@ TEST_F(SheetCommands, WorkbookResavedAsXlsAndXlsxImportsToTheSameLevels) {
     EXPECT_EQ(levelsOf(dir.read("from_xlsx.xsb")), html);
 }
 
-// Number cells of an .xls workbook read as the numbers they show, beside the
-// texts; empty cells stay empty.
-TEST(SheetXls, NumberCellsReadAsTheirShortestDecimals) {
-    testing_support::TempRunDir dir;
-    dir.write("numbers.csv", "1.5,7,#@$.,-0.25\r\n3.14159265358979,,100000,0.1\r\n");
-    const std::string soffice = proc::findProgram("soffice");
-    ASSERT_FALSE(soffice.empty()) << "LibreOffice (libreoffice-calc-nogui) is part of the test setup";
-    const proc::RunResult r = proc::run(soffice,
-                                        {"--headless", "--norestore", "-env:UserInstallation=file://" + dir.native() + "/lo",
-                                         "--convert-to", "xls:MS Excel 97", "--outdir", dir.native(),
-                                         dir.native() + "/numbers.csv"},
-                                        files::runDir());
-    ASSERT_TRUE(r.started);
-    ASSERT_EQ(r.exitCode, 0);
-    std::vector<std::vector<std::string>> rows;
-    const std::string path = files::runDir() + "\\numbers.xls";
-    ASSERT_EQ(sheet::readXls(path, files::readBytes(path).value_or(""), 10,
-                             [&](std::vector<std::string>&& cells) { rows.push_back(std::move(cells)); }),
-              sheet::XlsStatus::Ok);
-    const std::vector<std::vector<std::string>> expected = {{"1.5", "7", "#@$.", "-0.25"},
-                                                            {"3.14159265358979", "", "100000", "0.1"}};
-    EXPECT_EQ(rows, expected);
+// Sheets as LibreOffice's flat document (.fods): cells in the formats a
+// spreadsheet program gives them, saved by LibreOffice as .xls and .xlsx.
+std::string textCell(const std::string& utf8) {
+    return "<table:table-cell office:value-type=\"string\"><text:p>" + utf8 + "</text:p></table:table-cell>";
+}
+std::string numberCell(const std::string& value, const std::string& style = "") {
+    return "<table:table-cell" + (style.empty() ? "" : " table:style-name=\"" + style + "\"") +
+           " office:value-type=\"float\" office:value=\"" + value + "\"/>";
+}
+// A formula (of LibreOffice's own syntax, quotes as &quot;), its value left
+// to LibreOffice to work out.
+std::string formulaCell(const std::string& formula, const std::string& style = "") {
+    return "<table:table-cell" + (style.empty() ? "" : " table:style-name=\"" + style + "\"") + " table:formula=\"of:" +
+           formula + "\"/>";
+}
+std::string dateCell(const std::string& isoDate, const std::string& style) {
+    return "<table:table-cell table:style-name=\"" + style + "\" office:value-type=\"date\" office:date-value=\"" + isoDate +
+           "\"/>";
+}
+std::string row(const std::vector<std::string>& cells) {
+    std::string r = "<table:table-row>";
+    for (const std::string& c : cells) r += c;
+    return r + "</table:table-row>";
+}
+// `count` empty rows.
+std::string emptyRows(int count) {
+    return "<table:table-row table:number-rows-repeated=\"" + std::to_string(count) + "\"><table:table-cell/></table:table-row>";
+}
+// A row of empty cells with a note in column `column` (1 on).
+std::string noteRow(int column, const std::string& note) {
+    return "<table:table-row><table:table-cell table:number-columns-repeated=\"" + std::to_string(column - 1) +
+           "\"/><table:table-cell><office:annotation><text:p>" + note + "</text:p></office:annotation></table:table-cell>"
+           "</table:table-row>";
+}
+std::string fodsSheet(const std::string& rows) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+<number:date-style style:name="Nymd"><number:year number:style="long"/><number:text>年</number:text><number:month/><number:text>月</number:text><number:day/><number:text>日</number:text></number:date-style>
+<number:date-style style:name="Niso"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>
+<number:percentage-style style:name="Npct"><number:number number:decimal-places="0" number:min-integer-digits="1"/><number:text>%</number:text></number:percentage-style>
+<number:number-style style:name="N2"><number:number number:decimal-places="2" number:min-integer-digits="1"/></number:number-style>
+<number:number-style style:name="Nsep"><number:number number:decimal-places="0" number:min-integer-digits="1" number:grouping="true"/></number:number-style>
+<style:style style:name="ymd" style:family="table-cell" style:data-style-name="Nymd"/>
+<style:style style:name="iso" style:family="table-cell" style:data-style-name="Niso"/>
+<style:style style:name="pct" style:family="table-cell" style:data-style-name="Npct"/>
+<style:style style:name="two" style:family="table-cell" style:data-style-name="N2"/>
+<style:style style:name="sep" style:family="table-cell" style:data-style-name="Nsep"/>
+</office:automatic-styles>
+<office:body><office:spreadsheet><table:table table:name="Sheet1">)" +
+           rows + "</table:table></office:spreadsheet></office:body></office:document>";
 }
 
+// Runs LibreOffice on the files (native paths) with these arguments before them.
+void runLibreOffice(const testing_support::TempRunDir& dir, std::vector<std::string> args,
+                    const std::vector<std::string>& files) {
+    const std::string soffice = proc::findProgram("soffice");
+    ASSERT_FALSE(soffice.empty()) << "LibreOffice (libreoffice-calc-nogui) is part of the test setup";
+    args.insert(args.begin(), {"--headless", "--norestore", "-env:UserInstallation=file://" + dir.native() + "/lo"});
+    args.insert(args.end(), files.begin(), files.end());
+    const proc::RunResult r = proc::run(soffice, args, files::runDir());
+    ASSERT_TRUE(r.started);
+    ASSERT_EQ(r.exitCode, 0);
+}
+
+// A binary workbook reads as its sheet shows it, as the same sheet saved as
+// .xlsx does: a formula as its value, dates and numbers in their formats, an
+// empty text as an empty cell, whether or not a note lies far out. Each sheet
+// is saved by LibreOffice as "MS Excel 97" and as .xlsx; both are loaded in
+// the window, and the grids are the texts shown.
+TEST_F(SheetCommands, BinaryWorkbooksReadAsTheirSheetsShowThem) {
+    const std::string header = row({textCell("关卡数据"), textCell("宽"), textCell("高"), textCell("箱子数"), textCell("作者"),
+                                    textCell("改编者"), textCell("标题"), textCell("创建时间")});
+    const std::vector<std::string> shownHeader = {"关卡数据", "宽", "高", "箱子数", "作者", "改编者", "标题", "创建时间"};
+    const std::string map = textCell("#####|#@$.#|#####");
+    struct Case {
+        const char* name;
+        std::string rows;
+        std::vector<std::vector<std::string>> shown;  // the level rows
+    };
+    const std::vector<Case> cases = {
+        {"formulas",
+         row({map, numberCell("5"), formulaCell("=1+2"), formulaCell("=[.B2]-4"), formulaCell("=&quot;Ski&quot;&amp;&quot;nner&quot;"),
+              formulaCell("=UPPER(&quot;ann&quot;)"), textCell("T1"), formulaCell("=DATE(2008;5;1)", "ymd")}),
+         {{"#####|#@$.#|#####", "5", "3", "1", "Skinner", "ANN", "T1", "2008年5月1日"}}},
+        {"dates",
+         row({map, numberCell("5"), numberCell("3"), numberCell("1"), textCell("A"), textCell(""), textCell("T1"),
+              dateCell("2008-05-01", "ymd")}) +
+             row({map, numberCell("5"), numberCell("3"), numberCell("1"), textCell("B"), textCell(""), textCell("T2"),
+                  dateCell("2026-12-17", "iso")}),
+         {{"#####|#@$.#|#####", "5", "3", "1", "A", "", "T1", "2008年5月1日"},
+          {"#####|#@$.#|#####", "5", "3", "1", "B", "", "T2", "2026-12-17"}}},
+        {"percentages and formatted numbers",
+         row({map, numberCell("5", "two"), numberCell("3"), numberCell("0.5", "pct"), numberCell("1234", "sep"),
+              numberCell("2", "two"), numberCell("-0.25"), numberCell("3.14159265358979")}) +
+             row({map, numberCell("1.5"), numberCell("7"), numberCell("100000"), numberCell("0.1"), textCell(""),
+                  textCell("T2"), textCell("")}),
+         {{"#####|#@$.#|#####", "5.00", "3", "50%", "1,234", "2.00", "-0.25", "3.14159265358979"},
+          {"#####|#@$.#|#####", "1.5", "7", "100000", "0.1", "", "T2", ""}}},
+        {"empty texts",
+         row({map, numberCell("5"), numberCell("3"), numberCell("1"), textCell(""), formulaCell("=&quot;&quot;"),
+              textCell("T1"), textCell("")}),
+         {{"#####|#@$.#|#####", "5", "3", "1", "", "", "T1", ""}}},
+        {"a note far out",
+         row({map, formulaCell("=2+3"), numberCell("3"), numberCell("1"), formulaCell("=&quot;Ski&quot;&amp;&quot;nner&quot;"),
+              textCell(""), textCell("T1"), dateCell("2008-05-01", "ymd")}) +
+             emptyRows(4997) + noteRow(256, "far"),
+         {{"#####|#@$.#|#####", "5", "3", "1", "Skinner", "", "T1", "2008年5月1日"}}},
+    };
+    std::vector<std::string> sheets;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string name = "sheet" + std::to_string(i) + ".fods";
+        dir.write(name, fodsSheet(header + cases[i].rows));
+        sheets.push_back(dir.native() + "/" + name);
+    }
+    std::filesystem::create_directory(dir.native() + "/out");
+    runLibreOffice(dir, {"--convert-to", "xls:MS Excel 97", "--outdir", dir.native() + "/out"}, sheets);
+    runLibreOffice(dir, {"--convert-to", "xlsx:Calc MS Excel 2007 XML", "--outdir", dir.native() + "/out"}, sheets);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string base = "out/sheet" + std::to_string(i);
+        ASSERT_EQ(dir.read(base + ".xls").substr(0, 4), std::string("\xD0\xCF\x11\xE0"));
+        std::vector<std::vector<std::string>> expected = {shownHeader};
+        expected.insert(expected.end(), cases[i].shown.begin(), cases[i].shown.end());
+        for (std::vector<std::string>& r : expected)
+            for (std::string& cell : r) cell = gbk(cell);
+        std::vector<std::vector<std::string>> fromXls, fromXlsx;
+        withImportWindow([&] {
+            load(base + ".xls");
+            fromXls = ui::gridCells(w(), gbk("表格1"));
+            load(base + ".xlsx");
+            fromXlsx = ui::gridCells(w(), gbk("表格1"));
+        });
+        EXPECT_EQ(fromXls, expected);
+        EXPECT_EQ(fromXlsx, expected);
+    }
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
+}
+
+// A compound file whose DIFAT names itself as its next sector, claiming as
+// many FAT sectors as the file has: the load costs its bytes in the game,
+// under a limit of 20 bytes a byte (the converter stands in for LibreOffice,
+// which needs more than the limit leaves), and LibreOffice itself refuses it;
+// nothing is loaded and no file changes.
+TEST_F(SheetCommands, ACompoundFileChainedToItselfCostsItsBytesAndIsRefused) {
+    constexpr std::size_t kBytes = 4u << 20;
+    dir.write("loop.xls", testing_support::compoundFileWithSelfChainedDifat(kBytes));
+    const auto before = filesOf(dir);
+    withImportWindow([&] {
+        load("loop.xls");  // LibreOffice
+        EXPECT_EQ(G().convert.sheetLoaded, 0);
+        fakeConverter("exit 1\n");
+        {
+            const testing_support::MemoryLimit limit(20 * kBytes);
+            load("loop.xls");
+        }
+        EXPECT_EQ(G().convert.sheetLoaded, 0);
+        EXPECT_TRUE(ui::gridCells(w(), gbk("表格1")).empty());
+    });
+    EXPECT_EQ(filesOf(dir), before);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>(2, "LibreOffice 无法读取此表格文件：" + dir.native() + "/loop.xls"));
+}
 
 const std::string kMixed =
     "#####\r\n#@$.#\r\n#####\r\nTitle:T1\r\nAuthor:Ann\r\nTime:" + gbk("2024年5月1日") + "\r\n\r\n"
@@ -421,8 +560,8 @@ TEST_F(SheetCommands, FailedLoadsSaySoAndLeaveNothingLoaded) {
 
 // A workbook on which LibreOffice hangs: the conversion is ended at its time
 // limit together with every process the converter started, the load fails
-// with the conversion's message, and nothing is loaded or written (what the
-// converter left in its temporary folder goes with the conversion's).
+// with a message that names the limit, and nothing is loaded or written (what
+// the converter left in its temporary folder goes with the conversion's).
 TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
     const std::string bin = this->bin();
     fakeConverter("sleep 30 &\n"
@@ -446,7 +585,7 @@ TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
     });
     EXPECT_LT(took, 10000) << "the converter was waited for beyond its limit";
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.texts()[0], "LibreOffice 无法读取此表格文件：" + dir.native() + "/hang.xlsx");
+    EXPECT_EQ(dialogs.texts()[0], "LibreOffice 读取此表格文件超过 1 秒，已停止读取：" + dir.native() + "/hang.xlsx");
     EXPECT_EQ(dialogs.titles()[0], "载入失败");
     EXPECT_EQ(filesNow(), before);
     // What the converter left in its temporary folder went with ours.
@@ -460,6 +599,46 @@ TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
         ASSERT_TRUE(in >> pid) << pidFile;
         EXPECT_TRUE(testing_support::processEnds(pid)) << pidFile << " " << pid << " still runs";
     }
+}
+
+// A conversion that fills memory, in a process the converter started, is
+// ended once the converter's processes hold more than the limit, with all of
+// them; the load fails with a message that names the limit.
+TEST_F(SheetCommands, AConversionPastItsMemoryLimitIsEndedAndSaysSo) {
+    fakeConverter("sh -c 'echo $$ > \"" + bin() + "/child.pid\"; x=$(yes | head -c 2000000000); echo \"$x\"'\n");
+    dir.write("full.xlsx", std::string("PK\x03\x04 a workbook that fills memory"));
+    const auto before = filesOf(dir);
+    sheet::setConversionMemoryLimit(64 << 20);
+    withImportWindow([&] {
+        load("full.xlsx");
+        EXPECT_EQ(G().convert.sheetLoaded, 0);
+        EXPECT_TRUE(G().convert.sheetGrid.empty());
+    });
+    sheet::setConversionMemoryLimit(sheet::kConversionMemoryBytes);
+    EXPECT_EQ(dialogs.texts(),
+              std::vector<std::string>{"LibreOffice 读取此表格文件所用内存超过 64 MB，已停止读取：" + dir.native() + "/full.xlsx"});
+    EXPECT_EQ(dialogs.titles(), std::vector<std::string>{"载入失败"});
+    pid_t child = 0;
+    ASSERT_TRUE(std::ifstream(bin() + "/child.pid") >> child);
+    EXPECT_TRUE(testing_support::processEnds(child)) << child << " still runs";
+    EXPECT_EQ(filesOf(dir), before);
+}
+
+// An .xlsx of 1 MB whose worksheet inflates to 1 GB: LibreOffice itself,
+// at the game's own memory limit, is ended there. (The fixture's time limit
+// leaves a busy machine the time it takes to get there.)
+TEST_F(SheetCommands, AWorkbookThatInflatesFarBeyondItsBytesIsRefusedAtTheMemoryLimit) {
+    const std::string bomb = testing_support::xlsxInflatingTo(std::size_t{1} << 30);
+    ASSERT_LT(bomb.size(), 2u << 20);
+    dir.write("bomb.xlsx", bomb);
+    const auto before = filesOf(dir);
+    withImportWindow([&] {
+        load("bomb.xlsx");
+        EXPECT_EQ(G().convert.sheetLoaded, 0);
+    });
+    EXPECT_EQ(dialogs.texts(),
+              std::vector<std::string>{"LibreOffice 读取此表格文件所用内存超过 1024 MB，已停止读取：" + dir.native() + "/bomb.xlsx"});
+    EXPECT_EQ(filesOf(dir), before);
 }
 
 // The import window closed while a conversion that fails runs: the close
@@ -533,7 +712,7 @@ TEST_F(SheetCommands, TheWindowGoesOnWhileLibreOfficeConverts) {
 }
 
 // Workbooks of a few kilobytes that span a vast range: an .xls declaring
-// IV65536, whose every cell libfreexl would make room for, and an .xlsx
+// IV65536, and an .xlsx
 // with a level in row 1,000,000, which LibreOffice writes as a million rows.
 // Each holds the header row and a level; the .xlsx a second level far down.
 struct VastWorkbook {
@@ -607,8 +786,9 @@ TEST_F(SheetCommands, AVastWorkbookLoadsInTheMemoryItsCellsTake) {
 // The same workbooks read by LibreOffice itself give the same levels. A sheet
 // LibreOffice would write gigabytes of empty fields for (a cell in the last
 // row and column an .xlsx may have) is cut off at the CSV's size limit in
-// seconds and refused with a message, as a vast .xls is without LibreOffice;
-// nothing is loaded and no file of the game changes.
+// seconds and refused with a message, and an .xls without LibreOffice is
+// refused with the message that asks for it; nothing is loaded and no file of
+// the game changes.
 TEST_F(SheetCommands, VastWorkbooksThroughLibreOffice) {
     for (const VastWorkbook& book : vastWorkbooks()) dir.write(book.name, book.bytes);
     dir.write("xfd.xlsx", testing_support::xlsxWorkbook({{0, 0, "关卡数据"}, {1048575, 16383, "far"}}));
@@ -643,9 +823,8 @@ TEST_F(SheetCommands, VastWorkbooksThroughLibreOffice) {
               (std::vector<std::string>{
                   "此表格文件的范围太大，无法载入：" + dir.native() + "/xfd.xlsx\r\n"
                   "表格的行和列（连同其间的空行、空列）超出了能读取的大小。请在表格程序中删去多余的行和列，另存后再载入。",
-                  "此 xls 文件声明的表格范围太大，直接读取会占用过多内存：" + dir.native() + "/vast.xls\r\n"
-                  "请安装 LibreOffice 的表格组件（Debian 软件包 libreoffice-calc-nogui）后再载入，"
-                  "或在表格程序中删去多余的行和列，另存后再载入。"}));
+                  "读取这种表格文件需要 LibreOffice，本机没有找到。\r\n请安装 LibreOffice 的表格组件"
+                  "（Debian 软件包 libreoffice-calc-nogui），或在表格程序中把表格另存为网页（htm 文件）后再载入。"}));
     EXPECT_EQ(dialogs.titles(), std::vector<std::string>(2, "载入失败"));
 }
 

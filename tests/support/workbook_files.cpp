@@ -4,6 +4,8 @@
 #include <map>
 #include <stdexcept>
 
+#include <zlib.h>
+
 namespace testing_support {
 namespace {
 
@@ -41,21 +43,63 @@ std::uint32_t crc32(std::string_view bytes) {
     return ~crc;
 }
 
-// A zip of the parts, stored as they are.
-std::string zip(const std::vector<std::pair<std::string, std::string>>& parts) {
+// One part of a zip: its name, the bytes stored, and when they are deflated
+// (raw deflate) the CRC and size of what they inflate to.
+struct ZipPart {
+    std::string name, data;
+    bool deflated = false;
+    std::uint32_t crc = 0, size = 0;
+};
+
+std::string zip(const std::vector<ZipPart>& parts) {
     std::string out, directory;
-    for (const auto& [name, data] : parts) {
-        const std::string sizes = le32(crc32(data)) + le32(static_cast<std::uint32_t>(data.size())) +
-                                  le32(static_cast<std::uint32_t>(data.size()));
+    for (const ZipPart& part : parts) {
+        const std::uint16_t method = part.deflated ? 8 : 0;
+        const std::uint32_t stored = static_cast<std::uint32_t>(part.data.size());
+        const std::string sizes = le32(part.deflated ? part.crc : crc32(part.data)) + le32(stored) +
+                                  le32(part.deflated ? part.size : stored);
         const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
-        out += le32(0x04034B50) + le16(20) + le16(0) + le16(0) + le32(0) + sizes + le16(name.size()) + le16(0) + name + data;
-        directory += le32(0x02014B50) + le16(20) + le16(20) + le16(0) + le16(0) + le32(0) + sizes + le16(name.size()) +
-                     le16(0) + le16(0) + le16(0) + le16(0) + le32(0) + le32(offset) + name;
+        const std::string& name = part.name;
+        out += le32(0x04034B50) + le16(20) + le16(0) + le16(method) + le32(0) + sizes + le16(name.size()) + le16(0) + name +
+               part.data;
+        directory += le32(0x02014B50) + le16(20) + le16(20) + le16(0) + le16(method) + le32(0) + sizes +
+                     le16(name.size()) + le16(0) + le16(0) + le16(0) + le16(0) + le32(0) + le32(offset) + name;
     }
     const std::uint32_t at = static_cast<std::uint32_t>(out.size());
     return out + directory + le32(0x06054B50) + le16(0) + le16(0) + le16(parts.size()) + le16(parts.size()) +
            le32(static_cast<std::uint32_t>(directory.size())) + le32(at) + le16(0);
 }
+
+const std::string kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+
+// An .xlsx package of one worksheet: every part but the worksheet's, which
+// the caller adds as "xl/worksheets/sheet1.xml".
+std::vector<ZipPart> xlsxPackageParts() {
+    const std::string& head = kXmlHead;
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    return {
+        {"[Content_Types].xml",
+         head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                "<Override PartName=\"/xl/workbook.xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>"},
+        {"_rels/.rels", head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                               "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                               "</Relationships>"},
+        {"xl/workbook.xml", head + "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                                   "xmlns:r=\"" + rel + "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                   "</sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                "</Relationships>"},
+    };
+}
+
+const std::string kWorksheetStart = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
 
 std::string directoryEntry(const std::string& name, std::uint8_t type, std::uint32_t child, std::uint32_t right,
                            std::uint32_t start, std::uint32_t size) {
@@ -173,32 +217,60 @@ std::string xlsxWorkbook(const std::vector<WorkbookCell>& cells, const std::stri
         rows[c.row] += "<c r=\"" + cellReference(c) + "\" t=\"inlineStr\"><is><t>" + c.utf8 + "</t></is></c>";
     std::string sheetData;
     for (const auto& [row, xml] : rows) sheetData += "<row r=\"" + std::to_string(row + 1) + "\">" + xml + "</row>";
-    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
-    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    return zip({
-        {"[Content_Types].xml",
-         head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                "<Override PartName=\"/xl/workbook.xml\" "
-                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-                "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>"},
-        {"_rels/.rels", head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                               "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
-                               "</Relationships>"},
-        {"xl/workbook.xml", head + "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                                   "xmlns:r=\"" + rel + "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>"
-                                   "</sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels",
-         head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-                "</Relationships>"},
-        {"xl/worksheets/sheet1.xml",
-         head + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
-             (dimension.empty() ? "" : "<dimension ref=\"" + dimension + "\"/>") + "<sheetData>" + sheetData +
-             "</sheetData></worksheet>"},
-    });
+    std::vector<ZipPart> parts = xlsxPackageParts();
+    parts.push_back({"xl/worksheets/sheet1.xml", kXmlHead + kWorksheetStart +
+                                                     (dimension.empty() ? "" : "<dimension ref=\"" + dimension + "\"/>") +
+                                                     "<sheetData>" + sheetData + "</sheetData></worksheet>"});
+    return zip(parts);
+}
+
+std::string xlsxInflatingTo(std::size_t worksheetBytes) {
+    const std::string start = kXmlHead + kWorksheetStart + "<sheetData>", end = "</sheetData></worksheet>";
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_RLE) != Z_OK) throw std::runtime_error("deflate");
+    std::string deflated;
+    uLong crc = ::crc32(0, nullptr, 0);
+    const std::string blanks(1 << 20, ' ');
+    const auto feed = [&](std::string_view bytes, int flush) {
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        z.avail_in = static_cast<uInt>(bytes.size());
+        char out[1 << 16];
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = sizeof out;
+            deflate(&z, flush);
+            deflated.append(out, sizeof out - z.avail_out);
+        } while (z.avail_out == 0);
+    };
+    feed(start, Z_NO_FLUSH);
+    for (std::size_t left = worksheetBytes - start.size() - end.size(); left > 0;) {
+        const std::size_t n = std::min(left, blanks.size());
+        feed(std::string_view(blanks).substr(0, n), Z_NO_FLUSH);
+        left -= n;
+    }
+    feed(end, Z_FINISH);
+    deflateEnd(&z);
+    std::vector<ZipPart> parts = xlsxPackageParts();
+    parts.push_back({"xl/worksheets/sheet1.xml", std::move(deflated), true, static_cast<std::uint32_t>(crc),
+                     static_cast<std::uint32_t>(worksheetBytes)});
+    return zip(parts);
+}
+
+std::string compoundFileWithSelfChainedDifat(std::size_t bytes) {
+    const std::uint32_t sectors = static_cast<std::uint32_t>(bytes / kSector - 1);
+    // The header claims every sector as a FAT sector and as a DIFAT sector;
+    // its 109 FAT sectors are 2 on, and the DIFAT begins at sector 1.
+    std::string file = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(16, '\0') + le16(0x3E) + le16(3) + le16(0xFFFE) +
+                       le16(9) + le16(6) + std::string(10, '\0') + le32(sectors) + le32(0) + le32(0) + le32(kMiniCutOff) +
+                       le32(kEnd) + le32(0) + le32(1) + le32(sectors);
+    for (std::uint32_t i = 0; i < 109; ++i) file += le32(2 + i);
+    file += std::string(kSector, '\0');  // sector 0
+    // Sector 1, the DIFAT: 127 FAT sectors, then the next DIFAT sector: itself.
+    for (std::uint32_t i = 0; i < 127; ++i) file += le32(2 + 109 + i);
+    file += le32(1);
+    file.resize(bytes, '\0');
+    return file;
 }
 
 }  // namespace testing_support

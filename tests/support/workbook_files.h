@@ -52,4 +52,13 @@ inline std::string xlsWorkbook(const std::vector<XlsSheet>& sheets, std::size_t 
 // dimension it declares when one is given ("A1:XFD1048576").
 std::string xlsxWorkbook(const std::vector<WorkbookCell>& cells, const std::string& dimension = "");
 
+// An .xlsx workbook whose worksheet part, all blanks between its first and
+// last element, is deflated from this many bytes to about a thousandth.
+std::string xlsxInflatingTo(std::size_t worksheetBytes);
+
+// A compound file of this many bytes (a multiple of 512) whose DIFAT sector
+// names itself as the next one, while the header claims a DIFAT and a FAT of
+// as many sectors as the file has.
+std::string compoundFileWithSelfChainedDifat(std::size_t bytes);
+
 }  // namespace testing_support
