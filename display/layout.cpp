@@ -172,10 +172,10 @@ int cellWithinPictureLimits(int rows, int cols, int cell) {
     return c;
 }
 
-void placeWindowFitsLevel() {
+void placeWindowFitsLevel(int cell) {
     auto& g = G();
-    if (const int s = cellWithinPictureLimits(g.app.boardRows, g.app.boardCols, g.display.cellSize);
-        s >= 1 && s < g.display.cellSize) {
+    if (const int s = cellWithinPictureLimits(g.app.boardRows, g.app.boardCols, cell);
+        s >= 1 && s != g.display.cellSize) {
         scaleCellTemplates(s);
         g.display.cellSize = s;
     }

@@ -23,14 +23,14 @@ void onMainWindowSizeChanged();
 // make (pic::kMaxPictureEdge a side, pic::kMaxPicturePixels in all): `cell`
 // itself, or the largest below it that is.
 int cellWithinPictureLimits(int rows, int cols, int cell);
-// Window fits level: the board area at the current cell size, the side menu
-// beside it, then the window by windowMode. A board larger than a picture at
-// that size (101 cells at a skin of 256-pixel tiles: 25856 pixels a side, a
-// window, screenshots and recording frames of gigabytes) takes the cell of
-// cellWithinPictureLimits instead, the cell pictures scaled as when the level
-// fits the window; the smaller cell stays until a skin or the other mode sets
-// another.
-void placeWindowFitsLevel();
+// Window fits level: the board area at `cell` (a level or skin load gives the
+// skin's tile, skinTileEdge), the side menu beside it, then the window by
+// windowMode; the cell pictures are scaled to the cell when it is not the
+// current one. A board larger than a picture at that size (101 cells at a skin
+// of 256-pixel tiles: 25856 pixels a side, a window, screenshots and recording
+// frames of gigabytes) takes the cell of cellWithinPictureLimits instead, for
+// this board only: the next call starts from the cell it is given again.
+void placeWindowFitsLevel(int cell);
 
 // The menu bar is shown (its menu "窗口" is visible).
 bool menuBarShown();

@@ -190,7 +190,7 @@ void loadSkin(const std::string& path) {
         d.cellSize = cell;
         setGameAreaSize(cell);
     } else {
-        placeWindowFitsLevel();
+        placeWindowFitsLevel(d.skinTileEdge);
     }
     buildBoxPictures();
     rebuildBoardSprites();

@@ -109,7 +109,8 @@ void layOutForBoard(int rows, int cols, bool replay) {
                 ui::setGeometry(g.mainWindow, gbk("游戏区"), {31, 31, cols * s, rows * s});
             }
         } else {
-            placeWindowFitsLevel();  // ends with applyWindowMode for the modes 1, 3, 4 and 6
+            // Each level starts from the skin's own cell; ends with applyWindowMode for the modes 1, 3, 4 and 6.
+            placeWindowFitsLevel(g.display.skinTileEdge);
         }
     }
     applyBackgroundSource();

@@ -126,7 +126,7 @@ TEST_F(BackgroundTest, BackdropsAreThePiecesUnderGameAreaAndSideMenu) {
                            "#        #", "#        #", "#        #", "##########"});
     G().display.cellSize = 30;
     drawCurrentBoard();
-    placeWindowFitsLevel();
+    placeWindowFitsLevel(30);
     applyWindowMode(4);
     ASSERT_EQ(ui::windowWidth(G().mainWindow), 620);
     ASSERT_EQ(ui::windowHeight(G().mainWindow), 385);
@@ -259,7 +259,7 @@ TEST_F(DefaultBackgroundTest, DefaultPictureShowsAroundTheBoardWithTheRuler) {
                            "    #######"});
     G().display.cellSize = 24;
     drawCurrentBoard();
-    placeWindowFitsLevel();
+    placeWindowFitsLevel(24);
     applyWindowMode(4);
     clickMenuItem(kSourceItems[0]);
     clickMenuItem("开启地图标尺显示_Ctrl+R");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 
 #include "app/collection.h"
 #include "app/globals.h"
@@ -99,7 +100,7 @@ TEST_F(LayoutTest, OtherModeValuesChangeNothing) {
 TEST_F(LayoutTest, WindowFitsLevelPlacesBoardAndSideMenu) {
     board(8, 12, 24);
     G().app.windowMode = 4;
-    placeWindowFitsLevel();
+    placeWindowFitsLevel(24);
     ui::Rect area = rectOf("游戏区");
     EXPECT_EQ(area.left, 31);
     EXPECT_EQ(area.top, 31);
@@ -132,7 +133,7 @@ TEST(LayoutCell, ABoardLargerThanAPictureTakesTheLargestCellThatIsNone) {
 // at the largest skin the game takes would be a board of 25856 pixels a side,
 // and the window, its paint and a capture of it gigabytes. The board takes
 // the largest cell that keeps it a picture the game may make, the cell
-// pictures scaled to it; the next, smaller level keeps that cell.
+// pictures scaled to it; the next, smaller level is back at the skin's tile.
 TEST_F(LayoutTest, WindowFitsLevelKeepsTheLargestBoardAtTheLargestSkinAPicture) {
     dir.write("large.bmp", testing_support::scaledSkinBmp(dir.read("qv.bmp"), 256));
     dir.write("largest.xsb", testing_support::largestLevel(' ') + "\r\n#####\r\n#@$.#\r\n#####\r\n");
@@ -153,8 +154,74 @@ TEST_F(LayoutTest, WindowFitsLevelKeepsTheLargestBoardAtTheLargestSkinAPicture) 
     EXPECT_EQ(shot.height(), 101 * 57);
 
     loadLevel(2);
-    EXPECT_EQ(G().display.cellSize, 57);
-    EXPECT_EQ(rectOf("游戏区").width, 5 * 57);
+    EXPECT_EQ(G().display.cellSize, 256);
+    EXPECT_EQ(rectOf("游戏区").width, 5 * 256);
+}
+
+namespace {
+
+// A walled level of `cols` x `rows` cells, CR LF lines, the player pushing
+// one box onto one goal in its top row.
+std::string walledLevel(int cols, int rows) {
+    const std::string wall(static_cast<std::size_t>(cols), '#');
+    std::string inside(static_cast<std::size_t>(cols), ' ');
+    inside.front() = inside.back() = '#';
+    std::string level = wall + "\r\n" + "#@$." + inside.substr(4) + "\r\n";
+    for (int r = 3; r < rows; ++r) level += inside + "\r\n";
+    return level + wall + "\r\n";
+}
+
+}  // namespace
+
+// The shrink belongs to the level that needs it: at a skin of 256-pixel tiles
+// a 40 x 10 level would be 10240 pixels wide and takes 8192 / 40 = 204 pixels a
+// cell, while the 10 x 8 level after it is drawn at the skin's 256 again, and
+// the large level shrinks anew each time it comes back. A skin loaded while the
+// large level is open shrinks it the same way, and the next level again starts
+// from the skin's tile.
+TEST_F(LayoutTest, WindowFitsLevelShrinksTheCellForTheTooLargeLevelOnly) {
+    dir.write("large.bmp", testing_support::scaledSkinBmp(dir.read("qv.bmp"), 256));
+    dir.write("two.xsb", walledLevel(40, 10) + "\r\n" + walledLevel(10, 8));
+    auto expectLaidOutAt = [&](int cell, int cols, int rows) {
+        SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows) + " at " + std::to_string(cell));
+        ASSERT_EQ(std::make_pair(int(G().app.boardCols), int(G().app.boardRows)), std::make_pair(cols, rows));
+        EXPECT_EQ(G().display.cellSize, cell);
+        for (const auto& t : {tmpl::box(), tmpl::floor(), tmpl::wall(), tmpl::player()})
+            EXPECT_EQ(anim::getTemplate(G().mainWindow, t).picture.width(), cell) << t;
+        EXPECT_EQ(std::make_pair(rectOf("游戏区").width, rectOf("游戏区").height),
+                  std::make_pair(cols * cell, rows * cell));
+        // Both menus shown: the side menu beside the board, the window no lower than 405.
+        EXPECT_EQ(windowSize(), std::make_pair(cols * cell + 60 + 260, std::max(rows * cell + 85 + 25, 405)));
+    };
+    openCollection(dir.gamePath("two.xsb"));
+    expectLaidOutAt(24, 40, 10);  // the default skin's tile: within the limits
+    loadSkin(dir.gamePath("large.bmp"));
+    ASSERT_EQ(G().display.skinLoadFailed, 0);
+    expectLaidOutAt(204, 40, 10);
+    loadLevel(2);
+    expectLaidOutAt(256, 10, 8);
+    loadLevel(1);
+    expectLaidOutAt(204, 40, 10);
+    loadLevel(2);
+    expectLaidOutAt(256, 10, 8);
+}
+
+// A cell the window fitted in level-fits-window mode stays for the level on
+// the board when the mode changes back; the next level is at the skin's tile.
+TEST_F(LayoutTest, BackInWindowFitsLevelTheNextLevelIsAtTheSkinsTile) {
+    dir.write("two.xsb", walledLevel(10, 8) + "\r\n" + walledLevel(12, 6));
+    openCollection(dir.gamePath("two.xsb"));
+    ASSERT_EQ(G().display.cellSize, 24);
+    cmdHideSideMenu();
+    clickMenuItem(kLevelFits);
+    resize(700, 600);  // (600 - 85 - 25) / 8 rows
+    ASSERT_EQ(G().display.cellSize, 61);
+    clickMenuItem(kWindowFits);
+    EXPECT_EQ(G().display.cellSize, 61);
+    loadLevel(2);
+    EXPECT_EQ(G().display.cellSize, 24);
+    EXPECT_EQ(anim::getTemplate(G().mainWindow, tmpl::box()).picture.width(), 24);
+    EXPECT_EQ(rectOf("游戏区").width, 12 * 24);
 }
 
 TEST_F(LayoutTest, ModeOneInLevelFitsWindowKeepsTheSizeButHidesBothMenus) {
@@ -288,7 +355,7 @@ TEST_F(LayoutTest, ShowSideMenuRefusesForLackOfRoom) {
     clickMenuItem(kWindowFits);
     board(10, ui::screenWidth() / 30, 30);
     applyWindowMode(1);
-    placeWindowFitsLevel();
+    placeWindowFitsLevel(30);
     cmdShowSideMenu();
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.titles()[1], "请换个方式查询");
@@ -298,7 +365,7 @@ TEST_F(LayoutTest, ShowSideMenuRefusesForLackOfRoom) {
 TEST_F(LayoutTest, ShowAndHideCommandsWalkTheModesAndStoreThem) {
     board(10, 10, 30);
     G().app.windowMode = 1;
-    placeWindowFitsLevel();
+    placeWindowFitsLevel(30);
     struct Step {
         void (*cmd)();
         int mode;
