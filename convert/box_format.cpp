@@ -84,22 +84,32 @@ BoxImport readBoxFile(std::string_view bytes) {
     BoxImport r;
     // Sizes carry over to a level that lacks its own lines, as they stand.
     std::int64_t w = 0, h = 0;
+    int number = 0;           // "MapWidth=" lines seen: the level's number in the file
+    int leftOutNumber = 0;    // the last level left out
+    bool inLeftOut = false;   // the key lines that follow belong to a level left out
     for (const std::string& line : files::splitLines(std::string(bytes))) {
         if (startsWithKey(line, "MapWidth=")) {
             w = sizeAfterKey(line, 9);
-            ++r.levelCount;
+            ++number;
+            inLeftOut = false;
         } else if (startsWithKey(line, "MapHeight=")) {
             h = sizeAfterKey(line, 10);
         } else if (startsWithKey(line, "MapData=")) {
             // Blanks after the digits (an editor's, a copy's) are no data.
             const std::string_view mapData = std::string_view(line).substr(0, line.find_last_not_of(" \t") + 1);
             const std::int64_t cells = w * h;
-            // A level larger than a board: its rows would be longer lines,
-            // or more of them, than a level may have.
-            r.tooLarge = w > core::kMaxBoardCols || h > core::kMaxBoardRows;
-            if (w <= 0 || h <= 0 || r.tooLarge || static_cast<std::int64_t>(mapData.size()) > cells + 8) {
+            if (w <= 0 || h <= 0 || static_cast<std::int64_t>(mapData.size()) > cells + 8) {
                 r.rejected = true;
-                return r;
+                break;
+            }
+            // A level larger than a board: its rows would be longer lines,
+            // or more of them, than a level may have. Its data is this line
+            // alone, so the next level starts after it whatever the sizes.
+            inLeftOut = w > core::kMaxBoardCols || h > core::kMaxBoardRows;
+            if (inLeftOut) {
+                if (leftOutNumber != number) ++r.leftOutCount;
+                leftOutNumber = number;
+                continue;
             }
             const std::string_view data = mapData.substr(8);
             const auto width = static_cast<std::size_t>(w);
@@ -108,12 +118,15 @@ BoxImport readBoxFile(std::string_view bytes) {
                     if (c >= '0' && c <= '7') r.text += kDigitCells[static_cast<std::size_t>(c - '0')];
                 r.text += "\r\n";
             }
-            r.text += "Level " + std::to_string(r.levelCount) + "\r\n";
+            r.text += "Level " + std::to_string(number) + "\r\n";
+        } else if (inLeftOut) {
+            continue;
         } else if (startsWithKey(line, "Title=")) {
             r.text += line.substr(0, 5) + ":" + line.substr(6) + "\r\n";
         } else if (startsWithKey(line, "Author=")) {
             r.text += line.substr(0, 6) + ":" + line.substr(7) + "\r\n";
         }
     }
+    r.levelCount = number - r.leftOutCount;
     return r;
 }

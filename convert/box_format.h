@@ -23,11 +23,14 @@ BoxExport writeBoxFile(const std::string& collectionFileName, int levelCount, co
 std::string boxDigitsOf(const std::vector<std::string>& board, std::size_t width);
 
 struct BoxImport {
-    std::string text;     // level text, CR LF line ends
-    int levelCount = 0;   // "MapWidth=" lines seen
+    std::string text;       // level text, CR LF line ends
+    int levelCount = 0;     // "MapWidth=" lines seen, less the levels left out
+    int leftOutCount = 0;   // levels larger than a board (101 x 101), left out
     bool rejected = false;  // a "MapData=" line that is encrypted or does not fit its sizes
-    bool tooLarge = false;  // rejected for sizes larger than a board (101 x 101)
 };
-// Reads a BOX file into level text. Reading stops at a rejected "MapData="
-// line; what was read before it stays in text.
+// Reads a BOX file into level text, each level followed by "Level N", N its
+// number in the file. A level larger than a board is left out with its key
+// lines and counted, and the reading goes on with the next level: its data
+// is its one "MapData=" line, read no further. Reading stops at a rejected
+// "MapData=" line; what was read before it stays in text.
 BoxImport readBoxFile(std::string_view bytes);

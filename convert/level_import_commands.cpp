@@ -107,19 +107,12 @@ void cmdConvertBoxToXsb() {
     if (!bytes) return;
     const BoxImport box = readBoxFile(*bytes);
     if (!writeOutput(output, box.text)) return;
-    if (box.tooLarge) {
-        ui::messageBox(gbk("此文件第 ") + std::to_string(box.levelCount) + gbk(" 关超过 ") +
-                           std::to_string(core::kMaxBoardRows) + gbk(" 行或 ") + std::to_string(core::kMaxBoardCols) +
-                           gbk(" 列，不能作为关卡打开，转换在此关之前停止"),
-                       gbk("非标准的BOX推箱子文件"), ui::Icon::Error);
-        return;
-    }
     if (box.rejected) {
         ui::messageBox(gbk("此文件是加密或错误的BOX文件，请解密后转换"), gbk("非标准的BOX推箱子文件"),
                        ui::Icon::Error);
         return;
     }
-    finishImport(output, box.levelCount, "BOX文件");
+    finishImport(output, box.levelCount, "BOX文件", box.leftOutCount);
 }
 
 void cmdConvertSlcToXsb(SlcVariant variant) {

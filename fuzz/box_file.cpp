@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const BoxImport r = readBoxFile(bytes);
-    if (r.levelCount < 0) std::abort();
+    if (r.levelCount < 0 || r.leftOutCount < 0) std::abort();
     // Whatever it wrote is level text the game can read again.
     const CollectionText c = parseCollection(r.text, true);
     // The same bytes as a collection, exported.

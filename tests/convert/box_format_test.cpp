@@ -112,43 +112,57 @@ TEST(BoxImport, SizesThatCannotHoldALevelAreRefused) {
         "MapWidth=0\nMapHeight=2\nMapData=\n",
         "MapWidth=-3\nMapHeight=-2\nMapData=111111\n",  // the product alone would be positive
         "MapWidth=3\nMapHeight=0\nMapData=\n",
-        "MapWidth=1\nMapHeight=102\nMapData=1\n",
         "MapData=1\n",                                  // no sizes at all
-        "MapWidth=99999999999999999999\nMapHeight=99999999999999999999\nMapData=1\n",
     };
     for (const std::string& c : cases) EXPECT_TRUE(readBoxFile(c).rejected) << c;
     EXPECT_FALSE(readBoxFile("MapWidth=1\nMapHeight=101\nMapData=1\n").rejected);
 }
 
 // A level larger than a board gives no line: one wider than a board line, or
-// taller than a board, stops the reading there with the reason, whatever
-// data follows; the levels before it stay.
-TEST(BoxImport, ALevelLargerThanABoardStopsTheReadingWithTheReason) {
-    const std::string first = "MapWidth=3\nMapHeight=3\nMapData=111161111\n";
+// taller than a board, is skipped with its key lines, whatever data it has,
+// and counted; the levels before and after it are read, each named by its
+// number in the file.
+TEST(BoxImport, ALevelLargerThanABoardIsSkippedAndTheLevelsAfterItAreRead) {
+    const std::string first = "[Level 1]\nMapWidth=3\nMapHeight=3\nMapData=111161111\nTitle=one\nAuthor=A\n";
+    const std::string third = "[Level 3]\nMapWidth=5\nMapHeight=3\nMapData=111111643111111\nTitle=three\nAuthor=C\n";
+    const std::string keysOfSecond = "Title=two\nAuthor=B\n";
     struct Case {
         const char* what;
-        std::string level;
-        bool tooLarge;
+        std::string sizesAndData;
+        bool skipped;
     };
     const Case cases[] = {
         {"102 columns", "MapWidth=102\nMapHeight=1\nMapData=" + std::string(102, '1') + "\n", true},
-        {"a width of a billion and 4 MB of data",
+        {"a billion columns over 4 MB of data",
          "MapWidth=1000000000\nMapHeight=1\nMapData=" + std::string(4'000'000, '1') + "\n", true},
+        {"sizes beyond 64 bits over one digit",
+         "MapWidth=99999999999999999999\nMapHeight=99999999999999999999\nMapData=1\n", true},
         {"102 rows", "MapWidth=1\nMapHeight=102\nMapData=1\n", true},
         {"101 columns", "MapWidth=101\nMapHeight=1\nMapData=" + std::string(101, '1') + "\n", false},
     };
     for (const Case& c : cases) {
-        const BoxImport r = readBoxFile(first + c.level);
-        EXPECT_EQ(r.tooLarge, c.tooLarge) << c.what;
-        EXPECT_EQ(r.rejected, c.tooLarge) << c.what;
-        EXPECT_EQ(r.levelCount, 2) << c.what;
-        EXPECT_TRUE(r.text.starts_with("###\r\n#@#\r\n###\r\nLevel 1\r\n")) << c.what;
-        for (std::size_t at = 0; at < r.text.size();) {
-            const std::size_t end = r.text.find("\r\n", at);
-            EXPECT_LE(end - at, 101u) << c.what;
-            at = end + 2;
-        }
+        SCOPED_TRACE(c.what);
+        const BoxImport r = [&] {
+            const testing_support::MemoryLimit limit(256u << 20);
+            return readBoxFile(first + "[Level 2]\n" + c.sizesAndData + keysOfSecond + third);
+        }();
+        EXPECT_FALSE(r.rejected);
+        EXPECT_EQ(r.leftOutCount, c.skipped ? 1 : 0);
+        EXPECT_EQ(r.levelCount, c.skipped ? 2 : 3);
+        const std::string second = c.skipped ? "" : std::string(101, '#') + "\r\nLevel 2\r\nTitle:two\r\nAuthor:B\r\n";
+        EXPECT_EQ(r.text, "###\r\n#@#\r\n###\r\nLevel 1\r\nTitle:one\r\nAuthor:A\r\n" + second +
+                              "#####\r\n#@$.#\r\n#####\r\nLevel 3\r\nTitle:three\r\nAuthor:C\r\n");
     }
+}
+
+// A skipped level's data that is longer than its sizes hold is no BOX data:
+// the reading stops there as at any such line, the levels before it kept.
+TEST(BoxImport, ALevelLargerThanABoardWithMoreDataThanItsSizesStopsTheReading) {
+    const BoxImport r = readBoxFile("MapWidth=3\nMapHeight=1\nMapData=111\n"
+                                    "MapWidth=200\nMapHeight=1\nMapData=" + std::string(209, '1') + "\n"
+                                    "MapWidth=3\nMapHeight=1\nMapData=111\n");
+    EXPECT_TRUE(r.rejected);
+    EXPECT_EQ(r.text, "###\r\nLevel 1\r\n");
 }
 
 TEST(BoxImport, ShortDataStopsWhereItEnds) {

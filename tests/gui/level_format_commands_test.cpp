@@ -105,16 +105,31 @@ TEST_F(LevelFormatCommands, EncryptedBoxDataEndsWithItsMessageAndKeepsTheLevelsB
 }
 
 // A level larger than a board (a MapWidth of a billion over 4 MB of data)
-// stops the conversion with the reason; the levels before it stay.
-TEST_F(LevelFormatCommands, ABoxLevelLargerThanABoardEndsWithTheReasonAndKeepsTheLevelsBefore) {
-    dir.write("box/w.box", "MapWidth=3\r\nMapHeight=1\r\nMapData=111\r\nMapWidth=1000000000\r\nMapHeight=1\r\nMapData=" +
-                               std::string(4'000'000, '1') + "\r\n");
+// between two good ones is skipped: the conversion goes on past it, and the
+// closing box counts the levels written and the level skipped, as the SLC
+// conversion's does. A file of nothing but such levels says so alone.
+TEST_F(LevelFormatCommands, ABoxLevelLargerThanABoardIsSkippedAndCountedAndTheLevelsAfterItConvert) {
+    const std::string tooLarge = "[Level 2]\r\nMapWidth=1000000000\r\nMapHeight=1\r\nMapData=" +
+                                 std::string(4'000'000, '1') + "\r\nTitle=big\r\nAuthor=B\r\n";
+    dir.write("box/w.box", "[Level 1]\r\nMapWidth=5\r\nMapHeight=3\r\nMapData=111111643111111\r\nTitle=a\r\nAuthor=A\r\n" +
+                               tooLarge +
+                               "[Level 3]\r\nMapWidth=6\r\nMapHeight=3\r\nMapData=111111162431111111\r\nTitle=c\r\n"
+                               "Author=C\r\n");
+    dir.write("box/all.box", tooLarge);
+    dialogs.answers.push_back(ui::Answer::Yes);
     run("BOX文件转XSB文件", "box/w.box");
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.texts()[0], "此文件第 2 关超过 101 行或 101 列，不能作为关卡打开，转换在此关之前停止");
-    EXPECT_EQ(dialogs.titles()[0], "非标准的BOX推箱子文件");
-    EXPECT_EQ(dir.read("box/w.box.xsb"), "###\r\nLevel 1\r\n");
-    EXPECT_EQ(openFile(), "qv.txz");
+    run("BOX文件转XSB文件", "box/all.box");
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"转换的文件共有 2 关\r\n有 1 关数据有误，未转换\r\n"
+                                                         "文件保存在BOX文件同一目录下\r\n是否打开转换后的关卡？",
+                                                         "有 1 关数据有误，未转换"}));
+    EXPECT_EQ(dialogs.titles(), (std::vector<std::string>{"恭喜 转换成功", "无效关卡文件"}));
+    EXPECT_EQ(dir.read("box/w.box.xsb"),
+              "#####\r\n#@$.#\r\n#####\r\nLevel 1\r\nTitle:a\r\nAuthor:A\r\n"
+              "######\r\n#@-$.#\r\n######\r\nLevel 3\r\nTitle:c\r\nAuthor:C\r\n");
+    EXPECT_EQ(dir.read("box/all.box.xsb"), "");
+    EXPECT_EQ(openFile(), "w.box.xsb");
+    EXPECT_EQ(G().app.levelCount, 2);
+    EXPECT_TRUE(levelOnBoard());
 }
 
 TEST_F(LevelFormatCommands, FileWithoutLevelsSaysSoAndOpensNothing) {
