@@ -1,6 +1,7 @@
 #include "platform/xml.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -10,6 +11,7 @@
 #include <cctype>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/codepage.h"
 
@@ -302,26 +304,181 @@ std::optional<std::string> reformatDocument(std::string_view bytes, std::string_
     return out;
 }
 
+namespace {
+
+// The HTML parser's events handed on as they come, with no tree built: a page
+// costs the depth of its nesting, not its elements. The handler gets what a
+// walk of libxml2's tree of the page gives: adjacent texts as one, element
+// names without a namespace prefix, a boolean attribute without a value
+// valued by its name, no text outside every element, every element ended
+// (also those left open where the parser gave up), and an element that
+// follows the end of the first one inside that first one when the document
+// begins with it (no document type, comment or instruction before it). Only
+// where a tree would give up, nesting deeper than libxml2 builds trees (256
+// elements), the stream goes on to the page's end.
+class HtmlEvents {
+public:
+    explicit HtmlEvents(ElementHandler* handler) : handler_(handler) {}
+
+    // Parses the bytes, handing the events on (none without a handler); the
+    // encoding the page turned out to be in, "" for none named. Nothing
+    // when the parser could not start.
+    std::optional<std::string> parse(std::string_view bytes, const char* encoding, int options) {
+        // Made as libxml2 makes the context of a page read into a tree
+        // (htmlReadMemory): an undeclared page is read as UTF-8 until a
+        // byte says otherwise.
+        htmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+        if (!ctxt) return std::nullopt;
+        *ctxt->sax = xmlSAXHandler{};
+        ctxt->sax->startElement = &HtmlEvents::start;
+        ctxt->sax->endElement = &HtmlEvents::end;
+        ctxt->sax->characters = &HtmlEvents::characters;
+        ctxt->sax->cdataBlock = &HtmlEvents::cdata;
+        ctxt->sax->comment = &HtmlEvents::comment;
+        ctxt->sax->processingInstruction = &HtmlEvents::instruction;
+        ctxt->sax->internalSubset = &HtmlEvents::documentType;
+        ctxt->userData = this;
+        htmlCtxtUseOptions(ctxt, options);
+        ctxt->html = 1;
+        if (encoding) {
+            if (xmlCharEncodingHandlerPtr to = xmlFindCharEncodingHandler(encoding)) {
+                xmlSwitchToEncoding(ctxt, to);
+                if (ctxt->input->encoding) xmlFree(const_cast<xmlChar*>(ctxt->input->encoding));
+                ctxt->input->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>(encoding));
+            }
+        }
+        htmlParseDocument(ctxt);
+        flush();
+        endAll();
+        // Where the tree takes its encoding from at the end of the document.
+        const xmlChar* found = ctxt->encoding;
+        if (!found && ctxt->inputNr > 0 && ctxt->inputTab[0]) found = ctxt->inputTab[0]->encoding;
+        std::string name = found ? reinterpret_cast<const char*>(found) : "";
+        htmlFreeParserCtxt(ctxt);
+        return name;
+    }
+
+private:
+    // What the document's first node is: the tree puts an element that comes
+    // at the top level after the first element has ended into that element,
+    // and beside it when the first node is no element (a document type is
+    // put first whenever it comes).
+    enum class First { None, Element, Other };
+
+    // The parser hands its events the user data it was given: this.
+    static HtmlEvents& of(void* userData) { return *static_cast<HtmlEvents*>(userData); }
+
+    // The name of an element as the tree holds it: "x:name" is "name".
+    static std::string localName(const xmlChar* name) {
+        std::string_view n(reinterpret_cast<const char*>(name));
+        const std::size_t colon = n.find(':');
+        if (colon != 0 && colon != std::string_view::npos && colon + 1 < n.size()) n.remove_prefix(colon + 1);
+        return gbkOf(reinterpret_cast<const xmlChar*>(std::string(n).c_str()));
+    }
+
+    static void start(void* ctx, const xmlChar* name, const xmlChar** atts) {
+        HtmlEvents& e = of(ctx);
+        e.flush();
+        if (e.depth_ == 0) {
+            if (e.first_ == First::None) {
+                e.first_ = First::Element;
+            } else if (e.first_ == First::Element) {
+                if (e.firstEnded_) e.open_.push_back(std::move(e.firstName_));
+                e.firstEnded_ = false;
+            } else {
+                e.endAll();
+            }
+        }
+        ++e.depth_;
+        e.open_.push_back(localName(name));
+        if (!e.handler_) return;
+        e.attributes_.clear();
+        for (const xmlChar** a = atts; a && a[0]; a += 2) {
+            const xmlChar* value = a[1] ? a[1] : htmlIsBooleanAttr(a[0]) ? a[0] : nullptr;
+            e.attributes_.emplace_back(gbkOf(a[0]), gbkOf(value));
+        }
+        e.handler_->startElement(e.open_.back(), e.attributes_);
+    }
+    static void end(void* ctx, const xmlChar*) {
+        HtmlEvents& e = of(ctx);
+        e.flush();
+        if (e.depth_ == 0) return;
+        --e.depth_;
+        // The first element's end waits for what follows.
+        if (e.depth_ == 0 && e.open_.size() == 1 && e.first_ == First::Element) {
+            e.firstName_ = std::move(e.open_.back());
+            e.open_.pop_back();
+            e.firstEnded_ = true;
+            return;
+        }
+        e.endInnermost();
+    }
+    static void characters(void* ctx, const xmlChar* text, int length) { of(ctx).take(text, length, false); }
+    static void cdata(void* ctx, const xmlChar* text, int length) { of(ctx).take(text, length, true); }
+    // A comment or an instruction parts the texts around it.
+    static void comment(void* ctx, const xmlChar*) { of(ctx).other(); }
+    static void instruction(void* ctx, const xmlChar*, const xmlChar*) { of(ctx).other(); }
+    static void documentType(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+        of(ctx).first_ = First::Other;
+    }
+
+    void other() {
+        flush();
+        if (depth_ == 0 && first_ == First::None) first_ = First::Other;
+    }
+    void endInnermost() {
+        if (open_.empty()) return;
+        if (handler_) handler_->endElement(open_.back());
+        open_.pop_back();
+    }
+    void endAll() {
+        while (!open_.empty()) endInnermost();
+        if (firstEnded_ && handler_) handler_->endElement(firstName_);
+        firstEnded_ = false;
+    }
+
+    void take(const xmlChar* text, int length, bool cdata) {
+        // Text outside every element has no place in the tree.
+        if (!handler_ || length <= 0 || depth_ == 0) return;
+        if (!text_.empty() && cdata != cdata_) flush();
+        cdata_ = cdata;
+        text_.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+    }
+    void flush() {
+        if (text_.empty()) return;
+        if (handler_) handler_->text(gbkOf(replaceNoBreakSpaces(reinterpret_cast<xmlChar*>(text_.data()))));
+        text_.clear();
+    }
+
+    ElementHandler* handler_;
+    Attributes attributes_;
+    std::string text_;
+    bool cdata_ = false;
+    std::size_t depth_ = 0;           // elements the parser has started and not ended
+    std::vector<std::string> open_;   // the names of the elements not yet ended here
+    First first_ = First::None;
+    std::string firstName_;           // the first element's name, once the parser has ended it
+    bool firstEnded_ = false;
+};
+
+}  // namespace
+
 bool parseHtml(std::string_view bytes, ElementHandler& handler) {
     initLibrary();
     if (tooLarge(bytes) || bytes.empty()) return false;
     constexpr int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
-    htmlDocPtr doc = htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options);
-    if (!doc) return false;
     // libxml2 stops reading at the first byte its converter refuses, which
     // would lose every row after it. A GBK page is therefore converted here,
-    // where an odd byte becomes '?', and read again as UTF-8.
-    if (doc->encoding && isGbkFamily(reinterpret_cast<const char*>(doc->encoding))) {
-        xmlFreeDoc(doc);
+    // where an odd byte becomes '?', and read as UTF-8; a first reading that
+    // hands nothing on tells which the page is.
+    const std::optional<std::string> encoding = HtmlEvents(nullptr).parse(bytes, nullptr, options);
+    if (!encoding) return false;
+    if (isGbkFamily(*encoding)) {
         const std::string utf8 = cp::gbkToUtf8(bytes);
         if (utf8.size() > kMaxDocumentBytes * 2) return false;
-        doc = htmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8",
-                             options | HTML_PARSE_IGNORE_ENC);
-        if (!doc) return false;
+        return HtmlEvents(&handler).parse(utf8, "UTF-8", options | HTML_PARSE_IGNORE_ENC).has_value();
     }
-    walkChildren(doc, reinterpret_cast<xmlNode*>(doc), handler);
-    xmlFreeDoc(doc);
-    return true;
+    return HtmlEvents(&handler).parse(bytes, nullptr, options).has_value();
 }
 
 bool parseXml(std::string_view bytes, ElementHandler& handler) {

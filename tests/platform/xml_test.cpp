@@ -8,6 +8,7 @@
 
 #include "platform/codepage.h"
 #include "platform/xml.h"
+#include "support/memory_limit.h"
 
 namespace {
 
@@ -130,6 +131,13 @@ struct Recorder : xml::ElementHandler {
     }
 };
 
+// A document and the items a Recorder makes of it.
+struct StreamCase {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> items;
+};
+
 TEST(Xml, HtmlStreamDecodesEntitiesAndTheGbkCharacterSet) {
     const std::string page =
         "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=gb2312\"></head>\n"
@@ -162,15 +170,67 @@ TEST(Xml, DeepHtmlNestingIsWalkedWithoutRecursion) {
     EXPECT_TRUE(xml::parseHtml(page, r));
 }
 
+// The stream is what a walk of the page's tree gives (libxml2's own reading
+// of a page into a tree), whatever the page's faults.
+TEST(Xml, HtmlStreamIsWhatThePagesTreeHolds) {
+    const std::vector<StreamCase> cases = {
+        {"an element name's prefix is dropped", "<html><body><x:td>a</x:td></body></html>",
+         {"<html>", "<body>", "<td>", "a", "</td>", "</body>", "</html>"}},
+        {"adjacent texts are one, a comment parts them", "<table><tr><td nowrap>a&amp;b&nbsp;c<!--c-->d</td></tr></table>",
+         {"<html>", "<body>", "<table>", "<tr>", "<td nowrap=nowrap>", "a&b c", "d", "</td>", "</tr>", "</table>", "</body>",
+          "</html>"}},
+        {"what follows the end of the page goes into it", "<html><body>a</body></html><p>b</p>",
+         {"<html>", "<body>", "a", "</body>", "<html>", "<p>", "b", "</p>", "</html>", "</html>"}},
+        {"beside it after a document type", "<!DOCTYPE html><html><body>a</body></html><p>b</p>",
+         {"<html>", "<body>", "a", "</body>", "</html>", "<html>", "<p>", "b", "</p>", "</html>"}},
+        {"beside it after a first comment", "<!--c--><html><body>a</body></html><p>b</p>",
+         {"<html>", "<body>", "a", "</body>", "</html>", "<html>", "<p>", "b", "</p>", "</html>"}},
+        {"elements left open are ended", "<html><body><table><tr><td>a",
+         {"<html>", "<body>", "<table>", "<tr>", "<td>", "a", "</td>", "</tr>", "</table>", "</body>", "</html>"}},
+    };
+    for (const StreamCase& c : cases) {
+        Recorder r;
+        EXPECT_TRUE(xml::parseHtml(c.bytes, r)) << c.what;
+        EXPECT_EQ(r.items, c.items) << c.what;
+    }
+}
+
+// A page costs the depth of its nesting, not its elements: 8 MB of the
+// smallest elements, comments or nesting is read whole in well under 20
+// bytes of memory a byte, where a tree of it took 55 (and under this limit
+// lost all that came after the memory ran out).
+TEST(Xml, AnHtmlPageCostsLittleMoreThanItsBytes) {
+    constexpr std::size_t kBytes = 8u << 20;
+    const std::vector<std::pair<std::string, std::string>> units = {
+        {"<a>", "a"}, {"<td>x", "td"}, {"<!--x-->", ""}, {"<div>", "div"}, {"<b x=1 y=2>", "b"}};
+    for (const auto& [unit, name] : units) {
+        SCOPED_TRACE(unit);
+        std::string page = "<table>";
+        std::size_t count = 0;
+        for (; page.size() < kBytes; ++count) page += unit;
+        page += "<i>end</i>";
+        struct Count : xml::ElementHandler {
+            std::string name;
+            std::size_t elements = 0;
+            bool end = false;
+            void startElement(const std::string& n, const xml::Attributes&) override { elements += n == name; }
+            void endElement(const std::string&) override {}
+            void text(const std::string& t) override { end = end || t == "end"; }
+        } seen;
+        seen.name = name;
+        {
+            const testing_support::MemoryLimit limit(20 * kBytes);
+            EXPECT_TRUE(xml::parseHtml(page, seen));
+        }
+        EXPECT_EQ(seen.elements, name.empty() ? 0 : count);
+        EXPECT_TRUE(seen.end);
+    }
+}
+
 // Hand-written XML files as collections are published: each is read to the
 // same stream of elements and texts a clean document gives.
 TEST(Xml, XmlStreamReadsHandWrittenFiles) {
-    struct Case {
-        const char* what;
-        std::string bytes;
-        std::vector<std::string> items;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<StreamCase> cases = {
         {"names keep their case", "<a><Level Id=\"1\"/></a>", {"<a>", "<Level Id=1>", "</Level>", "</a>"}},
         {"several top-level elements", "<?xml version=\"1.0\"?>\n<a/>\n<b>x</b>", {"<a>", "</a>", "<b>", "x", "</b>"}},
         {"unclosed elements", "<a><b>x", {"<a>", "<b>", "x", "</b>", "</a>"}},
@@ -182,7 +242,7 @@ TEST(Xml, XmlStreamReadsHandWrittenFiles) {
          {"<a t=" + gbk("张三") + ">", "</a>"}},
         {"CR line ends in a text", "<a>\r<b>#\r#</b>\r</a>", {"<a>", "<b>", "#\n#", "</b>", "</a>"}},
     };
-    for (const Case& c : cases) {
+    for (const StreamCase& c : cases) {
         Recorder r;
         EXPECT_TRUE(xml::parseXml(c.bytes, r)) << c.what;
         EXPECT_EQ(r.items, c.items) << c.what;
