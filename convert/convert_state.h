@@ -33,7 +33,9 @@ struct ConvertState {
     int excelExportCount = 0;
     // A workbook was loaded into the import window's grid (kept across openings).
     int sheetLoaded = 0;
-    // The grid of the import window: row 1 the header, columns 1 to 8 at most.
-    std::vector<std::vector<std::string>> sheetGrid;
+    // The grid of the import window: row 1 the header, columns 1 to 8 at
+    // most; the window's grid control shows these rows, never a copy.
+    std::shared_ptr<const std::vector<std::vector<std::string>>> sheetGrid =
+        std::make_shared<const std::vector<std::vector<std::string>>>();
     int sheetImportWindow = 0;
 };

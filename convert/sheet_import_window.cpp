@@ -20,12 +20,13 @@ bool checked(const char* control) { return ui::isChecked(window(), gbk(control))
 
 // The rows are captioned with their numbers in the worksheet, which skip
 // the empty rows the grid leaves out.
-void showGrid(const SheetRowNumbers& rowNumbers) {
-    std::vector<std::string> captions, rowCaptions;
+void showGrid(SheetRowNumbers rowNumbers) {
+    std::vector<std::string> captions;
     for (std::size_t c = 1; c <= kSheetColumns; ++c) captions.push_back(columnLetters(static_cast<int>(c)));
-    for (const std::size_t n : rowNumbers) rowCaptions.push_back(std::to_string(n));
-    ui::setGridCells(window(), gbk("表格1"), captions, G().convert.sheetGrid, rowCaptions);
+    ui::setGridCells(window(), gbk("表格1"), captions, G().convert.sheetGrid, std::move(rowNumbers));
 }
+
+std::shared_ptr<const SheetGrid> noGrid() { return std::make_shared<const SheetGrid>(); }
 
 void showLoadFailure(WorkbookStatus status, const std::string& path) {
     std::string message;
@@ -63,7 +64,7 @@ std::string prepareConversion() {
         ui::messageBox(gbk("请确认xls文件已经载入"), gbk("操作错误"), ui::Icon::Error);
         return {};
     }
-    if (!isLevelSheet(c.sheetGrid)) {
+    if (!isLevelSheet(*c.sheetGrid)) {
         ui::messageBox(gbk("对不起,您加载的xls不属于推箱子关卡"), gbk("错误加载"), ui::Icon::Error);
         return {};
     }
@@ -79,7 +80,7 @@ void writeLevelFile(const std::string& path, const std::string& text) {
 
 void cmdOpenSheetImport() {
     ConvertState& c = G().convert;
-    c.sheetGrid.clear();  // the grid belongs to the window
+    c.sheetGrid = noGrid();  // the grid belongs to the window
     const ui::WindowId w = ui::loadWindow("SheetImportWindow", [](ui::WindowId id) {
         G().convert.sheetImportWindow = id;
         ui::bind(id, gbk("按钮1"), ui::Event::Click, [](const ui::EventArgs&) { loadSheet(); });
@@ -91,7 +92,7 @@ void cmdOpenSheetImport() {
     ui::showModal(w);
     if (ui::windowExists(w)) ui::closeWindow(w);
     c.sheetImportWindow = 0;
-    c.sheetGrid.clear();
+    c.sheetGrid = noGrid();
 }
 
 void onSheetImportWindowCreated() {
@@ -113,16 +114,16 @@ void loadSheet() {
     // A load replaces the grid, whatever it held.
     WorkbookLoad load = loadWorkbook(path);
     const bool loaded = load.status == WorkbookStatus::Ok;
-    c.sheetGrid = loaded ? std::move(load.grid) : SheetGrid{};
+    c.sheetGrid = loaded ? std::make_shared<const SheetGrid>(std::move(load.grid)) : noGrid();
     c.sheetLoaded = loaded ? 1 : 0;
-    showGrid(loaded ? load.rowNumbers : SheetRowNumbers{});
+    showGrid(loaded ? std::move(load.rowNumbers) : SheetRowNumbers{});
     // The window was closed during a conversion: nothing more is said.
     if (load.status != WorkbookStatus::Ok && ui::isVisible(window(), "")) showLoadFailure(load.status, path);
 }
 
 void onSheetConvertAllClicked() {
     const std::string path = prepareConversion();
-    if (!path.empty()) writeLevelFile(path, sheetLevelFileText(G().convert.sheetGrid, nullptr, true));
+    if (!path.empty()) writeLevelFile(path, sheetLevelFileText(*G().convert.sheetGrid, nullptr, true));
 }
 
 void onSheetConvertFilteredClicked() {
@@ -145,6 +146,7 @@ void onSheetConvertFilteredClicked() {
     f.cellsOn = checked("选择框9");
     f.cellsFrom = text("编辑框8");
     f.cellsTo = text("编辑框9");
-    const std::vector<bool> keep = rowsKept(G().convert.sheetGrid, f);
-    writeLevelFile(path, sheetLevelFileText(G().convert.sheetGrid, &keep, checked("选择框8")));
+    const SheetGrid& grid = *G().convert.sheetGrid;
+    const std::vector<bool> keep = rowsKept(grid, f);
+    writeLevelFile(path, sheetLevelFileText(grid, &keep, checked("选择框8")));
 }

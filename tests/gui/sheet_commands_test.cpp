@@ -493,7 +493,7 @@ TEST_F(SheetCommands, ASecondLoadReplacesTheGridAndACancelledOneUnloads) {
         EXPECT_EQ(ui::gridCells(w(), gbk("表格1")).size(), 4u);
         load("small.htm");
         EXPECT_EQ(ui::gridCells(w(), gbk("表格1")).size(), 2u);
-        EXPECT_EQ(G().convert.sheetGrid.size(), 2u);
+        EXPECT_EQ(G().convert.sheetGrid->size(), 2u);
         click("按钮1");  // no file chosen
         EXPECT_EQ(G().convert.sheetLoaded, 0);
     });
@@ -528,7 +528,7 @@ TEST_F(SheetCommands, BinaryFileNamedXlsIsRefused) {
     withImportWindow([&] {
         load("garbage.xls");
         EXPECT_EQ(G().convert.sheetLoaded, 0);
-        EXPECT_TRUE(G().convert.sheetGrid.empty());
+        EXPECT_TRUE(G().convert.sheetGrid->empty());
         EXPECT_TRUE(ui::gridCells(w(), gbk("表格1")).empty());
     });
     ASSERT_EQ(dialogs.texts().size(), 1u);
@@ -581,7 +581,7 @@ TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
         load("hang.xlsx");
         took = t.elapsed();
         EXPECT_EQ(G().convert.sheetLoaded, 0);
-        EXPECT_TRUE(G().convert.sheetGrid.empty());
+        EXPECT_TRUE(G().convert.sheetGrid->empty());
     });
     EXPECT_LT(took, 10000) << "the converter was waited for beyond its limit";
     ASSERT_EQ(dialogs.boxes.size(), 1u);
@@ -601,6 +601,29 @@ TEST_F(SheetCommands, AHangingConversionEndsAtItsTimeLimit) {
     }
 }
 
+// A page of 4 MB of the smallest rows there are loads whole in the window
+// under a limit of 20 bytes of memory a byte: the page is read with no tree,
+// and the grid shows the rows read, with no copy and no item a cell.
+TEST_F(SheetCommands, APageOfManySmallRowsLoadsInLittleMoreThanItsBytes) {
+    constexpr std::size_t kBytes = 4u << 20;
+    std::string page = "<table>";
+    std::size_t rows = 0;
+    for (; page.size() < kBytes; ++rows) page += "<tr><td>x";
+    dir.write("rows.xls", page);
+    std::size_t shown = 0;
+    withImportWindow([&] {
+        {
+            const testing_support::MemoryLimit limit(20 * kBytes);
+            load("rows.xls");
+        }
+        shown = ui::gridRowCaptions(w(), gbk("表格1")).size();
+        EXPECT_EQ(G().convert.sheetLoaded, 1);
+    });
+    EXPECT_EQ(G().convert.sheetGrid->size(), 0u) << "the grid belongs to the window";
+    EXPECT_EQ(shown, rows);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
+}
+
 // A conversion that fills memory, in a process the converter started, is
 // ended once the converter's processes hold more than the limit, with all of
 // them; the load fails with a message that names the limit.
@@ -612,7 +635,7 @@ TEST_F(SheetCommands, AConversionPastItsMemoryLimitIsEndedAndSaysSo) {
     withImportWindow([&] {
         load("full.xlsx");
         EXPECT_EQ(G().convert.sheetLoaded, 0);
-        EXPECT_TRUE(G().convert.sheetGrid.empty());
+        EXPECT_TRUE(G().convert.sheetGrid->empty());
     });
     sheet::setConversionMemoryLimit(sheet::kConversionMemoryBytes);
     EXPECT_EQ(dialogs.texts(),
@@ -658,7 +681,7 @@ TEST_F(SheetCommands, AWindowClosedDuringAFailingConversionSaysNothing) {
         load("broken.xlsx");
         closedAfter = !window->isVisible();
         EXPECT_EQ(G().convert.sheetLoaded, 0);
-        EXPECT_TRUE(G().convert.sheetGrid.empty());
+        EXPECT_TRUE(G().convert.sheetGrid->empty());
     });
     EXPECT_TRUE(openInside) << "the window closed during the conversion";
     EXPECT_TRUE(closedAfter) << "the close was lost";
