@@ -383,21 +383,21 @@ private:
             if (e.first_ == First::None) {
                 e.first_ = First::Element;
             } else if (e.first_ == First::Element) {
-                if (e.firstEnded_) e.open_.push_back(std::move(e.firstName_));
+                if (e.firstEnded_) e.open_.push_back(e.firstName_);
                 e.firstEnded_ = false;
             } else {
                 e.endAll();
             }
         }
         ++e.depth_;
-        e.open_.push_back(localName(name));
+        e.open_.push_back(name);
         if (!e.handler_) return;
         e.attributes_.clear();
         for (const xmlChar** a = atts; a && a[0]; a += 2) {
             const xmlChar* value = a[1] ? a[1] : htmlIsBooleanAttr(a[0]) ? a[0] : nullptr;
             e.attributes_.emplace_back(gbkOf(a[0]), gbkOf(value));
         }
-        e.handler_->startElement(e.open_.back(), e.attributes_);
+        e.handler_->startElement(localName(name), e.attributes_);
     }
     static void end(void* ctx, const xmlChar*) {
         HtmlEvents& e = of(ctx);
@@ -406,7 +406,7 @@ private:
         --e.depth_;
         // The first element's end waits for what follows.
         if (e.depth_ == 0 && e.open_.size() == 1 && e.first_ == First::Element) {
-            e.firstName_ = std::move(e.open_.back());
+            e.firstName_ = e.open_.back();
             e.open_.pop_back();
             e.firstEnded_ = true;
             return;
@@ -428,12 +428,12 @@ private:
     }
     void endInnermost() {
         if (open_.empty()) return;
-        if (handler_) handler_->endElement(open_.back());
+        if (handler_) handler_->endElement(localName(open_.back()));
         open_.pop_back();
     }
     void endAll() {
         while (!open_.empty()) endInnermost();
-        if (firstEnded_ && handler_) handler_->endElement(firstName_);
+        if (firstEnded_ && handler_) handler_->endElement(localName(firstName_));
         firstEnded_ = false;
     }
 
@@ -454,10 +454,13 @@ private:
     Attributes attributes_;
     std::string text_;
     bool cdata_ = false;
-    std::size_t depth_ = 0;           // elements the parser has started and not ended
-    std::vector<std::string> open_;   // the names of the elements not yet ended here
+    std::size_t depth_ = 0;  // elements the parser has started and not ended
+    // The names of the elements not yet ended here, as the parser keeps them
+    // (in its dictionary, until it is freed): deep nesting costs a pointer a
+    // level.
+    std::vector<const xmlChar*> open_;
     First first_ = First::None;
-    std::string firstName_;           // the first element's name, once the parser has ended it
+    const xmlChar* firstName_ = nullptr;  // the first element's name, once the parser has ended it
     bool firstEnded_ = false;
 };
 

@@ -28,6 +28,7 @@
 #include "support/game_fixture.h"
 #include "support/input.h"
 #include "support/memory_limit.h"
+#include "support/sanitizers.h"
 #include "support/processes.h"
 #include "support/workbook_files.h"
 
@@ -396,7 +397,7 @@ TEST_F(SheetCommands, ACompoundFileChainedToItselfCostsItsBytesAndIsRefused) {
         EXPECT_EQ(G().convert.sheetLoaded, 0);
         fakeConverter("exit 1\n");
         {
-            const testing_support::MemoryLimit limit(20 * kBytes);
+            const testing_support::MemoryLimit limit(20 * kBytes * testing_support::kSanitizerMemoryFactor);
             load("loop.xls");
         }
         EXPECT_EQ(G().convert.sheetLoaded, 0);
@@ -613,7 +614,7 @@ TEST_F(SheetCommands, APageOfManySmallRowsLoadsInLittleMoreThanItsBytes) {
     std::size_t shown = 0;
     withImportWindow([&] {
         {
-            const testing_support::MemoryLimit limit(20 * kBytes);
+            const testing_support::MemoryLimit limit(20 * kBytes * testing_support::kSanitizerMemoryFactor);
             load("rows.xls");
         }
         shown = ui::gridRowCaptions(w(), gbk("表格1")).size();

@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/xml.h"
 #include "support/memory_limit.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ TEST(Xml, AnHtmlPageCostsLittleMoreThanItsBytes) {
         } seen;
         seen.name = name;
         {
-            const testing_support::MemoryLimit limit(20 * kBytes);
+            const testing_support::MemoryLimit limit(20 * kBytes * testing_support::kSanitizerMemoryFactor);
             EXPECT_TRUE(xml::parseHtml(page, seen));
         }
         EXPECT_EQ(seen.elements, name.empty() ? 0 : count);
