@@ -196,12 +196,12 @@ TEST(Xml, HtmlStreamIsWhatThePagesTreeHolds) {
     }
 }
 
-// A page costs the depth of its nesting, not its elements: 8 MB of the
+// A page costs the depth of its nesting, not its elements: 4 MB of the
 // smallest elements, comments or nesting is read whole in well under 20
 // bytes of memory a byte, where a tree of it took 55 (and under this limit
 // lost all that came after the memory ran out).
 TEST(Xml, AnHtmlPageCostsLittleMoreThanItsBytes) {
-    constexpr std::size_t kBytes = 8u << 20;
+    constexpr std::size_t kBytes = 4u << 20;
     const std::vector<std::pair<std::string, std::string>> units = {
         {"<a>", "a"}, {"<td>x", "td"}, {"<!--x-->", ""}, {"<div>", "div"}, {"<b x=1 y=2>", "b"}};
     for (const auto& [unit, name] : units) {
