@@ -155,7 +155,9 @@ TEST(CollectionImportPlan, ABoardLargerThanALevelMayBeDoesNotFit) {
         const ImportPlan plan = planCollectionImport(file, nothingStored, "");
         EXPECT_EQ(plan.summary.rejected, c.fits ? 0 : 1) << c.what;
         EXPECT_EQ(plan.rows.size(), c.fits ? 1u : 0u) << c.what;
-        if (!c.fits) EXPECT_NE(importSummaryText(plan.summary).find(gbk("文件中不符合条件导入关卡1个")), std::string::npos);
+        if (!c.fits) {
+            EXPECT_NE(importSummaryText(plan.summary).find(gbk("文件中不符合条件导入关卡1个")), std::string::npos);
+        }
     }
 }
 
