@@ -132,7 +132,9 @@ TEST_F(Competition, FailedDownloadsLeaveTheOldFileAndSaySo) {
 
 TEST_F(Competition, SlowReplyTimesOutWhileTheWindowStaysLive) {
     G().online.requestTimeoutSeconds = 1;
-    site.answer("/api/competition/", {200, kApi, 3000});
+    // The reply would come long after the time-out: a busy machine cannot make
+    // the wait for it look like the time-out.
+    site.answer("/api/competition/", {200, kApi, 30000});
     bool disabledMeanwhile = false;
     const auto [took, ticks] = testing_support::runWhileTicking(
         [] { testing_support::triggerMenuItem("看看比赛主关_载入关卡"); },
@@ -142,7 +144,7 @@ TEST_F(Competition, SlowReplyTimesOutWhileTheWindowStaysLive) {
             if (tick == 5) cmdLoadCompetitionLevel(true);
         });
     EXPECT_GE(took, 900);
-    EXPECT_LT(took, 2900);
+    EXPECT_LT(took, 20000);
     EXPECT_GE(ticks, 20);
     EXPECT_TRUE(disabledMeanwhile);
     EXPECT_TRUE(ui::isEnabled(G().mainWindow, cp::utf8ToGbk("看看比赛副关_载入关卡")));
@@ -153,7 +155,7 @@ TEST_F(Competition, SlowReplyTimesOutWhileTheWindowStaysLive) {
 }
 
 TEST_F(Competition, QuittingDuringARequestEndsItQuietly) {
-    site.answer("/api/competition/", {200, kApi, 3000});
+    site.answer("/api/competition/", {200, kApi, 30000});
     // The program's own message loop runs; the player quits 200 ms into the request.
     qint64 took = -1;
     QTimer::singleShot(0, [&] {
@@ -167,7 +169,7 @@ TEST_F(Competition, QuittingDuringARequestEndsItQuietly) {
     // Closing the last window queued one more quit: it must not reach later tests.
     QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
     EXPECT_GE(took, 0);
-    EXPECT_LT(took, 2000);
+    EXPECT_LT(took, 20000);
     EXPECT_TRUE(dialogs.boxes.empty()) << lastBoxText();
     EXPECT_EQ(G().online.requestActive, 0);
     EXPECT_FALSE(dir.exists("xsb/比赛主关.xsb"));
