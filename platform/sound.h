@@ -14,7 +14,9 @@ void preloadLibraries();
 // False when the bytes are no playable sound (nothing is heard then).
 bool playWav(const std::string& wavBytes);
 // Plays the files (game paths) one after another in an endless loop; files
-// that cannot be played are skipped. Replaces a list already playing.
+// that cannot be played are skipped, and so is one that is no regular file
+// (a named pipe, a device, a folder: refused before a byte is read).
+// Replaces a list already playing.
 // Returns at once: each track loads on a thread of the service (a MIDI
 // track's synthesizer reads a sound font) and plays when it has loaded.
 // A track whose file read blocks (a stalled network share) holds nothing

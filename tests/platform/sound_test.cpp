@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
+#include "platform/files.h"
 #include "platform/resources.h"
 #include "platform/sound.h"
 #include "support/game_fixture.h"
@@ -11,6 +19,7 @@
 
 namespace {
 
+using testing_support::oneNoteMidi;
 using testing_support::SlowTrack;
 using testing_support::waitUntil;
 using testing_support::TempRunDir;
@@ -96,6 +105,42 @@ TEST_F(Sound, MidiListPlaysSkippingMissingFilesUntilStopped) {
     EXPECT_EQ(sound::currentMusicTrack(), "");
 }
 
+// A music file is a regular file: a named pipe that nobody writes, a
+// terminal that never ends a line, a folder are refused before a byte is
+// read, at once, and the next track plays.
+TEST_F(Sound, APipeATerminalOrAFolderInTheListIsRefusedAtOnce) {
+    TempRunDir dir;
+    dir.write("good.mid", oneNoteMidi());
+    const std::string good = dir.gamePath("good.mid");
+    const std::string pipe = dir.native() + "/pipe.mid";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((dir.native() + "/folder.mid").c_str(), 0700), 0);
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const struct {
+        const char* name;
+        std::string gamePath;
+    } cases[] = {
+        {"a named pipe", dir.gamePath("pipe.mid")},
+        {"a terminal", files::fromNative(::ptsname(terminal))},
+        {"a folder", dir.gamePath("folder.mid")},
+    };
+    for (const auto& c : cases) {
+        sound::playMusicList({c.gamePath, good});
+        EXPECT_TRUE(waitUntil([&] { return sound::currentMusicTrack() == good; })) << c.name;
+        sound::stopMusic();
+    }
+    // No reader was left on the pipe, waiting for a writer.
+    const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int why = errno;
+    EXPECT_LT(writer, 0) << "a reader waits on the pipe";
+    if (writer >= 0) ::close(writer);
+    else EXPECT_EQ(why, ENXIO);
+    ::close(terminal);
+}
+
 // A track loads while the window goes on: a synthesizer reading its sound
 // font takes a second and more on a busy machine. The list starts at once,
 // its track plays when it has loaded; a list stopped or replaced meanwhile
@@ -140,9 +185,10 @@ TEST_F(Sound, AListStartsWithoutWaitingForItsFirstTrackToLoad) {
     }
 }
 
-// A track whose file never comes (a stalled network share; here a named pipe
-// that nobody writes until the test says so) holds nothing up: not the end
-// of the game, nor a list started in its place. It never plays afterwards.
+// A track whose file never comes (a stalled network share; here a file whose
+// open waits for the test's lease until the test lets go) holds nothing up:
+// not the end of the game, nor a list started in its place. It never plays
+// afterwards.
 TEST_F(Sound, ATrackWhoseFileReadBlocksHoldsUpNeitherTheEndNorTheNextList) {
     using clock = std::chrono::steady_clock;
     TempRunDir dir;
