@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -191,6 +193,27 @@ Mix_MusicType musicTypeOf(const std::string& nativePath) {
     return it == kTypes.end() ? MUS_NONE : it->second;
 }
 
+// A standard MIDI file kept in RIFF, as Windows keeps MIDI ("RMID" files,
+// often named .mid): the MIDI file is the body of its "data" chunk. Every
+// size is bounded by the bytes there, so a chunk that claims more ends
+// where the file ends. Nothing when the bytes are no RIFF MIDI; "" when they
+// hold no data chunk.
+std::optional<std::string> midiInRiff(std::string_view bytes) {
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "RMID") return std::nullopt;
+    const auto u32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::size_t body = at + 8;
+        const std::size_t size = std::min<std::size_t>(u32(at + 4), bytes.size() - body);
+        if (bytes.substr(at, 4) == "data") return std::string(bytes.substr(body, size));
+        at = body + size + (size & 1);  // chunks are padded to an even size
+    }
+    return std::string();
+}
+
 // What the loader is asked: the first track that loads of `count` tracks of
 // the list, from index `from` on, round the end.
 struct TrackLoad {
@@ -285,9 +308,15 @@ private:
     Track loadTrack(std::uint64_t load, const std::string& nativePath) {
         std::optional<std::string> bytes = readFile(load, nativePath);
         if (!bytes) return {};
+        Mix_MusicType type = musicTypeOf(nativePath);
+        if (std::optional<std::string> midi = midiInRiff(*bytes)) {
+            bytes = std::move(midi);
+            type = MUS_MID;
+        }
+        if (bytes->empty()) return {};
         auto kept = std::make_shared<const std::string>(std::move(*bytes));
         SDL_RWops* rw = sdl().SDL_RWFromConstMem(kept->data(), static_cast<int>(kept->size()));
-        Mix_Music* music = rw ? sdl().Mix_LoadMUSType_RW(rw, musicTypeOf(nativePath), 1) : nullptr;
+        Mix_Music* music = rw ? sdl().Mix_LoadMUSType_RW(rw, type, 1) : nullptr;
         if (!music) return {};
         return {music, std::move(kept)};
     }

@@ -15,7 +15,8 @@ void preloadLibraries();
 bool playWav(const std::string& wavBytes);
 // Plays the files (game paths) one after another in an endless loop; files
 // that cannot be played are skipped, and so is one that is no regular file
-// (a named pipe, a device, a folder: refused before a byte is read).
+// (a named pipe, a device, a folder: refused before a byte is read). A
+// MIDI file kept in RIFF ("RMID") plays as the MIDI file inside.
 // Replaces a list already playing.
 // Returns at once: each track loads on a thread of the service (a MIDI
 // track's synthesizer reads a sound font) and plays when it has loaded.

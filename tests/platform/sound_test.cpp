@@ -20,6 +20,8 @@
 namespace {
 
 using testing_support::oneNoteMidi;
+using testing_support::riffChunk;
+using testing_support::riffMidi;
 using testing_support::SlowTrack;
 using testing_support::waitUntil;
 using testing_support::TempRunDir;
@@ -103,6 +105,35 @@ TEST_F(Sound, MidiListPlaysSkippingMissingFilesUntilStopped) {
     EXPECT_TRUE(waitUntil([&] { return sound::currentMusicTrack() == dir.gamePath("music2.mid"); }));
     sound::stopMusic();
     EXPECT_EQ(sound::currentMusicTrack(), "");
+}
+
+// A MIDI file kept in RIFF, as Windows keeps MIDI under the name .mid, plays
+// as the MIDI file inside: it is heard (what the audio output receives)
+// among files that cannot be played.
+TEST_F(Sound, AMidiFileKeptInRiffIsHeardAmongFilesThatCannotBePlayed) {
+    const std::string tune = oneNoteMidi();
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"its data chunk alone", riffMidi(riffChunk("data", tune))},
+        {"after a list of odd size, before a display chunk",
+         riffMidi(riffChunk("LIST", "INFO" + riffChunk("INAM", "a tune")) + riffChunk("data", tune) +
+                  riffChunk("DISP", std::string("\1\0\0\0tune", 8)))},
+        {"with sizes past the end of the file", riffMidi(riffChunk("data", tune, 0x7FFFFFF0u), 0xFFFFFFF0u)},
+    };
+    for (const auto& c : cases) {
+        TempRunDir dir;
+        testing_support::CapturedAudio audio(dir.native() + "/heard.raw");
+        dir.write("page.mid", testing_support::unplayableMusicFiles()[0]);
+        dir.write("tune.mid", c.bytes);
+        dir.write("junk.mid", testing_support::unplayableMusicFiles()[3]);
+        sound::playMusicList({dir.gamePath("page.mid"), dir.gamePath("tune.mid"), dir.gamePath("junk.mid")});
+        ASSERT_EQ(sound::driverName(), "disk");
+        EXPECT_TRUE(waitUntil([&] { return audio.heard(); }, 15000)) << c.name;
+        EXPECT_TRUE(sound::musicListActive()) << c.name;
+        sound::stopMusic();
+    }
 }
 
 // A music file is a regular file: a named pipe that nobody writes, a

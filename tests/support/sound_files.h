@@ -1,5 +1,5 @@
 #pragma once
-// Small sound files for the music tests.
+// Small sound files for the music tests, and the sound the game makes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,10 +8,17 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/sound.h"
 
 namespace testing_support {
 
@@ -21,6 +28,41 @@ inline std::string oneNoteMidi() {
     const std::string track("\x00\xC0\x00" "\x00\x90\x3C\x40" "\x60\x80\x3C\x40" "\x00\xFF\x2F\x00", 15);
     return std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14) + "MTrk" + std::string("\0\0\0", 3) +
            static_cast<char>(track.size()) + track;
+}
+
+// A RIFF chunk: its id, the size it declares (its body's unless given) and
+// its body, padded to an even size.
+inline std::string riffChunk(const std::string& id, const std::string& body,
+                             std::optional<std::uint32_t> declared = std::nullopt) {
+    const std::uint32_t n = declared.value_or(static_cast<std::uint32_t>(body.size()));
+    std::string c = id;
+    for (int i = 0; i < 4; ++i) c += static_cast<char>(n >> (8 * i) & 0xFF);
+    c += body;
+    if (body.size() % 2) c += '\0';
+    return c;
+}
+
+// A MIDI file kept in RIFF, as Windows keeps MIDI: form "RMID" of the chunks.
+inline std::string riffMidi(const std::string& chunks, std::optional<std::uint32_t> declared = std::nullopt) {
+    return riffChunk("RIFF", "RMID" + chunks, declared);
+}
+
+// Eight files named as tunes that no synthesizer plays, as a player's wrong
+// downloads leave them: a web page, a text, an empty file, bytes of
+// nothing, a WAVE sound, a ZIP archive, a MIDI file cut short after its
+// header and a RIFF MIDI that holds no MIDI data.
+inline std::vector<std::string> unplayableMusicFiles() {
+    return {
+        "<!DOCTYPE html>\r\n<html><head><title>404 Not Found</title></head><body>Not Found</body></html>\r\n",
+        "music1.mid\r\nmusic2.mid\r\n",
+        "",
+        std::string(3000, '\x5A'),
+        riffChunk("RIFF", "WAVE" + riffChunk("fmt ", std::string("\1\0\1\0\x11\x2B\0\0\x11\x2B\0\0\1\0\x08\0", 16)) +
+                              riffChunk("data", std::string(2000, '\x80'))),
+        std::string("PK\3\4\x14\0\0\0\0\0", 10) + std::string(200, '\1'),
+        oneNoteMidi().substr(0, 14),
+        riffMidi(riffChunk("LIST", "INFO" + riffChunk("INAM", "tune"))),
+    };
 }
 
 // A tune whose file opens as slowly as the test wants, as a file server's
@@ -100,6 +142,55 @@ private:
     bool released_ = false, closing_ = false;
     std::atomic<bool> opened_{false}, written_{false};
     std::thread watcher_;
+};
+
+// What the game plays, written to a file by SDL's disk audio driver while
+// the object lives (the sound service opens it at the next sound).
+class CapturedAudio {
+public:
+    explicit CapturedAudio(std::string nativePath) : path_(std::move(nativePath)) {
+        for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) {
+            const char* v = std::getenv(name);
+            saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+        }
+        sound::closeAudio();
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+    }
+    ~CapturedAudio() {
+        sound::closeAudio();
+        for (const auto& [name, value] : saved_) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+    }
+    CapturedAudio(const CapturedAudio&) = delete;
+    CapturedAudio& operator=(const CapturedAudio&) = delete;
+    // A sample of the output so far is more than the faintest noise (the
+    // output is 16-bit, little-endian).
+    bool heard() {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        char buf[65536];
+        bool loud = false;
+        ssize_t n = 0;
+        while (!loud && (n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(read_))) >= 2) {
+            const std::size_t whole = static_cast<std::size_t>(n) & ~std::size_t{1};
+            for (std::size_t i = 0; i < whole && !loud; i += 2) {
+                const auto v = static_cast<std::int16_t>(static_cast<unsigned char>(buf[i]) |
+                                                         static_cast<unsigned char>(buf[i + 1]) << 8);
+                loud = v > 64 || v < -64;
+            }
+            read_ += whole;
+        }
+        ::close(fd);
+        return loud;
+    }
+
+private:
+    std::string path_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    std::size_t read_ = 0;
 };
 
 }  // namespace testing_support
