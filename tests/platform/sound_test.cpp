@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/resources.h"
@@ -20,6 +21,7 @@
 namespace {
 
 using testing_support::oneNoteMidi;
+using testing_support::OpenWatch;
 using testing_support::riffChunk;
 using testing_support::riffMidi;
 using testing_support::SlowTrack;
@@ -107,6 +109,38 @@ TEST_F(Sound, MidiListPlaysSkippingMissingFilesUntilStopped) {
     EXPECT_EQ(sound::currentMusicTrack(), "");
 }
 
+// A list none of whose files plays (a player's wrong downloads named as the
+// tunes) goes round once and rests: after that it uses no processor time,
+// opens no file and writes no message, for as long as it is left on.
+TEST_F(Sound, AListOfFilesThatCannotBePlayedRestsAfterOneRound) {
+    TempRunDir dir;
+    const std::vector<std::string> bad = testing_support::unplayableMusicFiles();
+    std::vector<std::string> names, list;
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        names.push_back("music" + std::to_string(i + 1) + ".mid");
+        dir.write("music/" + names[i], bad[i]);
+        list.push_back(dir.gamePath("music/" + names[i]));
+    }
+    OpenWatch watch(dir.native() + "/music");
+    sound::playMusicList(list);
+    EXPECT_TRUE(waitUntil([] { return !sound::musicListActive(); }, 20000)) << "the list went on round after round";
+    for (const std::string& name : names) EXPECT_EQ(watch.opens(name), 1) << name;
+    const int opened = watch.allOpens();
+    std::string errors;
+    double used = 0;
+    {
+        testing_support::CapturedErrors captured(dir.native() + "/errors.txt");
+        const double before = testing_support::processorSeconds();
+        testing_support::idleFor(3000);
+        used = testing_support::processorSeconds() - before;
+        errors = captured.text();
+    }
+    EXPECT_LT(used, 0.6) << "seconds of processor time in three seconds at rest";
+    EXPECT_EQ(watch.allOpens(), opened) << "files opened at rest";
+    EXPECT_EQ(errors, "") << "messages written at rest";
+    EXPECT_EQ(sound::currentMusicTrack(), "");
+}
+
 // A MIDI file kept in RIFF, as Windows keeps MIDI under the name .mid, plays
 // as the MIDI file inside: it is heard (what the audio output receives)
 // among files that cannot be played.
@@ -134,6 +168,27 @@ TEST_F(Sound, AMidiFileKeptInRiffIsHeardAmongFilesThatCannotBePlayed) {
         EXPECT_TRUE(sound::musicListActive()) << c.name;
         sound::stopMusic();
     }
+}
+
+// A list with a tune among files that cannot be played goes on past them
+// and plays the tune again, round after round.
+TEST_F(Sound, ATuneAmongFilesThatCannotBePlayedKeepsRepeating) {
+    TempRunDir dir;
+    const std::vector<std::string> bad = testing_support::unplayableMusicFiles();
+    dir.write("page.mid", bad[0]);
+    dir.write("tune.mid", oneNoteMidi());
+    dir.write("wave.mid", bad[4]);
+    dir.write("cut.mid", bad[6]);
+    OpenWatch watch(dir.native());
+    const std::string tune = dir.gamePath("tune.mid");
+    sound::playMusicList({dir.gamePath("page.mid"), tune, dir.gamePath("wave.mid"), dir.gamePath("cut.mid")});
+    // The tune's note and the synthesizer's fading of it take seconds.
+    EXPECT_TRUE(waitUntil([&] { return watch.opens("tune.mid") == 2 && sound::currentMusicTrack() == tune; }, 30000));
+    EXPECT_TRUE(sound::musicListActive());
+    // The second round has begun with the first file.
+    EXPECT_EQ(watch.opens("page.mid"), 2);
+    EXPECT_EQ(watch.opens("wave.mid"), 1);
+    EXPECT_EQ(watch.opens("cut.mid"), 1);
 }
 
 // A music file is a regular file: a named pipe that nobody writes, a

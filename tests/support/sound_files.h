@@ -1,9 +1,14 @@
 #pragma once
-// Small sound files for the music tests, and the sound the game makes.
+// Small sound files for the music tests, and what those tests watch: the
+// files the game opens, the sound it makes, its error output.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <QEventLoop>
+#include <QTimer>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -11,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -144,6 +150,46 @@ private:
     std::thread watcher_;
 };
 
+// Counts the opens of the files in a folder (inotify), from its making on.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ < 0 || ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN) < 0)
+            ADD_FAILURE() << "cannot watch " << folder << ": " << std::strerror(errno);
+    }
+    ~OpenWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    int opens(const std::string& name) {
+        drain();
+        return counts_[name];
+    }
+    int allOpens() {
+        drain();
+        int n = 0;
+        for (const auto& [name, count] : counts_) n += count;
+        return n;
+    }
+
+private:
+    void drain() {
+        alignas(inotify_event) char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n <= 0) return;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                if (e->len > 0) ++counts_[e->name];
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+    }
+    int fd_;
+    std::map<std::string, int> counts_;
+};
+
 // What the game plays, written to a file by SDL's disk audio driver while
 // the object lives (the sound service opens it at the next sound).
 class CapturedAudio {
@@ -192,5 +238,53 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
     std::size_t read_ = 0;
 };
+
+// The program's error output goes to a file while the object lives.
+class CapturedErrors {
+public:
+    explicit CapturedErrors(std::string nativePath) : path_(std::move(nativePath)) {
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        own_ = ::dup(STDERR_FILENO);
+        if (fd >= 0) {
+            ::dup2(fd, STDERR_FILENO);
+            ::close(fd);
+        }
+    }
+    ~CapturedErrors() {
+        ::dup2(own_, STDERR_FILENO);
+        ::close(own_);
+    }
+    CapturedErrors(const CapturedErrors&) = delete;
+    CapturedErrors& operator=(const CapturedErrors&) = delete;
+    std::string text() const {
+        std::string t;
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        char buf[4096];
+        ssize_t n = 0;
+        while (fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0) t.append(buf, static_cast<std::size_t>(n));
+        if (fd >= 0) ::close(fd);
+        return t;
+    }
+
+private:
+    std::string path_;
+    int own_ = -1;
+};
+
+// The processor time the whole program has used, every thread of it.
+inline double processorSeconds() {
+    rusage u {};
+    ::getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Lets events and timers run for `ms` milliseconds, the test's thread
+// sleeping between them (not polling as waitMs does).
+inline void idleFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 }  // namespace testing_support
