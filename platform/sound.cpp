@@ -4,10 +4,13 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFileInfo>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -32,7 +36,7 @@ namespace {
 // The game starts that thread once its window is made, while the solution
 // database's key is worked out, when no plug-in is loading: see
 // preloadLibraries.)
-#define SDL_FUNCTIONS(X) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel) X(Mix_HaltMusic) X(Mix_Init) X(Mix_LoadMUSType_RW) X(Mix_LoadWAV_RW) X(Mix_OpenAudio) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_PlayingMusic) X(Mix_Quit) X(Mix_SetSoundFonts) X(SDL_GetCurrentAudioDriver) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_RWFromConstMem) X(SDL_ResetHint) X(SDL_SetHint) X(SDL_SetHintWithPriority) X(SDL_TLSCleanup) X(SDL_getenv)
+#define SDL_FUNCTIONS(X) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel) X(Mix_HookMusicFinished) X(Mix_HaltMusic) X(Mix_Init) X(Mix_LoadMUSType_RW) X(Mix_LoadWAV_RW) X(Mix_OpenAudio) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_PlayingMusic) X(Mix_QuerySpec) X(Mix_Quit) X(Mix_SetPostMix) X(Mix_SetSoundFonts) X(SDL_GetCurrentAudioDriver) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_RWFromConstMem) X(SDL_ResetHint) X(SDL_SetHint) X(SDL_SetHintWithPriority) X(SDL_TLSCleanup) X(SDL_getenv)
 
 struct Sdl {
     SDL_FUNCTIONS(LAZY_LIBRARY_FIELD)
@@ -128,8 +132,30 @@ public:
     }
 
 private:
+    // A music file is a regular file: a named pipe, a device or a folder is
+    // refused before a byte is read, and at once, never opened where its
+    // name tells (opening a pipe that nobody writes waits for ever, and a
+    // device may act when opened). The size is checked before the read.
+    static int openRegular(const std::string& nativePath) {
+        struct stat st {};
+        if (::stat(nativePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+        int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        // A file under a lease (a file server holding it for a client of its
+        // own) refuses a non-blocking open while its holder is asked to let
+        // go: the open that waits for the holder is as slow a read as a
+        // stalled share, which this thread may take.
+        if (fd < 0 && errno == EWOULDBLOCK) fd = ::open(nativePath.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return -1;
+        // The name may have been given to another file meanwhile.
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+            static_cast<std::uintmax_t>(st.st_size) > kMaxTrackBytes || ::fcntl(fd, F_SETFL, 0) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
     static std::optional<std::string> readWhole(const std::string& nativePath) {
-        const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = openRegular(nativePath);
         if (fd < 0) return std::nullopt;
         std::string bytes;
         char buf[65536];
@@ -166,6 +192,27 @@ Mix_MusicType musicTypeOf(const std::string& nativePath) {
     };
     const auto it = kTypes.find(ext);
     return it == kTypes.end() ? MUS_NONE : it->second;
+}
+
+// A standard MIDI file kept in RIFF, as Windows keeps MIDI ("RMID" files,
+// often named .mid): the MIDI file is the body of its "data" chunk. Every
+// size is bounded by the bytes there, so a chunk that claims more ends
+// where the file ends. Nothing when the bytes are no RIFF MIDI; "" when they
+// hold no data chunk.
+std::optional<std::string> midiInRiff(std::string_view bytes) {
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "RMID") return std::nullopt;
+    const auto u32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::size_t body = at + 8;
+        const std::size_t size = std::min<std::size_t>(u32(at + 4), bytes.size() - body);
+        if (bytes.substr(at, 4) == "data") return std::string(bytes.substr(body, size));
+        at = body + size + (size & 1);  // chunks are padded to an even size
+    }
+    return std::string();
 }
 
 // What the loader is asked: the first track that loads of `count` tracks of
@@ -262,9 +309,15 @@ private:
     Track loadTrack(std::uint64_t load, const std::string& nativePath) {
         std::optional<std::string> bytes = readFile(load, nativePath);
         if (!bytes) return {};
+        Mix_MusicType type = musicTypeOf(nativePath);
+        if (std::optional<std::string> midi = midiInRiff(*bytes)) {
+            bytes = std::move(midi);
+            type = MUS_MID;
+        }
+        if (bytes->empty()) return {};
         auto kept = std::make_shared<const std::string>(std::move(*bytes));
         SDL_RWops* rw = sdl().SDL_RWFromConstMem(kept->data(), static_cast<int>(kept->size()));
-        Mix_Music* music = rw ? sdl().Mix_LoadMUSType_RW(rw, musicTypeOf(nativePath), 1) : nullptr;
+        Mix_Music* music = rw ? sdl().Mix_LoadMUSType_RW(rw, type, 1) : nullptr;
         if (!music) return {};
         return {music, std::move(kept)};
     }
@@ -307,6 +360,17 @@ private:
     std::thread thread_;
 };
 
+// What the mixer has played, counted on its audio thread: the bytes of
+// every pass it mixes, and the count at which the music ended (the mixer's
+// hook at a track's end). It tells a track that played from one that ended
+// at once, whatever the clock of a busy machine says.
+struct MixClock {
+    static constexpr std::uint64_t kNotEnded = ~std::uint64_t{0};
+    std::atomic<std::uint64_t> mixed{0};  // bytes mixed since the first device opened
+    std::atomic<std::uint64_t> pass{0};   // bytes of the last pass
+    std::atomic<std::uint64_t> musicEnd{kNotEnded};
+};
+
 struct Service {
     Audio audio = Audio::Closed;
     std::map<std::string, Mix_Chunk*> chunks;  // by content: sounds are small and few
@@ -314,8 +378,14 @@ struct Service {
     std::uint64_t list = 0;  // counts the lists started and stopped: a load for an older one is dropped
     bool loading = false;    // the next track of the list is being loaded
     std::size_t next = 0;
+    // Files of the list tried in a row that played nothing (could not be
+    // loaded, or ended at once); a whole round of them rests the list.
+    std::size_t silent = 0;
     std::string current;
     Track music;
+    MixClock clock;
+    std::uint64_t musicStart = 0;      // clock.mixed when the music started
+    std::uint64_t bytesPerSecond = 0;  // of the mixer's output
     // The last music stopped, kept loaded for a moment: a track loaded
     // meanwhile shares its instruments, so that a MIDI list does not read
     // the sound font again at each track, nor when the list is started
@@ -332,6 +402,45 @@ constexpr int kRestingMs = 3000;
 Service& svc() {
     static Service s;
     return s;
+}
+
+void countMixed(void*, Uint8*, int len) {
+    MixClock& c = svc().clock;
+    c.pass = static_cast<std::uint64_t>(len);
+    c.mixed += static_cast<std::uint64_t>(len);
+}
+
+void noteMusicEnd() {
+    MixClock& c = svc().clock;
+    std::uint64_t notEnded = MixClock::kNotEnded;
+    c.musicEnd.compare_exchange_strong(notEnded, c.mixed.load());
+}
+
+// Counts what the mixer plays; its hooks only touch the clock, never the
+// mixer, from the audio thread.
+void watchWhatPlays() {
+    Service& s = svc();
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (sdl().Mix_QuerySpec(&frequency, &format, &channels) == 0) frequency = channels = 0;
+    s.bytesPerSecond = static_cast<std::uint64_t>(frequency) * static_cast<std::uint64_t>(channels) *
+                       (SDL_AUDIO_BITSIZE(format) / 8u);
+    sdl().Mix_SetPostMix(countMixed, nullptr);
+    sdl().Mix_HookMusicFinished(noteMusicEnd);
+}
+
+// Whether the track that has ended was heard. The synthesizer takes any
+// bytes as MIDI when it loads them and finds that they are none only when
+// it starts playing them: such a track ends in the mixer's first pass over
+// it. A tune keeps the mixer longer (the synthesizer lets even an empty one
+// ring out for two seconds): more than a tenth of a second, and more than
+// two passes (one may have been mixed between reading the clock and the
+// start), is heard.
+bool endedTrackWasHeard() {
+    Service& s = svc();
+    const std::uint64_t end = s.clock.musicEnd;
+    const std::uint64_t played = (end == MixClock::kNotEnded ? s.clock.mixed.load() : end) - s.musicStart;
+    return played > std::max<std::uint64_t>(s.bytesPerSecond / 10, 2 * s.clock.pass);
 }
 
 bool openDevice() {
@@ -373,6 +482,7 @@ bool ensureOpen() {
     if (ok) {
         useGeneralMidiFont();
         sdl().Mix_Init(MIX_INIT_MID);
+        watchWhatPlays();
     }
     s.audio = ok ? Audio::Open : Audio::Unavailable;
     return ok;
@@ -401,17 +511,6 @@ void freeMusic() {
 
 void takeLoadedTracks();
 
-// Asks the loader for the next playable track of the list, from `from` on,
-// `count` tracks at the most.
-void loadTrack(std::size_t from, std::size_t count) {
-    Service& s = svc();
-    TrackLoad load{s.list, {}, from, count};
-    for (const std::string& path : s.playlist) load.natives.push_back(files::toNative(path));
-    if (!s.receiver) s.receiver = std::make_unique<QObject>();
-    s.loading = true;
-    s.loader.ask(std::move(load), s.receiver.get(), takeLoadedTracks);
-}
-
 void endList() {
     Service& s = svc();
     s.playlist.clear();
@@ -422,8 +521,25 @@ void endList() {
     if (s.musicPoll) s.musicPoll->stop();
 }
 
-// Starts what the loader loaded for the list playing; after a whole round
-// of files that cannot be played the list ends instead of spinning.
+// Asks the loader for the next playable track of the list, from `from` on,
+// among the files left of the round. A list of which a whole round played
+// nothing rests instead, using nothing (it ends; started again, it is tried
+// again), where going round would only load and fail file after file.
+void loadNextTrack(std::size_t from) {
+    Service& s = svc();
+    if (s.silent >= s.playlist.size()) {
+        endList();
+        return;
+    }
+    TrackLoad load{s.list, {}, from % s.playlist.size(), s.playlist.size() - s.silent};
+    for (const std::string& path : s.playlist) load.natives.push_back(files::toNative(path));
+    if (!s.receiver) s.receiver = std::make_unique<QObject>();
+    s.loading = true;
+    s.loader.ask(std::move(load), s.receiver.get(), takeLoadedTracks);
+}
+
+// Starts what the loader loaded for the list playing, or goes on to the
+// next file when it cannot start.
 void startLoadedTrack(LoadedTrack& t) {
     Service& s = svc();
     if (t.list != s.list) {
@@ -432,8 +548,11 @@ void startLoadedTrack(LoadedTrack& t) {
     }
     s.loading = false;
     const bool loaded = t.track.music != nullptr;
+    s.silent += loaded ? t.tried - 1 : t.tried;
     if (loaded) {
         releaseResting();
+        s.musicStart = s.clock.mixed;
+        s.clock.musicEnd = MixClock::kNotEnded;
         if (sdl().Mix_PlayMusic(t.track.music, 1) == 0) {
             s.music = std::move(t.track);
             s.current = s.playlist[t.index];
@@ -441,9 +560,9 @@ void startLoadedTrack(LoadedTrack& t) {
             return;
         }
         freeTrack(t.track);
+        ++s.silent;
     }
-    if (loaded && t.tried < t.count) loadTrack(t.index + 1, t.count - t.tried);
-    else endList();
+    loadNextTrack(t.index + 1);
 }
 
 void takeLoadedTracks() {
@@ -471,6 +590,7 @@ void playMusicList(const std::vector<std::string>& gamePaths) {
     Service& s = svc();
     s.playlist = gamePaths;
     s.next = 0;
+    s.silent = 0;
     // The finished-hook of the mixer runs on the audio thread, where the mixer
     // may not be called: the next track is asked for from the UI thread instead.
     if (!s.musicPoll) {
@@ -478,13 +598,14 @@ void playMusicList(const std::vector<std::string>& gamePaths) {
         QObject::connect(s.musicPoll.get(), &QTimer::timeout, [] {
             Service& s = svc();
             if (!s.playlist.empty() && !s.loading && !sdl().Mix_PlayingMusic()) {
+                s.silent = endedTrackWasHeard() ? 0 : s.silent + 1;
                 freeMusic();
-                loadTrack(s.next, s.playlist.size());
+                loadNextTrack(s.next);
             }
         });
     }
     s.musicPoll->start(250);
-    loadTrack(0, s.playlist.size());
+    loadNextTrack(0);
 }
 
 void stopMusic() {
@@ -507,6 +628,8 @@ void closeAudio() {
     s.restingRelease.reset();
     if (s.audio == Audio::Open) {
         sdl().Mix_HaltChannel(-1);
+        sdl().Mix_SetPostMix(nullptr, nullptr);
+        sdl().Mix_HookMusicFinished(nullptr);
         for (auto& [bytes, chunk] : s.chunks) sdl().Mix_FreeChunk(chunk);
         sdl().Mix_CloseAudio();
         sdl().Mix_Quit();

@@ -14,7 +14,12 @@ void preloadLibraries();
 // False when the bytes are no playable sound (nothing is heard then).
 bool playWav(const std::string& wavBytes);
 // Plays the files (game paths) one after another in an endless loop; files
-// that cannot be played are skipped. Replaces a list already playing.
+// that play nothing are skipped: one that is no regular file (a named pipe,
+// a device, a folder: refused before a byte is read), cannot be read or
+// loaded, or ends at once (bytes the synthesizer finds to be no MIDI only
+// when it starts them). A whole round of such files ends the list, which
+// then uses nothing until it is started again. A MIDI file kept in RIFF
+// ("RMID") plays as the MIDI file inside. Replaces a list already playing.
 // Returns at once: each track loads on a thread of the service (a MIDI
 // track's synthesizer reads a sound font) and plays when it has loaded.
 // A track whose file read blocks (a stalled network share) holds nothing
@@ -23,7 +28,7 @@ void playMusicList(const std::vector<std::string>& gamePaths);
 // Stops the list; a track still loading for it never plays.
 void stopMusic();
 // True from the start of a list, its tracks' loading included, until it is
-// stopped or has ended (none of its files could be played).
+// stopped or has ended (a whole round of its files played nothing).
 bool musicListActive();
 // The track of the list that started last (its game path); "" before the
 // first one plays and once the list has stopped or ended.

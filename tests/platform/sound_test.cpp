@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "platform/files.h"
 #include "platform/resources.h"
 #include "platform/sound.h"
 #include "support/game_fixture.h"
@@ -11,6 +20,10 @@
 
 namespace {
 
+using testing_support::oneNoteMidi;
+using testing_support::OpenWatch;
+using testing_support::riffChunk;
+using testing_support::riffMidi;
 using testing_support::SlowTrack;
 using testing_support::waitUntil;
 using testing_support::TempRunDir;
@@ -96,6 +109,124 @@ TEST_F(Sound, MidiListPlaysSkippingMissingFilesUntilStopped) {
     EXPECT_EQ(sound::currentMusicTrack(), "");
 }
 
+// A list none of whose files plays (a player's wrong downloads named as the
+// tunes) goes round once and rests: after that it uses no processor time,
+// opens no file and writes no message, for as long as it is left on.
+TEST_F(Sound, AListOfFilesThatCannotBePlayedRestsAfterOneRound) {
+    TempRunDir dir;
+    const std::vector<std::string> bad = testing_support::unplayableMusicFiles();
+    std::vector<std::string> names, list;
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        names.push_back("music" + std::to_string(i + 1) + ".mid");
+        dir.write("music/" + names[i], bad[i]);
+        list.push_back(dir.gamePath("music/" + names[i]));
+    }
+    OpenWatch watch(dir.native() + "/music");
+    sound::playMusicList(list);
+    EXPECT_TRUE(waitUntil([] { return !sound::musicListActive(); }, 20000)) << "the list went on round after round";
+    for (const std::string& name : names) EXPECT_EQ(watch.opens(name), 1) << name;
+    const int opened = watch.allOpens();
+    std::string errors;
+    double used = 0;
+    {
+        testing_support::CapturedErrors captured(dir.native() + "/errors.txt");
+        const double before = testing_support::processorSeconds();
+        testing_support::idleFor(3000);
+        used = testing_support::processorSeconds() - before;
+        errors = captured.text();
+    }
+    EXPECT_LT(used, 0.6) << "seconds of processor time in three seconds at rest";
+    EXPECT_EQ(watch.allOpens(), opened) << "files opened at rest";
+    EXPECT_EQ(errors, "") << "messages written at rest";
+    EXPECT_EQ(sound::currentMusicTrack(), "");
+}
+
+// A MIDI file kept in RIFF, as Windows keeps MIDI under the name .mid, plays
+// as the MIDI file inside: it is heard (what the audio output receives)
+// among files that cannot be played.
+TEST_F(Sound, AMidiFileKeptInRiffIsHeardAmongFilesThatCannotBePlayed) {
+    const std::string tune = oneNoteMidi();
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"its data chunk alone", riffMidi(riffChunk("data", tune))},
+        {"after a list of odd size, before a display chunk",
+         riffMidi(riffChunk("LIST", "INFO" + riffChunk("INAM", "a tune")) + riffChunk("data", tune) +
+                  riffChunk("DISP", std::string("\1\0\0\0tune", 8)))},
+        {"with sizes past the end of the file", riffMidi(riffChunk("data", tune, 0x7FFFFFF0u), 0xFFFFFFF0u)},
+    };
+    for (const auto& c : cases) {
+        TempRunDir dir;
+        testing_support::CapturedAudio audio(dir.native() + "/heard.raw");
+        dir.write("page.mid", testing_support::unplayableMusicFiles()[0]);
+        dir.write("tune.mid", c.bytes);
+        dir.write("junk.mid", testing_support::unplayableMusicFiles()[3]);
+        sound::playMusicList({dir.gamePath("page.mid"), dir.gamePath("tune.mid"), dir.gamePath("junk.mid")});
+        ASSERT_EQ(sound::driverName(), "disk");
+        EXPECT_TRUE(waitUntil([&] { return audio.heard(); }, 15000)) << c.name;
+        EXPECT_TRUE(sound::musicListActive()) << c.name;
+        sound::stopMusic();
+    }
+}
+
+// A list with a tune among files that cannot be played goes on past them
+// and plays the tune again, round after round.
+TEST_F(Sound, ATuneAmongFilesThatCannotBePlayedKeepsRepeating) {
+    TempRunDir dir;
+    const std::vector<std::string> bad = testing_support::unplayableMusicFiles();
+    dir.write("page.mid", bad[0]);
+    dir.write("tune.mid", oneNoteMidi());
+    dir.write("wave.mid", bad[4]);
+    dir.write("cut.mid", bad[6]);
+    OpenWatch watch(dir.native());
+    const std::string tune = dir.gamePath("tune.mid");
+    sound::playMusicList({dir.gamePath("page.mid"), tune, dir.gamePath("wave.mid"), dir.gamePath("cut.mid")});
+    // The tune's note and the synthesizer's fading of it take seconds.
+    EXPECT_TRUE(waitUntil([&] { return watch.opens("tune.mid") == 2 && sound::currentMusicTrack() == tune; }, 30000));
+    EXPECT_TRUE(sound::musicListActive());
+    // The second round has begun with the first file.
+    EXPECT_EQ(watch.opens("page.mid"), 2);
+    EXPECT_EQ(watch.opens("wave.mid"), 1);
+    EXPECT_EQ(watch.opens("cut.mid"), 1);
+}
+
+// A music file is a regular file: a named pipe that nobody writes, a
+// terminal that never ends a line, a folder are refused before a byte is
+// read, at once, and the next track plays.
+TEST_F(Sound, APipeATerminalOrAFolderInTheListIsRefusedAtOnce) {
+    TempRunDir dir;
+    dir.write("good.mid", oneNoteMidi());
+    const std::string good = dir.gamePath("good.mid");
+    const std::string pipe = dir.native() + "/pipe.mid";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((dir.native() + "/folder.mid").c_str(), 0700), 0);
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const struct {
+        const char* name;
+        std::string gamePath;
+    } cases[] = {
+        {"a named pipe", dir.gamePath("pipe.mid")},
+        {"a terminal", files::fromNative(::ptsname(terminal))},
+        {"a folder", dir.gamePath("folder.mid")},
+    };
+    for (const auto& c : cases) {
+        sound::playMusicList({c.gamePath, good});
+        EXPECT_TRUE(waitUntil([&] { return sound::currentMusicTrack() == good; })) << c.name;
+        sound::stopMusic();
+    }
+    // No reader was left on the pipe, waiting for a writer.
+    const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int why = errno;
+    EXPECT_LT(writer, 0) << "a reader waits on the pipe";
+    if (writer >= 0) ::close(writer);
+    else EXPECT_EQ(why, ENXIO);
+    ::close(terminal);
+}
+
 // A track loads while the window goes on: a synthesizer reading its sound
 // font takes a second and more on a busy machine. The list starts at once,
 // its track plays when it has loaded; a list stopped or replaced meanwhile
@@ -140,9 +271,10 @@ TEST_F(Sound, AListStartsWithoutWaitingForItsFirstTrackToLoad) {
     }
 }
 
-// A track whose file never comes (a stalled network share; here a named pipe
-// that nobody writes until the test says so) holds nothing up: not the end
-// of the game, nor a list started in its place. It never plays afterwards.
+// A track whose file never comes (a stalled network share; here a file whose
+// open waits for the test's lease until the test lets go) holds nothing up:
+// not the end of the game, nor a list started in its place. It never plays
+// afterwards.
 TEST_F(Sound, ATrackWhoseFileReadBlocksHoldsUpNeitherTheEndNorTheNextList) {
     using clock = std::chrono::steady_clock;
     TempRunDir dir;

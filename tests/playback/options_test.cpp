@@ -327,6 +327,27 @@ TEST_F(OptionsTest, MusicPlaysTheListAndStopsOnTheSecondToggle) {
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+// A music folder of files that no synthesizer plays (a player's wrong
+// downloads) goes round once and rests while the item stays checked; turning
+// the music off and on tries the folder again, and a tune put there
+// meanwhile plays.
+TEST_F(OptionsTest, MusicThatCannotBePlayedRestsUntilTurnedOffAndOnAgain) {
+    const std::vector<std::string> bad = testing_support::unplayableMusicFiles();
+    for (std::size_t i = 0; i < bad.size(); ++i) dir.write("music/music" + std::to_string(i + 1) + ".mid", bad[i]);
+    boot();
+    cmdToggleMusic();
+    EXPECT_TRUE(waitUntil([] { return !sound::musicListActive(); }, 20000)) << "the music went on round after round";
+    EXPECT_TRUE(checked("背景音乐播放_选中开启_F8键"));
+    EXPECT_EQ(settingLine("music"), "music=1");
+    dir.write("music/music5.mid", testing_support::oneNoteMidi());
+    cmdToggleMusic();
+    cmdToggleMusic();
+    EXPECT_TRUE(waitUntil([] { return sound::currentMusicTrack() == files::runDir() + "\\music\\music5.mid"; }));
+    EXPECT_TRUE(checked("背景音乐播放_选中开启_F8键"));
+    EXPECT_TRUE(dialogs.boxes.empty());
+    stopBackgroundMusic();
+}
+
 // The music plays on in the background: F8 turns it on and is done at once,
 // with its settings lines written, while the first tune still loads (a
 // synthesizer reading its sound font takes a second and more on a busy

@@ -2,9 +2,7 @@
 // SIGINT as it ends when its window closes: the message loop stops, the exit
 // routines run and main returns 0 (a process killed by the signal would
 // report the signal instead, one that ignores it would not end at all).
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +23,7 @@
 #include "support/game_fixture.h"
 #include "support/processes.h"
 #include "support/sanitizers.h"
+#include "support/sound_files.h"
 
 namespace fs = std::filesystem;
 using testing_support::kSanitizerSlowdown;
@@ -247,10 +246,11 @@ TEST(EndSignals, AHangingWorkbookConversionEndsWithTheProgram) {
     EXPECT_FALSE(fs::exists(fs::path(profile).parent_path())) << "the converter's private folder stayed";
 }
 
-// A music track whose file never comes (a stalled network share; here a named
-// pipe opened for writing that never gets a byte): the end signal ends the
-// game at once through its exit routines, the read still hanging, and the
-// files the game keeps are as they were.
+// A music track whose file never comes (a stalled network share; here a file
+// whose open waits for a lease the test holds, as a file server holds a file
+// for another client): the end signal ends the game at once through its exit
+// routines, the open still waiting, and the files the game keeps are as they
+// were.
 TEST(EndSignals, AMusicTrackThatNeverLoadsDoesNotHoldTheEnd) {
     TempRunDir dir;
     const std::string go = dir.native() + "/go";
@@ -259,20 +259,15 @@ TEST(EndSignals, AMusicTrackThatNeverLoadsDoesNotHoldTheEnd) {
     ::unsetenv("TOVIK_DRIVER_GO");
     Reaper reaper{pid};
     ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "up"); }));
-    // The first tune becomes a pipe, then the music is switched on.
-    const std::string track = dir.native() + "/music/music1.mid";
-    ASSERT_TRUE(fs::remove(track));
-    ASSERT_EQ(::mkfifo(track.c_str(), 0600), 0);
+    // The first tune becomes slow to open, then the music is switched on.
+    testing_support::SlowTrack slow(dir.native() + "/music/music1.mid", 60000);
     std::ofstream(go).put('\n');
-    // Opening the pipe for writing succeeds once the game has it open to read.
-    int writer = -1;
-    ASSERT_TRUE(waitFor(pid, [&] { return (writer = ::open(track.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }))
-        << "the game never opened the tune";
+    ASSERT_TRUE(waitFor(pid, [&] { return slow.opened(); })) << "the game never opened the tune";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto before = keptFiles(dir);
     ::kill(pid, SIGTERM);
     EXPECT_EQ(waitForEnd(pid, std::chrono::seconds(2)), 0) << "the end waited for the tune";
-    ::close(writer);
+    EXPECT_FALSE(slow.written());
     EXPECT_TRUE(logHas(dir, "exit routines ran")) << dir.read("driver.log");
     EXPECT_EQ(keptFiles(dir), before);
     EXPECT_EQ(leftoverTemporaries(dir), std::vector<std::string>{});
