@@ -1,6 +1,7 @@
 #pragma once
 // Outside programs: started directly with an argument list (never through a
 // shell), and files or addresses handed to the desktop's default program.
+// Each starts with SIGPIPE at its default, which the game itself ignores.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -68,7 +69,11 @@ std::string findProgram(const std::string& name, const std::string& folder = "")
 // (a game path) in a process group of its own and waits for it to end. At a
 // limit, or when the game is asked to end, the program is ended with its
 // whole group (SIGKILL), so that the processes it started end with it. The environment variables given are set for the program beside
-// the game's own.
+// the game's own. Its standard output goes nowhere (no caller needs it), and
+// its error output comes through a pipe that is read as it comes and passed
+// on to the game's own as far as that takes it without waiting
+// (rt::writeToErrorOutput): whatever it writes, the game holds none of it
+// beyond a piece at a time, and the program never waits on a full pipe.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,
               const RunLimits& limits = {}, const std::vector<std::pair<std::string, std::string>>& environment = {});
 
