@@ -373,7 +373,7 @@ private:
 // Waits for the program with the window live: it paints and its timers run,
 // while the user's input is held (WaitInputHold) and handed on once the wait
 // is over. The wait ends with the program, at the clock limit in
-// milliseconds (-1: none; a wait for a word, never a limit on work), when
+// milliseconds (-1: none; a wait for a word, or a cap far beyond the work), when
 // the program's process group passes one of its limits (GroupWatch), or when
 // the whole program is asked to end (an end signal quits every running loop,
 // this one too; the held input then goes with it).
@@ -462,10 +462,11 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
     p.start(q(program), list);
     if (!p.waitForStarted(-1)) return r;
     r.started = true;
-    if (const WaitEnd end = waitLive(p, -1, limits); end != WaitEnd::Finished) {
+    if (const WaitEnd end = waitLive(p, limits.clockMs, limits); end != WaitEnd::Finished) {
         r.processorTimeExceeded = end == WaitEnd::ProcessorLimit;
         r.hung = end == WaitEnd::NoProgress;
         r.memoryExceeded = end == WaitEnd::MemoryLimit;
+        r.clockTimeExceeded = end == WaitEnd::ClockLimit;
         if (::kill(-static_cast<pid_t>(p.processId()), SIGKILL) != 0) p.kill();
         p.waitForFinished(-1);
         passOnError(p);

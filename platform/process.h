@@ -17,10 +17,12 @@ struct RunResult {
     bool processorTimeExceeded = false;  // they used more processor time together than the limit
     bool hung = false;                   // they used no processor time for the idle limit
     bool memoryExceeded = false;         // they held more memory than the limit
+    bool clockTimeExceeded = false;      // they were still running at the clock limit
 };
 
 // What a program may take; -1: no limit. The limits measure the program's own
-// work, never the clock, which a busy machine stretches for it.
+// work, which a busy machine stretches by the clock; only clockMs, a cap far
+// beyond them, counts the clock.
 struct RunLimits {
     // Milliseconds of processor time (user and system) that the program and
     // every process it started may use together, those that already ended
@@ -38,6 +40,12 @@ struct RunLimits {
     // program and the processes it started may hold together: looked at
     // every few milliseconds, and once they hold more, they are ended.
     std::int64_t memoryBytes = -1;
+    // Milliseconds by the clock the program and its processes may run
+    // however little they work: one that crawls along at a hundredth of a
+    // processor is neither hung nor soon over its processor time, and would
+    // hold the player for hours. Set it well beyond what the work takes on a
+    // busy machine.
+    int clockMs = -1;
 };
 
 // The program's full native path: first in the folder (a game path; "" for

@@ -324,4 +324,20 @@ TEST_F(ProcessorLimits, AProgramThatUsesNoProcessorTimeIsEndedAsHung) {
     EXPECT_TRUE(dir.exists("ended"));
 }
 
+// A program that crawls along, a tick of processor time now and then, is
+// neither hung nor soon over its processor time: at the clock limit it is
+// ended with the processes it started, and the run says why. (Should the
+// limit not act, it ends by itself after half a minute.)
+TEST_F(ProcessorLimits, AProgramThatCrawlsIsEndedAtTheClockLimit) {
+    const proc::RunResult r = run("sleep 60 & echo $! >> pids; echo $$ >> pids\n"
+                                  "i=0; while [ $i -lt 30 ]; do sh burn 1 1; i=$((i + 1)); done; touch ended",
+                                  {.processorMs = 60000, .idleMs = 60000, .clockMs = 1500});
+    ASSERT_TRUE(r.started);
+    EXPECT_TRUE(r.clockTimeExceeded);
+    EXPECT_FALSE(r.processorTimeExceeded || r.hung || r.memoryExceeded);
+    EXPECT_EQ(r.exitCode, -1);
+    EXPECT_FALSE(dir.exists("ended"));
+    expectEveryProcessEnded();
+}
+
 }  // namespace
