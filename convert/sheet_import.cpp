@@ -203,6 +203,7 @@ WorkbookLoad loadWorkbook(const std::string& path) {
     case sheet::CsvStatus::ProcessorTimeLimit: load.status = WorkbookStatus::ProcessorTimeLimit; break;
     case sheet::CsvStatus::NoProgress: load.status = WorkbookStatus::NoProgress; break;
     case sheet::CsvStatus::MemoryLimit: load.status = WorkbookStatus::MemoryLimit; break;
+    case sheet::CsvStatus::ClockLimit: load.status = WorkbookStatus::ClockLimit; break;
     case sheet::CsvStatus::Failed: load.status = WorkbookStatus::ConversionFailed; break;
     }
     return load;

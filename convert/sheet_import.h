@@ -53,7 +53,8 @@ enum class WorkbookStatus {
     TooLarge,
     ProcessorTimeLimit,
     NoProgress,
-    MemoryLimit
+    MemoryLimit,
+    ClockLimit
 };
 struct WorkbookLoad {
     WorkbookStatus status = WorkbookStatus::Unreadable;
@@ -65,7 +66,7 @@ struct WorkbookLoad {
 // .ods ...) is converted by LibreOffice, which gives every cell as the sheet
 // shows it. Only the file's first bytes are read to tell which. TooLarge:
 // LibreOffice's CSV of the sheet passed its size limit; ProcessorTimeLimit,
-// NoProgress and MemoryLimit: LibreOffice passed one of its limits (see
+// NoProgress, MemoryLimit and ClockLimit: LibreOffice passed one of its limits (see
 // sheet::convertToCsv) and was ended.
 WorkbookLoad loadWorkbook(const std::string& path);
 

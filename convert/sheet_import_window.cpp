@@ -30,6 +30,10 @@ std::shared_ptr<const SheetGrid> noGrid() { return std::make_shared<const SheetG
 
 // A limit in milliseconds as whole seconds, rounded up.
 std::string seconds(int ms) { return std::to_string((ms + 999) / 1000); }
+// A limit in milliseconds in whole minutes where it is some, else in seconds.
+std::string minutesOrSeconds(int ms) {
+    return ms % 60000 == 0 ? std::to_string(ms / 60000) + gbk(" 分钟") : seconds(ms) + gbk(" 秒");
+}
 
 void showLoadFailure(WorkbookStatus status, const std::string& path) {
     std::string message;
@@ -52,6 +56,10 @@ void showLoadFailure(WorkbookStatus status, const std::string& path) {
     case WorkbookStatus::MemoryLimit:
         message = gbk("LibreOffice 读取此表格文件所用内存超过 ") + std::to_string(sheet::conversionMemoryLimit() >> 20) +
                   gbk(" MB，已停止读取：") + files::displayPath(path);
+        break;
+    case WorkbookStatus::ClockLimit:
+        message = gbk("LibreOffice 读取此表格文件超过 ") + minutesOrSeconds(sheet::conversionClockLimit()) +
+                  gbk("，已停止读取：") + files::displayPath(path);
         break;
     case WorkbookStatus::TooLarge:
         message = gbk("此表格文件的范围太大，无法载入：") + files::displayPath(path) + "\r\n" +

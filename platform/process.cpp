@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -65,14 +66,23 @@ std::string procText(const char* path) {
     return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
 
-// Bytes written on to the game's own error output, as far as it takes them.
-void writeToOwnError(const QByteArray& bytes) {
-    for (qsizetype at = 0; at < bytes.size();) {
-        const ssize_t n = ::write(STDERR_FILENO, bytes.constData() + at, static_cast<std::size_t>(bytes.size() - at));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        at += n;
-    }
+// What a program wrote to its error output so far (its read channel),
+// passed on to the game's own as far as that takes it without waiting; the
+// rest is dropped.
+void passOnError(QProcess& p) {
+    char piece[1 << 14];
+    for (qint64 n; (n = p.read(piece, sizeof piece)) > 0;)
+        rt::writeToErrorOutput(std::string_view(piece, static_cast<std::size_t>(n)));
+}
+
+// In the child, before the program runs: an ignored signal stays ignored
+// across exec, and the game ignores SIGPIPE; the program gets it back at its
+// default, to end on a write to a pipe without a reader as it expects.
+void defaultSignalsInChild() {
+    struct sigaction sa {};
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGPIPE, &sa, nullptr);
 }
 
 // The process is there, running or not yet reaped.
@@ -363,7 +373,7 @@ private:
 // Waits for the program with the window live: it paints and its timers run,
 // while the user's input is held (WaitInputHold) and handed on once the wait
 // is over. The wait ends with the program, at the clock limit in
-// milliseconds (-1: none; a wait for a word, never a limit on work), when
+// milliseconds (-1: none; a wait for a word, or a cap far beyond the work), when
 // the program's process group passes one of its limits (GroupWatch), or when
 // the whole program is asked to end (an end signal quits every running loop,
 // this one too; the held input then goes with it).
@@ -431,16 +441,18 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
         for (const auto& [name, value] : environment) env.insert(q(name), q(value));
         p.setProcessEnvironment(env);
     }
-    // A file size limit holds every file the program writes, the game's own
-    // error output among them when that is a file (a log it is sent to), one
-    // larger than the limit ending the program at its first message: the
-    // program's error output then comes through a pipe, and the game writes
-    // it on to its own.
-    const bool errorThroughPipe = limits.fileBytes >= 0;
-    p.setProcessChannelMode(errorThroughPipe ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
-    if (errorThroughPipe)
-        QObject::connect(&p, &QProcess::readyReadStandardError, [&p] { writeToOwnError(p.readAllStandardError()); });
+    // The error output comes through a pipe and is passed on as it comes:
+    // the game's own may be a log file, held by a file size limit like every
+    // file the program writes (one larger than the limit would end the
+    // program at its first message), or a pipe that nobody reads or whose
+    // reader has gone, which would hold or end the program. Its standard
+    // output no caller needs: it goes nowhere, so none of it is kept.
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setReadChannel(QProcess::StandardError);
+    QObject::connect(&p, &QProcess::readyReadStandardError, [&p] { passOnError(p); });
     p.setChildProcessModifier([fileSizeLimit = limits.fileBytes] {
+        defaultSignalsInChild();
         ::setpgid(0, 0);
         if (fileSizeLimit >= 0) {
             const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
@@ -450,16 +462,17 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
     p.start(q(program), list);
     if (!p.waitForStarted(-1)) return r;
     r.started = true;
-    if (const WaitEnd end = waitLive(p, -1, limits); end != WaitEnd::Finished) {
+    if (const WaitEnd end = waitLive(p, limits.clockMs, limits); end != WaitEnd::Finished) {
         r.processorTimeExceeded = end == WaitEnd::ProcessorLimit;
         r.hung = end == WaitEnd::NoProgress;
         r.memoryExceeded = end == WaitEnd::MemoryLimit;
+        r.clockTimeExceeded = end == WaitEnd::ClockLimit;
         if (::kill(-static_cast<pid_t>(p.processId()), SIGKILL) != 0) p.kill();
         p.waitForFinished(-1);
-        if (errorThroughPipe) writeToOwnError(p.readAllStandardError());
+        passOnError(p);
         return r;
     }
-    if (errorThroughPipe) writeToOwnError(p.readAllStandardError());
+    passOnError(p);
     if (p.exitStatus() == QProcess::NormalExit) r.exitCode = p.exitCode();
     return r;
 }
@@ -471,6 +484,7 @@ bool startWatched(const std::string& program, const std::vector<std::string>& ar
     for (const std::string& a : args) list << q(a);
     p->setWorkingDirectory(q(files::toNative(workingFolder)));
     p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->setChildProcessModifier(defaultSignalsInChild);
     p->setProgram(q(program));
     p->setArguments(list);
     p->start();
@@ -492,6 +506,7 @@ bool openWithDesktop(const std::string& gamePathOrAddress) {
     auto* opener = new QProcess;
     opener->setProcessChannelMode(QProcess::ForwardedChannels);
     opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setChildProcessModifier(defaultSignalsInChild);
     opener->start(QStringLiteral("xdg-open"), {q(target)});
     if (!opener->waitForStarted(5000)) {
         delete opener;

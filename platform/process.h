@@ -1,6 +1,7 @@
 #pragma once
 // Outside programs: started directly with an argument list (never through a
 // shell), and files or addresses handed to the desktop's default program.
+// Each starts with SIGPIPE at its default, which the game itself ignores.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,10 +17,12 @@ struct RunResult {
     bool processorTimeExceeded = false;  // they used more processor time together than the limit
     bool hung = false;                   // they used no processor time for the idle limit
     bool memoryExceeded = false;         // they held more memory than the limit
+    bool clockTimeExceeded = false;      // they were still running at the clock limit
 };
 
 // What a program may take; -1: no limit. The limits measure the program's own
-// work, never the clock, which a busy machine stretches for it.
+// work, which a busy machine stretches by the clock; only clockMs, a cap far
+// beyond them, counts the clock.
 struct RunLimits {
     // Milliseconds of processor time (user and system) that the program and
     // every process it started may use together, those that already ended
@@ -37,6 +40,12 @@ struct RunLimits {
     // program and the processes it started may hold together: looked at
     // every few milliseconds, and once they hold more, they are ended.
     std::int64_t memoryBytes = -1;
+    // Milliseconds by the clock the program and its processes may run
+    // however little they work: one that crawls along at a hundredth of a
+    // processor is neither hung nor soon over its processor time, and would
+    // hold the player for hours. Set it well beyond what the work takes on a
+    // busy machine.
+    int clockMs = -1;
 };
 
 // The program's full native path: first in the folder (a game path; "" for
@@ -68,7 +77,11 @@ std::string findProgram(const std::string& name, const std::string& folder = "")
 // (a game path) in a process group of its own and waits for it to end. At a
 // limit, or when the game is asked to end, the program is ended with its
 // whole group (SIGKILL), so that the processes it started end with it. The environment variables given are set for the program beside
-// the game's own.
+// the game's own. Its standard output goes nowhere (no caller needs it), and
+// its error output comes through a pipe that is read as it comes and passed
+// on to the game's own as far as that takes it without waiting
+// (rt::writeToErrorOutput): whatever it writes, the game holds none of it
+// beyond a piece at a time, and the program never waits on a full pipe.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,
               const RunLimits& limits = {}, const std::vector<std::pair<std::string, std::string>>& environment = {});
 

@@ -9,12 +9,15 @@
 #include <QTranslator>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -59,10 +62,46 @@ void catchEndSignals() {
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
 }
+
+// The game's error output may be a pipe whose reader has gone (a launcher's
+// log that ended, a terminal closed): a write there fails with EPIPE and the
+// message is lost, where SIGPIPE would end the game.
+void ignoreBrokenPipes() {
+    struct sigaction sa {};
+    sa.sa_handler = SIG_IGN;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGPIPE, &sa, nullptr);
+}
+
+// The toolkit's warnings, as its own handler words them, without waiting for
+// an error output that takes nothing.
+void passOnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    writeToErrorOutput((qFormatLogMessage(type, context, message) + QLatin1Char('\n')).toLocal8Bit().toStdString());
+}
 }  // namespace
+
+void writeToErrorOutput(std::string_view bytes) {
+    // The error output's open file is shared with the terminal or the
+    // launcher, so it is never made non-blocking: each piece is written once
+    // poll says the output takes bytes now, and a pipe that takes any takes a
+    // piece of PIPE_BUF bytes whole without waiting.
+    while (!bytes.empty()) {
+        pollfd out{STDERR_FILENO, POLLOUT, 0};
+        const int ready = ::poll(&out, 1, 0);
+        if (ready < 0 && errno == EINTR) continue;
+        // Full or stopped: no POLLOUT; a pipe without a reader: POLLERR.
+        if (ready != 1 || (out.revents & POLLOUT) == 0 || (out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
+        const ssize_t n = ::write(STDERR_FILENO, bytes.data(), std::min<std::size_t>(bytes.size(), PIPE_BUF));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
 
 void start(int& argc, char** argv) {
     if (g_app) return;
+    ignoreBrokenPipes();
+    qInstallMessageHandler(passOnToolkitMessage);
     g_app = new QApplication(argc, argv);
     // Chinese texts need a CJK font; prefer the one the README installs.
     for (const char* family : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "WenQuanYi Zen Hei"}) {

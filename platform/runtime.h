@@ -1,11 +1,20 @@
 #pragma once
 // The run-time services of the process: start, message loop, exit routines.
 #include <functional>
+#include <string_view>
 
 namespace rt {
 
-// Starts the toolkit and finds the run directory. Call once, first.
+// Starts the toolkit and finds the run directory. Call once, first. From
+// then on a write to a pipe whose reader has gone fails (EPIPE) instead of
+// ending the game (SIGPIPE is ignored; the programs the game starts get it
+// back at its default), and the toolkit's own messages go through
+// writeToErrorOutput.
 void start(int& argc, char** argv);
+// Writes the bytes to the game's error output as far as it takes them now,
+// never waiting: what a full pipe nobody reads, a stopped terminal or a pipe
+// whose reader has gone does not take is lost, and the game goes on.
+void writeToErrorOutput(std::string_view bytes);
 bool started();
 // Runs the message loop until the main window is closed; returns its code.
 int runMessageLoop();

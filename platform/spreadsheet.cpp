@@ -69,6 +69,7 @@ struct TempFolder {
 int g_conversionProcessorMs = kConversionProcessorMs;
 int g_conversionIdleMs = kConversionIdleMs;
 std::int64_t g_conversionMemoryBytes = kConversionMemoryBytes;
+int g_conversionClockMs = kConversionClockMs;
 
 }  // namespace
 
@@ -78,6 +79,8 @@ void setConversionIdleLimit(int ms) { g_conversionIdleMs = ms; }
 int conversionIdleLimit() { return g_conversionIdleMs; }
 void setConversionMemoryLimit(std::int64_t bytes) { g_conversionMemoryBytes = bytes; }
 std::int64_t conversionMemoryLimit() { return g_conversionMemoryBytes; }
+void setConversionClockLimit(int ms) { g_conversionClockMs = ms; }
+int conversionClockLimit() { return g_conversionClockMs; }
 
 CsvStatus convertToCsv(const std::string& gamePath, const std::function<void(std::string_view piece)>& read) {
     std::string program = proc::findProgram("soffice");
@@ -109,7 +112,8 @@ CsvStatus convertToCsv(const std::string& gamePath, const std::function<void(std
                   {.processorMs = g_conversionProcessorMs,
                    .idleMs = g_conversionIdleMs,
                    .fileBytes = static_cast<std::int64_t>(kMaxCsvBytes),
-                   .memoryBytes = g_conversionMemoryBytes},
+                   .memoryBytes = g_conversionMemoryBytes,
+                   .clockMs = g_conversionClockMs},
                   {{"TMPDIR", tmp.string()}});
     if (!run.started) return CsvStatus::Failed;
     std::filesystem::path csv;
@@ -123,6 +127,7 @@ CsvStatus convertToCsv(const std::string& gamePath, const std::function<void(std
     if (run.memoryExceeded) return CsvStatus::MemoryLimit;
     if (run.processorTimeExceeded) return CsvStatus::ProcessorTimeLimit;
     if (run.hung) return CsvStatus::NoProgress;
+    if (run.clockTimeExceeded) return CsvStatus::ClockLimit;
     if (run.exitCode != 0 || csv.empty()) return CsvStatus::Failed;
     if (!eachPiece(csv, [](std::string_view piece) { return !holdsControlBytes(piece); })) return CsvStatus::Failed;
     if (!eachPiece(csv, [&](std::string_view piece) {

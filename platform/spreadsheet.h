@@ -11,7 +11,7 @@
 
 namespace sheet {
 
-enum class CsvStatus { Ok, NoLibreOffice, Failed, TooLarge, ProcessorTimeLimit, NoProgress, MemoryLimit };
+enum class CsvStatus { Ok, NoLibreOffice, Failed, TooLarge, ProcessorTimeLimit, NoProgress, MemoryLimit, ClockLimit };
 // LibreOffice writes a row for every row up to the last cell, with a field
 // for every column up to the last: a CSV of this size or more is too large,
 // and LibreOffice may write no file larger (it stops at this size).
@@ -23,6 +23,11 @@ constexpr int kConversionProcessorMs = 60000;
 // How long a conversion may go on using no processor time: it waits for
 // something that never comes.
 constexpr int kConversionIdleMs = 60000;
+// How long by the clock a conversion may last, however little it works: ten
+// times what the slowest workbook took on a processor shared with two dozen
+// busy programs (about a minute), so that one crawling along at a hundredth
+// of a processor does not hold the player for hours.
+constexpr int kConversionClockMs = 10 * 60 * 1000;
 // The memory of its own LibreOffice may hold while it converts: some four
 // times what it takes for a sheet whose CSV reaches kMaxCsvBytes.
 constexpr std::int64_t kConversionMemoryBytes = std::int64_t{1} << 30;
@@ -32,18 +37,20 @@ constexpr std::int64_t kConversionMemoryBytes = std::int64_t{1} << 30;
 // piece, never whole, once it is known to be the worksheet. Failed also when
 // LibreOffice took the file for text that is no text (control bytes in its
 // cells). A conversion that uses more processor time than its limit, goes
-// on using none for its idle limit, or holds more memory than its limit is
-// ended with every process it started: ProcessorTimeLimit, NoProgress,
-// MemoryLimit.
+// on using none for its idle limit, holds more memory than its limit or is
+// still running at its clock limit is ended with every process it started:
+// ProcessorTimeLimit, NoProgress, MemoryLimit, ClockLimit.
 CsvStatus convertToCsv(const std::string& gamePath, const std::function<void(std::string_view piece)>& read);
 
-// The conversion's limits: kConversionProcessorMs, kConversionIdleMs and
-// kConversionMemoryBytes unless a test changes them.
+// The conversion's limits: kConversionProcessorMs, kConversionIdleMs,
+// kConversionMemoryBytes and kConversionClockMs unless a test changes them.
 void setConversionProcessorTimeLimit(int ms);
 int conversionProcessorTimeLimit();
 void setConversionIdleLimit(int ms);
 int conversionIdleLimit();
 void setConversionMemoryLimit(std::int64_t bytes);
 std::int64_t conversionMemoryLimit();
+void setConversionClockLimit(int ms);
+int conversionClockLimit();
 
 }  // namespace sheet

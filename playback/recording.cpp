@@ -89,9 +89,10 @@ int checkedFrameDelayMs() {
 
 // gifsicle's processor time for a join: a long recording of a large board
 // takes it seconds. One that uses more, or goes on using none for a minute,
-// has hung.
+// has hung; one still at it after a hundred minutes crawls, whatever it uses.
 int g_joinProcessorMs = kJoinProcessorMs;
 int g_joinIdleMs = kJoinIdleMs;
+int g_joinClockMs = kJoinClockMs;
 
 // gifsicle's arguments: every frame in playback order, the first shown 1 s,
 // the last 3 s, the others the chosen delay; looping for ever; written to
@@ -128,9 +129,10 @@ void reportUncapturedFrames() {
 
 std::string recordingFolder() { return files::runDir() + "\\bmp"; }
 
-void setJoinLimits(int processorMs, int idleMs) {
+void setJoinLimits(int processorMs, int idleMs, int clockMs) {
     g_joinProcessorMs = processorMs;
     g_joinIdleMs = idleMs;
+    g_joinClockMs = clockMs;
 }
 
 std::string frameName(int position) { return std::to_string(10000 + position); }
@@ -198,7 +200,8 @@ void finishRecording() {
         if (!gif.begin()) return false;
         const proc::RunResult r =
             proc::run(gifsicle, joinArguments(p.recordedFrameFiles, checkedFrameDelayMs(), gif.temporaryPath()),
-                      recordingFolder(), {.processorMs = g_joinProcessorMs, .idleMs = g_joinIdleMs});
+                      recordingFolder(),
+                      {.processorMs = g_joinProcessorMs, .idleMs = g_joinIdleMs, .clockMs = g_joinClockMs});
         if (!r.started || r.exitCode != 0) return false;
         const std::optional<int> images = gif::countWholeImages(files::fromNative(gif.temporaryPath()));
         return images == static_cast<int>(p.recordedFrameFiles.size()) && gif.commit();

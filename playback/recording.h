@@ -17,11 +17,14 @@ void cmdSetFrameDelay(int ms);
 void cmdSetRecordingSpeed(int ms);
 
 // gifsicle's limits for joining the frames, in milliseconds: the processor
-// time it may use, and how long it may go on using none (it has hung); ten
-// minutes and one unless a test changes them.
+// time it may use, how long it may go on using none (it has hung), and how
+// long by the clock it may last however little it works (ten times its
+// processor time, as a workbook conversion may last ten times its own); ten
+// minutes, one and a hundred unless a test changes them.
 constexpr int kJoinProcessorMs = 10 * 60 * 1000;
 constexpr int kJoinIdleMs = 60 * 1000;
-void setJoinLimits(int processorMs, int idleMs);
+constexpr int kJoinClockMs = 100 * 60 * 1000;
+void setJoinLimits(int processorMs, int idleMs, int clockMs = kJoinClockMs);
 
 // The folder of the frames and the GIF: run directory + "\bmp".
 std::string recordingFolder();

@@ -27,6 +27,7 @@ protected:
         sheet::setConversionProcessorTimeLimit(sheet::kConversionProcessorMs);
         sheet::setConversionIdleLimit(sheet::kConversionIdleMs);
         sheet::setConversionMemoryLimit(sheet::kConversionMemoryBytes);
+        sheet::setConversionClockLimit(sheet::kConversionClockMs);
         if (!path_.empty()) setenv("PATH", path_.c_str(), 1);
         GameTest::TearDown();
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ protected:
         boot();
         dialogs.boxes.clear();
     }
+    // The processes whose ids the converter wrote to these files of bin()
+    // have ended.
+    void expectEnded(std::initializer_list<const char*> pidFiles) {
+        for (const char* pidFile : pidFiles) {
+            pid_t pid = 0;
+            ASSERT_TRUE(std::ifstream(bin() + pidFile) >> pid) << pidFile;
+            EXPECT_TRUE(testing_support::processEnds(pid)) << pidFile << " " << pid << " still runs";
+        }
+    }
 };
 
 // A conversion that computes without end, in a process the converter
@@ -44,11 +54,33 @@ TEST_F(SheetLimits, AConversionPastItsProcessorTimeIsEndedAndSaysSo) {
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"LibreOffice 读取此表格文件所用处理器时间超过 1 秒，已停止读取：" +
                                                         dir.native() + "/busy.xlsx"});
     EXPECT_EQ(dialogs.titles(), std::vector<std::string>{"载入失败"});
-    for (const char* pidFile : {"/converter.pid", "/child.pid"}) {
-        pid_t pid = 0;
-        ASSERT_TRUE(std::ifstream(bin() + pidFile) >> pid) << pidFile;
-        EXPECT_TRUE(testing_support::processEnds(pid)) << pidFile << " " << pid << " still runs";
-    }
+    expectEnded({"/converter.pid", "/child.pid"});
+}
+
+// A conversion that crawls along, using a tick of processor time now and
+// then, is neither hung nor soon over its processor time: at its clock limit
+// it is ended with every process it started, and the load fails with a
+// message that names that limit. (Should the limit not act, the converter
+// ends by itself after half a minute.)
+TEST_F(SheetLimits, AConversionThatCrawlsIsEndedAtItsClockLimitAndSaysSo) {
+    fakeConverter("sh -c 'echo $$ > \"" + bin() + "/child.pid\"; exec sleep 60' &\n"
+                  "echo $$ > '" + bin() + "/converter.pid'\n"
+                  "i=0\n"
+                  "while [ $i -lt 30 ]; do\n"
+                  "    j=0; while [ $j -lt 1000 ]; do j=$((j + 1)); done\n"
+                  "    sleep 1; i=$((i + 1))\n"
+                  "done\n");
+    dir.write("slow.xlsx", std::string("PK\x03\x04 a workbook read at a crawl"));
+    sheet::setConversionClockLimit(1500);
+    withImportWindow([&] {
+        load("slow.xlsx");
+        EXPECT_EQ(G().convert.sheetLoaded, 0);
+        EXPECT_TRUE(G().convert.sheetGrid->empty());
+    });
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"LibreOffice 读取此表格文件超过 2 秒，已停止读取：" +
+                                                        dir.native() + "/slow.xlsx"});
+    EXPECT_EQ(dialogs.titles(), std::vector<std::string>{"载入失败"});
+    expectEnded({"/converter.pid", "/child.pid"});
 }
 
 // A small workbook, read by the real LibreOffice on one processor that six

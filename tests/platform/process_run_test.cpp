@@ -2,18 +2,25 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/process.h"
+#include "platform/runtime.h"
 #include "support/game_fixture.h"
+#include "support/memory_limit.h"
 #include "support/processes.h"
 
 using testing_support::TempRunDir;
@@ -53,6 +60,136 @@ TEST(ProcessRun, AFileSizeLimitLeavesTheGamesOwnErrorOutputAlone) {
     EXPECT_EQ(dir.read("small"), "small\n");
     const std::string written = dir.read("log").substr(100000);
     EXPECT_NE(written.find("said\n"), std::string::npos) << written;
+}
+
+// The game's error output, for as long as the object lives, is the given
+// descriptor.
+class OwnErrorOutput {
+public:
+    explicit OwnErrorOutput(int fd) : saved_(::dup(STDERR_FILENO)) { ::dup2(fd, STDERR_FILENO); }
+    ~OwnErrorOutput() {
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    OwnErrorOutput(const OwnErrorOutput&) = delete;
+    OwnErrorOutput& operator=(const OwnErrorOutput&) = delete;
+
+private:
+    int saved_;
+};
+
+// Whatever a program writes, none of it is kept: a gigabyte on its standard
+// output or on its error output (passed on to the game's, here /dev/null)
+// leaves the game within a few hundred megabytes, and the program runs to
+// its end.
+TEST(ProcessRun, NothingAProgramWritesIsKept) {
+    TempRunDir dir;
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(null, 0);
+    for (const char* stream : {"", " >&2"}) {
+        SCOPED_TRACE(*stream ? "error output" : "standard output");
+        std::filesystem::remove(dir.native() + "/ended");
+        proc::RunResult r;
+        {
+            const OwnErrorOutput quiet(null);
+            const testing_support::MemoryLimit limit(300u << 20);
+            r = proc::run("/bin/sh", {"-c", std::string("head -c 1000000000 /dev/zero") + stream + "; touch ended"},
+                          dir.gamePath(""), {.processorMs = 60000, .idleMs = 60000});
+        }
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(dir.exists("ended"));
+    }
+    ::close(null);
+}
+
+// The game's error output a pipe that nobody reads and that is full (a
+// stalled terminal or launcher's log), or one whose reader has gone: a
+// program's messages are lost there, while the program and the game go on
+// to the end, with or without a file size limit. Should the run wait on
+// the pipe, it is drained after 20 seconds so that the test ends.
+TEST(ProcessRun, AnErrorOutputThatTakesNothingNeitherHoldsNorEndsTheGame) {
+    TempRunDir dir;
+    for (const bool readerGone : {false, true}) {
+        for (const std::int64_t fileBytes : {std::int64_t{-1}, std::int64_t{1} << 20}) {
+            SCOPED_TRACE(std::string(readerGone ? "reader gone" : "full pipe") + ", file size limit " +
+                         std::to_string(fileBytes));
+            std::filesystem::remove(dir.native() + "/ended");
+            const testing_support::StalledPipe pipe(readerGone);
+            ASSERT_GE(pipe.writer(), 0);
+            std::atomic<bool> returned{false}, drained{false};
+            std::thread watchdog([&] {
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!returned && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (returned || pipe.reader() < 0) return;
+                drained = true;
+                ::fcntl(pipe.reader(), F_SETFL, O_NONBLOCK);
+                char buffer[4096];
+                while (!returned)
+                    if (::read(pipe.reader(), buffer, sizeof buffer) <= 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+            proc::RunResult r;
+            {
+                const OwnErrorOutput stalled(pipe.writer());
+                r = proc::run("/bin/sh", {"-c", "echo said >&2; head -c 200000 /dev/zero >&2; touch ended"},
+                              dir.gamePath(""), {.processorMs = 60000, .idleMs = 60000, .fileBytes = fileBytes});
+            }
+            returned = true;
+            watchdog.join();
+            EXPECT_FALSE(drained) << "the game waited on its error output";
+            EXPECT_EQ(r.exitCode, 0);
+            EXPECT_TRUE(dir.exists("ended"));
+        }
+    }
+}
+
+// The SIGPIPE bit of a /proc status's mask of ignored signals (SigIgn, hex).
+bool ignoresSigPipe(const std::string& status) {
+    const std::size_t at = status.find("SigIgn:");
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no SigIgn in " << status;
+        return false;
+    }
+    return (std::stoull(status.substr(at + 7), nullptr, 16) >> (SIGPIPE - 1)) & 1;
+}
+
+// The game ignores SIGPIPE, so that a write to its error output after the
+// reader has gone loses the message and not the game; ignored signals stay
+// ignored across exec, and every program the game starts gets it back at its
+// default (a program that ignored it would write on to a reader that has
+// gone).
+TEST(ProcessRun, TheGameIgnoresSigPipeAndTheProgramsItStartsGetItBack) {
+    std::ifstream own("/proc/self/status");
+    EXPECT_TRUE(ignoresSigPipe(std::string(std::istreambuf_iterator<char>(own), {})));
+
+    TempRunDir dir;
+    const std::string report = "grep SigIgn /proc/self/status > '" + dir.native() + "/ignored'";
+    const std::string bin = dir.native() + "/bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\n" << report << "\n";
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    const std::pair<const char*, std::function<void()>> starters[] = {
+        {"run", [&] { EXPECT_EQ(proc::run("/bin/sh", {"-c", report}, dir.gamePath("")).exitCode, 0); }},
+        {"started and watched",
+         [&] {
+             bool ended = false;
+             ASSERT_TRUE(proc::startWatched("/bin/sh", {"-c", report}, dir.gamePath(""), [&] { ended = true; }));
+             for (int i = 0; i < 1000 && !ended; ++i) rt::pumpFor(10);
+             EXPECT_TRUE(ended);
+         }},
+        {"the desktop's opener", [&] { EXPECT_TRUE(proc::openWithDesktop(dir.gamePath("page.htm"))); }},
+    };
+    for (const auto& [what, start] : starters) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove(dir.native() + "/ignored");
+        start();
+        ASSERT_TRUE(dir.exists("ignored"));
+        EXPECT_FALSE(ignoresSigPipe(dir.read("ignored")));
+    }
+    setenv("PATH", path.c_str(), 1);
 }
 
 TEST(ProcessRun, TheProgramGetsTheVariablesGivenBesideTheGamesOwn) {
@@ -185,6 +322,22 @@ TEST_F(ProcessorLimits, AProgramThatUsesNoProcessorTimeIsEndedAsHung) {
     EXPECT_FALSE(working.hung);
     EXPECT_EQ(working.exitCode, 0);
     EXPECT_TRUE(dir.exists("ended"));
+}
+
+// A program that crawls along, a tick of processor time now and then, is
+// neither hung nor soon over its processor time: at the clock limit it is
+// ended with the processes it started, and the run says why. (Should the
+// limit not act, it ends by itself after half a minute.)
+TEST_F(ProcessorLimits, AProgramThatCrawlsIsEndedAtTheClockLimit) {
+    const proc::RunResult r = run("sleep 60 & echo $! >> pids; echo $$ >> pids\n"
+                                  "i=0; while [ $i -lt 30 ]; do sh burn 1 1; i=$((i + 1)); done; touch ended",
+                                  {.processorMs = 60000, .idleMs = 60000, .clockMs = 1500});
+    ASSERT_TRUE(r.started);
+    EXPECT_TRUE(r.clockTimeExceeded);
+    EXPECT_FALSE(r.processorTimeExceeded || r.hung || r.memoryExceeded);
+    EXPECT_EQ(r.exitCode, -1);
+    EXPECT_FALSE(dir.exists("ended"));
+    expectEveryProcessEnded();
 }
 
 }  // namespace

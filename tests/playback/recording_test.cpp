@@ -256,32 +256,54 @@ TEST_F(RecordingTest, TheWindowGoesOnWhileGifsicleJoinsTheFrames) {
     EXPECT_EQ(G().app.recordingActive, 0);
 }
 
-// A gifsicle that hangs (using no processor time) is ended at its idle limit
-// with every process it started; what it had written goes, the frames stay.
-TEST_F(RecordingTest, AJoinThatHangsIsEndedAtItsLimitAndLeavesNoAnimation) {
-    fakeGifsicle("while [ $# -gt 1 ]; do shift; done\n"
-                 "printf 'GIF89a' > \"$1\"\n"
-                 "sleep 60 &\n"
-                 "echo $! > '" + dir.native() + "/child.pid'\n"
-                 "echo $$ > '" + dir.native() + "/gifsicle.pid'\n"
-                 "wait\n");
-    setJoinLimits(kJoinProcessorMs, 500);
-    setBoard(kCorridor);
-    startClipboardRecording("rr");
-    onPlaybackTimer();
-    dialogs.boxes.clear();
-    onPlaybackTimer();
-    setJoinLimits(kJoinProcessorMs, kJoinIdleMs);
-    fs::remove(fs::path(dir.native()) / "bmp" / "gifsicle");
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"转换程序gifsicle合成动画失败，已录制的画面保留在bmp目录中"});
-    EXPECT_EQ(framesOnDisk(), (std::vector<std::string>{"10001.gif", "10002.gif"}));
-    EXPECT_FALSE(dir.exists("bmp/jietu.gif"));
-    EXPECT_EQ(G().app.recordingActive, 0);
-    for (const char* pidFile : {"gifsicle.pid", "child.pid"}) {
-        ASSERT_TRUE(dir.exists(pidFile)) << pidFile;
-        const pid_t pid = std::atoi(dir.read(pidFile).c_str());
-        ASSERT_GT(pid, 0) << pidFile;
-        EXPECT_TRUE(testing_support::processEnds(pid)) << pidFile << " still runs";
+// A gifsicle that hangs (using no processor time) is ended at its idle
+// limit, one that crawls along (a tick of processor time now and then) at its
+// clock limit, with every process it started; what it had written goes, the
+// frames stay. (Should the limit not act, the stand-in ends by itself after
+// half a minute.)
+TEST_F(RecordingTest, AJoinThatHangsOrCrawlsIsEndedAtItsLimitAndLeavesNoAnimation) {
+    struct Case {
+        const char* what;
+        std::string work;  // the stand-in's commands once it has started a child
+        int idleMs, clockMs;
+    };
+    const Case cases[] = {
+        {"hangs", "wait\n", 500, kJoinClockMs},
+        {"crawls",
+         "i=0\n"
+         "while [ $i -lt 30 ]; do\n"
+         "    j=0; while [ $j -lt 1000 ]; do j=$((j + 1)); done\n"
+         "    sleep 1; i=$((i + 1))\n"
+         "done\n",
+         kJoinIdleMs, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakeGifsicle("while [ $# -gt 1 ]; do shift; done\n"
+                     "printf 'GIF89a' > \"$1\"\n"
+                     "sleep 60 &\n"
+                     "echo $! > '" + dir.native() + "/child.pid'\n"
+                     "echo $$ > '" + dir.native() + "/gifsicle.pid'\n" + c.work);
+        setJoinLimits(kJoinProcessorMs, c.idleMs, c.clockMs);
+        setBoard(kCorridor);
+        startClipboardRecording("rr");
+        onPlaybackTimer();
+        dialogs.boxes.clear();
+        onPlaybackTimer();
+        setJoinLimits(kJoinProcessorMs, kJoinIdleMs, kJoinClockMs);
+        fs::remove(fs::path(dir.native()) / "bmp" / "gifsicle");
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"转换程序gifsicle合成动画失败，已录制的画面保留在bmp目录中"});
+        EXPECT_EQ(framesOnDisk(), (std::vector<std::string>{"10001.gif", "10002.gif"}));
+        EXPECT_FALSE(dir.exists("bmp/jietu.gif"));
+        EXPECT_EQ(G().app.recordingActive, 0);
+        for (const char* pidFile : {"gifsicle.pid", "child.pid"}) {
+            ASSERT_TRUE(dir.exists(pidFile)) << pidFile;
+            const pid_t pid = std::atoi(dir.read(pidFile).c_str());
+            ASSERT_GT(pid, 0) << pidFile;
+            EXPECT_TRUE(testing_support::processEnds(pid)) << pidFile << " still runs";
+            fs::remove(fs::path(dir.native()) / pidFile);
+        }
+        for (const char* frame : {"10001.gif", "10002.gif"}) fs::remove(fs::path(dir.native()) / "bmp" / frame);
     }
 }
 

@@ -32,9 +32,10 @@ using testing_support::TempRunDir;
 namespace {
 
 // Starts the program (or another with the same environment and these
-// arguments) in the run directory.
+// arguments) in the run directory, its error output the given descriptor
+// where one is given.
 pid_t startGame(const std::string& runDir, const char* program = TOVIK_EXECUTABLE,
-                const std::vector<std::string>& args = {}) {
+                const std::vector<std::string>& args = {}, int errorOutput = -1) {
     std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -43,6 +44,7 @@ pid_t startGame(const std::string& runDir, const char* program = TOVIK_EXECUTABL
         ::setenv("TOVIK_HOME", runDir.c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (errorOutput >= 0) ::dup2(errorOutput, STDERR_FILENO);
         ::execv(program, argv.data());
         std::_Exit(127);
     }
@@ -379,4 +381,43 @@ TEST(WindowClose, ACloseDuringAGifJoinThatFailsEndsTheGameWithTheFramesKept) {
         EXPECT_TRUE(dir.exists(std::string("bmp/") + frame)) << frame;
     EXPECT_FALSE(dir.exists("bmp/jietu.gif"));
     EXPECT_FALSE(dir.exists("gif.htm"));
+}
+
+// The game's error output a full pipe that nobody reads (a terminal stopped
+// with Ctrl+S, a launcher's log that stalled) or a pipe whose reader has gone:
+// the toolkit's messages and those of a converter that writes to its error
+// output are lost, while the game reads the workbook to its end (it says the
+// converter failed) and ends on the signal through its exit routines.
+TEST(EndSignals, AnErrorOutputThatTakesNothingNeitherHoldsNorEndsTheGame) {
+    for (const bool readerGone : {false, true}) {
+        SCOPED_TRACE(readerGone ? "reader gone" : "full pipe");
+        TempRunDir dir;
+        const std::string bin = dir.native() + "/fakebin";
+        fs::create_directories(bin);
+        std::ofstream(bin + "/soffice") << "#!/bin/sh\n"
+                                           "echo 'soffice: starting' >&2\n"
+                                           "head -c 200000 /dev/zero | tr '\\0' x >&2\n"
+                                           "exit 1\n";
+        fs::permissions(bin + "/soffice", fs::perms::owner_all);
+        dir.write("book.xlsx", std::string("PK\x03\x04 a workbook"));
+        testing_support::StalledPipe pipe(readerGone);
+        ASSERT_GE(pipe.writer(), 0);
+        const std::string path = std::getenv("PATH");
+        ::setenv("PATH", (bin + ":" + path).c_str(), 1);
+        ::setenv("TOVIK_DRIVER_FILE", (dir.native() + "/book.xlsx").c_str(), 1);
+        ::setenv("TOVIK_DRIVER_ANSWER_YES", "1", 1);
+        const pid_t pid = startGame(dir.native(), TOVIK_GAME_DRIVER,
+                                    {"专用推箱子关卡Excel数据库文件转换XSB关卡文件", "载入xls文件"}, pipe.writer());
+        ::setenv("PATH", path.c_str(), 1);
+        ::unsetenv("TOVIK_DRIVER_FILE");
+        ::unsetenv("TOVIK_DRIVER_ANSWER_YES");
+        pipe.closeWriter();
+        Reaper reaper{pid};
+        EXPECT_TRUE(waitFor(pid, [&] { return logHas(dir, "box 载入失败"); }))
+            << "the game stopped or ended before it said the converter failed:\n"
+            << (dir.exists("driver.log") ? dir.read("driver.log") : "");
+        ::kill(pid, SIGTERM);
+        EXPECT_EQ(waitForEnd(pid), 0);
+        EXPECT_TRUE(logHas(dir, "exit routines ran"));
+    }
 }

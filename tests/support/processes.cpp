@@ -1,5 +1,6 @@
 #include "support/processes.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -26,6 +27,29 @@ bool processEnds(pid_t pid) {
         std::this_thread::sleep_for(milliseconds(10));
     } while (steady_clock::now() < end);
     return false;
+}
+
+StalledPipe::StalledPipe(bool readerGone) {
+    if (::pipe2(ends_, O_CLOEXEC) != 0) return;
+    if (readerGone) {
+        ::close(ends_[0]);
+        ends_[0] = -1;
+        return;
+    }
+    ::fcntl(ends_[1], F_SETFL, O_NONBLOCK);
+    while (::write(ends_[1], "x", 1) == 1) {
+    }
+    ::fcntl(ends_[1], F_SETFL, 0);
+}
+
+StalledPipe::~StalledPipe() {
+    closeWriter();
+    if (ends_[0] >= 0) ::close(ends_[0]);
+}
+
+void StalledPipe::closeWriter() {
+    if (ends_[1] >= 0) ::close(ends_[1]);
+    ends_[1] = -1;
 }
 
 BusyProcessor::BusyProcessor(int programs) {

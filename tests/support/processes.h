@@ -11,6 +11,24 @@ namespace testing_support {
 // one reaps counts as ended).
 bool processEnds(pid_t pid);
 
+// A pipe that takes nothing, as the game's error output may be: a full one
+// that nobody reads (a terminal stopped with Ctrl+S, a launcher's log that
+// stalled), or one whose reader has gone. Its write end blocks, as such an
+// output does; both ends go with the object.
+class StalledPipe {
+public:
+    explicit StalledPipe(bool readerGone);
+    ~StalledPipe();
+    StalledPipe(const StalledPipe&) = delete;
+    StalledPipe& operator=(const StalledPipe&) = delete;
+    int writer() const { return ends_[1]; }
+    int reader() const { return ends_[0]; }  // -1 once the reader has gone
+    void closeWriter();
+
+private:
+    int ends_[2] = {-1, -1};
+};
+
 // A busy machine, for as long as the object lives: the test's thread, and
 // every program it starts, runs on one processor alone, which `programs`
 // programs that compute without end share with them. The busy programs end
