@@ -184,8 +184,9 @@ WorkbookLoad loadWorkbook(const std::string& path) {
     // workbook of any other kind is handed on by its path.
     std::optional<std::string> bytes = files::readBytes(path, xml::kMaxDocumentBytes + 1);
     if (!bytes) return load;
-    const std::size_t start = bytes->find_first_not_of(" \t\r\n\xEF\xBB\xBF");
-    if (start != std::string::npos && (*bytes)[start] == '<') {
+    // An HTML page by what the document is: a flat ODF spreadsheet or an
+    // Excel 2003 workbook begins with "<" too, and LibreOffice reads them.
+    if (xml::isHtmlPage(*bytes)) {
         if (bytes->size() > xml::kMaxDocumentBytes) return load;
         load.status = WorkbookStatus::Ok;
         load.grid = readHtmlWorkbook(*bytes, &load.rowNumbers);
