@@ -12,6 +12,7 @@
 #include "convert/sheet_import.h"
 #include "core/board.h"
 #include "platform/codepage.h"
+#include "platform/xml.h"
 #include "root/globals.h"
 #include "support/memory_limit.h"
 
@@ -79,6 +80,7 @@ TEST_F(SheetWorkbook, EmptyCollectionGivesTheHeaderRowOnly) {
     const std::string text = book({});
     EXPECT_NE(text.find("charset=gb2312"), std::string::npos);
     EXPECT_TRUE(text.ends_with("</tr>\r\n</table>\r\n\r\n</body>\r\n\r\n</html>\r\n"));
+    EXPECT_TRUE(xml::isHtmlPage(text)) << "the game's own workbook is read by the game's page reader";
     const SheetGrid grid = readHtmlWorkbook(text);
     ASSERT_EQ(grid.size(), 1u);
     EXPECT_EQ(grid[0], header());
