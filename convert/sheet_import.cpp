@@ -1,6 +1,7 @@
 #include "convert/sheet_import.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -30,11 +31,38 @@ std::string joinLineBreaks(std::string_view text) {
     return out;
 }
 
-// A page's cell: its line breaks joined, and a cell of blanks alone is empty.
-std::string cleanCell(const std::string& text) {
-    std::string out = joinLineBreaks(text);
-    if (out.find_first_not_of(" \t") == std::string::npos) out.clear();
-    return out;
+// While a page's cell is read, a <br> is the cell's line break and a line
+// break of the page's source is the page's layout: it wraps the text, and it
+// puts a cell's text on lines of its own (LibreOffice writes a cell's note
+// so). Neither byte stands in a GBK text otherwise.
+constexpr char kCellBreak = '\n', kSourceBreak = '\r';
+
+// A page's cell as every other workbook reads it: the layout at its start and
+// end is no part of it, and a cell of line breaks and blanks alone is empty
+// (LibreOffice writes an empty cell as one <br>); inside, each line break is
+// one blank. Blanks alone are the cell's text, as in every other workbook.
+std::string cleanCell(std::string_view text) {
+    constexpr std::string_view kLayout = " \t\r";
+    constexpr auto npos = std::string_view::npos;
+    const std::size_t first = text.find_first_not_of(kLayout);
+    if (text.substr(0, first).find(kSourceBreak) != npos) text.remove_prefix(first == npos ? text.size() : first);
+    const std::size_t last = text.find_last_not_of(kLayout);
+    if (last != npos && text.find(kSourceBreak, last) != npos) text.remove_suffix(text.size() - last - 1);
+    if (text.find_first_not_of(" \t\r\n") == npos && text.find_first_of("\r\n") != npos) return {};
+    return joinLineBreaks(text);
+}
+
+// A cell's colspan or rowspan as a browser reads it: the number its value
+// begins with, 1 for none or 0, at most `most` (the limits of HTML itself).
+std::size_t spanOf(const xml::Attributes& attributes, std::string_view name, std::size_t most) {
+    for (const auto& [key, value] : attributes) {
+        if (key != name) continue;
+        std::size_t n = 0;
+        for (std::size_t i = value.find_first_not_of(" \t\r\n"); i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
+            n = std::min(most, n * 10 + static_cast<std::size_t>(value[i] - '0'));
+        return std::max<std::size_t>(n, 1);
+    }
+    return 1;
 }
 
 // Adds row `number` of the sheet to the grid when it is the first row or
@@ -45,28 +73,46 @@ void keepRow(SheetGrid& grid, SheetRowNumbers& numbers, std::size_t number, std:
     numbers.push_back(number);
 }
 
+// The first table of a page, cell by cell. A cell that spans columns or rows
+// (a merged cell; a spreadsheet program's text that runs on into empty
+// cells, or a picture over them) holds its text in its first column, and the
+// cells it covers are empty, so every other cell stays in its column.
 class TableReader : public xml::ElementHandler {
 public:
     SheetGrid grid;
     SheetRowNumbers numbers;
-    void startElement(const std::string& name, const xml::Attributes&) override {
+    void startElement(const std::string& name, const xml::Attributes& attributes) override {
         if (done_) return;
         if (name == "table") ++depth_;
+        if (inCell_ && name == "br") cell_ += kCellBreak;
+        if (inCell_ && name == "comment") ++inNote_;  // LibreOffice's note of the cell, not its text
         if (depth_ != 1) return;
         if (name == "tr") {
             inRow_ = true;
             row_.clear();
+            column_ = 0;
         } else if ((name == "td" || name == "th") && inRow_) {
+            skipCoveredColumns();
             inCell_ = true;
+            inNote_ = 0;
             cell_.clear();
+            cellColumn_ = column_;
+            const std::size_t columns = spanOf(attributes, "colspan", 1000), rows = spanOf(attributes, "rowspan", 65534);
+            for (std::size_t c = column_; c < std::min(column_ + columns, kSheetColumns); ++c) covered_[c] = rows - 1;
+            column_ += columns;
         }
     }
     void endElement(const std::string& name) override {
         if (done_) return;
+        if (inCell_ && name == "comment" && inNote_ > 0) --inNote_;
         if (depth_ == 1 && (name == "td" || name == "th") && inCell_) {
-            if (row_.size() < kSheetColumns) row_.push_back(cleanCell(cell_));
+            if (cellColumn_ < kSheetColumns) {
+                row_.resize(std::max(row_.size(), cellColumn_ + 1));
+                row_[cellColumn_] = cleanCell(cell_);
+            }
             inCell_ = false;
         } else if (depth_ == 1 && name == "tr" && inRow_) {
+            skipCoveredColumns(kSheetColumns);
             keepRow(grid, numbers, ++rowsRead_, std::move(row_));
             row_.clear();
             inRow_ = false;
@@ -74,15 +120,27 @@ public:
         if (name == "table" && --depth_ == 0) done_ = true;  // only the first table is the sheet
     }
     void text(const std::string& t) override {
-        if (!done_ && inCell_) cell_ += t;
+        if (done_ || !inCell_ || inNote_ > 0 || cellColumn_ >= kSheetColumns) return;
+        for (const char c : t) cell_ += c == '\r' || c == '\n' ? kSourceBreak : c;
     }
 
 private:
+    // Passes the columns from the next one on that a cell of a row above
+    // covers, up to the first one it does not (or up to `end`), leaving them
+    // empty in this row.
+    void skipCoveredColumns(std::size_t end = 0) {
+        for (; column_ < kSheetColumns && (covered_[column_] > 0 || column_ < end); ++column_)
+            if (covered_[column_] > 0) --covered_[column_];
+    }
+
     int depth_ = 0;
     std::size_t rowsRead_ = 0;
     bool done_ = false, inRow_ = false, inCell_ = false;
+    int inNote_ = 0;
     std::vector<std::string> row_;
     std::string cell_;
+    std::size_t column_ = 0, cellColumn_ = 0;
+    std::array<std::size_t, kSheetColumns> covered_{};  // the rows below that a cell above still covers, by column
 };
 
 const std::string& cellOf(const std::vector<std::string>& row, std::size_t column) {
@@ -184,8 +242,9 @@ WorkbookLoad loadWorkbook(const std::string& path) {
     // workbook of any other kind is handed on by its path.
     std::optional<std::string> bytes = files::readBytes(path, xml::kMaxDocumentBytes + 1);
     if (!bytes) return load;
-    const std::size_t start = bytes->find_first_not_of(" \t\r\n\xEF\xBB\xBF");
-    if (start != std::string::npos && (*bytes)[start] == '<') {
+    // An HTML page by what the document is: a flat ODF spreadsheet or an
+    // Excel 2003 workbook begins with "<" too, and LibreOffice reads them.
+    if (xml::isHtmlPage(*bytes)) {
         if (bytes->size() > xml::kMaxDocumentBytes) return load;
         load.status = WorkbookStatus::Ok;
         load.grid = readHtmlWorkbook(*bytes, &load.rowNumbers);

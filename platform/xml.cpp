@@ -275,6 +275,37 @@ std::string decodeAttributeValue(std::string_view raw, std::string_view encoding
     return std::string(raw);
 }
 
+bool isHtmlPage(std::string_view bytes) {
+    initLibrary();
+    std::size_t at = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const auto skipPast = [&](std::string_view end) {
+        const std::size_t found = bytes.find(end, at);
+        at = found == std::string_view::npos ? bytes.size() : found + end.size();
+    };
+    for (;;) {
+        at = bytes.find_first_not_of(" \t\r\n", at);
+        if (at == std::string_view::npos || bytes[at] != '<') return false;
+        const std::string_view rest = bytes.substr(at);
+        if (rest.starts_with("<?")) {
+            skipPast("?>");
+        } else if (rest.starts_with("<!--")) {
+            skipPast("-->");
+        } else if (rest.starts_with("<!")) {
+            // A document type, with its internal subset when it has one.
+            if (bytes.find('[', at) < bytes.find('>', at)) skipPast("]");
+            skipPast(">");
+        } else {
+            break;
+        }
+    }
+    std::size_t end = at + 1;
+    while (end < bytes.size() && isNameByte(bytes[end])) ++end;
+    std::string name(bytes.substr(at + 1, end - at - 1));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // libxml2's table of the elements of HTML.
+    return !name.empty() && htmlTagLookup(reinterpret_cast<const xmlChar*>(name.c_str())) != nullptr;
+}
+
 std::optional<std::string> reformatDocument(std::string_view bytes, std::string_view lineBreak) {
     initLibrary();
     if (tooLarge(bytes)) return std::nullopt;

@@ -41,6 +41,14 @@ public:
     virtual void text(const std::string& text) = 0;
 };
 
+// Whether the document is an HTML page: its first element, after the XML
+// declaration, the document type, comments and instructions, is an element
+// of HTML (html itself, or one a page without it begins with: head, meta,
+// table ...). An XML document of another vocabulary (a flat ODF spreadsheet's
+// office:document, an Excel 2003 workbook's Workbook) and a file that begins
+// with text are no page.
+bool isHtmlPage(std::string_view bytes);
+
 // Parses HTML the way a browser reads a page (unclosed elements closed, errors
 // recovered); the character set comes from the page's own declaration, and a
 // GB2312 or GBK page is read as GB18030, which holds every GBK character.

@@ -12,6 +12,7 @@
 #include "convert/sheet_import.h"
 #include "core/board.h"
 #include "platform/codepage.h"
+#include "platform/xml.h"
 #include "root/globals.h"
 #include "support/memory_limit.h"
 
@@ -79,6 +80,7 @@ TEST_F(SheetWorkbook, EmptyCollectionGivesTheHeaderRowOnly) {
     const std::string text = book({});
     EXPECT_NE(text.find("charset=gb2312"), std::string::npos);
     EXPECT_TRUE(text.ends_with("</tr>\r\n</table>\r\n\r\n</body>\r\n\r\n</html>\r\n"));
+    EXPECT_TRUE(xml::isHtmlPage(text)) << "the game's own workbook is read by the game's page reader";
     const SheetGrid grid = readHtmlWorkbook(text);
     ASSERT_EQ(grid.size(), 1u);
     EXPECT_EQ(grid[0], header());
@@ -107,7 +109,8 @@ TEST(SheetReaders, HtmlKeepsEightColumnsOfTheFirstTable) {
     const SheetGrid grid = readHtmlWorkbook(wide);
     ASSERT_EQ(grid.size(), 2u);
     EXPECT_EQ(grid[0], (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
-    EXPECT_EQ(grid[1], (std::vector<std::string>{"", "wrapped text", "ainnerb", "red cell"}));
+    // A no-break space is a blank, as LibreOffice reads it.
+    EXPECT_EQ(grid[1], (std::vector<std::string>{" ", "wrapped text", "ainnerb", "red cell"}));
     EXPECT_TRUE(readHtmlWorkbook("").empty());
     EXPECT_TRUE(readHtmlWorkbook("no table here").empty());
 }
@@ -128,7 +131,8 @@ const std::string kGbkPage = "<meta http-equiv=Content-Type content=\"text/html;
 
 // A line break inside a cell, with the blanks and breaks after it, reads as
 // one blank in a page and in LibreOffice's CSV alike (no line of a level
-// file may hold one); only a page's cell of blanks alone is empty.
+// file may hold one). A page's own line breaks at the start or end of a
+// cell are its layout, and a cell of them alone is empty.
 TEST(SheetReaders, ALineBreakInACellReadsAsOneBlankInEveryReader) {
     struct Case {
         std::string cell, fromHtml, fromCsv;
@@ -138,7 +142,8 @@ TEST(SheetReaders, ALineBreakInACellReadsAsOneBlankInEveryReader) {
         {"two\r\n  lines", "two lines", "two lines"},
         {"a\n\n\t b\rc", "a b c", "a b c"},
         {gbk("推\n箱子"), gbk("推 箱子"), gbk("推 箱子")},
-        {"end\n", "end ", "end "},
+        {"end\n", "end", "end "},
+        {"\r\n\t\tmid\r\n\t", "mid", " mid "},
         {"\n", "", " "},
     };
     for (const Case& c : cases) {
@@ -150,6 +155,77 @@ TEST(SheetReaders, ALineBreakInACellReadsAsOneBlankInEveryReader) {
         EXPECT_EQ(html[1], (std::vector<std::string>{"x", c.fromHtml})) << c.cell;
         EXPECT_EQ(csv[1], (std::vector<std::string>{"x", c.fromCsv})) << c.cell;
     }
+}
+
+// A page LibreOffice writes reads as LibreOffice's CSV of the same sheet
+// reads: each cell as LibreOffice writes it in a page ("HTML (StarCalc)") and
+// in its CSV. A <br> is a line break in the cell; an empty cell is a lone
+// <br>; blanks are kept as they stand; a cell's note, which the page writes
+// inside the cell on lines of its own, is no part of its text.
+TEST(SheetReaders, APageReadsItsCellsAsLibreOfficesCsvOfTheSameSheet) {
+    struct Case {
+        std::string page, csvField, shown;
+    };
+    const std::vector<Case> cases = {
+        {"two<br>lines", "\"two\nlines\"", "two lines"},
+        {"a<br><br>b", "\"a\n\nb\"", "a b"},
+        {"end<br>", "\"end\n\"", "end "},
+        {"<br>start", "\"\nstart\"", " start"},
+        {"<br>", "", ""},
+        {"   ", "   ", "   "},
+        {" lead   x ", " lead   x ", " lead   x "},
+        {"<a class=\"comment-indicator\"></a>\n\t\t<comment>NOTE</comment>\n\t\tnoted", "noted", "noted"},
+        {"<font face=\"WenQuanYi Micro Hei\">" + gbk("关卡数据") + "</font>", cp::gbkToUtf8(gbk("关卡数据")), gbk("关卡数据")},
+        {"&lt;b&gt; &amp; &quot;q&quot;", "\"<b> & \"\"q\"\"\"", "<b> & \"q\""},
+    };
+    for (const Case& c : cases) {
+        const SheetGrid html = readHtmlWorkbook("<!DOCTYPE html>\n<html>\n<head>\n\t<meta http-equiv=\"content-type\" "
+                                                "content=\"text/html; charset=utf-8\"/>\n</head>\n<body>\n<table>\n\t<tr>\n"
+                                                "\t\t<td>h</td>\n\t</tr>\n\t<tr>\n\t\t<td>x</td>\n\t\t<td align=\"left\">" +
+                                                cp::gbkToUtf8(c.page) + "</td>\n\t</tr>\n</table>\n</body>\n</html>");
+        const SheetGrid csv = readCsvWorkbook("h\nx," + c.csvField + "\n");
+        ASSERT_EQ(html.size(), 2u) << c.page;
+        ASSERT_EQ(csv.size(), 2u) << c.page;
+        EXPECT_EQ(html[1], (std::vector<std::string>{"x", c.shown})) << c.page;
+        EXPECT_EQ(csv[1], (std::vector<std::string>{"x", c.shown})) << c.csvField;
+    }
+}
+
+// A cell that spans columns or rows (a merged cell, a text that runs on into
+// empty cells, a picture over cells) holds its text in its first column and
+// leaves the cells it covers empty: every other cell stays in its column, as
+// a spreadsheet program shows the page. Spans are read as browsers read
+// them: a value that is no number, or 0, is 1.
+TEST(SheetReaders, ACellThatSpansColumnsOrRowsLeavesTheOthersInTheirColumns) {
+    const std::string page =
+        "<table>"
+        "<tr><td>h1</td><td>h2</td><td>h3</td><td>h4</td></tr>"
+        "<tr><td colspan=2 rowspan=2>wide</td><td>c</td><td>d</td></tr>"
+        "<tr><td>c2</td><td>d2</td></tr>"
+        "<tr><td>a3</td><td colspan=2 style='mso-ignore:colspan'>long text</td><td>d3</td></tr>"
+        "<tr><td rowspan=\"3\">tall</td><td>b4</td></tr>"
+        "<tr></tr>"
+        "<tr><td>b6</td></tr>"
+        "<tr><td>a7</td></tr>"
+        "<tr><td colspan=20>x</td><td>beyond</td></tr>"
+        "<tr><td colspan=0 rowspan=0>z</td><td>b9</td></tr>"
+        "<tr><td colspan=\"1x\">q</td><td rowspan=99999999999999999999999>r</td></tr>"
+        "<tr><td>s</td></tr>"
+        "</table>";
+    SheetRowNumbers numbers;
+    const SheetGrid grid = readHtmlWorkbook(page, &numbers);
+    EXPECT_EQ(grid, (SheetGrid{{"h1", "h2", "h3", "h4"},
+                               {"wide", "", "c", "d"},
+                               {"", "", "c2", "d2"},
+                               {"a3", "long text", "", "d3"},
+                               {"tall", "b4"},
+                               {"", "b6"},
+                               {"a7"},
+                               {"x"},
+                               {"z", "b9"},
+                               {"q", "r"},
+                               {"s"}}));
+    EXPECT_EQ(numbers, (SheetRowNumbers{1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12}));
 }
 
 // Rows that hold no text in the eight columns read are no part of the grid,
@@ -179,9 +255,9 @@ TEST(SheetReaders, RowsThatHoldNoTextAreLeftOutButTheFirst) {
          "<table><tr><td>h</td></tr><tr><td></td><td></td><td></td><td></td><td></td><td></td><td></td><td></td>"
          "<td>far</td></tr><tr><td>L</td></tr></table>",
          "h\r\n,,,,,,,,far\r\nL\r\n", {{{"h"}, {"L"}}, {1, 3}}, {{{"h"}, {"L"}}, {1, 3}}},
-        // A page's cell of blanks is empty; a CSV field of a blank is not.
+        // Blanks are a cell's text in every reader.
         {"blank cells", "<table><tr><td>h</td></tr><tr><td>&nbsp;</td><td>  </td></tr><tr><td>x</td></tr></table>",
-         "h\n,,\n \nx\n", {{{"h"}, {"x"}}, {1, 3}}, {{{"h"}, {" "}, {"x"}}, {1, 3, 4}}},
+         "h\n,,\n \nx\n", {{{"h"}, {" ", "  "}, {"x"}}, {1, 2, 3}}, {{{"h"}, {" "}, {"x"}}, {1, 3, 4}}},
     };
     for (const Case& c : cases) {
         Reads html, csv;

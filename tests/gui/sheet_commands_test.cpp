@@ -12,6 +12,7 @@
 #include <fstream>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -233,9 +234,13 @@ std::string noteRow(int column, const std::string& note) {
            "\"/><table:table-cell><office:annotation><text:p>" + note + "</text:p></office:annotation></table:table-cell>"
            "</table:table-row>";
 }
-std::string fodsSheet(const std::string& rows) {
+// The sheet as LibreOffice's flat document (.fods), or (flat false) as the
+// content part of an .ods package.
+std::string odfSheet(const std::string& rows, bool flat) {
+    const std::string root = flat ? "office:document" : "office:document-content";
     return R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<)" + root + R"( xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.2")" +
+           (flat ? R"( office:mimetype="application/vnd.oasis.opendocument.spreadsheet")" : "") + R"(>
 <office:automatic-styles>
 <number:date-style style:name="Nymd"><number:year number:style="long"/><number:text>年</number:text><number:month/><number:text>月</number:text><number:day/><number:text>日</number:text></number:date-style>
 <number:date-style style:name="Niso"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>
@@ -249,8 +254,9 @@ std::string fodsSheet(const std::string& rows) {
 <style:style style:name="sep" style:family="table-cell" style:data-style-name="Nsep"/>
 </office:automatic-styles>
 <office:body><office:spreadsheet><table:table table:name="Sheet1">)" +
-           rows + "</table:table></office:spreadsheet></office:body></office:document>";
+           rows + "</table:table></office:spreadsheet></office:body></" + root + ">";
 }
+std::string fodsSheet(const std::string& rows) { return odfSheet(rows, true); }
 
 // Runs LibreOffice on the files (native paths) with these arguments before them.
 void runLibreOffice(const testing_support::TempRunDir& dir, std::vector<std::string> args,
@@ -893,6 +899,105 @@ TEST_F(SheetCommands, LineBreaksInCellsReadAsOneBlank) {
         for (std::size_t at = file.find('\n'); at != std::string::npos; at = file.find('\n', at + 1))
             ASSERT_TRUE(at > 0 && file[at - 1] == '\r') << book << ": a bare line feed at " << at;
     }
+}
+
+// A cell of several paragraphs (lines typed with Ctrl+Enter).
+std::string paragraphsCell(const std::vector<std::string>& utf8Lines) {
+    std::string c = "<table:table-cell office:value-type=\"string\">";
+    for (const std::string& line : utf8Lines) c += "<text:p>" + line + "</text:p>";
+    return c + "</table:table-cell>";
+}
+
+// The same sheet as an .ods, as LibreOffice's flat document (.fods), as an
+// Excel 2003 XML workbook and as the page LibreOffice saves it as ("HTML
+// (StarCalc)") reads alike in the window: a cell of two lines with one blank
+// between them, a cell of blanks alone as its blanks, a cell with a note as
+// its text, the cells beside a picture in their columns. The sheet links a
+// picture at a local site, and reading it in any of these forms sends the site
+// no request (LibreOffice with its own settings fetched it as it saved the
+// page); nor does a page that names the site in every way a page can, read by
+// the game's own reader.
+TEST_F(SheetCommands, EveryKindOfWorkbookReadsAsItsTwinAndReachesNothingOutside) {
+    testing_support::FakeSite site;
+    const std::string map = "#####|#@$.#|#####";
+    const std::string sizes = numberCell("5") + numberCell("3") + numberCell("1");
+    const std::string empty = "<table:table-cell/>";
+    const std::string rows =
+        row({textCell("关卡数据"), textCell("宽"), textCell("高"), textCell("箱子数"), textCell("作者"), textCell("改编者"),
+             textCell("标题"), textCell("创建时间")}) +
+        row({textCell(map), sizes, textCell("<text:s text:c=\"3\"/>"),
+             "<table:table-cell office:value-type=\"string\"><office:annotation><text:p>a note</text:p></office:annotation>"
+             "<text:p>Ann</text:p></table:table-cell>",
+             paragraphsCell({"two", "lines"}), textCell("2024年5月1日")}) +
+        row({textCell(map), sizes, textCell("Bob"), empty, paragraphsCell({"a", "", "b"}), empty}) +
+        // A picture over E4:F5, linked at the site.
+        row({textCell(map), sizes,
+             "<table:table-cell><draw:frame table:end-cell-address=\"Sheet1.F5\" table:end-x=\"0cm\" table:end-y=\"0cm\" "
+             "svg:width=\"4cm\" svg:height=\"1cm\" svg:x=\"0cm\" svg:y=\"0cm\"><draw:image xlink:href=\"" +
+                 site.address() + "/picture.png\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>"
+                                  "</draw:frame></table:table-cell>",
+             empty, textCell("T4"), textCell("t4")});
+    dir.write("sheet.fods", odfSheet(rows, true));
+    dir.write("sheet.ods", testing_support::odsPackage(odfSheet(rows, false)));
+    const auto xmlCell = [](const char* type, const std::string& utf8) {
+        return "<Cell><Data ss:Type=\"" + std::string(type) + "\">" + utf8 + "</Data></Cell>";
+    };
+    std::string xmlRows = "<Row>";
+    for (const char* h : {"关卡数据", "宽", "高", "箱子数", "作者", "改编者", "标题", "创建时间"}) xmlRows += xmlCell("String", h);
+    const std::string xmlStart = "<Row>" + xmlCell("String", map) + xmlCell("Number", "5") + xmlCell("Number", "3") +
+                                 xmlCell("Number", "1");
+    xmlRows += "</Row>" + xmlStart + xmlCell("String", "   ") + xmlCell("String", "Ann") + xmlCell("String", "two&#10;lines") +
+               xmlCell("String", "2024年5月1日") + "</Row>" + xmlStart + xmlCell("String", "Bob") +
+               "<Cell ss:Index=\"7\"><Data ss:Type=\"String\">a&#10;&#10;b</Data></Cell></Row>" + xmlStart +
+               "<Cell ss:Index=\"7\"><Data ss:Type=\"String\">T4</Data></Cell>" + xmlCell("String", "t4") + "</Row>";
+    dir.write("sheet.xml", "<?xml version=\"1.0\"?>\r\n<?mso-application progid=\"Excel.Sheet\"?>\r\n"
+                           "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+                           "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\r\n"
+                           "<Worksheet ss:Name=\"Sheet1\"><Table>" + xmlRows + "</Table></Worksheet></Workbook>\r\n");
+    const std::string at = site.address();
+    dir.write("links.htm", "<!DOCTYPE html SYSTEM \"" + at + "/doctype.dtd\">\n<html><head><base href=\"" + at + "/\">"
+                           "<link rel=stylesheet href=\"" + at + "/style.css\"><script src=\"" + at + "/script.js\"></script>"
+                           "<meta http-equiv=refresh content=\"0; url=" + at + "/refresh\"></head>"
+                           "<body background=\"" + at + "/back.png\"><iframe src=\"" + at + "/frame.htm\"></iframe>"
+                           "<object data=\"" + at + "/object\"></object><embed src=\"" + at + "/embed\">"
+                           "<table><tr><td>" + gbk("关卡数据") + "</td></tr><tr><td>" + map + "<img src=\"" + at +
+                           "/cell.png\"></td></tr></table></body></html>");
+    std::filesystem::create_directory(dir.native() + "/out");
+    runLibreOffice(dir, {"--convert-to", "html:HTML (StarCalc)", "--outdir", dir.native() + "/out"},
+                   {dir.native() + "/sheet.fods"});
+    const std::size_t requestsBefore = site.requests().size();
+
+    std::vector<std::vector<std::string>> expected = {
+        {"关卡数据", "宽", "高", "箱子数", "作者", "改编者", "标题", "创建时间"},
+        {map, "5", "3", "1", "   ", "Ann", "two lines", "2024年5月1日"},
+        {map, "5", "3", "1", "Bob", "", "a b", ""},
+        {map, "5", "3", "1", "", "", "T4", "t4"},
+    };
+    for (std::vector<std::string>& r : expected)
+        for (std::string& cell : r) cell = gbk(cell);
+    struct Read {
+        std::vector<std::vector<std::string>> grid;
+        std::vector<std::string> rows;
+    };
+    std::map<std::string, Read> reads;
+    bool pageLoaded = false;
+    withImportWindow([&] {
+        for (const char* book : {"sheet.ods", "sheet.fods", "sheet.xml", "out/sheet.html"}) {
+            load(book);
+            reads[book] = {ui::gridCells(w(), gbk("表格1")), ui::gridRowCaptions(w(), gbk("表格1"))};
+        }
+        load("links.htm");
+        pageLoaded = G().convert.sheetLoaded == 1 && ui::gridCells(w(), gbk("表格1")).size() == 2;
+    });
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
+    for (const auto& [book, read] : reads) {
+        EXPECT_EQ(read.grid, expected) << book;
+        EXPECT_EQ(read.rows, (std::vector<std::string>{"1", "2", "3", "4"})) << book;
+    }
+    EXPECT_TRUE(pageLoaded);
+    const std::vector<testing_support::ReceivedRequest> requests = site.requests();
+    for (std::size_t i = requestsBefore; i < requests.size(); ++i)
+        ADD_FAILURE() << "reading a workbook sent " << requests[i].method << " " << requests[i].target;
 }
 
 }  // namespace

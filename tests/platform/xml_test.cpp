@@ -163,6 +163,44 @@ TEST(Xml, AnOddByteInAGbkPageCostsThatByteOnly) {
     EXPECT_EQ(texts, (std::vector<std::string>{gbk("推") + "? ", gbk("箱"), gbk("子")}));
 }
 
+// A page is told by its first element, not by its first byte: XML
+// documents of other vocabularies begin with "<" too.
+TEST(Xml, AnHtmlPageIsToldByItsFirstElement) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool page;
+    };
+    const std::vector<Case> cases = {
+        {"a page with its html element", "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\">\r\n<head>", true},
+        {"a document type first", "<!DOCTYPE html>\n\n<html>\n<head>", true},
+        {"an old document type", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\n<HTML><BODY>", true},
+        {"XHTML", "<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+                  "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n<html xmlns=\"http://www.w3.org/1999/xhtml\">",
+         true},
+        {"a byte order mark, blanks and a comment first", "\xEF\xBB\xBF \r\n<!-- saved -->\n<html>", true},
+        {"a table without its page", "<table><tr><td>x", true},
+        {"a charset and a table", "<meta http-equiv=Content-Type content=\"text/html; charset=gb2312\"><table>", true},
+        {"upper case", "<TABLE BORDER=1><TR><TD>x", true},
+        {"a flat ODF spreadsheet",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:"
+         "xmlns:office:1.0\" office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">",
+         false},
+        {"an Excel 2003 workbook",
+         "<?xml version=\"1.0\"?>\r\n<?mso-application progid=\"Excel.Sheet\"?>\r\n<Workbook xmlns=\"urn:schemas-"
+         "microsoft-com:office:spreadsheet\">\r\n <Worksheet ss:Name=\"S\">\r\n  <Table>",
+         false},
+        {"a document type with an internal subset",
+         "<?xml version=\"1.0\"?><!DOCTYPE Workbook [<!ENTITY a \"<html>\">]><Workbook>", false},
+        {"other XML", "<data><table/></data>", false},
+        {"text first", "name,score\r\n<b>,1\r\n", false},
+        {"a lone <", "<", false},
+        {"nothing", "", false},
+        {"a comment only", "<!-- <html> -->", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(xml::isHtmlPage(c.bytes), c.page) << c.name;
+}
+
 TEST(Xml, DeepHtmlNestingIsWalkedWithoutRecursion) {
     std::string page = "<html><body>";
     for (int i = 0; i < 100000; ++i) page += "<div>";

@@ -8,6 +8,14 @@
 #include <thread>
 
 namespace testing_support {
+namespace {
+
+// The request the server thread has received last: one that no handler
+// received (a method the server does not know, a body it could not read)
+// is received once it has been answered.
+thread_local const httplib::Request* t_received = nullptr;
+
+}  // namespace
 
 struct FakeSite::Impl {
     httplib::Server server;
@@ -18,17 +26,24 @@ struct FakeSite::Impl {
     std::map<std::string, FakeReply> replies;
     std::vector<ReceivedRequest> received;
 
-    void handle(const httplib::Request& req, httplib::Response& res) {
+    void record(const httplib::Request& req) {
+        t_received = &req;
         ReceivedRequest r;
         r.method = req.method;
         r.target = req.target;
         for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
         r.body = req.body;
+        std::lock_guard<std::mutex> lock(mutex);
+        received.push_back(std::move(r));
+    }
+
+    // GET, HEAD and POST: the reply the test gave the target, 404 for others.
+    void handle(const httplib::Request& req, httplib::Response& res) {
+        record(req);
         FakeReply reply;
         bool found = false;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            received.push_back(r);
             auto it = replies.find(req.target);
             if (it != replies.end()) {
                 reply = it->second;
@@ -71,6 +86,17 @@ FakeSite::FakeSite() : impl_(std::make_unique<Impl>()) {
     auto h = [i](const httplib::Request& req, httplib::Response& res) { i->handle(req, res); };
     i->server.Get(".*", h);
     i->server.Post(".*", h);
+    // Every request is received, whatever its method: those of other methods
+    // (OPTIONS, PUT, ...) as they arrive, then answered 404 by the server;
+    // those the server answers without a handler once they are answered.
+    i->server.set_pre_routing_handler([i](const httplib::Request& req, httplib::Response&) {
+        if (req.method != "GET" && req.method != "HEAD" && req.method != "POST") i->record(req);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    i->server.set_logger([i](const httplib::Request& req, const httplib::Response&) {
+        if (t_received != &req) i->record(req);
+        t_received = nullptr;
+    });
     i->port = i->server.bind_to_any_port("127.0.0.1");
     i->thread = std::thread([i] { i->server.listen_after_bind(); });
     // stop() only ends a server whose accept loop has begun.

@@ -34,8 +34,11 @@ public:
     FakeSite& operator=(const FakeSite&) = delete;
     // "http://127.0.0.1:<port>"
     std::string address() const;
-    // What a target (path and query, e.g. "/a?t=1") answers; others get 404.
+    // What a target (path and query, e.g. "/a?t=1") answers to GET, HEAD and
+    // POST; others get 404, and other methods 404 or 400.
     void answer(const std::string& target, FakeReply reply);
+    // Every request received, of any method, also one the server could not
+    // read past its request line.
     std::vector<ReceivedRequest> requests() const;
 
 private:

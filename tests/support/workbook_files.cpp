@@ -286,6 +286,17 @@ std::string xlsxWorkbookWithFormulas(const std::vector<WorkbookCell>& cells, con
     return zip(parts);
 }
 
+std::string odsPackage(const std::string& contentXml) {
+    const std::string type = "application/vnd.oasis.opendocument.spreadsheet";
+    return zip({{"mimetype", type},
+                {"META-INF/manifest.xml",
+                 kXmlHead + "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+                            "manifest:version=\"1.2\"><manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
+                            "manifest:media-type=\"" + type + "\"/><manifest:file-entry manifest:full-path=\"content.xml\" "
+                            "manifest:media-type=\"text/xml\"/></manifest:manifest>"},
+                {"content.xml", contentXml}});
+}
+
 std::string xlsxInflatingTo(std::size_t worksheetBytes) {
     const std::string start = kXmlHead + kWorksheetStart + "<sheetData>", end = "</sheetData></worksheet>";
     z_stream z{};

@@ -1,5 +1,5 @@
 // Workbook files made in memory for the import's tests: .xls compound files
-// of BIFF8 records and .xlsx packages (XML parts in a zip, stored), each as
+// of BIFF8 records, .xlsx and .ods packages (XML parts in a zip, stored), each as
 // small as a workbook can be while declaring ranges and holding cells where
 // a test wants them.
 #pragma once
@@ -73,6 +73,10 @@ struct XlsxLinkedBook {
 // (fullCalcOnLoad); with a link to another workbook when one is given.
 std::string xlsxWorkbookWithFormulas(const std::vector<WorkbookCell>& cells, const std::vector<XlsxFormulaCell>& formulas,
                                      const std::optional<XlsxLinkedBook>& linked = std::nullopt);
+
+// An .ods package of this content part (an office:document-content
+// element): the mimetype first and stored, the manifest, the content.
+std::string odsPackage(const std::string& contentXml);
 
 // An .xlsx workbook whose worksheet part, all blanks between its first and
 // last element, is deflated from this many bytes to about a thousandth.
