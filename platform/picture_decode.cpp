@@ -5,6 +5,8 @@
 // here), GIF, ICO and the rest through Qt; BMP in platform/bmp_decode.cpp.
 // libjpeg and Qt fill in what a file cut short lacks: such a file is found
 // here (libjpeg's warning, the GIF's blocks, the icon's directory) and refused.
+// What a PNG declares costs only what its bytes hold: libpng skips every
+// chunk the picture does not need (a text chunk may declare two gigabytes).
 #include <QBuffer>
 #include <QImageReader>
 
@@ -45,6 +47,10 @@ bool isIcon(const std::string& b) {
 
 // ---- PNG
 
+// The most a chunk that libpng reads whole may hold: the chunks kept hold a
+// palette at most (768 bytes); the pixels are read in pieces.
+constexpr png_alloc_size_t kPngChunkBytes = 64 * 1024;
+
 void pngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void pngQuiet(png_structp, png_const_charp) {}
 
@@ -72,6 +78,19 @@ bool readPng(PngReader& r, PictureSize& size, QImage* out) {
     if (!r.png || !r.info) return false;
     if (setjmp(png_jmpbuf(r.png))) return false;
     png_set_read_fn(r.png, &r, pngRead);
+    // libpng reads a text chunk (and most others) whole into a buffer of the
+    // length the chunk declares, cleared first: a few bytes can ask for two
+    // gigabytes. Only what the pixels need is read (IHDR, PLTE, tRNS, IDAT,
+    // and gAMA and sRGB for the gamma); every other chunk is skipped through
+    // a small buffer, so it costs the bytes that are there. A chunk that
+    // declares more than the file holds is a file cut short.
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    static const png_byte kGamma[] = "gAMA\0sRGB";
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_AS_DEFAULT, kGamma, 2);
+    // Should a libpng read more of them itself: none kept, none large.
+    png_set_chunk_cache_max(r.png, 1);
+    png_set_chunk_malloc_max(r.png, kPngChunkBytes);
+    if (out) png_set_user_limits(r.png, kMaxPictureEdge, kMaxPictureEdge);
     png_read_info(r.png, r.info);
     size = {static_cast<int>(png_get_image_width(r.png, r.info)), static_cast<int>(png_get_image_height(r.png, r.info))};
     if (!out) return true;

@@ -1,6 +1,7 @@
-// What reading a picture from outside costs: processor time that follows
-// the file's bytes and its pixels, never the lengths its runs declare. Time
-// is measured as this thread's processor time, never the clock.
+// What reading a picture from outside costs: processor time and memory that
+// follow the file's bytes and its pixels, never the lengths its runs or
+// chunks declare. Time is measured as this thread's processor time and
+// memory as the process's peak resident size, never the clock.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -11,6 +12,9 @@
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "support/memory_limit.h"
+#include "support/picture_files.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -101,5 +105,78 @@ TEST(PictureCosts, RunsPastTheRowsEndCostNothing) {
                 const int row = c.height - 1 - y;  // rows are stored bottom-up
                 ASSERT_EQ(p.pixel(x, y), static_cast<int>(kRleColours[1 + row % 2] & 0xFFFFFF)) << x << "," << y;
             }
+    }
+}
+
+namespace {
+
+// The bytes of a PNG chunk, its check sum not computed (a chunk that claims
+// more than the file holds never reaches it).
+std::string chunkHeader(std::uint32_t length, const char* type) {
+    std::string out;
+    for (int i = 3; i >= 0; --i) out += static_cast<char>((length >> (8 * i)) & 0xFF);
+    return out + type;
+}
+
+QImage smallPicture() {
+    QImage img(13, 11, QImage::Format_ARGB32);
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 13; ++x) img.setPixel(x, y, qRgb(x * 19, y * 23, 255 - x * 9));
+    return img;
+}
+
+}  // namespace
+
+// A text chunk that declares 2^31 - 1 bytes in a file of a hundred: libpng
+// would take a buffer of that length and clear it. The chunk is skipped
+// through the bytes there are, whose end it declares beyond: before the
+// pixels it swallows them, and the file is one cut short (refused, as libpng
+// itself finds it when it reads the chunk); after the pixels nothing is read
+// of it, and the picture is shown. Either way in little memory: under a
+// limit far below two gigabytes the answer is the same, and no more than a
+// few megabytes become resident.
+TEST(PictureCosts, APngChunkDeclaringGigabytesCostsOnlyItsBytes) {
+    const QImage source = smallPicture();
+    const std::string png = testing_support::pngFile(source, {2, 8, false, false});
+    const std::string whole = pic::Picture::fromBytes(png).toBmpBytes();
+    ASSERT_FALSE(whole.empty());
+    const std::size_t afterHeader = 8 + 25;         // the signature and IHDR
+    const std::size_t beforeEnd = png.size() - 12;  // IEND
+    const std::string text = chunkHeader(0x7FFFFFFF, "tEXt") + std::string("Comment\0made by a camera", 24);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool shown;
+    } cases[] = {
+        {"before the pixels", png.substr(0, afterHeader) + text + png.substr(afterHeader), false},
+        {"after the pixels", png.substr(0, beforeEnd) + text + png.substr(beforeEnd), true},
+        {"zTXt before the pixels", png.substr(0, afterHeader) + chunkHeader(0x7FFFFFFF, "zTXt") + "Comment" +
+                                       png.substr(afterHeader), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.bytes.size(), 400u);
+        pic::Picture p;
+        pic::PictureSize declared;
+        {
+            const testing_support::MemoryLimit limit((std::size_t{64} << 20) * testing_support::kSanitizerMemoryFactor);
+            p = pic::Picture::fromBytes(c.bytes);
+            declared = pic::declaredSize(c.bytes);
+        }
+        if (c.shown) {
+            EXPECT_EQ(p.toBmpBytes(), whole);
+            EXPECT_EQ(declared.width, 13);
+            EXPECT_EQ(declared.height, 11);
+        } else {
+            EXPECT_TRUE(p.empty()) << p.width() << " x " << p.height();
+            EXPECT_EQ(declared.width, -1);
+        }
+        // With room for the gigabytes (held to a few, should a reader take them).
+        const testing_support::MemoryLimit roomy((std::size_t{3} << 30) * testing_support::kSanitizerMemoryFactor);
+        const std::size_t growth = testing_support::peakResidentGrowth([&] {
+            EXPECT_EQ(pic::Picture::fromBytes(c.bytes).empty(), !c.shown);
+            pic::declaredSize(c.bytes);
+        });
+        EXPECT_LT(growth, std::size_t{16} << 20) << growth / 1024 << " KB";
     }
 }
