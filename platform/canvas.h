@@ -28,7 +28,10 @@ public:
     bool samePixels(const Picture& other) const;
 
     // Decodes BMP, PNG (libpng), JPEG (libjpeg), GIF or ICO bytes; an empty
-    // Picture when the bytes are none of them or exceed the limits above.
+    // Picture when the bytes are none of them or exceed the limits above. A
+    // JPEG is shown as the camera that took it shows it: upright by its Exif
+    // orientation, and at the largest of the scales 1/2, 1/4 and 1/8 that
+    // brings it within the limits when its full size is beyond them.
     static Picture fromBytes(const std::string& bytes);
     std::string toBmpBytes() const;
     std::string toPngBytes() const;
@@ -46,8 +49,10 @@ private:
     std::shared_ptr<const Data> d_;
 };
 
-// Width and height an encoded picture declares, read from its header only;
-// {-1, -1} when the bytes are no picture the decoders know.
+// Width and height an encoded picture declares, read from its header only,
+// as fromBytes will show it (a JPEG turned by its orientation and at the
+// scale it is read at); {-1, -1} when the bytes are no picture the decoders
+// know.
 struct PictureSize {
     int width = -1, height = -1;
 };

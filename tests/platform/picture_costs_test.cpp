@@ -1,6 +1,6 @@
 // What reading a picture from outside costs: processor time and memory that
-// follow the file's bytes and its pixels, never the lengths its runs or
-// chunks declare. Time is measured as this thread's processor time and
+// follow the file's bytes and its pixels, never the lengths its runs, chunks
+// or markers declare. Time is measured as this thread's processor time and
 // memory as the process's peak resident size, never the clock.
 #include <gtest/gtest.h>
 
@@ -178,5 +178,27 @@ TEST(PictureCosts, APngChunkDeclaringGigabytesCostsOnlyItsBytes) {
             pic::declaredSize(c.bytes);
         });
         EXPECT_LT(growth, std::size_t{16} << 20) << growth / 1024 << " KB";
+    }
+}
+
+// A JPEG larger than the limits is read at a reduced scale, but libjpeg
+// keeps a progressive file's coefficients at full size: a small file that
+// declares 40000 x 4000 pixels (5000 x 500 at 1/8) would take a gigabyte.
+// It is refused within the memory of a picture inside the limits; a
+// baseline one is read row by row and refused where its pixels end.
+TEST(PictureCosts, AJpegReadAtAReducedScaleKeepsToTheMemoryOfThePictureLimits) {
+    QImage small(64, 32, QImage::Format_ARGB32);
+    small.fill(qRgb(200, 120, 40));
+    for (const bool progressive : {true, false}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const std::string bytes = testing_support::jpegDeclaring(
+            testing_support::jpegFile(small, {.progressive = progressive, .quality = 50}), 40000, 4000);
+        const pic::PictureSize declared = pic::declaredSize(bytes);
+        EXPECT_EQ(declared.width, 5000);
+        EXPECT_EQ(declared.height, 500);
+        const testing_support::MemoryLimit limit((std::size_t{3} << 29) * testing_support::kSanitizerMemoryFactor);
+        const std::size_t growth =
+            testing_support::peakResidentGrowth([&] { EXPECT_TRUE(pic::Picture::fromBytes(bytes).empty()); });
+        EXPECT_LT(growth, std::size_t{300} << 20) << growth / 1024 << " KB";
     }
 }
