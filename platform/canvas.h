@@ -12,6 +12,10 @@ namespace pic {
 // outside never drives an allocation beyond this.
 constexpr int kMaxPictureEdge = 8192;
 constexpr long long kMaxPicturePixels = 32LL * 1024 * 1024;
+// The largest BMP file of a picture within those limits: 32 bits a pixel
+// (whose rows need no padding) after the largest header (the file header
+// and a V5 header) and a palette of 256 entries.
+constexpr long long kMaxBmpFileBytes = 14 + 124 + 256 * 4 + kMaxPicturePixels * 4;
 
 class Picture {
 public:
