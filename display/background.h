@@ -5,11 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/canvas.h"
 #include "platform/ui.h"
 
-// The largest background picture file read: a 32-bit bitmap of 16 million
-// pixels. A larger file is refused unread, as one that cannot be read.
-constexpr std::size_t kMaxBackgroundFileBytes = std::size_t{64} << 20;
+// The largest background picture file read: the largest bitmap of a picture
+// within the picture limits (a 32-bit one of pic::kMaxPicturePixels). A
+// larger file is refused unread, as one that cannot be read.
+constexpr std::size_t kMaxBackgroundFileBytes = pic::kMaxBmpFileBytes;
 // The bytes of a background picture file; nothing when it is missing,
 // unreadable or larger than kMaxBackgroundFileBytes, which is known from its
 // size before any of it is read.

@@ -19,7 +19,7 @@ struct Bitmap {
 // Reads a BMP at a game path. Files larger than maxFileBytes, or whose
 // declared size exceeds maxWidth x maxHeight, are not decoded (width -1);
 // nor is a file cut short read (width -1).
-Bitmap loadBitmapFile(const std::string& gamePath, long long maxFileBytes = 64LL * 1024 * 1024,
+Bitmap loadBitmapFile(const std::string& gamePath, long long maxFileBytes = pic::kMaxBmpFileBytes,
                       int maxWidth = pic::kMaxPictureEdge, int maxHeight = pic::kMaxPictureEdge);
 Bitmap loadBitmapBytes(const std::string& bytes, int maxWidth = pic::kMaxPictureEdge,
                        int maxHeight = pic::kMaxPictureEdge);

@@ -127,27 +127,38 @@ std::vector<QRgb> paletteOf(const std::string& b, const BmpHeader& h) {
     return colours;
 }
 
-// Runs through run-length pixels, and with `out` paints the pixels they name
-// (the others keep the palette's first colour, as a bitmap cleared before
-// the pixels are set shows them). True when the pixels end with the
-// end-of-bitmap mark or have filled every row; false when the bytes run out
-// before either.
-bool runLengthPixels(const std::string& b, const BmpHeader& h, const std::vector<QRgb>& palette, QImage* out) {
+// Paints run-length pixels into `out` (cleared to the palette's first
+// colour, which the pixels a file skips keep, as a bitmap cleared before the
+// pixels are set shows them), in one pass. A run is clipped to its row: the
+// pixels it names past the row's end cost nothing, so the work follows the
+// bytes and the picture, never the lengths the runs declare. True when the
+// pixels end with the end-of-bitmap mark or have filled every row; false
+// when the bytes run out before either.
+bool runLengthPixels(const std::string& b, const BmpHeader& h, const std::vector<QRgb>& palette, QImage& out) {
     const std::size_t end = b.size();
     std::size_t at = h.pixelsAt;
     long long x = 0, y = 0;  // y counts rows from the bottom
-    const auto paint = [&](unsigned index) {
-        if (out && x < h.width && y < h.height)
-            reinterpret_cast<QRgb*>(out->scanLine(static_cast<int>(h.height - 1 - y)))[x] = palette[index & 0xFF];
-        ++x;
+    // The part of a run of `count` pixels from x that lies in the picture.
+    const auto shown = [&](unsigned count) {
+        return y < h.height && x < h.width ? std::min<long long>(count, h.width - x) : 0;
     };
-    const auto nibble = [](unsigned byte, long long i) { return i % 2 == 0 ? byte >> 4 : byte & 0x0F; };
+    const auto row = [&] { return reinterpret_cast<QRgb*>(out.scanLine(static_cast<int>(h.height - 1 - y))) + x; };
     while (y < h.height) {
         if (at + 2 > end) return y == h.height - 1 && x >= h.width;
         const unsigned count = static_cast<unsigned char>(b[at]), value = static_cast<unsigned char>(b[at + 1]);
         at += 2;
         if (count > 0) {  // a run of one index, or of two alternating ones
-            for (unsigned i = 0; i < count; ++i) paint(h.bits == 8 ? value : nibble(value, i));
+            const long long n = shown(count);
+            if (n > 0) {
+                QRgb* line = row();
+                if (h.bits == 8) {
+                    std::fill(line, line + n, palette[value]);
+                } else {
+                    const QRgb pair[2] = {palette[value >> 4], palette[value & 0x0F]};
+                    for (long long i = 0; i < n; ++i) line[i] = pair[i % 2];
+                }
+            }
+            x += count;
         } else if (value == 0) {  // end of line
             x = 0;
             ++y;
@@ -161,21 +172,26 @@ bool runLengthPixels(const std::string& b, const BmpHeader& h, const std::vector
         } else {  // `value` indexes as they are, padded to an even byte count
             const std::size_t bytes = h.bits == 8 ? value : (value + 1) / 2;
             if (at + bytes > end) return false;
-            for (unsigned i = 0; i < value; ++i) {
-                const unsigned byte = static_cast<unsigned char>(b[at + (h.bits == 8 ? i : i / 2)]);
-                paint(h.bits == 8 ? byte : nibble(byte, i));
+            const long long n = shown(value);
+            QRgb* line = n > 0 ? row() : nullptr;
+            for (long long i = 0; i < n; ++i) {
+                const unsigned byte = static_cast<unsigned char>(b[at + static_cast<std::size_t>(h.bits == 8 ? i : i / 2)]);
+                line[i] = palette[h.bits == 8 ? byte : i % 2 == 0 ? byte >> 4 : byte & 0x0F];
             }
+            x += value;
             at += bytes + bytes % 2;
         }
     }
     return true;
 }
 
-// Every pixel the header declares is in the bytes; the last row's padding
-// may be missing (some writers leave it out, and viewers show the picture).
+// The palette's entries and every pixel the header declares are in the
+// bytes; the last row's padding may be missing (some writers leave it out,
+// and viewers show the picture). Run-length pixels are found whole as they
+// are read.
 bool holdsAllPixels(const std::string& b, const BmpHeader& h) {
     if (h.paletteAt + static_cast<std::size_t>(h.paletteEntries * h.entryBytes) > b.size()) return false;
-    if (h.runLength()) return runLengthPixels(b, h, {}, nullptr);
+    if (h.runLength()) return true;
     return h.pixelsAt + h.stride() * static_cast<std::size_t>(h.height - 1) + h.rowBytes() <= b.size();
 }
 
@@ -227,8 +243,7 @@ QImage decodeRunLength(const std::string& b, const BmpHeader& h) {
     QImage out(static_cast<int>(h.width), static_cast<int>(h.height), QImage::Format_RGB32);
     if (out.isNull()) return {};
     out.fill(palette[0]);
-    runLengthPixels(b, h, palette, &out);
-    return out;
+    return runLengthPixels(b, h, palette, out) ? out : QImage();
 }
 
 // The file with the 40-byte info header in place of its own, for Qt.

@@ -12,6 +12,10 @@ namespace pic {
 // outside never drives an allocation beyond this.
 constexpr int kMaxPictureEdge = 8192;
 constexpr long long kMaxPicturePixels = 32LL * 1024 * 1024;
+// The largest BMP file of a picture within those limits: 32 bits a pixel
+// (whose rows need no padding) after the largest header (the file header
+// and a V5 header) and a palette of 256 entries.
+constexpr long long kMaxBmpFileBytes = 14 + 124 + 256 * 4 + kMaxPicturePixels * 4;
 
 class Picture {
 public:
@@ -28,7 +32,10 @@ public:
     bool samePixels(const Picture& other) const;
 
     // Decodes BMP, PNG (libpng), JPEG (libjpeg), GIF or ICO bytes; an empty
-    // Picture when the bytes are none of them or exceed the limits above.
+    // Picture when the bytes are none of them or exceed the limits above. A
+    // JPEG is shown as the camera that took it shows it: upright by its Exif
+    // orientation, and at the largest of the scales 1/2, 1/4 and 1/8 that
+    // brings it within the limits when its full size is beyond them.
     static Picture fromBytes(const std::string& bytes);
     std::string toBmpBytes() const;
     std::string toPngBytes() const;
@@ -46,8 +53,10 @@ private:
     std::shared_ptr<const Data> d_;
 };
 
-// Width and height an encoded picture declares, read from its header only;
-// {-1, -1} when the bytes are no picture the decoders know.
+// Width and height an encoded picture declares, read from its header only,
+// as fromBytes will show it (a JPEG turned by its orientation and at the
+// scale it is read at); {-1, -1} when the bytes are no picture the decoders
+// know.
 struct PictureSize {
     int width = -1, height = -1;
 };

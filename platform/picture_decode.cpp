@@ -2,15 +2,23 @@
 // as the programs that write it show it: PNG through libpng (every colour
 // type, bit depth and interlace; the gamma a file declares applied for an
 // sRGB screen, as browsers do), JPEG through libjpeg (CMYK and YCCK converted
-// here), GIF, ICO and the rest through Qt; BMP in platform/bmp_decode.cpp.
+// here; turned upright by its Exif orientation, and read at a reduced scale
+// when larger than the limits, as a camera's photo is shown), GIF, ICO and
+// the rest through Qt; BMP in platform/bmp_decode.cpp.
 // libjpeg and Qt fill in what a file cut short lacks: such a file is found
 // here (libjpeg's warning, the GIF's blocks, the icon's directory) and refused.
+// What a file declares costs only what its bytes hold: libpng skips every
+// chunk the picture does not need (a text chunk may declare two gigabytes),
+// and libjpeg saves no marker and keeps at most the coefficients of the
+// largest picture read at full size.
 #include <QBuffer>
 #include <QImageReader>
 
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include <jpeglib.h>
@@ -45,6 +53,10 @@ bool isIcon(const std::string& b) {
 
 // ---- PNG
 
+// The most a chunk that libpng reads whole may hold: the chunks kept hold a
+// palette at most (768 bytes); the pixels are read in pieces.
+constexpr png_alloc_size_t kPngChunkBytes = 64 * 1024;
+
 void pngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void pngQuiet(png_structp, png_const_charp) {}
 
@@ -72,6 +84,19 @@ bool readPng(PngReader& r, PictureSize& size, QImage* out) {
     if (!r.png || !r.info) return false;
     if (setjmp(png_jmpbuf(r.png))) return false;
     png_set_read_fn(r.png, &r, pngRead);
+    // libpng reads a text chunk (and most others) whole into a buffer of the
+    // length the chunk declares, cleared first: a few bytes can ask for two
+    // gigabytes. Only what the pixels need is read (IHDR, PLTE, tRNS, IDAT,
+    // and gAMA and sRGB for the gamma); every other chunk is skipped through
+    // a small buffer, so it costs the bytes that are there. A chunk that
+    // declares more than the file holds is a file cut short.
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    static const png_byte kGamma[] = "gAMA\0sRGB";
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_AS_DEFAULT, kGamma, 2);
+    // Should a libpng read more of them itself: none kept, none large.
+    png_set_chunk_cache_max(r.png, 1);
+    png_set_chunk_malloc_max(r.png, kPngChunkBytes);
+    if (out) png_set_user_limits(r.png, kMaxPictureEdge, kMaxPictureEdge);
     png_read_info(r.png, r.info);
     size = {static_cast<int>(png_get_image_width(r.png, r.info)), static_cast<int>(png_get_image_height(r.png, r.info))};
     if (!out) return true;
@@ -142,35 +167,141 @@ QRgb fromInks(const JSAMPLE* p, bool inverted) {
     return qRgb((ink(0) * k + 127) / 255, (ink(1) * k + 127) / 255, (ink(2) * k + 127) / 255);
 }
 
+// libjpeg keeps a progressive file's coefficients for the whole picture at
+// its full size, whatever the scale it is read at: at most those of the
+// largest picture read at full size (four components of two bytes a pixel)
+// and a little for the rest. A file that needs more is refused.
+constexpr long kJpegMemoryBytes = kMaxPicturePixels * 4 * static_cast<long>(sizeof(JCOEF)) + (16L << 20);
+
+// The orientation (1 to 8) that the first Exif block's first directory
+// gives, as cameras write it: the turn and mirror that show the picture
+// upright. 1 (as stored) when there is none or it cannot be read. Every
+// offset is checked against the block, which a segment's length holds to
+// 64 KB.
+int tiffOrientation(std::string_view t) {
+    if (t.size() < 8) return 1;
+    const bool big = t.substr(0, 4) == std::string_view("MM\0*", 4);
+    if (!big && t.substr(0, 4) != std::string_view("II*\0", 4)) return 1;
+    const auto number = [&](std::size_t at, int n) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < n; ++i)
+            v |= std::uint32_t{static_cast<unsigned char>(t[at + static_cast<std::size_t>(i)])} << (8 * (big ? n - 1 - i : i));
+        return v;
+    };
+    const std::size_t directory = number(4, 4);
+    if (directory > t.size() - 2) return 1;
+    const std::size_t entries = number(directory, 2);
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::size_t at = directory + 2 + 12 * i;
+        if (at + 12 > t.size()) return 1;
+        if (number(at, 2) != 0x0112) continue;
+        // A SHORT (type 3) of one value, held in the entry itself.
+        if (number(at + 2, 2) != 3 || number(at + 4, 4) != 1) return 1;
+        const std::uint32_t v = number(at + 8, 2);
+        return v >= 1 && v <= 8 ? static_cast<int>(v) : 1;
+    }
+    return 1;
+}
+
+// The segments before the pixels, each its marker and its length, walked
+// within the bytes up to the first scan; the first APP1 that begins "Exif"
+// and two zeros holds the orientation.
+int jpegOrientation(const std::string& b) {
+    std::size_t at = 2;  // after the start-of-image mark
+    while (at + 4 <= b.size() && byteAt(b, at) == 0xFF) {
+        const unsigned marker = byteAt(b, at + 1);
+        if (marker == 0xFF) {  // a fill byte before a marker
+            ++at;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) return 1;  // the first scan, or the end
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // marks without a length
+            at += 2;
+            continue;
+        }
+        const std::size_t length = byteAt(b, at + 2) << 8 | byteAt(b, at + 3);
+        if (length < 2 || length > b.size() - at - 2) return 1;
+        const std::string_view segment(b.data() + at + 4, length - 2);
+        if (marker == 0xE1 && segment.substr(0, 6) == std::string_view("Exif\0\0", 6)) return tiffOrientation(segment.substr(6));
+        at += 2 + length;
+    }
+    return 1;
+}
+
+// Orientations 5 to 8 turn the picture a quarter: its width and height swap.
+bool turnsAQuarter(int orientation) { return orientation >= 5; }
+
+// Where the pixels of a stored row go in the picture as shown: the first
+// one's place and the step to the next, for a stored picture of width w and
+// height h (Exif's orientations: 2 mirrored, 3 turned half, 4 flipped, 5 the
+// diagonal mirror, 6 a quarter clockwise to show, 7 the other diagonal, 8 a
+// quarter counter-clockwise).
+struct RowPlace {
+    QRgb* first;
+    std::ptrdiff_t step;
+};
+RowPlace placeOfRow(QImage& shown, int orientation, std::ptrdiff_t y, std::ptrdiff_t w, std::ptrdiff_t h) {
+    QRgb* base = reinterpret_cast<QRgb*>(shown.bits());
+    const std::ptrdiff_t line = shown.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const auto at = [&](std::ptrdiff_t x, std::ptrdiff_t row) { return base + row * line + x; };
+    switch (orientation) {
+    case 2: return {at(w - 1, y), -1};
+    case 3: return {at(w - 1, h - 1 - y), -1};
+    case 4: return {at(0, h - 1 - y), 1};
+    case 5: return {at(y, 0), line};
+    case 6: return {at(h - 1 - y, 0), line};
+    case 7: return {at(h - 1 - y, w - 1), -line};
+    case 8: return {at(y, w - 1), -line};
+    default: return {at(0, y), 1};
+    }
+}
+
 // Reads the header, and with `out` the pixels; libjpeg's errors jump back
-// here: everything this keeps lives in the caller.
+// here: everything this keeps lives in the caller. The size is the picture's
+// as shown: turned by its orientation, and at the largest of libjpeg's
+// reduced scales (1/2, 1/4, 1/8) that brings it within the limits when its
+// full size is not; a camera's photo of 48 megapixels is read at half.
 bool readJpeg(JpegReader& r, PictureSize& size, QImage* out) {
     jpeg_decompress_struct& cinfo = r.cinfo;
     if (setjmp(r.err.jump)) return false;
     jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = kJpegMemoryBytes;
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(r.bytes.data()), static_cast<unsigned long>(r.bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
-    size = {static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height)};
+    const int orientation = jpegOrientation(r.bytes);
+    cinfo.scale_num = 1;
+    for (const unsigned denominator : {1u, 2u, 4u, 8u}) {
+        cinfo.scale_denom = denominator;
+        jpeg_calc_output_dimensions(&cinfo);
+        if (withinLimits(cinfo.output_width, cinfo.output_height)) break;
+    }
+    // Beyond the limits at every scale: its full size, which they refuse.
+    const bool fits = withinLimits(cinfo.output_width, cinfo.output_height);
+    const int width = static_cast<int>(fits ? cinfo.output_width : cinfo.image_width);
+    const int height = static_cast<int>(fits ? cinfo.output_height : cinfo.image_height);
+    size = turnsAQuarter(orientation) ? PictureSize{height, width} : PictureSize{width, height};
     if (!out) return true;
-    if (!withinLimits(size.width, size.height)) return false;
+    if (!fits) return false;
     // libjpeg gives RGB from grey and YCbCr but not from inks: those come as
     // CMYK (from YCCK too) and are converted here.
     const bool inks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = inks ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&cinfo);
     if (r.err.endOfBytes) return false;
-    if (static_cast<int>(cinfo.output_width) != size.width || static_cast<int>(cinfo.output_height) != size.height)
-        return false;
+    if (static_cast<int>(cinfo.output_width) != width || static_cast<int>(cinfo.output_height) != height) return false;
     *out = QImage(size.width, size.height, QImage::Format_RGB32);
     if (out->isNull()) return false;
     const JDIMENSION stride = cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components);
     JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, stride, 1);
     while (cinfo.output_scanline < cinfo.output_height) {
-        auto* line = reinterpret_cast<QRgb*>(out->scanLine(static_cast<int>(cinfo.output_scanline)));
+        const RowPlace place = placeOfRow(*out, orientation, static_cast<std::ptrdiff_t>(cinfo.output_scanline), width, height);
         jpeg_read_scanlines(&cinfo, row, 1);
+        // Pixels short refuse the picture: the rest is not worth reading.
+        if (r.err.pixelsShort) return false;
         const JSAMPLE* p = row[0];
-        for (int x = 0; x < size.width; ++x, p += cinfo.output_components)
-            line[x] = inks ? fromInks(p, cinfo.saw_Adobe_marker) : qRgb(p[0], p[1], p[2]);
+        QRgb* to = place.first;
+        for (int x = 0; x < width; ++x, p += cinfo.output_components, to += place.step)
+            *to = inks ? fromInks(p, cinfo.saw_Adobe_marker) : qRgb(p[0], p[1], p[2]);
     }
     jpeg_finish_decompress(&cinfo);
     return !r.err.pixelsShort;

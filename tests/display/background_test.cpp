@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -235,6 +236,46 @@ TEST_F(BackgroundTest, AFileLargerThanThePictureLimitIsRefusedUnread) {
     EXPECT_EQ(settingLine("back"), stored);
     EXPECT_EQ(G().app.backgroundPicture, solidBmp(kFileColour));
     EXPECT_EQ(gameAreaBackdropAt(0, 0), kFileColour);
+}
+
+// An 8K screenshot saved as a 24-bit bitmap (7680 x 4320, 99.5 MB) is a
+// picture within the picture limits, so within the background file limit:
+// it is read and shown. Written sparse, its top rows (the file's last: a
+// bitmap is stored bottom-up) telling where each pixel lies, the rest black.
+TEST_F(BackgroundTest, An8KScreenshotBitmapIsShown) {
+    constexpr int kWidth = 7680, kHeight = 4320, kTopRows = 64;
+    constexpr std::size_t kStride = kWidth * 3, kFileBytes = 54 + kStride * kHeight;
+    ASSERT_LE(kFileBytes, kMaxBackgroundFileBytes);
+    std::string header = "BM";
+    const auto put = [&header](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) header += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(kFileBytes, 4), put(0, 4), put(54, 4), put(40, 4), put(kWidth, 4), put(kHeight, 4), put(1, 2), put(24, 2);
+    put(0, 4), put(static_cast<std::uint32_t>(kStride * kHeight), 4);
+    header.resize(54, '\0');  // resolution and colour counts 0
+    dir.write("back/8k.bmp", header);
+    const std::filesystem::path file = std::filesystem::path(dir.native()) / "back" / "8k.bmp";
+    std::filesystem::resize_file(file, kFileBytes);
+    {
+        std::string rows;
+        for (int y = kTopRows - 1; y >= 0; --y)
+            for (int x = 0; x < kWidth; ++x) {
+                const int c = positionColour(x, y);
+                rows += static_cast<char>(c & 0xFF), rows += static_cast<char>(c >> 8 & 0xFF), rows += static_cast<char>(c >> 16);
+            }
+        std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(kFileBytes - rows.size()));
+        out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+    }
+    chooseFile("back/8k.bmp");
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
+    EXPECT_EQ(settingLine("back"), "back=" + dir.gamePath("back/8k.bmp"));
+    EXPECT_EQ(G().app.backgroundPicture.size(), kFileBytes);
+    EXPECT_EQ(G().display.backgroundFileShown.width(), kWidth);
+    EXPECT_EQ(G().display.backgroundFileShown.height(), kHeight);
+    for (const auto& [x, y] : {std::pair{0, 0}, {5, 3}, {40, 20}, {47, 30}})
+        EXPECT_EQ(gameAreaBackdropAt(x, y), positionColour(31 + x, 31 + y)) << x << "," << y;
+    EXPECT_EQ(G().display.backgroundFileShown.pixel(kWidth - 1, kHeight - 1), 0);
 }
 
 TEST_F(BackgroundTest, PopupEntryIsRefusedInReverseMode) {

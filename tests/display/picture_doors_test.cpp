@@ -135,6 +135,33 @@ TEST_F(PictureDoorsTest, ACmykJpegChosenWithCtrlBIsShown) {
     EXPECT_TRUE(near(gameAreaBackdropAt(50, 40), 0xF08C14, 4)) << std::hex << gameAreaBackdropAt(50, 40);
 }
 
+// A phone held upright takes a photo of 48 megapixels, stored 8000 x 6000 on
+// its side with the Exif orientation that turns it a quarter clockwise:
+// chosen with Ctrl+B, it is the background as every viewer shows it, upright
+// (3000 x 4000) and at half its size, within the picture limits.
+TEST_F(PictureDoorsTest, APhonesPortraitPhotoChosenWithCtrlBIsShownUprightAtHalfSize) {
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255),
+                            qRgb(0, 0, 0),   qRgb(240, 140, 20), qRgb(20, 110, 160), qRgb(128, 128, 128)};
+    // Blocks of 64 pixels: the few shown at the game area's corner differ.
+    const auto stored = [&](int x, int y) { return colours[(x / 64 + 3 * (y / 64)) % 8]; };
+    const std::string bytes = testing_support::jpegFile(8000, 6000, stored, {.quality = 50, .exifOrientation = 6});
+    dir.write("back/portrait.jpg", bytes);
+    chooseBackground("back/portrait.jpg");
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
+    EXPECT_EQ(settingLine("back"), "back=" + dir.gamePath("back/portrait.jpg"));
+    EXPECT_EQ(G().app.backgroundPicture, bytes);
+    EXPECT_EQ(G().display.backgroundFileShown.width(), 3000);
+    EXPECT_EQ(G().display.backgroundFileShown.height(), 4000);
+    // Shown at (x, y) is the half-size stored pixel (y, 2999 - x): the
+    // stored picture's bottom-left corner is the shown top-left.
+    for (const auto& [x, y] : {std::pair{0, 0}, {40, 5}, {5, 40}, {45, 45}}) {
+        const int sx = 31 + x, sy = 31 + y;
+        const QRgb expected = stored(2 * sy, 2 * (2999 - sx));
+        EXPECT_TRUE(near(gameAreaBackdropAt(x, y), static_cast<int>(expected & 0xFFFFFF), 4))
+            << x << "," << y << ": " << std::hex << gameAreaBackdropAt(x, y);
+    }
+}
+
 // A BMP whose copy stopped short would show its missing rows filled in: it
 // is refused as a file that is no picture, and the old background stays.
 TEST_F(PictureDoorsTest, ABmpCutShortChosenWithCtrlBIsRefusedAndTheOldBackgroundStays) {

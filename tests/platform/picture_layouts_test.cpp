@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTransform>
 
 #include <algorithm>
 #include <array>
@@ -405,6 +406,110 @@ TEST(PictureLayouts, APngDeclaringItsGammaReadsAlikeInEveryLayout) {
 
 TEST(PictureLayouts, EveryJpegLayoutReadsAsItsTwin) {
     for (const LayoutCase& c : jpegCases()) expectAsTwin(c);
+}
+
+namespace {
+
+QImage turned(const QImage& image, int degreesClockwise) { return image.transformed(QTransform().rotate(degreesClockwise)); }
+
+}  // namespace
+
+// A camera stores a photo as its sensor saw it and names in an Exif block
+// the turn that shows it upright (every portrait photo a phone takes), and
+// every viewer shows it turned. Each orientation in both byte orders,
+// against the stored picture turned as the orientation's name says, and its
+// corners where they show. An orientation no camera writes, or one that
+// cannot be read, leaves the picture as stored.
+TEST(PictureLayouts, AJpegIsShownUprightByItsExifOrientation) {
+    const QImage stored = flatBlocks(false);  // 64 x 32
+    const QRgb tl = stored.pixel(0, 0), tr = stored.pixel(63, 0), bl = stored.pixel(0, 31), br = stored.pixel(63, 31);
+    const QImage mirrored = stored.mirrored(true, false);
+    const struct {
+        int orientation;
+        const char* name;
+        QImage shown;
+        QRgb topLeft, topRight, bottomLeft;
+    } turns[] = {
+        {1, "as stored", stored, tl, tr, bl},
+        {2, "mirrored left to right", mirrored, tr, tl, br},
+        {3, "turned half", turned(stored, 180), br, bl, tr},
+        {4, "mirrored top to bottom", stored.mirrored(false, true), bl, br, tl},
+        {5, "mirrored left to right, turned a quarter counter-clockwise", turned(mirrored, 270), tl, bl, tr},
+        {6, "turned a quarter clockwise", turned(stored, 90), bl, tl, br},
+        {7, "mirrored left to right, turned a quarter clockwise", turned(mirrored, 90), br, tr, bl},
+        {8, "turned a quarter counter-clockwise", turned(stored, 270), tr, br, tl},
+        {9, "no orientation Exif knows: as stored", stored, tl, tr, bl},
+    };
+    const auto near = [](int got, QRgb expected) {
+        return std::abs((got >> 16) - qRed(expected)) <= 4 && std::abs((got >> 8 & 0xFF) - qGreen(expected)) <= 4 &&
+               std::abs((got & 0xFF) - qBlue(expected)) <= 4;
+    };
+    for (const auto& t : turns)
+        for (const bool bigEndian : {false, true})
+            for (const bool progressive : {false, true}) {
+                SCOPED_TRACE(std::to_string(t.orientation) + " " + t.name + (bigEndian ? ", MM" : ", II") +
+                             (progressive ? ", progressive" : ""));
+                JpegLayout layout{.progressive = progressive, .exifOrientation = t.orientation, .exifBigEndian = bigEndian};
+                const std::string bytes = testing_support::jpegFile(stored, layout);
+                const pic::Picture p = pic::Picture::fromBytes(bytes);
+                EXPECT_EQ(firstDifference(p, t.shown, 4), "");
+                const pic::PictureSize declared = pic::declaredSize(bytes);
+                EXPECT_EQ(declared.width, t.shown.width());
+                EXPECT_EQ(declared.height, t.shown.height());
+                const int w = p.width(), h = p.height();
+                EXPECT_TRUE(near(p.pixel(0, 0), t.topLeft)) << std::hex << p.pixel(0, 0);
+                EXPECT_TRUE(near(p.pixel(w - 1, 0), t.topRight)) << std::hex << p.pixel(w - 1, 0);
+                EXPECT_TRUE(near(p.pixel(0, h - 1), t.bottomLeft)) << std::hex << p.pixel(0, h - 1);
+            }
+    // A first directory the block does not hold, and one whose entries run
+    // past it before the orientation: as stored.
+    const std::string six = testing_support::jpegFile(stored, {.exifOrientation = 6});
+    const std::size_t tiff = six.find(std::string("Exif\0\0", 6)) + 6;
+    ASSERT_NE(tiff, std::string::npos + 6);
+    std::string farDirectory = six, manyEntries = six;
+    farDirectory.replace(tiff + 4, 4, std::string("\x00\xFF\xFF\x00", 4));
+    manyEntries.replace(tiff + 8, 2, std::string("\xFF\xFF", 2));
+    manyEntries.replace(tiff + 10 + 12, 2, std::string("\x99\x99", 2));  // the orientation entry renamed
+    for (const std::string& bytes : {farDirectory, manyEntries}) {
+        EXPECT_EQ(firstDifference(pic::Picture::fromBytes(bytes), stored, 4), "");
+        EXPECT_EQ(pic::declaredSize(bytes).width, 64);
+    }
+}
+
+// A photo beyond the limits (a phone's 48 megapixels: 8000 x 6000) is read
+// at the largest of libjpeg's reduced scales that brings it within them, as
+// its declared size says: 1/2, 1/4 for an edge of 20000, 1/8 for 65000.
+// Blocks of one colour on a grid of 1024 pixels: each pixel read at a
+// reduced scale is the colour of the pixels it stands for.
+TEST(PictureLayouts, AJpegBeyondTheLimitsIsReadAtAReducedScale) {
+    const QRgb colours[] = {qRgb(255, 0, 0),   qRgb(0, 255, 0),     qRgb(0, 0, 255),    qRgb(255, 255, 255),
+                            qRgb(0, 0, 0),     qRgb(128, 128, 128), qRgb(240, 140, 20), qRgb(20, 110, 160)};
+    const auto colourAt = [&](int x, int y) { return colours[(x / 1024 + 3 * (y / 1024)) % 8]; };
+    const struct {
+        int width, height, scale;
+    } photos[] = {{8000, 6000, 2}, {20000, 1000, 4}, {65000, 200, 8}};
+    for (const auto& photo : photos) {
+        SCOPED_TRACE(std::to_string(photo.width) + " x " + std::to_string(photo.height));
+        const std::string bytes = testing_support::jpegFile(photo.width, photo.height, colourAt, {.quality = 50});
+        const int width = photo.width / photo.scale, height = photo.height / photo.scale;
+        const pic::PictureSize declared = pic::declaredSize(bytes);
+        EXPECT_EQ(declared.width, width);
+        EXPECT_EQ(declared.height, height);
+        const pic::Picture p = pic::Picture::fromBytes(bytes);
+        ASSERT_EQ(p.width(), width);
+        ASSERT_EQ(p.height(), height);
+        int differences = 0;
+        for (int y = 0; y < height; y += 7)
+            for (int x = 0; x < width && differences < 5; x += 7) {
+                const QRgb expected = colourAt(x * photo.scale, y * photo.scale);
+                const int got = p.pixel(x, y);
+                if (std::abs((got >> 16) - qRed(expected)) > 4 || std::abs((got >> 8 & 0xFF) - qGreen(expected)) > 4 ||
+                    std::abs((got & 0xFF) - qBlue(expected)) > 4) {
+                    ++differences;
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << got << " where " << expected;
+                }
+            }
+    }
 }
 
 TEST(PictureLayouts, GifsAndIconsReadAsTheirTwins) {

@@ -8,6 +8,7 @@
 #include "platform/clipboard.h"
 #include "platform/gif.h"
 #include "support/game_fixture.h"
+#include "support/picture_files.h"
 
 namespace {
 
@@ -170,18 +171,30 @@ TEST(Picture, APictureBeyondTheEdgeLimitIsRefusedWhateverItsHeaderSays) {
     EXPECT_TRUE(wide.empty()) << wide.width() << " x " << wide.height();
 }
 
-// A PNG or JPEG whose header declares an edge beyond the limit is refused
-// from its header, as a GIF is.
+// A PNG whose header declares an edge beyond the limit is refused from its
+// header, as a GIF is; so is a JPEG beyond the limits even at the smallest
+// scale libjpeg reads it at (1/8). A JPEG within them at a reduced scale is
+// read at that scale, as its header's size at that scale says.
 TEST(Picture, PngAndJpegBeyondTheEdgeLimitAreRefused) {
     QImage wide(pic::kMaxPictureEdge + 100, 1, QImage::Format_RGB32);
     wide.fill(qRgb(10, 20, 30));
-    for (const char* format : {"PNG", "JPG"}) {
-        SCOPED_TRACE(format);
-        const std::string bytes = qtEncoded(wide, format);
-        if (bytes.empty()) GTEST_SKIP() << "no " << format << " writer to make a sample";
-        EXPECT_EQ(pic::declaredSize(bytes).width, pic::kMaxPictureEdge + 100);
-        EXPECT_TRUE(pic::Picture::fromBytes(bytes).empty());
-    }
+    const std::string png = qtEncoded(wide, "PNG");
+    ASSERT_FALSE(png.empty());
+    EXPECT_EQ(pic::declaredSize(png).width, pic::kMaxPictureEdge + 100);
+    EXPECT_TRUE(pic::Picture::fromBytes(png).empty());
+
+    const std::string jpeg = testing_support::jpegFile(wide, {});
+    const pic::Picture half = pic::Picture::fromBytes(jpeg);
+    EXPECT_EQ(pic::declaredSize(jpeg).width, (pic::kMaxPictureEdge + 100) / 2);
+    EXPECT_EQ(half.width(), (pic::kMaxPictureEdge + 100) / 2);
+    EXPECT_EQ(half.height(), 1);
+    EXPECT_EQ(half.pixel(100, 0), 0x0A141E);
+    // 8188 x 8188 at 1/8 (libjpeg takes no edge beyond 65500): twice the
+    // pixels the limits allow.
+    const std::string huge = testing_support::jpegDeclaring(jpeg, 65500, 65500);
+    EXPECT_EQ(pic::declaredSize(huge).width, 65500);
+    EXPECT_EQ(pic::declaredSize(huge).height, 65500);
+    EXPECT_TRUE(pic::Picture::fromBytes(huge).empty());
 }
 
 // A picture file cut short (a download broken off, a copy on a full disk),

@@ -13,12 +13,12 @@
 
 namespace testing_support {
 
-// The bytes the process has mapped (VmSize of /proc/self/status).
-inline std::size_t mappedBytes() {
+// A size of /proc/self/status ("VmSize", "VmRSS", "VmHWM"...) in bytes.
+inline std::size_t statusBytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmSize:") {
+        if (key == field + ":") {
             std::size_t kb = 0;
             status >> kb;
             return kb * 1024;
@@ -26,6 +26,21 @@ inline std::size_t mappedBytes() {
         std::getline(status, key);
     }
     return 0;
+}
+
+// The bytes the process has mapped.
+inline std::size_t mappedBytes() { return statusBytes("VmSize"); }
+
+// The most resident memory `work` added to what the process held before it:
+// the peak is set back to the present first (/proc/self/clear_refs), so a
+// test measures its own work whatever ran before it in the process.
+template <class Work>
+std::size_t peakResidentGrowth(Work work) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::size_t before = statusBytes("VmRSS");
+    work();
+    const std::size_t peak = statusBytes("VmHWM");
+    return peak > before ? peak - before : 0;
 }
 
 class MemoryLimit {

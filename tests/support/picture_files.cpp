@@ -359,8 +359,44 @@ struct JpegFailure {
 
 }  // namespace
 
+std::string exifBlock(const JpegLayout& l) {
+    const bool big = l.exifBigEndian;
+    const auto word = [big](std::string& out, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>(v >> (8 * (big ? bytes - 1 - i : i)) & 0xFF);
+    };
+    std::string tiff = big ? "MM" : "II";
+    word(tiff, 42, 2);
+    word(tiff, 8, 4);  // the first directory right after the header
+    // Make (four ASCII bytes in place), Orientation, XResolution (a rational
+    // stored after the directory), ResolutionUnit; then no next directory.
+    constexpr std::uint32_t kEntries = 4, kData = 8 + 2 + 12 * kEntries + 4;
+    word(tiff, kEntries, 2);
+    const auto entry = [&](std::uint32_t tag, std::uint32_t type, std::uint32_t count, std::uint32_t value, int valueBytes) {
+        word(tiff, tag, 2);
+        word(tiff, type, 2);
+        word(tiff, count, 4);
+        word(tiff, value, valueBytes);
+        tiff.append(static_cast<std::size_t>(4 - valueBytes), '\0');
+    };
+    word(tiff, 0x010F, 2);  // Make: ASCII text in place of the value
+    word(tiff, 2, 2);
+    word(tiff, 4, 4);
+    tiff += std::string("Cam", 4);
+    entry(0x0112, 3, 1, static_cast<std::uint32_t>(l.exifOrientation), 2);
+    entry(0x011A, 5, 1, kData, 4);
+    entry(0x0128, 3, 1, 2, 2);
+    word(tiff, 0, 4);
+    word(tiff, 72, 4);
+    word(tiff, 1, 4);
+    return std::string("Exif\0\0", 6) + tiff;
+}
+
 std::string jpegFile(const QImage& source, const JpegLayout& l) {
     const QImage img = argb(source);
+    return jpegFile(img.width(), img.height(), [&img](int x, int y) { return img.pixel(x, y); }, l);
+}
+
+std::string jpegFile(int width, int height, const std::function<QRgb(int x, int y)>& colourAt, const JpegLayout& l) {
     jpeg_compress_struct cinfo{};
     JpegFailure err{};
     cinfo.err = jpeg_std_error(&err.mgr);
@@ -374,24 +410,30 @@ std::string jpegFile(const QImage& source, const JpegLayout& l) {
     }
     jpeg_create_compress(&cinfo);
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(img.width());
-    cinfo.image_height = static_cast<JDIMENSION>(img.height());
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
     const bool inks = l.space == JpegLayout::Cmyk || l.space == JpegLayout::Ycck;
     cinfo.input_components = l.space == JpegLayout::Grey ? 1 : inks ? 4 : 3;
     cinfo.in_color_space = l.space == JpegLayout::Grey ? JCS_GRAYSCALE : inks ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     if (l.space == JpegLayout::Ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
     if (inks) cinfo.write_Adobe_marker = l.adobe || l.space == JpegLayout::Ycck ? TRUE : FALSE;
+    if (l.exifOrientation != 0) cinfo.write_JFIF_header = FALSE;
     for (int c = 0; c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
     jpeg_set_quality(&cinfo, l.quality, TRUE);
     if (l.progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(img.width()) * 4);
+    if (l.exifOrientation != 0) {
+        const std::string exif = exifBlock(l);
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.data()),
+                          static_cast<unsigned>(exif.size()));
+    }
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 4);
     const bool inverted = l.adobe || l.space == JpegLayout::Ycck;
     while (cinfo.next_scanline < cinfo.image_height) {
         const int y = static_cast<int>(cinfo.next_scanline);
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb c = img.pixel(x, y);
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = colourAt(x, y);
             JSAMPLE* p = row.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(cinfo.input_components);
             if (l.space == JpegLayout::Grey) {
                 p[0] = static_cast<JSAMPLE>(qRed(c));
@@ -414,6 +456,21 @@ std::string jpegFile(const QImage& source, const JpegLayout& l) {
     std::string out(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
     return out;
+}
+
+std::string jpegDeclaring(std::string jpeg, int width, int height) {
+    for (std::size_t at = 2; at + 9 < jpeg.size();) {
+        const unsigned marker = static_cast<unsigned char>(jpeg[at + 1]);
+        const std::size_t length = static_cast<std::size_t>(static_cast<unsigned char>(jpeg[at + 2]) << 8 |
+                                                            static_cast<unsigned char>(jpeg[at + 3]));
+        if (marker >= 0xC0 && marker <= 0xC2) {  // baseline, extended, progressive
+            jpeg[at + 5] = static_cast<char>(height >> 8), jpeg[at + 6] = static_cast<char>(height & 0xFF);
+            jpeg[at + 7] = static_cast<char>(width >> 8), jpeg[at + 8] = static_cast<char>(width & 0xFF);
+            return jpeg;
+        }
+        at += 2 + length;
+    }
+    throw std::invalid_argument("no start of frame in the JPEG");
 }
 
 std::string gifFile(const QImage& source, const GifLayout& l) {

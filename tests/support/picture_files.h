@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,22 @@ struct JpegLayout {
     // ink), as Photoshop and ImageMagick write them; without it, plain inks.
     bool adobe = true;
     int quality = 95;
+    // An Exif block (APP1, as cameras write it, in place of the JFIF one)
+    // whose first directory holds this orientation among other entries, in
+    // the byte order of Motorola ("MM") or of Intel ("II"); 0: none.
+    int exifOrientation = 0;
+    bool exifBigEndian = false;
 };
 std::string jpegFile(const QImage& source, const JpegLayout& layout);
+// A JPEG of a picture too large to hold as a QImage, its pixels given one by
+// one (opaque, 0xAARRGGBB).
+std::string jpegFile(int width, int height, const std::function<QRgb(int x, int y)>& colourAt, const JpegLayout& layout);
+// The JPEG with its start-of-frame segment declaring this size, its pixels
+// those of the size it had: what a header alone can ask for.
+std::string jpegDeclaring(std::string jpeg, int width, int height);
+// The Exif block of an APP1 segment ("Exif\0\0" and the TIFF header and
+// first directory after it) with the layout's orientation.
+std::string exifBlock(const JpegLayout& layout);
 
 struct GifLayout {
     bool interlaced = false;

@@ -1,0 +1,204 @@
+// What reading a picture from outside costs: processor time and memory that
+// follow the file's bytes and its pixels, never the lengths its runs, chunks
+// or markers declare. Time is measured as this thread's processor time and
+// memory as the process's peak resident size, never the clock.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <QImage>
+
+#include <string>
+
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "support/memory_limit.h"
+#include "support/picture_files.h"
+#include "support/sanitizers.h"
+
+namespace {
+
+// The processor time this thread has used, in seconds.
+double threadProcessorSeconds() {
+    rusage use{};
+    ::getrusage(RUSAGE_THREAD, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+void put(std::string& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+constexpr QRgb kRleColours[] = {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 160, 0), qRgb(0, 0, 255)};
+
+// A run-length BMP of `width` x `height` (width at most 255) whose every
+// row is one run of colour 1 or 2 (row by row) and then `extraRuns` runs of
+// 255 pixels of colour 3 past the row's end, which no pixel shows.
+std::string rleWithRunsPastTheRow(int bits, int width, int height, int extraRuns) {
+    const auto pair = [bits](int index) { return static_cast<char>(bits == 4 ? index << 4 | index : index); };
+    std::string pixels;
+    for (int row = 0; row < height; ++row) {
+        pixels += static_cast<char>(width);
+        pixels += pair(1 + row % 2);
+        for (int i = 0; i < extraRuns; ++i) {
+            pixels += '\xFF';
+            pixels += pair(3);
+        }
+        if (row + 1 < height) pixels += std::string("\0\0", 2);
+    }
+    pixels += std::string("\0\1", 2);
+    std::string file = "BM";
+    const std::uint32_t offset = 14 + 40 + 4 * 4;
+    put(file, offset + static_cast<std::uint32_t>(pixels.size()), 4);
+    put(file, 0, 4);
+    put(file, offset, 4);
+    put(file, 40, 4);
+    put(file, static_cast<std::uint32_t>(width), 4);
+    put(file, static_cast<std::uint32_t>(height), 4);
+    put(file, 1, 2);
+    put(file, static_cast<std::uint32_t>(bits), 2);
+    put(file, bits == 4 ? 2 : 1, 4);
+    put(file, static_cast<std::uint32_t>(pixels.size()), 4);
+    put(file, 0, 4);  // resolution
+    put(file, 0, 4);
+    put(file, 4, 4);
+    put(file, 0, 4);
+    for (const QRgb c : kRleColours) put(file, c & 0xFFFFFF, 4);
+    return file + pixels;
+}
+
+}  // namespace
+
+// Run-length pixels name a run's length in one byte, whatever room the row
+// has left: a run past the row's end paints nothing, and costs nothing. A
+// file of a few megabytes of such runs is read in far less than the second
+// it took to walk them pixel by pixel, and reads as the pixels it shows.
+TEST(PictureCosts, RunsPastTheRowsEndCostNothing) {
+    const struct {
+        const char* name;
+        int bits, width, height, extraRuns;
+    } cases[] = {
+        {"RLE8, one pixel", 8, 1, 1, 1'900'000},
+        {"RLE4, one pixel", 4, 1, 1, 1'900'000},
+        {"RLE8, 40 x 30", 8, 40, 30, 60'000},
+        {"RLE4, 40 x 30", 4, 40, 30, 60'000},
+    };
+    // A walk over every pixel the runs name takes more than a second for
+    // each; a read that follows the bytes takes a few thousandths (a few
+    // hundredths under the sanitizers).
+    constexpr double kBoundSeconds = 0.25;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = rleWithRunsPastTheRow(c.bits, c.width, c.height, c.extraRuns);
+        ASSERT_LT(bytes.size(), std::size_t{4000000});
+        const double start = threadProcessorSeconds();
+        const pic::Picture p = pic::Picture::fromBytes(bytes);
+        const bmp::Bitmap b = bmp::loadBitmapBytes(bytes);
+        const double used = threadProcessorSeconds() - start;
+        EXPECT_LT(used, kBoundSeconds);
+        ASSERT_EQ(p.width(), c.width);
+        ASSERT_EQ(p.height(), c.height);
+        EXPECT_TRUE(b.picture.samePixels(p)) << "the bitmap reader reads the same";
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const int row = c.height - 1 - y;  // rows are stored bottom-up
+                ASSERT_EQ(p.pixel(x, y), static_cast<int>(kRleColours[1 + row % 2] & 0xFFFFFF)) << x << "," << y;
+            }
+    }
+}
+
+namespace {
+
+// The bytes of a PNG chunk, its check sum not computed (a chunk that claims
+// more than the file holds never reaches it).
+std::string chunkHeader(std::uint32_t length, const char* type) {
+    std::string out;
+    for (int i = 3; i >= 0; --i) out += static_cast<char>((length >> (8 * i)) & 0xFF);
+    return out + type;
+}
+
+QImage smallPicture() {
+    QImage img(13, 11, QImage::Format_ARGB32);
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 13; ++x) img.setPixel(x, y, qRgb(x * 19, y * 23, 255 - x * 9));
+    return img;
+}
+
+}  // namespace
+
+// A text chunk that declares 2^31 - 1 bytes in a file of a hundred: libpng
+// would take a buffer of that length and clear it. The chunk is skipped
+// through the bytes there are, whose end it declares beyond: before the
+// pixels it swallows them, and the file is one cut short (refused, as libpng
+// itself finds it when it reads the chunk); after the pixels nothing is read
+// of it, and the picture is shown. Either way in little memory: under a
+// limit far below two gigabytes the answer is the same, and no more than a
+// few megabytes become resident.
+TEST(PictureCosts, APngChunkDeclaringGigabytesCostsOnlyItsBytes) {
+    const QImage source = smallPicture();
+    const std::string png = testing_support::pngFile(source, {2, 8, false, false});
+    const std::string whole = pic::Picture::fromBytes(png).toBmpBytes();
+    ASSERT_FALSE(whole.empty());
+    const std::size_t afterHeader = 8 + 25;         // the signature and IHDR
+    const std::size_t beforeEnd = png.size() - 12;  // IEND
+    const std::string text = chunkHeader(0x7FFFFFFF, "tEXt") + std::string("Comment\0made by a camera", 24);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool shown;
+    } cases[] = {
+        {"before the pixels", png.substr(0, afterHeader) + text + png.substr(afterHeader), false},
+        {"after the pixels", png.substr(0, beforeEnd) + text + png.substr(beforeEnd), true},
+        {"zTXt before the pixels", png.substr(0, afterHeader) + chunkHeader(0x7FFFFFFF, "zTXt") + "Comment" +
+                                       png.substr(afterHeader), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.bytes.size(), 400u);
+        pic::Picture p;
+        pic::PictureSize declared;
+        {
+            const testing_support::MemoryLimit limit((std::size_t{64} << 20) * testing_support::kSanitizerMemoryFactor);
+            p = pic::Picture::fromBytes(c.bytes);
+            declared = pic::declaredSize(c.bytes);
+        }
+        if (c.shown) {
+            EXPECT_EQ(p.toBmpBytes(), whole);
+            EXPECT_EQ(declared.width, 13);
+            EXPECT_EQ(declared.height, 11);
+        } else {
+            EXPECT_TRUE(p.empty()) << p.width() << " x " << p.height();
+            EXPECT_EQ(declared.width, -1);
+        }
+        // With room for the gigabytes (held to a few, should a reader take them).
+        const testing_support::MemoryLimit roomy((std::size_t{3} << 30) * testing_support::kSanitizerMemoryFactor);
+        const std::size_t growth = testing_support::peakResidentGrowth([&] {
+            EXPECT_EQ(pic::Picture::fromBytes(c.bytes).empty(), !c.shown);
+            pic::declaredSize(c.bytes);
+        });
+        EXPECT_LT(growth, std::size_t{16} << 20) << growth / 1024 << " KB";
+    }
+}
+
+// A JPEG larger than the limits is read at a reduced scale, but libjpeg
+// keeps a progressive file's coefficients at full size: a small file that
+// declares 40000 x 4000 pixels (5000 x 500 at 1/8) would take a gigabyte.
+// It is refused within the memory of a picture inside the limits; a
+// baseline one is read row by row and refused where its pixels end.
+TEST(PictureCosts, AJpegReadAtAReducedScaleKeepsToTheMemoryOfThePictureLimits) {
+    QImage small(64, 32, QImage::Format_ARGB32);
+    small.fill(qRgb(200, 120, 40));
+    for (const bool progressive : {true, false}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const std::string bytes = testing_support::jpegDeclaring(
+            testing_support::jpegFile(small, {.progressive = progressive, .quality = 50}), 40000, 4000);
+        const pic::PictureSize declared = pic::declaredSize(bytes);
+        EXPECT_EQ(declared.width, 5000);
+        EXPECT_EQ(declared.height, 500);
+        const testing_support::MemoryLimit limit((std::size_t{3} << 29) * testing_support::kSanitizerMemoryFactor);
+        const std::size_t growth =
+            testing_support::peakResidentGrowth([&] { EXPECT_TRUE(pic::Picture::fromBytes(bytes).empty()); });
+        EXPECT_LT(growth, std::size_t{300} << 20) << growth / 1024 << " KB";
+    }
+}
