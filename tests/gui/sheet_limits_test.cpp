@@ -84,17 +84,18 @@ TEST_F(SheetLimits, AConversionThatCrawlsIsEndedAtItsClockLimitAndSaysSo) {
 }
 
 // A small workbook, read by the real LibreOffice on one processor that six
-// programs computing without end share with it: LibreOffice needs some two
-// seconds of processor time here and gets a seventh of the processor, so the
-// player waits some fifteen seconds. Under a limit of eight seconds of
-// processor time it loads, with room for a slower machine; eight seconds of
-// the clock refused it.
+// programs computing without end share with it: LibreOffice needs some two to
+// seven seconds of processor time (more where the machine's other processors
+// are busy too) and gets a seventh of the processor, so the player waits some
+// fifteen to fifty seconds. Under the game's own limit of processor time it
+// loads, with room for a slower machine, where that many seconds of the clock
+// could refuse it.
 TEST_F(SheetLimits, AWorkbookLoadsOnAMachineBusyWithOtherPrograms) {
     using testing_support::WorkbookCell;
     dir.write("small.xls", testing_support::xlsWorkbook({{{WorkbookCell{0, 0, "关卡数据"}, WorkbookCell{0, 7, "创建时间"},
                                                            WorkbookCell{1, 0, "#####|#@$.#|#####"}, WorkbookCell{1, 6, "T1"}},
                                                           {{2, 8}}}}));
-    sheet::setConversionProcessorTimeLimit(8000);
+    sheet::setConversionProcessorTimeLimit(sheet::kConversionProcessorMs);
     std::vector<std::vector<std::string>> grid;
     withImportWindow([&] {
         const testing_support::BusyProcessor busy(6);
