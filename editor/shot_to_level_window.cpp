@@ -8,6 +8,7 @@
 #include "editor/editor_state.h"
 #include "editor/screen_capture_window.h"
 #include "editor/shot_recognition.h"
+#include "platform/canvas.h"
 #include "platform/canvas_control.h"
 #include "platform/capture.h"
 #include "platform/clipboard.h"
@@ -183,7 +184,9 @@ pic::Picture screenToCutFrom() {
     const std::string path =
         ui::openFileDialog(gbk("打开关卡图片"), gbk("图片文件|*.bmp;*.png;*.jpg;*.jpeg;*.gif|所有文件|*.*"));
     if (path.empty()) return {};
-    pic::Picture p = pic::Picture::fromBytes(files::readBytes(path).value_or(std::string()));
+    // No picture within the limits needs a larger file: one is refused unread.
+    const auto bytes = files::readBytesWithin(path, static_cast<std::size_t>(pic::kMaxBmpFileBytes));
+    pic::Picture p = pic::Picture::fromBytes(bytes.value_or(std::string()));
     if (p.empty()) ui::messageBox(gbk("无法读取图片文件:") + files::displayPath(path), gbk("截取屏幕"), ui::Icon::Error);
     return p;
 }

@@ -9,8 +9,8 @@
 // here (libjpeg's warning, the GIF's blocks, the icon's directory) and refused.
 // What a file declares costs only what its bytes hold: libpng skips every
 // chunk the picture does not need (a text chunk may declare two gigabytes),
-// and libjpeg saves no marker and keeps at most the coefficients of the
-// largest picture read at full size.
+// and libjpeg saves no marker, keeps at most the coefficients of the
+// largest picture read at full size and reads at most a thousand scans.
 #include <QBuffer>
 #include <QImageReader>
 
@@ -147,14 +147,30 @@ void jpegMessage(j_common_ptr cinfo, int level) {
     if (code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC) err->pixelsShort = true;
 }
 
+// A progressive file may hold any number of scans, and libjpeg reads each
+// over every block of the picture: a scan of an empty band is a few bytes
+// and a pass over the whole picture, so fifty thousand of them cost minutes.
+// Encoders write about ten, a script of scans a few dozen; a file of more
+// than this many is refused as one that cannot be read.
+constexpr int kMaxJpegScans = 1000;
+
+// libjpeg asks its progress monitor before each row of blocks it reads, and
+// counts the scans it has begun.
+void jpegProgress(j_common_ptr cinfo) {
+    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans)
+        jpegFail(cinfo);
+}
+
 struct JpegReader {
     const std::string& bytes;
     jpeg_decompress_struct cinfo{};
     JpegError err{};
+    jpeg_progress_mgr progress{};
     explicit JpegReader(const std::string& b) : bytes(b) {
         cinfo.err = jpeg_std_error(&err.mgr);
         err.mgr.error_exit = jpegFail;
         err.mgr.emit_message = jpegMessage;
+        progress.progress_monitor = jpegProgress;
     }
     ~JpegReader() { jpeg_destroy_decompress(&cinfo); }
 };
@@ -266,6 +282,7 @@ bool readJpeg(JpegReader& r, PictureSize& size, QImage* out) {
     if (setjmp(r.err.jump)) return false;
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = kJpegMemoryBytes;
+    cinfo.progress = &r.progress;
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(r.bytes.data()), static_cast<unsigned long>(r.bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
     const int orientation = jpegOrientation(r.bytes);

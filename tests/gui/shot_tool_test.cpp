@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -39,6 +40,8 @@
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
+#include "support/memory_limit.h"
+#include "support/sanitizers.h"
 
 using testing_support::GameTest;
 using testing_support::waitMs;
@@ -544,12 +547,21 @@ TEST_F(ShotTool, ConfirmsDragsTakesBackUndoesAndCopiesTheMap) {
     });
 }
 
+namespace {
+
+// A PNG of 120 x 90 pixels of one colour, 0x4080C0.
+std::string levelPicturePng() {
+    pic::Canvas picture(120, 90);
+    picture.setBackColour(0x4080C0);
+    picture.clear();
+    return picture.picture().toPngBytes();
+}
+
+}  // namespace
+
 TEST_F(ShotTool, WithoutAScreenGrabAPictureFileCanBeCutInstead) {
     capture::setGrabHook([] { return pic::Picture(); });
-    pic::Canvas file(120, 90);
-    file.setBackColour(0x4080C0);
-    file.clear();
-    dir.write("level.png", file.picture().toPngBytes());
+    dir.write("level.png", levelPicturePng());
     withTool([&](QWidget* tool) {
         dialogs.answers.push_back(ui::Answer::No);
         click(tool, "按钮2");
@@ -571,6 +583,35 @@ TEST_F(ShotTool, WithoutAScreenGrabAPictureFileCanBeCutInstead) {
         EXPECT_EQ(b.width, 49);
         EXPECT_EQ(b.height, 29);
         EXPECT_EQ(b.pixel(20, 20), 0x4080C0);
+    });
+}
+
+// The picture file is read only when it is no larger than the largest
+// picture file the picture limits allow. A larger one is refused with the
+// message of a file that cannot be read, before any of it is read: here a
+// small picture followed by 2 GB of nothing (a sparse file, which costs the
+// disk nothing), chosen in a process held to far less memory than its size.
+TEST_F(ShotTool, APictureFileLargerThanAnyPictureIsRefusedUnread) {
+    capture::setGrabHook([] { return pic::Picture(); });
+    dir.write("huge.png", levelPicturePng());
+    constexpr std::uintmax_t kFileBytes = std::uintmax_t{2} << 30;
+    ASSERT_GT(kFileBytes, static_cast<std::uintmax_t>(pic::kMaxBmpFileBytes));
+    std::filesystem::resize_file(std::filesystem::path(dir.native()) / "huge.png", kFileBytes);
+    // Room for the tool's own work, far less than the file would take.
+    constexpr std::size_t kMemoryHeadroom = std::size_t{200} << 20;
+    withTool([&](QWidget* tool) {
+        dialogs.answers.push_back(ui::Answer::Yes);
+        dialogs.fileChoices.push_back(dir.gamePath("huge.png"));
+        {
+            const testing_support::MemoryLimit limit(kMemoryHeadroom * testing_support::kSanitizerMemoryFactor);
+            click(tool, "按钮2");
+        }
+        EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{
+                                       "无法截取屏幕图像(当前桌面不允许截屏)。\r\n是否打开一个图片文件作为关卡源图？",
+                                       "无法读取图片文件:" + u8(files::displayPath(dir.gamePath("huge.png")))}));
+        EXPECT_EQ(G().editor.shotState, 1) << "the tool goes on without a picture";
+        EXPECT_TRUE(G().editor.shotSourceImage.empty());
+        EXPECT_EQ(shownTopLevel("ScreenCaptureWindow"), nullptr);
     });
 }
 

@@ -202,3 +202,52 @@ TEST(PictureCosts, AJpegReadAtAReducedScaleKeepsToTheMemoryOfThePictureLimits) {
         EXPECT_LT(growth, std::size_t{300} << 20) << growth / 1024 << " KB";
     }
 }
+
+// A progressive JPEG may hold any number of scans, and libjpeg reads each
+// one over every block of the picture: the first scan of an AC band that
+// flat blocks leave empty is a few bytes, and a pass over the whole picture.
+// Fifty thousand of them over a picture of 2048 x 1024, some 700 KB, took
+// several seconds of processor time, minutes over a picture within the
+// limits. The reader reads no more than a thousand scans (encoders write a
+// dozen, a script of scans a few dozen) and refuses a file of more as one it
+// cannot read; a file of a hundred scans is still shown, as it was before
+// its scan was repeated.
+TEST(PictureCosts, AProgressiveJpegOfThousandsOfScansIsRefusedAfterAThousand) {
+    constexpr int kWidth = 2048, kHeight = 1024;
+    // Each block of 8 x 8 pixels one grey: its AC coefficients are all 0.
+    const auto blockGrey = [](int x, int y) {
+        const int v = (x / 8 * 7 + y / 8 * 13) % 256;
+        return qRgb(v, v, v);
+    };
+    const std::string jpeg = testing_support::jpegFile(
+        kWidth, kHeight, blockGrey, {.space = testing_support::JpegLayout::Grey, .progressive = true, .quality = 90});
+    const pic::Picture original = pic::Picture::fromBytes(jpeg);
+    ASSERT_EQ(original.width(), kWidth);
+    // libjpeg writes a grey picture in six scans; its second is the first
+    // of the AC band 1 to 5.
+    constexpr int kScansWritten = 6, kAcScan = 1;
+    const struct {
+        const char* name;
+        int scans;
+        bool shown;
+    } cases[] = {
+        {"a hundred scans", 100, true},
+        {"fifty thousand scans", 50'000, false},
+    };
+    // A thousand passes over the picture take some 0.15 s (libjpeg is no
+    // slower under the sanitizers); fifty thousand take fifty times that.
+    constexpr double kBoundSeconds = 1.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = testing_support::jpegRepeatingScan(jpeg, kAcScan, c.scans - kScansWritten);
+        ASSERT_LT(bytes.size(), std::size_t{1} << 20);
+        const double start = threadProcessorSeconds();
+        const pic::Picture p = pic::Picture::fromBytes(bytes);
+        const double used = threadProcessorSeconds() - start;
+        EXPECT_LT(used, kBoundSeconds);
+        if (c.shown)
+            EXPECT_TRUE(p.samePixels(original));
+        else
+            EXPECT_TRUE(p.empty()) << p.width() << " x " << p.height();
+    }
+}

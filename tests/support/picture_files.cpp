@@ -473,6 +473,33 @@ std::string jpegDeclaring(std::string jpeg, int width, int height) {
     throw std::invalid_argument("no start of frame in the JPEG");
 }
 
+std::string jpegRepeatingScan(const std::string& jpeg, int scan, int copies) {
+    const auto byte = [&jpeg](std::size_t i) { return static_cast<unsigned char>(jpeg[i]); };
+    int seen = 0;
+    for (std::size_t at = 2; at + 4 <= jpeg.size();) {
+        const unsigned marker = byte(at + 1);
+        const std::size_t length = static_cast<std::size_t>(byte(at + 2) << 8 | byte(at + 3));
+        if (marker != 0xDA) {
+            at += 2 + length;
+            continue;
+        }
+        // The coded data ends at the first marker that is neither a stuffed
+        // zero nor a restart mark.
+        std::size_t end = at + 2 + length;
+        while (end + 1 < jpeg.size() && !(byte(end) == 0xFF && byte(end + 1) != 0 && (byte(end + 1) < 0xD0 || byte(end + 1) > 0xD7)))
+            ++end;
+        if (seen++ == scan) {
+            const std::string once = jpeg.substr(at, end - at);
+            std::string out = jpeg.substr(0, end);
+            out.reserve(jpeg.size() + once.size() * static_cast<std::size_t>(copies));
+            for (int i = 0; i < copies; ++i) out += once;
+            return out + jpeg.substr(end);
+        }
+        at = end;
+    }
+    throw std::invalid_argument("the JPEG has no such scan");
+}
+
 std::string gifFile(const QImage& source, const GifLayout& l) {
     const QImage img = argb(source);
     std::vector<GifColorType> colours;

@@ -78,6 +78,13 @@ std::string jpegFile(int width, int height, const std::function<QRgb(int x, int 
 // The JPEG with its start-of-frame segment declaring this size, its pixels
 // those of the size it had: what a header alone can ask for.
 std::string jpegDeclaring(std::string jpeg, int width, int height);
+// The JPEG with its scan `scan` (counted from 0: its start-of-scan segment
+// and the coded data after it) followed by `copies` copies of itself. A
+// progressive file's first scan of an AC band repeated reads again as it
+// read the first time (libjpeg warns of a bogus progression, and shows it):
+// a file of thousands of scans, each read over every block of the picture,
+// and, for blocks without AC coefficients, each a few bytes long.
+std::string jpegRepeatingScan(const std::string& jpeg, int scan, int copies);
 // The Exif block of an APP1 segment ("Exif\0\0" and the TIFF header and
 // first directory after it) with the layout's orientation.
 std::string exifBlock(const JpegLayout& layout);
