@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 namespace files {
 namespace {
 std::string g_runDir;
+bool g_runDirNamed = true;
 
 // Every byte to the descriptor, a write cut short or interrupted resumed.
 bool writeAll(int fd, const std::string& bytes) {
@@ -74,12 +75,15 @@ pid_t writerOfTemporary(const std::string& name) {
 
 const std::string& runDir() { return g_runDir; }
 
+bool runDirNamed() { return g_runDirNamed; }
+
 void setRunDirNative(const std::string& nativePath) {
     std::error_code ec;
     fs::path p = fs::absolute(fs::path(nativePath), ec);
     std::string s = p.lexically_normal().string();
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     g_runDir = fromNative(s);
+    g_runDirNamed = isNameable(s);
 }
 
 void initRunDir(const char* argv0) {
@@ -106,13 +110,17 @@ std::string toNative(const std::string& gamePath) {
     return s;
 }
 
-std::string displayPath(const std::string& gamePath) { return cp::utf8ToGbk(toNative(gamePath)); }
+std::string displayPath(const std::string& gamePath) { return cp::utf8ToGb18030(toNative(gamePath)); }
 
 std::string fromNative(const std::string& nativePath) {
-    std::string s = cp::utf8ToGbk(nativePath);
+    std::string s = cp::utf8ToGb18030(nativePath);
     for (char& c : s)
         if (c == '/') c = '\\';
     return s;
+}
+
+bool isNameable(const std::string& nativePath) {
+    return cp::isUtf8(nativePath) && nativePath.find('\\') == std::string::npos;
 }
 
 bool fileExists(const std::string& gamePath) {
@@ -425,17 +433,31 @@ bool copyFile(const std::string& from, const std::string& to) {
 std::vector<std::string> listDirectory(const std::string& gamePath) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(toNative(gamePath), ec)) names.push_back(cp::utf8ToGbk(e.path().filename().string()));
+    for (const auto& e : fs::directory_iterator(toNative(gamePath), ec))
+        names.push_back(cp::utf8ToGb18030(e.path().filename().string()));
     return names;
 }
 
+namespace {
+
+// Where the last separator stands, character by character: the second byte
+// of a two-byte character may be the byte of "\" (0x5C, as in "衆").
+std::size_t lastSeparator(const std::string& gamePath) {
+    std::size_t last = std::string::npos;
+    for (std::size_t i = 0; i < gamePath.size(); i += cp::gb18030CharLength(gamePath, i))
+        if (gamePath[i] == '\\' || gamePath[i] == '/') last = i;
+    return last;
+}
+
+}  // namespace
+
 std::string fileNameOf(const std::string& gamePath) {
-    std::size_t p = gamePath.find_last_of("\\/");
+    const std::size_t p = lastSeparator(gamePath);
     return p == std::string::npos ? gamePath : gamePath.substr(p + 1);
 }
 
 std::string folderOf(const std::string& gamePath) {
-    std::size_t p = gamePath.find_last_of("\\/");
+    const std::size_t p = lastSeparator(gamePath);
     return p == std::string::npos ? std::string() : gamePath.substr(0, p);
 }
 
