@@ -1,6 +1,7 @@
 // The game where the player keeps it and with the files the player has,
 // whatever their names: a run directory and files named in characters GBK
-// lacks work through every door and come back at the next start, and a name
+// lacks work through every door and come back at the next start; a path the
+// settings file cannot give back whole is refused before it is used; a name
 // that is no UTF-8 is said to be unreadable.
 #include <gtest/gtest.h>
 
@@ -203,6 +204,64 @@ TEST_F(PathCharacters, LevelsAndSkinsOfAnyNameOpenByDropAndByDialog) {
         EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().front();
         EXPECT_EQ(settingValue("skin"), path("skins/" + name));
     }
+}
+
+// A skin or a background in a folder "a=b": the settings file would give
+// the path back only up to its second "=", so the next start would lose it
+// without a word. It is refused before it is used, with a message that
+// names the "=", and the next start has what the player had. A level file
+// of such a name opens, and the resume file gives it back whole.
+TEST_F(PathCharacters, APathTheSettingsFileCannotGiveBackIsRefusedBeforeItIsUsed) {
+    useRunDir("run");
+    const std::string blue = bmpBytes(96, 96, QColor(40, 90, 160));
+    const std::string red = bmpBytes(40, 30, QColor(200, 30, 30));
+    write("skin/blue.bmp", blue);
+    write("a=b/skin.bmp", bmpBytes(128, 128, QColor(10, 200, 10)));
+    write("back/red.jpg", red);
+    write("a=b/back.jpg", bmpBytes(40, 30, QColor(10, 200, 10)));
+    write("a=b/levels.xsb", kCorridors);
+    start();
+    choose(path("skin/blue.bmp"), kChooseSkin);
+    choose(path("back/red.jpg"), kChooseBackground);
+    ASSERT_TRUE(dialogs.boxes.empty()) << dialogs.texts().front();
+    const std::string settings = read("qvtxz.ski");
+
+    struct Door {
+        const char* what;
+        std::function<void()> use;
+    };
+    const Door doors[] = {
+        {"skin chosen", [&] { choose(path("a=b/skin.bmp"), kChooseSkin); }},
+        {"skin dropped", [&] { dropNatives({native("a=b/skin.bmp")}); }},
+        {"background chosen with Ctrl+B",
+         [&] {
+             dialogs.fileChoices.push_back(path("a=b/back.jpg"));
+             pressKey(area, Qt::Key_B, Qt::ControlModifier, 56);
+         }},
+    };
+    for (const Door& door : doors) {
+        SCOPED_TRACE(door.what);
+        dialogs.boxes.clear();
+        door.use();
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_NE(dialogs.texts()[0].find("“=”"), std::string::npos) << dialogs.texts()[0];
+        EXPECT_EQ(dialogs.titles()[0], "设置未保存");
+        EXPECT_EQ(read("qvtxz.ski"), settings);
+        EXPECT_EQ(G().display.skinPath, path("skin/blue.bmp"));
+        EXPECT_EQ(G().app.backgroundPicture, red);
+    }
+
+    dialogs.boxes.clear();
+    dropNatives({native("a=b/levels.xsb")});
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().front();
+    pressKey(area, Qt::Key_Right);
+    restartGame();
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().front();
+    EXPECT_EQ(G().display.skinPath, path("skin/blue.bmp"));
+    EXPECT_EQ(G().app.backgroundPicture, red);
+    EXPECT_EQ(G().app.collectionPath, path("a=b/levels.xsb"));
+    ASSERT_TRUE(playToEnd());
+    EXPECT_EQ(G().play.moveCount, 1);
 }
 
 // A name whose bytes are no UTF-8 names no character: the player is told
