@@ -135,18 +135,36 @@ bool dirExists(const std::string& gamePath) {
 
 namespace {
 
+// The file opened for reading, when it is a regular file, and its status;
+// -1 for anything else. The open itself never waits: a FIFO without a
+// writer would hold it for ever, and a device may too. Only a regular file
+// is read then, in blocking reads.
+int openRegularFile(const std::string& gamePath, struct stat& st) {
+    if (gamePath.empty()) return -1;
+    const int fd = ::open(toNative(gamePath).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int flags = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fcntl(fd, F_GETFL) : -1;
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+
 // The whole file in one read of the size it has; a file that grew meanwhile
-// is read on to its end, one that shrank ends where it ends. room(n) gives
-// space for n bytes, keeping those already read. The number of bytes read,
-// or nothing for a missing file, a folder or a failed read.
+// is read on to its end (at most maxBytes), one that shrank ends where it
+// ends. room(n) gives space for n bytes, keeping those already read. The
+// number of bytes read, or nothing for a file that is missing, no regular
+// file, larger than refuseAbove before a byte is read, or failed to read.
 template <typename Room>
-std::optional<std::size_t> readWhole(const std::string& gamePath, Room&& room,
-                                     std::size_t maxBytes = std::numeric_limits<std::size_t>::max()) {
-    if (gamePath.empty()) return std::nullopt;
-    const int fd = ::open(toNative(gamePath).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+std::optional<std::size_t> readWhole(const std::string& gamePath, Room&& room, std::size_t maxBytes = kNoLimit,
+                                     std::size_t refuseAbove = kNoLimit) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int fd = openRegularFile(gamePath, st);
+    if (fd < 0) return std::nullopt;
+    if (static_cast<std::uintmax_t>(st.st_size) > refuseAbove) {
         ::close(fd);
         return std::nullopt;
     }
@@ -177,11 +195,9 @@ std::optional<std::size_t> readWhole(const std::string& gamePath, Room&& room,
 
 }  // namespace
 
-std::optional<std::string> readBytes(const std::string& gamePath) {
-    return readBytes(gamePath, std::numeric_limits<std::size_t>::max());
-}
+namespace {
 
-std::optional<std::string> readBytes(const std::string& gamePath, std::size_t maxBytes) {
+std::optional<std::string> readString(const std::string& gamePath, std::size_t maxBytes, std::size_t refuseAbove) {
     std::string data;
     const auto got = readWhole(
         gamePath,
@@ -189,20 +205,23 @@ std::optional<std::string> readBytes(const std::string& gamePath, std::size_t ma
             data.resize(n);
             return data.data();
         },
-        maxBytes);
+        maxBytes, refuseAbove);
     if (!got) return std::nullopt;
     data.resize(*got);
     return data;
 }
 
+}  // namespace
+
+std::optional<std::string> readBytes(const std::string& gamePath) { return readString(gamePath, kNoLimit, kNoLimit); }
+
+std::optional<std::string> readBytes(const std::string& gamePath, std::size_t maxBytes) {
+    return readString(gamePath, maxBytes, kNoLimit);
+}
+
 std::optional<std::string> readBytesWithin(const std::string& gamePath, std::size_t maxBytes) {
-    std::error_code ec;
-    if (gamePath.empty()) return std::nullopt;
-    const fs::path path = toNative(gamePath);
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec || size > maxBytes) return std::nullopt;
-    std::optional<std::string> bytes = readBytes(gamePath, maxBytes + 1);
+    const std::size_t readLimit = maxBytes == kNoLimit ? kNoLimit : maxBytes + 1;
+    std::optional<std::string> bytes = readString(gamePath, readLimit, maxBytes);
     if (bytes && bytes->size() > maxBytes) return std::nullopt;
     return bytes;
 }
@@ -415,7 +434,8 @@ bool appendBytes(const std::string& gamePath, const std::string& bytes) {
 }
 
 int lastByteOf(const std::string& gamePath) {
-    const int fd = ::open(toNative(gamePath).c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    const int fd = openRegularFile(gamePath, st);
     if (fd < 0) return -1;
     unsigned char c = 0;
     const off_t size = ::lseek(fd, 0, SEEK_END);

@@ -36,6 +36,8 @@ bool isNameable(const std::string& nativePath);
 
 bool fileExists(const std::string& gamePath);
 bool dirExists(const std::string& gamePath);
+// The readers below read regular files only: a FIFO, a device or a folder
+// gives nothing at once, without a byte read or a wait.
 // The whole file in one sized read; nothing for a missing file or a folder.
 std::optional<std::string> readBytes(const std::string& gamePath);
 // The file's first maxBytes bytes (all of a shorter file), in one sized read.

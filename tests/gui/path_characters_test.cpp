@@ -2,7 +2,8 @@
 // whatever their names: a run directory and files named in characters GBK
 // lacks work through every door and come back at the next start; a path the
 // settings file cannot give back whole is refused before it is used; a name
-// that is no UTF-8 is said to be unreadable.
+// that is no UTF-8 is said to be unreadable; and a FIFO is refused at once at
+// every door, never waited on.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -33,6 +34,7 @@
 #include "platform/runtime.h"
 #include "root/globals.h"
 #include "support/game_fixture.h"
+#include "support/hang_guard.h"
 #include "support/input.h"
 #include "sheet_import_fixture.h"
 
@@ -262,6 +264,85 @@ TEST_F(PathCharacters, APathTheSettingsFileCannotGiveBackIsRefusedBeforeItIsUsed
     EXPECT_EQ(G().app.collectionPath, path("a=b/levels.xsb"));
     ASSERT_TRUE(playToEnd());
     EXPECT_EQ(G().play.moveCount, 1);
+}
+
+// A FIFO where the player names a file: every door refuses it at once, with
+// the message it gives for a file that cannot be read, and nothing waits for
+// a writer that never comes.
+TEST_F(PathCharacters, AFifoIsRefusedAtOnceAtEveryDoor) {
+    useRunDir("run");
+    for (const char* name : {"pipe.xls", "pipe.xsb", "pipe.box", "back/pipe.jpg", "pipe.bmp", "pipe.png"}) fifo(name);
+    start();
+    struct Door {
+        const char* what;
+        std::function<void()> use;
+        const char* message;
+    };
+    const Door doors[] = {
+        {"the workbook import window",
+         [&] {
+             withImportWindow([&] {
+                 dialogs.fileChoices.push_back(path("pipe.xls"));
+                 click("按钮1");
+                 EXPECT_EQ(G().convert.sheetLoaded, 0);
+             });
+         },
+         "无法读取此表格文件："},
+        {"a level file dropped", [&] { dropNatives({native("pipe.xsb")}); }, "很抱歉，我找不到关卡"},
+        {"a level file chosen", [&] { choose(path("pipe.xsb"), kOpenLevels); }, "很抱歉，我找不到关卡"},
+        {"a level file to convert", [&] { choose(path("pipe.box"), "BOX文件转XSB文件"); }, "无法读取文件："},
+        {"a background chosen", [&] { choose(path("back/pipe.jpg"), kChooseBackground); },
+         "请使用BMP或JPG格式文件作为背景"},
+        {"a skin dropped", [&] { dropNatives({native("pipe.bmp")}); }, "载入非标准皮肤"},
+        {"a picture for the shot tool",
+         [&] {
+             capture::setGrabHook([] { return pic::Picture(); });
+             dialogs.answers.push_back(ui::Answer::Yes);
+             dialogs.fileChoices.push_back(path("pipe.png"));
+             EXPECT_TRUE(testing_support::whileModalOpen(
+                 [] { triggerMenuItem("关卡截图转换XSB文件辅助小工具"); }, [](QWidget* w) {
+                     auto* b = w->findChild<QAbstractButton*>(QString::fromUtf8("按钮2"));
+                     ASSERT_NE(b, nullptr);
+                     QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(6, b->height() / 2));
+                 }));
+             capture::setGrabHook(nullptr);
+         },
+         "无法读取图片文件"},
+    };
+    for (const Door& door : doors) {
+        SCOPED_TRACE(door.what);
+        dialogs.boxes.clear();
+        {
+            const testing_support::HangGuard guard(door.what);
+            door.use();
+        }
+        bool said = false;
+        for (const std::string& text : dialogs.texts()) said = said || text.find(door.message) != std::string::npos;
+        EXPECT_TRUE(said) << (dialogs.texts().empty() ? std::string("no message") : dialogs.texts().back());
+    }
+    EXPECT_EQ(G().app.collectionFileName, "qv.txz");
+    EXPECT_EQ(G().display.skinPath, files::runDir() + "\\qv.bmp");
+}
+
+// The stored skin and background are FIFOs at the next start: the start
+// does not wait on them and takes the run directory's own files.
+TEST_F(PathCharacters, AStoredSkinOrBackgroundThatIsAFifoIsPassedOverAtStart) {
+    useRunDir("run");
+    fifo("skin.bmp");
+    fifo("back.jpg");
+    std::string settings = defaultSettingsText();
+    for (const auto& [key, name] : {std::pair{"skin=", "skin.bmp"}, std::pair{"back=", "back.jpg"}}) {
+        const std::size_t at = settings.find(key);
+        settings.replace(at, settings.find("\r\n", at) - at, key + path(name));
+    }
+    write("qvtxz.ski", settings);
+    {
+        const testing_support::HangGuard guard("the start");
+        start();
+    }
+    EXPECT_EQ(G().display.skinPath, files::runDir() + "\\qv.bmp");
+    EXPECT_EQ(G().app.backgroundPicture, read("bj.jpg"));
+    EXPECT_EQ(read("qvtxz.ski"), settings);
 }
 
 // A name whose bytes are no UTF-8 names no character: the player is told

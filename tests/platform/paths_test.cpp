@@ -1,10 +1,12 @@
 // Paths in every character a Linux name holds: a game path keeps the names of
 // the disk exactly (GBK where GBK has the character, GB18030's four bytes
 // where it has not), while every GBK text the game already holds reads as
-// before.
+// before. And only regular files are read: a FIFO, a device or a folder is
+// refused at once.
 #include <gtest/gtest.h>
 
 #include <iconv.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "support/game_fixture.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -138,4 +141,40 @@ TEST(Files, ARunDirectoryNoGamePathNamesIsKnownAsSuch) {
     }
     files::setRunDirNative(outer.native());
     EXPECT_TRUE(files::runDirNamed());
+}
+
+// Every reader of the game opens a FIFO without a writer, a device and a
+// folder without waiting and reads nothing from them; a regular file, and a
+// link to one, still read.
+TEST(Files, OnlyRegularFilesAreReadAndNothingElseIsWaitedFor) {
+    testing_support::TempRunDir dir;
+    dir.write("level.xsb", "#####");
+    ASSERT_EQ(::mkfifo((dir.native() + "/pipe.xsb").c_str(), 0600), 0);
+    fs::create_directories(dir.native() + "/folder.xsb");
+    fs::create_symlink(dir.native() + "/pipe.xsb", dir.native() + "/link-to-pipe.xsb");
+    fs::create_symlink(dir.native() + "/level.xsb", dir.native() + "/link-to-level.xsb");
+    struct Reader {
+        const char* name;
+        bool (*reads)(const std::string& path);
+    };
+    const Reader readers[] = {
+        {"readBytes", [](const std::string& p) { return files::readBytes(p).has_value(); }},
+        {"readBytes of a first part", [](const std::string& p) { return files::readBytes(p, 3).has_value(); }},
+        {"readBytesWithin", [](const std::string& p) { return files::readBytesWithin(p, 100).has_value(); }},
+        {"readFileBytes", [](const std::string& p) { return files::readFileBytes(p).has_value(); }},
+        {"lastByteOf", [](const std::string& p) { return files::lastByteOf(p) >= 0; }},
+    };
+    const std::pair<std::string, bool> targets[] = {
+        {dir.gamePath("pipe.xsb"), false},      {dir.gamePath("link-to-pipe.xsb"), false},
+        {files::fromNative("/dev/zero"), false}, {files::fromNative("/dev/null"), false},
+        {dir.gamePath("folder.xsb"), false},    {dir.gamePath("level.xsb"), true},
+        {dir.gamePath("link-to-level.xsb"), true},
+    };
+    for (const Reader& r : readers)
+        for (const auto& [path, regular] : targets) {
+            const std::string what = std::string(r.name) + " of " + files::toNative(path);
+            SCOPED_TRACE(what);
+            const testing_support::HangGuard guard(what.c_str());
+            EXPECT_EQ(r.reads(path), regular);
+        }
 }
