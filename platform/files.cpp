@@ -135,16 +135,17 @@ bool dirExists(const std::string& gamePath) {
 
 namespace {
 
-// The file opened for reading, when it is a regular file, and its status;
-// -1 for anything else. The open itself never waits: a FIFO without a
-// writer would hold it for ever, and a device may too. Only a regular file
-// is read then, in blocking reads.
-int openRegularFile(const std::string& gamePath, struct stat& st) {
+// The file opened (flags as for open; a file created gets mode 0644), when
+// it is a regular file, and its status; -1 for anything else. The open
+// itself never waits: a FIFO without a writer (or a reader) would hold it
+// for ever, and a device may too. Only a regular file is read or written
+// then, in blocking calls.
+int openRegularFile(const std::string& gamePath, int flags, struct stat& st) {
     if (gamePath.empty()) return -1;
-    const int fd = ::open(toNative(gamePath).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(toNative(gamePath).c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0) return -1;
-    const int flags = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fcntl(fd, F_GETFL) : -1;
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int status = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fcntl(fd, F_GETFL) : -1;
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return -1;
     }
@@ -162,7 +163,7 @@ template <typename Room>
 std::optional<std::size_t> readWhole(const std::string& gamePath, Room&& room, std::size_t maxBytes = kNoLimit,
                                      std::size_t refuseAbove = kNoLimit) {
     struct stat st {};
-    const int fd = openRegularFile(gamePath, st);
+    const int fd = openRegularFile(gamePath, O_RDONLY, st);
     if (fd < 0) return std::nullopt;
     if (static_cast<std::uintmax_t>(st.st_size) > refuseAbove) {
         ::close(fd);
@@ -424,7 +425,8 @@ bool AppendLog::create(const std::string& gamePath) {
 bool AppendLog::append(const std::string& bytes) { return isOpen() && appendBytesWhole(path_, bytes); }
 
 bool appendBytes(const std::string& gamePath, const std::string& bytes) {
-    const int fd = ::open(toNative(gamePath).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    struct stat st {};
+    const int fd = openRegularFile(gamePath, O_WRONLY | O_CREAT | O_APPEND, st);
     if (fd < 0) return false;
     const off_t before = ::lseek(fd, 0, SEEK_END);
     bool ok = before >= 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
@@ -435,7 +437,7 @@ bool appendBytes(const std::string& gamePath, const std::string& bytes) {
 
 int lastByteOf(const std::string& gamePath) {
     struct stat st {};
-    const int fd = openRegularFile(gamePath, st);
+    const int fd = openRegularFile(gamePath, O_RDONLY, st);
     if (fd < 0) return -1;
     unsigned char c = 0;
     const off_t size = ::lseek(fd, 0, SEEK_END);

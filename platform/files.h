@@ -104,7 +104,8 @@ int removeLeftoverTemporaries();
 bool removeFile(const std::string& gamePath);
 // Adds the bytes at the end of the file (created when missing), flushed to
 // the disk; false when they could not all be written, and then the file
-// keeps what it had.
+// keeps what it had. Only a regular file is written: anything else (a FIFO)
+// fails at once.
 bool appendBytes(const std::string& gamePath, const std::string& bytes);
 // The file's last byte, -1 for an empty or unreadable file.
 int lastByteOf(const std::string& gamePath);

@@ -271,7 +271,8 @@ TEST_F(PathCharacters, APathTheSettingsFileCannotGiveBackIsRefusedBeforeItIsUsed
 // a writer that never comes.
 TEST_F(PathCharacters, AFifoIsRefusedAtOnceAtEveryDoor) {
     useRunDir("run");
-    for (const char* name : {"pipe.xls", "pipe.xsb", "pipe.box", "back/pipe.jpg", "pipe.bmp", "pipe.png"}) fifo(name);
+    for (const char* name : {"pipe.xls", "pipe.xsb", "pipe.box", "back/pipe.jpg", "pipe.bmp", "pipe.png", "edited.xsb"})
+        fifo(name);
     start();
     struct Door {
         const char* what;
@@ -308,6 +309,12 @@ TEST_F(PathCharacters, AFifoIsRefusedAtOnceAtEveryDoor) {
              capture::setGrabHook(nullptr);
          },
          "无法读取图片文件"},
+        {"the edited level's file",
+         [&] {
+             pressKey(area, Qt::Key_F4);
+             choose(path("edited.xsb"), "保存编辑的关卡");
+         },
+         "无法写入文件："},
     };
     for (const Door& door : doors) {
         SCOPED_TRACE(door.what);

@@ -145,7 +145,7 @@ TEST(Files, ARunDirectoryNoGamePathNamesIsKnownAsSuch) {
 
 // Every reader of the game opens a FIFO without a writer, a device and a
 // folder without waiting and reads nothing from them; a regular file, and a
-// link to one, still read.
+// link to one, still read. An append to a FIFO fails as at once.
 TEST(Files, OnlyRegularFilesAreReadAndNothingElseIsWaitedFor) {
     testing_support::TempRunDir dir;
     dir.write("level.xsb", "#####");
@@ -163,6 +163,7 @@ TEST(Files, OnlyRegularFilesAreReadAndNothingElseIsWaitedFor) {
         {"readBytesWithin", [](const std::string& p) { return files::readBytesWithin(p, 100).has_value(); }},
         {"readFileBytes", [](const std::string& p) { return files::readFileBytes(p).has_value(); }},
         {"lastByteOf", [](const std::string& p) { return files::lastByteOf(p) >= 0; }},
+        {"appendBytes", [](const std::string& p) { return files::appendBytes(p, ""); }},
     };
     const std::pair<std::string, bool> targets[] = {
         {dir.gamePath("pipe.xsb"), false},      {dir.gamePath("link-to-pipe.xsb"), false},
