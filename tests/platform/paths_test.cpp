@@ -145,7 +145,7 @@ TEST(Files, ARunDirectoryNoGamePathNamesIsKnownAsSuch) {
 
 // Every reader of the game opens a FIFO without a writer, a device and a
 // folder without waiting and reads nothing from them; a regular file, and a
-// link to one, still read. An append to a FIFO fails as at once.
+// link to one, still read. An append to a FIFO fails at once.
 TEST(Files, OnlyRegularFilesAreReadAndNothingElseIsWaitedFor) {
     testing_support::TempRunDir dir;
     dir.write("level.xsb", "#####");
