@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/presenters.h"
 #include "app/progress.h"
+#include "app/settings.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ui.h"
@@ -40,11 +41,19 @@ CollectionRead readCollectionFile(const std::string& path, bool keepExtraLines, 
 
 bool openCollection(const std::string& path, bool quiet) { return presenters.openCollection(path, quiet); }
 
+void openChosenCollection(const std::string& path) {
+    if (!isStorableLine(path)) {
+        showUnstorableValueMessage(path);
+        return;
+    }
+    openCollection(path);
+}
+
 void cmdOpenCollectionFile() {
     const std::string path = ui::openFileDialog(
         gbk("打开关卡集文件"), gbk("XSB_推箱子通用文件|*.xsb|TXT_推箱子关卡文本|*.txt|TXZ_Tovik推箱子关卡文件|*.txz"),
         files::runDir() + "\\xsb\\");
-    if (!path.empty()) openCollection(path);
+    if (!path.empty()) openChosenCollection(path);
 }
 
 bool levelOnBoard() {

@@ -34,6 +34,10 @@ CollectionRead readCollectionFile(const std::string& path, bool keepExtraLines, 
 // file without a level changes nothing; the player is told so unless `quiet`
 // (the automatic resume at start, which has its own fallback).
 bool openCollection(const std::string& path, bool quiet = false);
+// openCollection for a file the player chose or dropped: a path that cannot
+// be a line of the resume file (a line break in a name) is refused with its
+// message. An "=" is harmless there.
+void openChosenCollection(const std::string& path);
 // The menu command that opens a collection file chosen in the file dialog.
 void cmdOpenCollectionFile();
 // A level is on the board. With none (an empty collection, a rejected level

@@ -134,18 +134,25 @@ std::vector<SettingsLine> readSettingsLines() {
     return lines;
 }
 
-bool isStorableSettingsValue(const std::string& value) {
-    return value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+bool isStorableLine(const std::string& text) {
+    return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
-void showUnstorableValueMessage() {
-    ui::messageBox(gbk("这个值含有换行或空字符，不能写入配置文件，未保存。"), gbk("设置未保存"), ui::Icon::Error);
+bool isStorableSettingsValue(const std::string& value) {
+    return isStorableLine(value) && value.find('=') == std::string::npos;
+}
+
+void showUnstorableValueMessage(const std::string& value) {
+    ui::messageBox(isStorableLine(value)
+                       ? gbk("这个值含有“=”，配置文件读回时会在“=”处截断，不能写入配置文件，未保存。")
+                       : gbk("这个值含有换行或空字符，不能写入配置文件，未保存。"),
+                   gbk("设置未保存"), ui::Icon::Error);
 }
 
 namespace {
 bool rewriteSettingsKey(const std::string& key, const std::string& value, bool addMissing) {
     if (!isStorableSettingsValue(value) || !isStorableSettingsValue(key)) {
-        showUnstorableValueMessage();
+        showUnstorableValueMessage(isStorableSettingsValue(value) ? key : value);
         return false;
     }
     std::string content = files::readBytes(settingsFilePath()).value_or(std::string());

@@ -27,14 +27,18 @@ const std::string& defaultSettingsText();
 // The root applies them (root/settings_apply.h).
 std::vector<SettingsLine> readSettingsLines();
 // Rewrites the whole file with key's lines replaced; adds no line. Refuses a
-// value holding CR, LF or NUL (it would break the file) and returns false.
+// value the file cannot give back whole (isStorableSettingsValue), with its
+// message, and returns false.
 bool updateSettingsKey(const std::string& key, const std::string& value);
 // The same, adding "key=value" at the end when no line has the key.
 bool updateOrAddSettingsKey(const std::string& key, const std::string& value);
-// True when the text can stand in the settings file as a value.
+// True when the text can stand as one line of a file: no CR, LF or NUL.
+bool isStorableLine(const std::string& text);
+// True when the settings file gives the value back whole: a line, and no
+// "=" (the reader ends a value at its second "=").
 bool isStorableSettingsValue(const std::string& value);
-// The message a refused value gets.
-void showUnstorableValueMessage();
+// The message a refused value gets; it names what the value holds.
+void showUnstorableValueMessage(const std::string& value);
 
 // The password of the solution database: a setting, never shown or logged.
 // TOVIK_DB_PASSWORD overrides the built-in default.

@@ -134,6 +134,12 @@ void cmdChangeBackgroundFile() {
         showError();
         return;
     }
+    // A path the settings file cannot give back whole would show now and be
+    // gone at the next start.
+    if (!isStorableSettingsValue(path)) {
+        showUnstorableValueMessage(path);
+        return;
+    }
     // A file that cannot be read or shown would leave a black window and a
     // broken setting behind: it is refused like a wrong name.
     std::optional<std::string> bytes = readBackgroundFile(path);

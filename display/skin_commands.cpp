@@ -28,7 +28,7 @@ void applySkinFile(const std::string& path) {
     // A name the settings file cannot hold would leave a skin in use that
     // the next start does not know.
     if (!isStorableSettingsValue(path)) {
-        showUnstorableValueMessage();
+        showUnstorableValueMessage(path);
         return;
     }
     auto& d = G().display;
@@ -49,6 +49,11 @@ void cmdPopupChangeSkin() {
 void cmdDefaultSkin() {
     if (refusedInReverseMode(RefusedInReverse::DefaultSkin)) return;
     const std::string path = files::runDir() + "\\qv.bmp";
+    // In a run directory whose path holds "=" the choice could not be kept.
+    if (!isStorableSettingsValue(path)) {
+        showUnstorableValueMessage(path);
+        return;
+    }
     auto& d = G().display;
     d.skinLoadFailed = 0;
     loadSkin(path);

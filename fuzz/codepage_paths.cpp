@@ -1,6 +1,7 @@
-// The code-page crossings (GBK, UTF-8, Big5) and the game-path conversions:
-// any bytes convert without a crash, converted text is valid in its code, a
-// GBK text of whole characters survives the trip to UTF-8 and back, and a game
+// The code-page crossings (GBK, GB18030, UTF-8, Big5) and the game-path
+// conversions: any bytes convert without a crash, converted text is valid in
+// its code, a text survives the trip to UTF-8 and back through GB18030, a
+// nameable native path survives the trip to a game path and back, and a game
 // path maps to an absolute native path.
 #include <cstdint>
 #include <cstdlib>
@@ -35,9 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string utf8 = cp::gbkToUtf8(bytes);
     if (!validUtf8(utf8)) std::abort();
-    const std::string gbkAgain = cp::utf8ToGbk(utf8);
-    // Text that came from GBK goes back to GBK without a loss.
-    if (cp::gbkToUtf8(gbkAgain) != utf8) std::abort();
+    // Text that came from GBK (or GB18030) goes back without a loss.
+    if (cp::gbkToUtf8(cp::utf8ToGb18030(utf8)) != utf8) std::abort();
+    if (cp::isUtf8(bytes) && cp::gbkToUtf8(cp::utf8ToGb18030(bytes)) != bytes) std::abort();
+    if (cp::isUtf8(bytes) != cp::utf8ToGbkChecked(bytes).has_value()) std::abort();
     (void)cp::utf8ToGbk(bytes);
     (void)cp::big5ToGbk(bytes);
     if (!validUtf8(cp::gbkToUtf8(cp::big5ToGbk(bytes)))) std::abort();
@@ -50,11 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cp::utf8ToGbkChecked(utf8) != cp::utf8ToGbk(utf8)) std::abort();
     for (std::size_t i = 0; i < bytes.size(); i += cp::gbkCharLength(bytes, i)) {
     }
+    for (std::size_t i = 0; i < bytes.size(); i += cp::gb18030CharLength(bytes, i)) {
+    }
 
     const std::string native = files::toNative(bytes);
     if (!bytes.empty() && (native.empty() || native[0] != '/')) std::abort();
     (void)files::displayPath(bytes);
     (void)files::fromNative(bytes);
+    if (!bytes.empty() && bytes[0] == '/' && files::isNameable(bytes) && files::toNative(files::fromNative(bytes)) != bytes)
+        std::abort();
     const std::string name = files::fileNameOf(bytes);
     const std::string folder = files::folderOf(bytes);
     if (name.size() > bytes.size() || folder.size() > bytes.size()) std::abort();

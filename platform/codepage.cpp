@@ -37,7 +37,7 @@ bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Every character set here (GBK, UTF-8, Big5) writes ASCII as itself.
+// Every character set here (GBK, GB18030, UTF-8, Big5) writes ASCII as itself.
 std::string convert(std::string_view in, const char* from, const char* to) {
     if (isAscii(in)) return std::string(in);
     iconv_t cd = descriptorFor(from, to);
@@ -58,15 +58,19 @@ std::string convert(std::string_view in, const char* from, const char* to) {
             outLeft = out.size() - used;
             continue;
         }
-        // EILSEQ or EINVAL: skip one byte and write a question mark.
-        if (outLeft == 0) {
+        // EILSEQ or EINVAL: skip one byte and write a question mark; GBK's
+        // euro sign, the lone byte 0x80 that GB18030 writes otherwise, reads
+        // as GBK reads it.
+        const bool euro = std::strcmp(from, "GB18030") == 0 && static_cast<unsigned char>(*inPtr) == 0x80;
+        const std::string_view mark = euro ? std::string_view("€") : std::string_view("?");
+        if (outLeft < mark.size()) {
             std::size_t used = static_cast<std::size_t>(outPtr - out.data());
             out.resize(out.size() * 2);
             outPtr = out.data() + used;
             outLeft = out.size() - used;
         }
-        *outPtr++ = '?';
-        --outLeft;
+        outPtr = std::copy(mark.begin(), mark.end(), outPtr);
+        outLeft -= mark.size();
         // A UTF-8 character the target lacks is skipped whole: one "?" for it.
         std::size_t skip = 1;
         if (std::strcmp(from, "UTF-8") == 0) {
@@ -106,8 +110,33 @@ std::optional<std::string> convertChecked(std::string_view in, const char* from,
 
 }  // namespace
 
-std::string gbkToUtf8(std::string_view gbkText) { return convert(gbkText, "GBK", "UTF-8"); }
+std::string gbkToUtf8(std::string_view gbkText) { return convert(gbkText, "GB18030", "UTF-8"); }
 std::string utf8ToGbk(std::string_view utf8) { return convert(utf8, "UTF-8", "GBK"); }
+std::string utf8ToGb18030(std::string_view utf8) { return convert(utf8, "UTF-8", "GB18030"); }
+
+bool isUtf8(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        // The shortest form only, no surrogate, nothing past U+10FFFF.
+        std::size_t n;
+        unsigned low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) n = 2;
+        else if (c >= 0xE0 && c <= 0xEF) n = 3, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+        else if (c >= 0xF0 && c <= 0xF4) n = 4, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+        else return false;
+        if (i + n > bytes.size()) return false;
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto t = static_cast<unsigned char>(bytes[i + k]);
+            if (t < (k == 1 ? low : 0x80) || t > (k == 1 ? high : 0xBF)) return false;
+        }
+        i += n;
+    }
+    return true;
+}
 std::string big5ToGbk(std::string_view big5) { return convert(convert(big5, "BIG5", "UTF-8"), "UTF-8", "GBK"); }
 std::string utf8ToBig5(std::string_view utf8) { return convert(utf8, "UTF-8", "BIG5"); }
 

@@ -16,12 +16,20 @@
 namespace drop {
 namespace {
 
-// Local files among the dropped data (native paths); none when it carries no file.
+// Local files among the dropped data (native paths, the bytes of the disk's
+// names); none when it carries no file. A name's bytes travel percent-encoded
+// in the link and are taken from there: decoded as text, bytes that are no
+// UTF-8 would become U+FFFD and name another file.
 std::vector<std::string> droppedFiles(const QMimeData* m) {
     std::vector<std::string> paths;
     if (!m || !m->hasUrls()) return paths;
-    for (const QUrl& url : m->urls())
-        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    for (const QUrl& url : m->urls()) {
+        if (!url.isLocalFile()) continue;
+        if (url.host().isEmpty())
+            paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+        else
+            paths.push_back(url.toLocalFile().toStdString());
+    }
     return paths;
 }
 

@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 namespace files {
 namespace {
 std::string g_runDir;
+bool g_runDirNamed = true;
 
 // Every byte to the descriptor, a write cut short or interrupted resumed.
 bool writeAll(int fd, const std::string& bytes) {
@@ -74,12 +75,15 @@ pid_t writerOfTemporary(const std::string& name) {
 
 const std::string& runDir() { return g_runDir; }
 
+bool runDirNamed() { return g_runDirNamed; }
+
 void setRunDirNative(const std::string& nativePath) {
     std::error_code ec;
     fs::path p = fs::absolute(fs::path(nativePath), ec);
     std::string s = p.lexically_normal().string();
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     g_runDir = fromNative(s);
+    g_runDirNamed = isNameable(s);
 }
 
 void initRunDir(const char* argv0) {
@@ -106,13 +110,17 @@ std::string toNative(const std::string& gamePath) {
     return s;
 }
 
-std::string displayPath(const std::string& gamePath) { return cp::utf8ToGbk(toNative(gamePath)); }
+std::string displayPath(const std::string& gamePath) { return cp::utf8ToGb18030(toNative(gamePath)); }
 
 std::string fromNative(const std::string& nativePath) {
-    std::string s = cp::utf8ToGbk(nativePath);
+    std::string s = cp::utf8ToGb18030(nativePath);
     for (char& c : s)
         if (c == '/') c = '\\';
     return s;
+}
+
+bool isNameable(const std::string& nativePath) {
+    return cp::isUtf8(nativePath) && nativePath.find('\\') == std::string::npos;
 }
 
 bool fileExists(const std::string& gamePath) {
@@ -127,18 +135,37 @@ bool dirExists(const std::string& gamePath) {
 
 namespace {
 
+// The file opened (flags as for open; a file created gets mode 0644), when
+// it is a regular file, and its status; -1 for anything else. The open
+// itself never waits: a FIFO without a writer (or a reader) would hold it
+// for ever, and a device may too. Only a regular file is read or written
+// then, in blocking calls.
+int openRegularFile(const std::string& gamePath, int flags, struct stat& st) {
+    if (gamePath.empty()) return -1;
+    const int fd = ::open(toNative(gamePath).c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    const int status = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fcntl(fd, F_GETFL) : -1;
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+
 // The whole file in one read of the size it has; a file that grew meanwhile
-// is read on to its end, one that shrank ends where it ends. room(n) gives
-// space for n bytes, keeping those already read. The number of bytes read,
-// or nothing for a missing file, a folder or a failed read.
+// is read on to its end (at most maxBytes), one that shrank ends where it
+// ends. room(n) gives space for n bytes, keeping those already read. The
+// number of bytes read, or nothing for a file that is missing, no regular
+// file, larger than refuseAbove before a byte is read, or failed to read.
 template <typename Room>
-std::optional<std::size_t> readWhole(const std::string& gamePath, Room&& room,
-                                     std::size_t maxBytes = std::numeric_limits<std::size_t>::max()) {
-    if (gamePath.empty()) return std::nullopt;
-    const int fd = ::open(toNative(gamePath).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+std::optional<std::size_t> readWhole(const std::string& gamePath, Room&& room, std::size_t maxBytes = kNoLimit,
+                                     std::size_t refuseAbove = kNoLimit) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int fd = openRegularFile(gamePath, O_RDONLY, st);
+    if (fd < 0) return std::nullopt;
+    if (static_cast<std::uintmax_t>(st.st_size) > refuseAbove) {
         ::close(fd);
         return std::nullopt;
     }
@@ -169,11 +196,9 @@ std::optional<std::size_t> readWhole(const std::string& gamePath, Room&& room,
 
 }  // namespace
 
-std::optional<std::string> readBytes(const std::string& gamePath) {
-    return readBytes(gamePath, std::numeric_limits<std::size_t>::max());
-}
+namespace {
 
-std::optional<std::string> readBytes(const std::string& gamePath, std::size_t maxBytes) {
+std::optional<std::string> readString(const std::string& gamePath, std::size_t maxBytes, std::size_t refuseAbove) {
     std::string data;
     const auto got = readWhole(
         gamePath,
@@ -181,20 +206,23 @@ std::optional<std::string> readBytes(const std::string& gamePath, std::size_t ma
             data.resize(n);
             return data.data();
         },
-        maxBytes);
+        maxBytes, refuseAbove);
     if (!got) return std::nullopt;
     data.resize(*got);
     return data;
 }
 
+}  // namespace
+
+std::optional<std::string> readBytes(const std::string& gamePath) { return readString(gamePath, kNoLimit, kNoLimit); }
+
+std::optional<std::string> readBytes(const std::string& gamePath, std::size_t maxBytes) {
+    return readString(gamePath, maxBytes, kNoLimit);
+}
+
 std::optional<std::string> readBytesWithin(const std::string& gamePath, std::size_t maxBytes) {
-    std::error_code ec;
-    if (gamePath.empty()) return std::nullopt;
-    const fs::path path = toNative(gamePath);
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec || size > maxBytes) return std::nullopt;
-    std::optional<std::string> bytes = readBytes(gamePath, maxBytes + 1);
+    const std::size_t readLimit = maxBytes == kNoLimit ? kNoLimit : maxBytes + 1;
+    std::optional<std::string> bytes = readString(gamePath, readLimit, maxBytes);
     if (bytes && bytes->size() > maxBytes) return std::nullopt;
     return bytes;
 }
@@ -397,7 +425,8 @@ bool AppendLog::create(const std::string& gamePath) {
 bool AppendLog::append(const std::string& bytes) { return isOpen() && appendBytesWhole(path_, bytes); }
 
 bool appendBytes(const std::string& gamePath, const std::string& bytes) {
-    const int fd = ::open(toNative(gamePath).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    struct stat st {};
+    const int fd = openRegularFile(gamePath, O_WRONLY | O_CREAT | O_APPEND, st);
     if (fd < 0) return false;
     const off_t before = ::lseek(fd, 0, SEEK_END);
     bool ok = before >= 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
@@ -407,7 +436,8 @@ bool appendBytes(const std::string& gamePath, const std::string& bytes) {
 }
 
 int lastByteOf(const std::string& gamePath) {
-    const int fd = ::open(toNative(gamePath).c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    const int fd = openRegularFile(gamePath, O_RDONLY, st);
     if (fd < 0) return -1;
     unsigned char c = 0;
     const off_t size = ::lseek(fd, 0, SEEK_END);
@@ -425,17 +455,31 @@ bool copyFile(const std::string& from, const std::string& to) {
 std::vector<std::string> listDirectory(const std::string& gamePath) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(toNative(gamePath), ec)) names.push_back(cp::utf8ToGbk(e.path().filename().string()));
+    for (const auto& e : fs::directory_iterator(toNative(gamePath), ec))
+        names.push_back(cp::utf8ToGb18030(e.path().filename().string()));
     return names;
 }
 
+namespace {
+
+// Where the last separator stands, character by character: the second byte
+// of a two-byte character may be the byte of "\" (0x5C, as in "衆").
+std::size_t lastSeparator(const std::string& gamePath) {
+    std::size_t last = std::string::npos;
+    for (std::size_t i = 0; i < gamePath.size(); i += cp::gb18030CharLength(gamePath, i))
+        if (gamePath[i] == '\\' || gamePath[i] == '/') last = i;
+    return last;
+}
+
+}  // namespace
+
 std::string fileNameOf(const std::string& gamePath) {
-    std::size_t p = gamePath.find_last_of("\\/");
+    const std::size_t p = lastSeparator(gamePath);
     return p == std::string::npos ? gamePath : gamePath.substr(p + 1);
 }
 
 std::string folderOf(const std::string& gamePath) {
-    std::size_t p = gamePath.find_last_of("\\/");
+    const std::size_t p = lastSeparator(gamePath);
     return p == std::string::npos ? std::string() : gamePath.substr(0, p);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // File services over game paths. A game path is GBK text with "\" as the
-// separator, the way the game composes it (run directory + "\qvtxz.ski").
-// Only this layer knows that the disk wants UTF-8 names and "/".
+// separator, the way the game composes it (run directory + "\qvtxz.ski");
+// the names of the disk in it are GB18030, which writes what GBK has as GBK
+// does and holds every other character, so a path goes to the disk and back
+// unchanged. Only this layer knows that the disk wants UTF-8 names and "/".
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,15 +18,26 @@ const std::string& runDir();
 void initRunDir(const char* argv0);
 // Tests and tools point the game at another folder (a native UTF-8 path).
 void setRunDirNative(const std::string& nativePath);
+// False when the run directory's native path cannot be a game path
+// (isNameable): the game must not start there, as its files would go
+// to another folder.
+bool runDirNamed();
 
 std::string toNative(const std::string& gamePath);
 // The file's real path as a message shows it to the player: the native path
-// ("/home/...", "/" separators), as GBK text.
+// ("/home/...", "/" separators), as GBK (GB18030) text.
 std::string displayPath(const std::string& gamePath);
+// A native path as a game path. Exact for a nameable path; otherwise bytes
+// that are no UTF-8 become "?" and a "\" in a name turns into a separator.
 std::string fromNative(const std::string& nativePath);
+// True when fromNative names the file exactly: the path is UTF-8 and no
+// name in it holds "\".
+bool isNameable(const std::string& nativePath);
 
 bool fileExists(const std::string& gamePath);
 bool dirExists(const std::string& gamePath);
+// The readers below read regular files only: a FIFO, a device or a folder
+// gives nothing at once, without a byte read or a wait.
 // The whole file in one sized read; nothing for a missing file or a folder.
 std::optional<std::string> readBytes(const std::string& gamePath);
 // The file's first maxBytes bytes (all of a shorter file), in one sized read.
@@ -91,7 +104,8 @@ int removeLeftoverTemporaries();
 bool removeFile(const std::string& gamePath);
 // Adds the bytes at the end of the file (created when missing), flushed to
 // the disk; false when they could not all be written, and then the file
-// keeps what it had.
+// keeps what it had. Only a regular file is written: anything else (a FIFO)
+// fails at once.
 bool appendBytes(const std::string& gamePath, const std::string& bytes);
 // The file's last byte, -1 for an empty or unreadable file.
 int lastByteOf(const std::string& gamePath);

@@ -38,6 +38,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
@@ -1031,12 +1032,23 @@ QString qtFilter(const std::string& filter) {
 }
 }  // namespace
 
-std::string gamePathFromOutside(const std::string& nativeUtf8) {
-    if (nativeUtf8.find('\\') != std::string::npos) {
-        messageBox(gbk("文件名中含有“\\”，无法使用此文件：\r\n") + cp::utf8ToGbk(nativeUtf8), gbk("文件名错误"), Icon::Error);
+std::string gamePathFromOutside(const std::string& native) {
+    // A dialog shows bytes that are no UTF-8 as U+FFFD, and its path then
+    // names no file: the name could not be read either.
+    std::error_code ec;
+    const bool unread = !cp::isUtf8(native) ||
+                        (native.find("\uFFFD") != std::string::npos &&
+                         !std::filesystem::exists(std::filesystem::symlink_status(native, ec)));
+    if (unread) {
+        messageBox(gbk("文件名无法读取（不是UTF-8编码的名称），无法使用此文件：\r\n") + cp::utf8ToGb18030(native),
+                   gbk("文件名错误"), Icon::Error);
         return {};
     }
-    return files::fromNative(nativeUtf8);
+    if (!files::isNameable(native)) {
+        messageBox(gbk("文件名中含有“\\”，无法使用此文件：\r\n") + cp::utf8ToGb18030(native), gbk("文件名错误"), Icon::Error);
+        return {};
+    }
+    return files::fromNative(native);
 }
 
 std::string openFileDialog(const std::string& title, const std::string& filter, const std::string& folder) {

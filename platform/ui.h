@@ -148,11 +148,13 @@ Answer messageBox(const std::string& text, const std::string& title, Icon icon =
 
 // The open-file dialog; the chosen file as a game path, or "" when cancelled.
 // filter is "description|*.ext;*.ext|description|*.ext".
-// A file name from outside the game (a dialog, a drop; native UTF-8) as a
-// game path. A name holding "\" cannot be one, as the game path would read it
-// as a folder separator and name another file: the player is told so and ""
-// comes back.
-std::string gamePathFromOutside(const std::string& nativeUtf8);
+// A file name from outside the game (a dialog, a drop; the native bytes) as
+// a game path, any character kept. Two kinds cannot be one, and the player is
+// told so and "" comes back: a name that is no UTF-8 (or that a dialog could
+// not read, shown with U+FFFD where it names no file), which no character
+// names, and a name holding "\", which the game path would read as a folder
+// separator and so name another file.
+std::string gamePathFromOutside(const std::string& native);
 std::string openFileDialog(const std::string& title, const std::string& filter, const std::string& folder = "");
 // The save dialog asks before an existing file is replaced; a name typed
 // without an extension gets defaultExtension (no dot) when one is given,

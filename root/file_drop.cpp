@@ -2,7 +2,6 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
-#include "app/settings.h"
 #include "display/skin_commands.h"
 #include "platform/drop.h"
 
@@ -13,14 +12,6 @@ void onFileDropped(const std::string& name) {
                         name.ends_with(".txz");
     const bool skin = name.ends_with(".bmp");
     if (!levels && !skin) return;
-    // Such a name would break the settings and progress files it goes to.
-    if (!isStorableSettingsValue(name)) {
-        showUnstorableValueMessage();
-        return;
-    }
-    if (levels) {
-        openCollection(name);
-        return;
-    }
-    applySkinFile(name);
+    if (levels) openChosenCollection(name);
+    else applySkinFile(name);
 }

@@ -95,6 +95,15 @@ void bindMainWindow(ui::WindowId w) {
 }  // namespace
 
 void startProgram() {
+    // A run directory that no game path names: every file of the game would
+    // go to another folder.
+    if (!files::runDirNamed()) {
+        ui::messageBox(gbk("程序所在文件夹的路径无法读取（含有不是UTF-8编码的名称，或名称中含有“\\”），"
+                           "程序不能在此文件夹中运行：\r\n") +
+                           files::displayPath(files::runDir()),
+                       gbk("文件夹名称错误"), ui::Icon::Error);
+        rt::endProgram();
+    }
     // Writes that a killed game left half done (never one still going on).
     files::removeLeftoverTemporaries();
     initGlobals();

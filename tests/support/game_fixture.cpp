@@ -34,7 +34,7 @@ TempRunDir::~TempRunDir() {
 }
 
 std::string TempRunDir::gamePath(const std::string& nameUtf8) const {
-    return files::runDir() + "\\" + cp::utf8ToGbk(nameUtf8);
+    return files::runDir() + "\\" + cp::utf8ToGb18030(nameUtf8);
 }
 
 void TempRunDir::write(const std::string& nameUtf8, const std::string& bytes) const {
@@ -106,6 +106,14 @@ void GameTest::boot() {
     ui::showWindow(G().mainWindow);
     ui::activateWindow(G().mainWindow);
     QApplication::processEvents();
+}
+
+void GameTest::restart() {
+    ui::closeWindow(G().mainWindow);
+    freeGlobals();
+    rt::runExitRoutines();
+    QApplication::processEvents();
+    boot();
 }
 
 QWidget* GameTest::bootToGameArea() {

@@ -19,7 +19,7 @@ public:
     TempRunDir();
     ~TempRunDir();
     const std::string& native() const { return native_; }
-    // Game path (GBK, "\") of a file in it.
+    // Game path (GBK, "\"; GB18030 for characters GBK lacks) of a file in it.
     std::string gamePath(const std::string& nameUtf8) const;
     void write(const std::string& nameUtf8, const std::string& bytes) const;
     std::string read(const std::string& nameUtf8) const;
@@ -53,6 +53,8 @@ protected:
     void boot();
     // boot(), then the board control "游戏区" of the shown window.
     QWidget* bootToGameArea();
+    // Quits the game the way its window closes, and boots it again.
+    void restart();
     // Lets the real timer play until the playback has ended; false when it
     // still runs after `ms` milliseconds.
     bool playToEnd(int ms = 5000);

@@ -26,8 +26,15 @@ QWidget* mainWindowControl(const char* nameUtf8) {
 }
 
 DropTaken dropFile(QWidget* window, const std::string& nativePath, int x, int y) {
+    return dropFiles(window, {nativePath}, x, y);
+}
+
+DropTaken dropFiles(QWidget* window, const std::vector<std::string>& nativePaths, int x, int y) {
+    QList<QUrl> urls;
+    for (const std::string& p : nativePaths)
+        urls.append(QUrl::fromEncoded("file://" + QByteArray::fromStdString(p).toPercentEncoding("/")));
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(nativePath))});
+    data.setUrls(urls);
     QWindow* w = window->window()->windowHandle();
     QDragEnterEvent enter(QPoint(x, y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &enter);

@@ -2,6 +2,7 @@
 // Real input for the booted MainWindow, as the window system delivers it.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QEvent>
 #include <QPoint>
@@ -31,6 +32,9 @@ struct DropTaken {
     bool enter = false, drop = false;
 };
 DropTaken dropFile(QWidget* window, const std::string& nativePath, int x = 40, int y = 40);
+// Files dropped in one drop, each by the bytes of its native path (a name
+// that is no UTF-8 travels percent-encoded, as file managers send it).
+DropTaken dropFiles(QWidget* window, const std::vector<std::string>& nativePaths, int x = 40, int y = 40);
 // A wheel turn of the given notches (negative: towards the user).
 void turnWheel(QWidget* target, int notches);
 // Lets events and timers run for the given time.
