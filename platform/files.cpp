@@ -133,19 +133,32 @@ bool dirExists(const std::string& gamePath) {
     return !gamePath.empty() && fs::is_directory(toNative(gamePath), ec);
 }
 
-namespace {
-
-// The file opened (flags as for open; a file created gets mode 0644), when
-// it is a regular file, and its status; -1 for anything else. The open
-// itself never waits: a FIFO without a writer (or a reader) would hold it
-// for ever, and a device may too. Only a regular file is read or written
-// then, in blocking calls.
-int openRegularFile(const std::string& gamePath, int flags, struct stat& st) {
-    if (gamePath.empty()) return -1;
-    const int fd = ::open(toNative(gamePath).c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+int openRegularNative(const std::string& nativePath, int flags) {
+    struct stat st {};
+    // A name that tells of anything but a regular file is never opened; a
+    // missing one is, when the open may create it.
+    const bool named = ::stat(nativePath.c_str(), &st) == 0;
+    if (named ? !S_ISREG(st.st_mode) : (errno != ENOENT || (flags & O_CREAT) == 0)) return -1;
+    flags |= O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(nativePath.c_str(), flags | O_NONBLOCK, 0644);
+    if (fd < 0 && errno == EWOULDBLOCK) fd = ::open(nativePath.c_str(), flags, 0644);
     if (fd < 0) return -1;
+    // The name may have been given to another file meanwhile.
     const int status = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fcntl(fd, F_GETFL) : -1;
     if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+namespace {
+
+// The game path opened as openRegularNative opens it, and its status.
+int openRegularFile(const std::string& gamePath, int flags, struct stat& st) {
+    if (gamePath.empty()) return -1;
+    const int fd = openRegularNative(toNative(gamePath), flags);
+    if (fd >= 0 && ::fstat(fd, &st) != 0) {
         ::close(fd);
         return -1;
     }

@@ -36,6 +36,14 @@ bool isNameable(const std::string& nativePath);
 
 bool fileExists(const std::string& gamePath);
 bool dirExists(const std::string& gamePath);
+// Opens a native path (flags as for open(2); a file created gets mode 0644)
+// when it is a regular file, in blocking mode, and returns the descriptor;
+// -1 for anything else. A FIFO, a device or a folder is refused at once: the
+// open itself never waits (a FIFO without a writer would hold it for ever,
+// and a device may act when opened). A file under a lease (a file server
+// holding it for a client of its own) refuses an open that cannot wait: it
+// is opened again, waiting for the holder, as a stalled share is read.
+int openRegularNative(const std::string& nativePath, int flags);
 // The readers below read regular files only: a FIFO, a device or a folder
 // gives nothing at once, without a byte read or a wait.
 // The whole file in one sized read; nothing for a missing file or a folder.

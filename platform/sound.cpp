@@ -133,22 +133,13 @@ public:
 
 private:
     // A music file is a regular file: a named pipe, a device or a folder is
-    // refused before a byte is read, and at once, never opened where its
-    // name tells (opening a pipe that nobody writes waits for ever, and a
-    // device may act when opened). The size is checked before the read.
+    // refused before a byte is read, and at once (files::openRegularNative).
+    // The size is checked before the read.
     static int openRegular(const std::string& nativePath) {
+        const int fd = files::openRegularNative(nativePath, O_RDONLY);
         struct stat st {};
-        if (::stat(nativePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-        int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        // A file under a lease (a file server holding it for a client of its
-        // own) refuses a non-blocking open while its holder is asked to let
-        // go: the open that waits for the holder is as slow a read as a
-        // stalled share, which this thread may take.
-        if (fd < 0 && errno == EWOULDBLOCK) fd = ::open(nativePath.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return -1;
-        // The name may have been given to another file meanwhile.
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-            static_cast<std::uintmax_t>(st.st_size) > kMaxTrackBytes || ::fcntl(fd, F_SETFL, 0) != 0) {
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_size < 0 ||
+                        static_cast<std::uintmax_t>(st.st_size) > kMaxTrackBytes)) {
             ::close(fd);
             return -1;
         }
