@@ -88,6 +88,73 @@ void defaultSignalsInChild() {
 // The process is there, running or not yet reaped.
 bool processExists(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
 
+// The state letter and the process group of /proc/<pid>/stat or
+// /proc/<pid>/task/<tid>/stat; false when it cannot be read.
+bool readStat(const char* path, char& state, long& group) {
+    const std::string stat = procText(path);
+    const std::size_t close = stat.rfind(')');
+    long parent = 0;
+    return close != std::string::npos &&
+           std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &parent, &group) == 3;
+}
+
+// Whether a thread of the process is still alive: a process whose first
+// thread has ended shows as a zombie while its other threads still end,
+// and only the last of them closes its files.
+bool processHasLiveThread(const char* pid) {
+    char path[sizeof "/proc//task/" + 2 * sizeof(dirent::d_name) + sizeof "/stat"];
+    std::snprintf(path, sizeof path, "/proc/%s/task", pid);
+    DIR* tasks = ::opendir(path);
+    if (!tasks) return false;
+    bool live = false;
+    while (const dirent* t = ::readdir(tasks)) {
+        if (t->d_name[0] < '1' || t->d_name[0] > '9') continue;
+        std::snprintf(path, sizeof path, "/proc/%s/task/%s/stat", pid, t->d_name);
+        char state = 0;
+        long group = 0;
+        if (readStat(path, state, group) && state != 'Z' && state != 'X') {
+            live = true;
+            break;
+        }
+    }
+    ::closedir(tasks);
+    return live;
+}
+
+// Whether a process of the group is still alive (a zombie, whose threads
+// have all ended and whose files are closed, no longer is).
+bool groupHasLiveMember(pid_t group) {
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return false;
+    char path[sizeof "/proc//stat" + sizeof(dirent::d_name)];
+    bool live = false;
+    while (const dirent* e = ::readdir(proc)) {
+        if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+        std::snprintf(path, sizeof path, "/proc/%s/stat", e->d_name);
+        char state = 0;
+        long memberGroup = 0;
+        if (readStat(path, state, memberGroup) && memberGroup == group &&
+            ((state != 'Z' && state != 'X') || processHasLiveThread(e->d_name))) {
+            live = true;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return live;
+}
+
+// After the group was killed: waits until its processes are gone, the
+// program's children too, which the system takes down a moment after the
+// program itself, with the files they hold (a socket a program leaves is
+// seen as left only then). Bounded: a process held in the kernel (a file
+// server that does not answer) may take its time.
+void waitGroupGone(pid_t group) {
+    constexpr int kBoundMs = 5000;
+    QElapsedTimer clock;
+    clock.start();
+    while (groupHasLiveMember(group) && clock.elapsed() < kBoundMs) ::usleep(5000);
+}
+
 // The processes of a program's group held to its limits (RunLimits):
 // - the processor time they used, their own (utime, stime of
 //   /proc/<pid>/stat) and that of the children they reaped (cutime, cstime),
@@ -467,8 +534,10 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
         r.hung = end == WaitEnd::NoProgress;
         r.memoryExceeded = end == WaitEnd::MemoryLimit;
         r.clockTimeExceeded = end == WaitEnd::ClockLimit;
-        if (::kill(-static_cast<pid_t>(p.processId()), SIGKILL) != 0) p.kill();
+        const auto group = static_cast<pid_t>(p.processId());
+        if (::kill(-group, SIGKILL) != 0) p.kill();
         p.waitForFinished(-1);
+        waitGroupGone(group);
         passOnError(p);
         return r;
     }

@@ -1,9 +1,14 @@
 #include "platform/spreadsheet.h"
 
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -86,6 +91,23 @@ struct TempFolder {
     }
 };
 
+// Where LibreOffice puts its socket, the first of them it may write into.
+const char* const kOfficeSocketFolders[] = {"/tmp", "/var/tmp"};
+
+// True when the socket at the path is there but nothing listens on it.
+bool isDeadSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool dead = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 &&
+                      errno == ECONNREFUSED;
+    ::close(fd);
+    return dead;
+}
+
 int g_conversionProcessorMs = kConversionProcessorMs;
 int g_conversionIdleMs = kConversionIdleMs;
 std::int64_t g_conversionMemoryBytes = kConversionMemoryBytes;
@@ -101,6 +123,29 @@ void setConversionMemoryLimit(std::int64_t bytes) { g_conversionMemoryBytes = by
 std::int64_t conversionMemoryLimit() { return g_conversionMemoryBytes; }
 void setConversionClockLimit(int ms) { g_conversionClockMs = ms; }
 int conversionClockLimit() { return g_conversionClockMs; }
+
+std::vector<std::string> officeSocketsIn(const std::string& nativeFolder) {
+    const std::string prefix = "OSL_PIPE_" + std::to_string(::getuid()) + "_SingleOfficeIPC_";
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(nativeFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code statError;
+        if (name.starts_with(prefix) && it->symlink_status(statError).type() == std::filesystem::file_type::socket)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void removeDeadOfficeSockets(const std::string& nativeFolder, const std::vector<std::string>& before) {
+    for (const std::string& name : officeSocketsIn(nativeFolder)) {
+        if (std::find(before.begin(), before.end(), name) != before.end()) continue;
+        const std::string path = (std::filesystem::path(nativeFolder) / name).string();
+        // As LibreOffice itself does with a socket nobody answers on.
+        if (isDeadSocket(path)) ::unlink(path.c_str());
+    }
+}
 
 CsvStatus convertToCsv(const std::string& gamePath, const std::function<void(std::string_view piece)>& read) {
     std::string program = proc::findProgram("soffice");
@@ -127,6 +172,8 @@ CsvStatus convertToCsv(const std::string& gamePath, const std::function<void(std
         "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,1",
         "--outdir", out.string(), input,
     };
+    std::vector<std::vector<std::string>> socketsBefore;
+    for (const char* folder : kOfficeSocketFolders) socketsBefore.push_back(officeSocketsIn(folder));
     const proc::RunResult run =
         proc::run(program, args, files::fromNative(temp.path.string()),
                   {.processorMs = g_conversionProcessorMs,
@@ -135,6 +182,8 @@ CsvStatus convertToCsv(const std::string& gamePath, const std::function<void(std
                    .memoryBytes = g_conversionMemoryBytes,
                    .clockMs = g_conversionClockMs},
                   {{"TMPDIR", tmp.string()}});
+    for (std::size_t i = 0; i < socketsBefore.size(); ++i)
+        removeDeadOfficeSockets(kOfficeSocketFolders[i], socketsBefore[i]);
     if (!run.started) return CsvStatus::Failed;
     std::filesystem::path csv;
     for (const auto& entry : std::filesystem::directory_iterator(out, ec))

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sheet {
 
@@ -52,5 +53,14 @@ void setConversionMemoryLimit(std::int64_t bytes);
 std::int64_t conversionMemoryLimit();
 void setConversionClockLimit(int ms);
 int conversionClockLimit();
+
+// LibreOffice listens for a second start of itself on a socket named
+// "OSL_PIPE_<user>_SingleOfficeIPC_<hash of its profile>" in /tmp (in
+// /var/tmp where /tmp cannot be written), which it removes when it ends, but
+// not when it is ended. The names of such sockets in the folder (a native
+// path), and the removal of those not among `before` that nothing listens on
+// any more: what a conversion ended by a limit left there.
+std::vector<std::string> officeSocketsIn(const std::string& nativeFolder);
+void removeDeadOfficeSockets(const std::string& nativeFolder, const std::vector<std::string>& before);
 
 }  // namespace sheet

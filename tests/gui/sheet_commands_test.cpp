@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -9,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <filesystem>
 #include <functional>
@@ -72,6 +76,29 @@ std::vector<std::pair<std::string, std::string>> filesOf(const testing_support::
         if (e.is_regular_file()) files.emplace_back(e.path().filename().string(), dir.read(e.path().filename().string()));
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// LibreOffice's sockets in /tmp new since `before` that nothing listens on,
+// still there a moment later (another test's LibreOffice may be ending just
+// now): what a conversion left behind.
+std::vector<std::string> officeSocketsLeft(const std::vector<std::string>& before) {
+    const auto dead = [](const std::string& name) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/%s", name.c_str());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool refused = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0;
+        ::close(fd);
+        return refused && std::filesystem::exists(std::filesystem::symlink_status(address.sun_path));
+    };
+    std::vector<std::string> left;
+    for (const std::string& name : sheet::officeSocketsIn("/tmp"))
+        if (std::find(before.begin(), before.end(), name) == before.end() && dead(name)) left.push_back(name);
+    if (!left.empty()) {
+        ::sleep(3);
+        std::erase_if(left, [&](const std::string& name) { return !dead(name); });
+    }
+    return left;
 }
 
 class SheetCommands : public testing_support::SheetImportTest {
@@ -611,12 +638,13 @@ TEST_F(SheetCommands, AConversionPastItsMemoryLimitIsEndedAndSaysSo) {
 }
 
 // An .xlsx of 1 MB whose worksheet inflates to 1 GB: LibreOffice itself,
-// at the game's own memory limit, is ended there.
+// at the game's own memory limit, is ended there, and leaves nothing behind.
 TEST_F(SheetCommands, AWorkbookThatInflatesFarBeyondItsBytesIsRefusedAtTheMemoryLimit) {
     const std::string bomb = testing_support::xlsxInflatingTo(std::size_t{1} << 30);
     ASSERT_LT(bomb.size(), 2u << 20);
     dir.write("bomb.xlsx", bomb);
     const auto before = filesOf(dir);
+    const std::vector<std::string> socketsBefore = sheet::officeSocketsIn("/tmp");
     withImportWindow([&] {
         load("bomb.xlsx");
         EXPECT_EQ(G().convert.sheetLoaded, 0);
@@ -624,6 +652,8 @@ TEST_F(SheetCommands, AWorkbookThatInflatesFarBeyondItsBytesIsRefusedAtTheMemory
     EXPECT_EQ(dialogs.texts(),
               std::vector<std::string>{"LibreOffice 读取此表格文件所用内存超过 1024 MB，已停止读取：" + dir.native() + "/bomb.xlsx"});
     EXPECT_EQ(filesOf(dir), before);
+    // Nor anything in /tmp: the socket it listened on goes with it.
+    EXPECT_EQ(officeSocketsLeft(socketsBefore), std::vector<std::string>{});
 }
 
 // The import window closed while a conversion that fails runs: the close
