@@ -88,59 +88,51 @@ void defaultSignalsInChild() {
 // The process is there, running or not yet reaped.
 bool processExists(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
 
-// The state letter and the process group of /proc/<pid>/stat or
-// /proc/<pid>/task/<tid>/stat; false when it cannot be read.
-bool readStat(const char* path, char& state, long& group) {
-    const std::string stat = procText(path);
-    const std::size_t close = stat.rfind(')');
-    long parent = 0;
-    return close != std::string::npos &&
-           std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &parent, &group) == 3;
-}
-
-// Whether a thread of the process is still alive: a process whose first
-// thread has ended shows as a zombie while its other threads still end,
-// and only the last of them closes its files.
-bool processHasLiveThread(const char* pid) {
-    char path[sizeof "/proc//task/" + 2 * sizeof(dirent::d_name) + sizeof "/stat"];
-    std::snprintf(path, sizeof path, "/proc/%s/task", pid);
-    DIR* tasks = ::opendir(path);
-    if (!tasks) return false;
-    bool live = false;
-    while (const dirent* t = ::readdir(tasks)) {
-        if (t->d_name[0] < '1' || t->d_name[0] > '9') continue;
-        std::snprintf(path, sizeof path, "/proc/%s/task/%s/stat", pid, t->d_name);
-        char state = 0;
-        long group = 0;
-        if (readStat(path, state, group) && state != 'Z' && state != 'X') {
-            live = true;
+// Hands the fields of each numbered entry's stat in a folder of /proc
+// ("/proc", "/proc/<pid>/task") to `each`, those after its name (which ends
+// at the last ")"), with the entry's name, until it answers true; true when
+// it did.
+bool anyStat(const std::string& folder, const std::function<bool(const char* name, const char* fields)>& each) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    bool answered = false;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+        const std::string stat = procText((folder + "/" + e->d_name + "/stat").c_str());
+        const std::size_t close = stat.rfind(')');
+        if (close != std::string::npos && each(e->d_name, stat.c_str() + close + 1)) {
+            answered = true;
             break;
         }
     }
-    ::closedir(tasks);
-    return live;
+    ::closedir(dir);
+    return answered;
 }
 
-// Whether a process of the group is still alive (a zombie, whose threads
-// have all ended and whose files are closed, no longer is).
+// The state letter and the process group in the fields of a stat.
+bool stateAndGroup(const char* fields, char& state, long& group) {
+    long parent = 0;
+    return std::sscanf(fields, " %c %ld %ld", &state, &parent, &group) == 3;
+}
+
+bool isZombie(char state) { return state == 'Z' || state == 'X'; }
+
+// Whether a process of the group is still alive. A zombie no longer is, its
+// files closed, once all its threads have ended: a process whose first
+// thread has ended shows as a zombie while its other threads still end, and
+// only the last of them closes its files.
 bool groupHasLiveMember(pid_t group) {
-    DIR* proc = ::opendir("/proc");
-    if (!proc) return false;
-    char path[sizeof "/proc//stat" + sizeof(dirent::d_name)];
-    bool live = false;
-    while (const dirent* e = ::readdir(proc)) {
-        if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
-        std::snprintf(path, sizeof path, "/proc/%s/stat", e->d_name);
+    return anyStat("/proc", [group](const char* pid, const char* fields) {
         char state = 0;
         long memberGroup = 0;
-        if (readStat(path, state, memberGroup) && memberGroup == group &&
-            ((state != 'Z' && state != 'X') || processHasLiveThread(e->d_name))) {
-            live = true;
-            break;
-        }
-    }
-    ::closedir(proc);
-    return live;
+        if (!stateAndGroup(fields, state, memberGroup) || memberGroup != group) return false;
+        return !isZombie(state) ||
+               anyStat(std::string("/proc/") + pid + "/task", [](const char*, const char* threadFields) {
+                   char threadState = 0;
+                   long threadGroup = 0;
+                   return stateAndGroup(threadFields, threadState, threadGroup) && !isZombie(threadState);
+               });
+    });
 }
 
 // After the group was killed: waits until its processes are gone, the
@@ -257,27 +249,18 @@ private:
     void findMembers() {
         searched_.start();
         std::vector<Member> found;
-        DIR* proc = ::opendir("/proc");
-        if (!proc) return;
-        char path[sizeof "/proc//stat" + sizeof(dirent::d_name)];
-        while (const dirent* e = ::readdir(proc)) {
-            if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
-            // The fields after the name, which ends at the last ")": state,
-            // parent, process group, then the 14th to 17th of stat, the
-            // processor times: utime, stime, cutime, cstime.
-            std::snprintf(path, sizeof path, "/proc/%s/stat", e->d_name);
-            const std::string stat = procText(path);
-            const std::size_t close = stat.rfind(')');
+        // After the name: state, parent, process group, then the 14th to
+        // 17th of stat, the processor times: utime, stime, cutime, cstime.
+        anyStat("/proc", [&](const char* pid, const char* fields) {
             char state = 0;
             long parent = 0, group = 0;
             long long user = 0, system = 0, childUser = 0, childSystem = 0;
-            if (close != std::string::npos &&
-                std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %*d %*d %*d %*u %*u %*u %*u %*u %lld %lld %lld %lld",
-                            &state, &parent, &group, &user, &system, &childUser, &childSystem) == 7 &&
+            if (std::sscanf(fields, " %c %ld %ld %*d %*d %*d %*u %*u %*u %*u %*u %lld %lld %lld %lld", &state, &parent,
+                            &group, &user, &system, &childUser, &childSystem) == 7 &&
                 group == group_)
-                found.push_back({std::strtol(e->d_name, nullptr, 10), parent, user + system + childUser + childSystem});
-        }
-        ::closedir(proc);
+                found.push_back({std::strtol(pid, nullptr, 10), parent, user + system + childUser + childSystem});
+            return false;
+        });
         for (const Member& m : members_)
             if (std::none_of(found.begin(), found.end(), [&](const Member& f) { return f.pid == m.pid; }) &&
                 !timeTakenOver(m, found))
