@@ -93,9 +93,9 @@ struct WebAddressKey {
 
 const WebAddressKey& webAddressKey(WebAddress which) {
     static const WebAddressKey keys[] = {
-        {"homepage", "TOVIK_HOMEPAGE", "http://tovik.sokoban.cn/", false},
-        {"competitionsite", "TOVIK_COMPETITION_SITE", "https://sokoban.cn", true},
-        {"resultssite", "TOVIK_RESULTS_SITE", "https://sokoban.cn", true},
+        {"homepage", "TOVIK_HOMEPAGE", "http://tovik.example/", false},
+        {"competitionsite", "TOVIK_COMPETITION_SITE", "https://competition.tovik.invalid", true},
+        {"resultssite", "TOVIK_RESULTS_SITE", "https://results.tovik.invalid", true},
     };
     return keys[static_cast<int>(which)];
 }

@@ -102,7 +102,7 @@ void recreateText(int& slot, int x, int y, const std::string& text) {
     anim::setObjectText(box, slot, text);
 }
 
-// "tovik.sokoban.cn" of "http://tovik.sokoban.cn/".
+// "tovik.example" of "http://tovik.example/".
 std::string hostOf(const std::string& address) {
     std::string h = address;
     if (auto scheme = h.find("://"); scheme != std::string::npos) h.erase(0, scheme + 3);

@@ -303,7 +303,7 @@ QImage makeLogo(const QString& fontFamily) {
     p.setFont(small);
     p.setPen(QColor(200, 220, 245));
     p.drawText(QRect(102, 48, 340, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               QString::fromUtf8("推箱子解关录像  ·  http://tovik.sokoban.cn/"));
+               QString::fromUtf8("推箱子解关录像  ·  http://tovik.example/"));
     p.end();
     return img;
 }
@@ -417,7 +417,7 @@ int main(int argc, char** argv) {
     ok = writeFile(out + "/sounds/level_opened.wav", makeLevelOpenedWav()) && ok;
 
     // The collection is GBK text with CR LF line ends.
-    QString text = QString::fromUtf8("Tovik推箱子 默认关卡集  http://tovik.sokoban.cn/\n\n");
+    QString text = QString::fromUtf8("Tovik推箱子 默认关卡集  http://tovik.example/\n\n");
     for (const char* level : kLevels) text += QString::fromUtf8(level) + "\n";
     text.replace("\n", "\r\n");
     ok = writeFile(out + "/defaults/qv.txz", cp::utf8ToGbk(text.toStdString())) && ok;

@@ -255,7 +255,7 @@ TEST_F(SideMenu, TextColourItemsRecolourThePanelAndAreRemembered) {
     int homepage = 0;
     for (int i = 0; i < anim::objectCount(box); ++i)
         if (anim::objectInfo(box, anim::objectAt(box, i)).top == 326) homepage = anim::objectAt(box, i);
-    EXPECT_EQ(anim::objectInfo(box, homepage).text, "tovik.sokoban.cn");
+    EXPECT_EQ(anim::objectInfo(box, homepage).text, "tovik.example");
     EXPECT_EQ(anim::objectInfo(box, homepage).textColour, 0xFFFFFF);
 }
 

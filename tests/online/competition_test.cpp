@@ -287,9 +287,18 @@ TEST_F(CompetitionSettings, TheVariablesOverrideTheSettingsFile) {
 TEST_F(CompetitionSettings, ASettingsFileWithoutTheKeysKeepsTheBuiltInAddresses) {
     boot();  // the default settings file, written at the first start
     EXPECT_EQ(dir.read("qvtxz.ski"), defaultSettingsText());
-    EXPECT_EQ(competitionSiteAddress(), "https://sokoban.cn");
-    EXPECT_EQ(resultsSiteAddress(), "https://sokoban.cn");
-    EXPECT_EQ(G().app.homepageAddress, "http://tovik.sokoban.cn/");
+    EXPECT_EQ(competitionSiteAddress(), "https://competition.tovik.invalid");
+    EXPECT_EQ(resultsSiteAddress(), "https://results.tovik.invalid");
+    EXPECT_EQ(G().app.homepageAddress, "http://tovik.example/");
+    // The built-in addresses name no site of anyone's: their hosts lie under
+    // the names reserved for examples and for names that never resolve, so an
+    // answer sent before the player sets a site goes nowhere.
+    for (const std::string& address : {competitionSiteAddress(), resultsSiteAddress(), G().app.homepageAddress}) {
+        std::string host = address.substr(address.find("://") + 3);
+        host = host.substr(0, host.find_first_of("/:"));
+        const bool reserved = host.ends_with(".invalid") || host.ends_with(".example");
+        EXPECT_TRUE(reserved) << address;
+    }
 }
 
 const std::string kMainList =

@@ -33,7 +33,7 @@ TEST(ExternalTools, SolverInputAndWebAddresses) {
         for (int c = 1; c <= 4; ++c) board.set(r, c, cells[r - 1][c - 1]);
     EXPECT_EQ(solverInputText(board), "#@$.\r\n+*-#\r\n");
     EXPECT_EQ(cp::gbkToUtf8(solverInputFileName(12)), "第12关求解.xsb");
-    for (const char* ok : {"http://tovik.sokoban.cn/", "HTTPS://example.test/a?b=1"}) EXPECT_TRUE(isWebAddress(ok)) << ok;
+    for (const char* ok : {"http://tovik.example/", "HTTPS://example.test/a?b=1"}) EXPECT_TRUE(isWebAddress(ok)) << ok;
     for (const char* bad : {"", "file:///etc/passwd", "javascript:alert(1)", "/usr/bin/xterm", "ftp://x", "http://a b"})
         EXPECT_FALSE(isWebAddress(bad)) << bad;
 }
