@@ -223,7 +223,7 @@ QRgb blockGrey(int x, int y) {
 // nothing, or one of a band the blocks leave empty, is a few bytes and a pass
 // over the picture. A sky at the limits whose last refinement (the luma's
 // last bit, libjpeg's tenth scan) is repeated to 900 scans, some 260 KB,
-// took some 15 s of a processor to read, within the thousand scans the
+// took 15 to 20 s of a processor to read, within the thousand scans the
 // reader allowed. The reader counts the work each scan asks for, its blocks
 // and its band, as the scan begins, and refuses the file once that passes
 // what the picture's blocks allow (several times what an encoder's
@@ -252,7 +252,7 @@ TEST(PictureCosts, AProgressiveJpegAskingMoreWorkThanItsBlocksAllowIsRefused) {
          {.space = JpegLayout::Grey, .progressive = true, .quality = 90}, 1, 200'000, false},
     };
     // libjpeg refuses the sky's copy after some thirty scans, in some 1.2 s
-    // (and is no slower under the sanitizers); read whole, it took 15 s.
+    // (and is no slower under the sanitizers); read whole, it took 15 to 20 s.
     constexpr double kBoundSeconds = 4.0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
