@@ -10,7 +10,8 @@
 // What a file declares costs only what its bytes hold: libpng skips every
 // chunk the picture does not need (a text chunk may declare two gigabytes),
 // and libjpeg saves no marker, keeps at most the coefficients of the
-// largest picture read at full size and reads at most a thousand scans.
+// largest picture read at full size and reads only the scans whose work its
+// picture's blocks allow.
 #include <QBuffer>
 #include <QImageReader>
 
@@ -148,29 +149,76 @@ void jpegMessage(j_common_ptr cinfo, int level) {
 }
 
 // A progressive file may hold any number of scans, and libjpeg reads each
-// over every block of the picture: a scan of an empty band is a few bytes
-// and a pass over the whole picture, so fifty thousand of them cost minutes.
-// Encoders write about ten, a script of scans a few dozen; a file of more
-// than this many is refused as one that cannot be read.
-constexpr int kMaxJpegScans = 1000;
+// one over every block of the components it names, whatever its bytes: a
+// scan that refines nothing, or one of a band the blocks leave empty, is a
+// few bytes and a pass over the picture. The work a file asks for is
+// counted as each scan begins, before its data is read, in coefficients of
+// a Huffman-coded band decoded in one block:
+// - each block the scan touches costs a fixed part (the decoder's call, a
+//   block of a run of empty ones: some 24 coefficients) and its band's
+//   coefficients, which a refinement walks in every block;
+// - an arithmetic-coded scan decides each coefficient up to its band's end
+//   (a refinement walks back from there), each decision counted as eight
+//   coefficients;
+// - each scan costs its tables and set-up too, so that thousands of scans
+//   of a small picture count.
+// A picture's blocks allow 2048 each (all components, at full size whatever
+// the scale it is read at), and a small picture what 64 scans cost besides.
+// libjpeg's progression asks for some 260 to 340 a block (4:2:0, 4:4:4,
+// grey, CMYK, YCCK), an optimising encoder's script less, four bit planes of
+// three bands some 550, and libjpeg's progression arithmetic-coded 1350 to
+// 1750: each reads at every size and scale. A file that asks for more is
+// refused as one that cannot be read, as the scan that would pass the bound
+// begins: at the limits within about what reading an ordinary progressive
+// file of the same layout takes, some 1.2 s for 4:2:0 and 3 s for CMYK (the
+// most blocks), arithmetic-coded 4.5 s (3.3 s as written).
+constexpr long long kJpegBlockWork = 24;
+constexpr long long kJpegArithmeticWork = 8;
+constexpr long long kJpegScanWork = 1024;
+constexpr long long kJpegWorkPerBlock = 2048;
+constexpr long long kJpegFreeWork = 64 * kJpegScanWork;
 
-// libjpeg asks its progress monitor before each row of blocks it reads, and
-// counts the scans it has begun.
-void jpegProgress(j_common_ptr cinfo) {
-    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans)
-        jpegFail(cinfo);
+struct JpegWork {
+    jpeg_progress_mgr mgr{};  // first: libjpeg's pointer to it is one to this
+    long long budget = 0;
+    long long spent = 0;
+    int scansCounted = 0;
+};
+
+// The work the picture's blocks allow, from the header: every component's
+// blocks at full size, which libjpeg reads whatever the scale.
+long long jpegBudget(const jpeg_decompress_struct& cinfo) {
+    long long blocks = 0;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        blocks += static_cast<long long>(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
+    return blocks * kJpegWorkPerBlock + kJpegFreeWork;
+}
+
+// libjpeg asks its progress monitor before each row of blocks it reads (and
+// before each row it gives out), and has read a scan's header and set up
+// its pass when the count of scans begun goes up.
+void jpegProgress(j_common_ptr common) {
+    if (!common->is_decompressor) return;
+    const auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    auto* work = reinterpret_cast<JpegWork*>(common->progress);
+    if (cinfo->input_scan_number <= work->scansCounted) return;
+    work->scansCounted = cinfo->input_scan_number;
+    const long long blocks = static_cast<long long>(cinfo->blocks_in_MCU) * cinfo->MCUs_per_row * cinfo->MCU_rows_in_scan;
+    const long long coefficients = cinfo->arith_code ? kJpegArithmeticWork * (cinfo->Se + 1) : cinfo->Se - cinfo->Ss + 1;
+    work->spent += kJpegScanWork + blocks * (kJpegBlockWork + coefficients);
+    if (work->spent > work->budget) jpegFail(common);
 }
 
 struct JpegReader {
     const std::string& bytes;
     jpeg_decompress_struct cinfo{};
     JpegError err{};
-    jpeg_progress_mgr progress{};
+    JpegWork work{};
     explicit JpegReader(const std::string& b) : bytes(b) {
         cinfo.err = jpeg_std_error(&err.mgr);
         err.mgr.error_exit = jpegFail;
         err.mgr.emit_message = jpegMessage;
-        progress.progress_monitor = jpegProgress;
+        work.mgr.progress_monitor = jpegProgress;
     }
     ~JpegReader() { jpeg_destroy_decompress(&cinfo); }
 };
@@ -282,7 +330,7 @@ bool readJpeg(JpegReader& r, PictureSize& size, QImage* out) {
     if (setjmp(r.err.jump)) return false;
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = kJpegMemoryBytes;
-    cinfo.progress = &r.progress;
+    cinfo.progress = &r.work.mgr;
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(r.bytes.data()), static_cast<unsigned long>(r.bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
     const int orientation = jpegOrientation(r.bytes);
@@ -303,6 +351,7 @@ bool readJpeg(JpegReader& r, PictureSize& size, QImage* out) {
     // CMYK (from YCCK too) and are converted here.
     const bool inks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = inks ? JCS_CMYK : JCS_RGB;
+    r.work.budget = jpegBudget(cinfo);
     jpeg_start_decompress(&cinfo);
     if (r.err.endOfBytes) return false;
     if (static_cast<int>(cinfo.output_width) != width || static_cast<int>(cinfo.output_height) != height) return false;

@@ -203,44 +203,67 @@ TEST(PictureCosts, AJpegReadAtAReducedScaleKeepsToTheMemoryOfThePictureLimits) {
     }
 }
 
-// A progressive JPEG may hold any number of scans, and libjpeg reads each
-// one over every block of the picture: the first scan of an AC band that
-// flat blocks leave empty is a few bytes, and a pass over the whole picture.
-// Fifty thousand of them over a picture of 2048 x 1024, some 700 KB, took
-// several seconds of processor time, minutes over a picture within the
-// limits. The reader reads no more than a thousand scans (encoders write a
-// dozen, a script of scans a few dozen) and refuses a file of more as one it
-// cannot read; a file of a hundred scans is still shown, as it was before
-// its scan was repeated.
-TEST(PictureCosts, AProgressiveJpegOfThousandsOfScansIsRefusedAfterAThousand) {
-    constexpr int kWidth = 2048, kHeight = 1024;
-    // Each block of 8 x 8 pixels one grey: its AC coefficients are all 0.
-    const auto blockGrey = [](int x, int y) {
-        const int v = (x / 8 * 7 + y / 8 * 13) % 256;
-        return qRgb(v, v, v);
-    };
-    const std::string jpeg = testing_support::jpegFile(
-        kWidth, kHeight, blockGrey, {.space = testing_support::JpegLayout::Grey, .progressive = true, .quality = 90});
-    const pic::Picture original = pic::Picture::fromBytes(jpeg);
-    ASSERT_EQ(original.width(), kWidth);
-    // libjpeg writes a grey picture in six scans; its second is the first
-    // of the AC band 1 to 5.
-    constexpr int kScansWritten = 6, kAcScan = 1;
+namespace {
+
+using testing_support::detailColour;
+using testing_support::JpegLayout;
+using testing_support::skyColour;
+
+// Each block of 8 x 8 pixels one grey: its AC coefficients are all 0, and a
+// scan of an AC band is a few bytes.
+QRgb blockGrey(int x, int y) {
+    const int v = (x / 8 * 7 + y / 8 * 13) % 256;
+    return qRgb(v, v, v);
+}
+
+}  // namespace
+
+// A progressive JPEG may hold any number of scans, and libjpeg reads each one
+// over every block of the components it names: a scan repeated that refines
+// nothing, or one of a band the blocks leave empty, is a few bytes and a pass
+// over the picture. A sky at the limits whose last refinement (the luma's
+// last bit, libjpeg's tenth scan) is repeated to 900 scans, some 260 KB,
+// took 15 to 20 s of a processor to read, within the thousand scans the
+// reader allowed. The reader counts the work each scan asks for, its blocks
+// and its band, as the scan begins, and refuses the file once that passes
+// what the picture's blocks allow (several times what an encoder's
+// progression asks for): within some 1.2 s at the limits, what reading the
+// file as written takes. A scan repeated a few times is still read as the
+// file was written; fifty thousand scans of an empty band over 2048 x 1024,
+// and two hundred thousand of a picture of 16 x 16, each a few bytes, are
+// refused as soon.
+TEST(PictureCosts, AProgressiveJpegAskingMoreWorkThanItsBlocksAllowIsRefused) {
     const struct {
         const char* name;
-        int scans;
+        int width, height;
+        QRgb (*colourAt)(int, int);
+        JpegLayout layout;
+        int scan, scans;  // the scan repeated (from 0) until the file has this many
         bool shown;
     } cases[] = {
-        {"a hundred scans", 100, true},
-        {"fifty thousand scans", 50'000, false},
+        {"the last refinement of a picture at the limits, 900 scans", pic::kMaxPictureEdge,
+         static_cast<int>(pic::kMaxPicturePixels / pic::kMaxPictureEdge), skyColour,
+         {.progressive = true, .quality = 75, .subsampled = true}, 9, 900, false},
+        {"an empty AC band of a grey picture, fifty thousand scans", 2048, 1024, blockGrey,
+         {.space = JpegLayout::Grey, .progressive = true, .quality = 90}, 1, 50'000, false},
+        {"an empty AC band of a grey picture, twenty scans", 2048, 1024, blockGrey,
+         {.space = JpegLayout::Grey, .progressive = true, .quality = 90}, 1, 20, true},
+        {"a picture of 16 x 16, two hundred thousand scans", 16, 16, blockGrey,
+         {.space = JpegLayout::Grey, .progressive = true, .quality = 90}, 1, 200'000, false},
     };
-    // A thousand passes over the picture take some 0.15 s (libjpeg is no
-    // slower under the sanitizers); fifty thousand take fifty times that.
-    constexpr double kBoundSeconds = 1.0;
+    // libjpeg refuses the sky's copy after some thirty scans, in some 1.2 s
+    // (and is no slower under the sanitizers); read whole, it took 15 to 20 s.
+    constexpr double kBoundSeconds = 4.0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string bytes = testing_support::jpegRepeatingScan(jpeg, kAcScan, c.scans - kScansWritten);
-        ASSERT_LT(bytes.size(), std::size_t{1} << 20);
+        const std::string jpeg = testing_support::jpegFile(c.width, c.height, c.colourAt, c.layout);
+        const pic::Picture original = pic::Picture::fromBytes(jpeg);
+        ASSERT_EQ(original.width(), c.width);
+        ASSERT_EQ(original.height(), c.height);
+        // libjpeg writes a colour picture in ten scans, a grey one in six.
+        const int written = c.layout.space == JpegLayout::Grey ? 6 : 10;
+        const std::string bytes = testing_support::jpegRepeatingScan(jpeg, c.scan, c.scans - written);
+        ASSERT_LT(bytes.size(), std::size_t{4} << 20);
         const double start = threadProcessorSeconds();
         const pic::Picture p = pic::Picture::fromBytes(bytes);
         const double used = threadProcessorSeconds() - start;
@@ -249,5 +272,82 @@ TEST(PictureCosts, AProgressiveJpegOfThousandsOfScansIsRefusedAfterAThousand) {
             EXPECT_TRUE(p.samePixels(original));
         else
             EXPECT_TRUE(p.empty()) << p.width() << " x " << p.height();
+    }
+}
+
+namespace {
+
+using Scan = JpegLayout::Scan;
+
+// The script of an optimising encoder: the DC of every component at once
+// and exact, the luma's low band apart from the rest and both sent at half
+// before their last bit, each chroma in two bands.
+const std::vector<Scan> kOptimisersScript = {
+    {{0, 1, 2}, 0, 0, 0, 0}, {{0}, 1, 2, 0, 1}, {{0}, 3, 8, 0, 1}, {{0}, 9, 63, 0, 1}, {{1}, 1, 8, 0, 0},
+    {{1}, 9, 63, 0, 0},      {{2}, 1, 8, 0, 0}, {{2}, 9, 63, 0, 0}, {{0}, 1, 63, 1, 0},
+};
+
+// Every component sent in three bands (the DC of all at once), each at an
+// eighth and refined bit by bit: 28 scans, more than an encoder writes.
+std::vector<Scan> fourBitPlanes() {
+    std::vector<Scan> script;
+    for (int shift = 3; shift >= 0; --shift) {
+        const int before = shift == 3 ? 0 : shift + 1;
+        script.push_back({{0, 1, 2}, 0, 0, before, shift});
+        for (int c = 0; c < 3; ++c) {
+            script.push_back({{c}, 1, 5, before, shift});
+            script.push_back({{c}, 6, 63, before, shift});
+        }
+    }
+    return script;
+}
+
+}  // namespace
+
+// The work the reader allows covers the progressive files that encoders
+// write, whatever their size or scale: libjpeg's
+// progression (cjpeg -progressive, ImageMagick's -interlace, Qt's progressive
+// writing) over 4:2:0, 4:4:4, grey, CMYK and YCCK, arithmetic-coded too, an
+// optimising encoder's script and one of four bit planes, from one pixel to
+// a row at the edge limit, and photos beyond the limits read at a reduced
+// scale. Each reads as its sequential twin, the same coefficients in one
+// scan.
+TEST(PictureCosts, EveryProgressiveJpegAnEncoderWritesIsReadAsItsSequentialTwin) {
+    const struct {
+        const char* name;
+        int width, height;
+        JpegLayout layout;
+        int scale;  // the reduced scale it is read at
+    } cases[] = {
+        {"4:2:0", 1027, 771, {.progressive = true, .subsampled = true}, 1},
+        {"4:4:4", 1027, 771, {.progressive = true}, 1},
+        {"grey", 1027, 771, {.space = JpegLayout::Grey, .progressive = true}, 1},
+        {"CMYK", 1027, 771, {.space = JpegLayout::Cmyk, .progressive = true}, 1},
+        {"YCCK, 4:2:0", 1027, 771, {.space = JpegLayout::Ycck, .progressive = true, .subsampled = true}, 1},
+        {"arithmetic-coded, 4:2:0", 1027, 771, {.progressive = true, .subsampled = true, .arithmetic = true}, 1},
+        {"arithmetic-coded CMYK", 1027, 771, {.space = JpegLayout::Cmyk, .progressive = true, .arithmetic = true}, 1},
+        {"an optimising encoder's script, 4:2:0", 1027, 771,
+         {.progressive = true, .subsampled = true, .scans = kOptimisersScript}, 1},
+        {"four bit planes of three bands", 1027, 771, {.progressive = true, .scans = fourBitPlanes()}, 1},
+        {"one pixel, CMYK", 1, 1, {.space = JpegLayout::Cmyk, .progressive = true}, 1},
+        {"9 x 17, 4:2:0", 9, 17, {.progressive = true, .subsampled = true}, 1},
+        {"a row at the edge limit, 4:2:0", pic::kMaxPictureEdge, 1, {.progressive = true, .subsampled = true}, 1},
+        {"a column at the edge limit, grey", 1, pic::kMaxPictureEdge, {.space = JpegLayout::Grey, .progressive = true}, 1},
+        {"beyond the limits, read at a half", 8200, 48, {.progressive = true, .subsampled = true}, 2},
+        {"beyond the limits, read at an eighth", 65000, 16, {.progressive = true, .subsampled = true}, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = testing_support::jpegFile(c.width, c.height, detailColour, c.layout);
+        JpegLayout sequential = c.layout;
+        sequential.progressive = sequential.arithmetic = false;
+        sequential.scans.clear();
+        const pic::Picture twin =
+            pic::Picture::fromBytes(testing_support::jpegFile(c.width, c.height, detailColour, sequential));
+        ASSERT_EQ(twin.width(), (c.width + c.scale - 1) / c.scale);
+        ASSERT_EQ(twin.height(), (c.height + c.scale - 1) / c.scale);
+        const pic::Picture p = pic::Picture::fromBytes(bytes);
+        ASSERT_FALSE(p.empty());
+        EXPECT_TRUE(p.samePixels(twin));
     }
 }

@@ -396,6 +396,9 @@ std::string jpegFile(const QImage& source, const JpegLayout& l) {
     return jpegFile(img.width(), img.height(), [&img](int x, int y) { return img.pixel(x, y); }, l);
 }
 
+QRgb skyColour(int x, int y) { return qRgb(40 + x / 64, 90 + y / 32, 230 - (x + y) / 64); }
+QRgb detailColour(int x, int y) { return qRgb((x * 7 + y * 3) & 0xFF, (x ^ y) * 5 & 0xFF, (x / 3 * (y / 5)) & 0xFF); }
+
 std::string jpegFile(int width, int height, const std::function<QRgb(int x, int y)>& colourAt, const JpegLayout& l) {
     jpeg_compress_struct cinfo{};
     JpegFailure err{};
@@ -419,9 +422,24 @@ std::string jpegFile(int width, int height, const std::function<QRgb(int x, int 
     if (l.space == JpegLayout::Ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
     if (inks) cinfo.write_Adobe_marker = l.adobe || l.space == JpegLayout::Ycck ? TRUE : FALSE;
     if (l.exifOrientation != 0) cinfo.write_JFIF_header = FALSE;
-    for (int c = 0; c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    if (!l.subsampled)
+        for (int c = 0; c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
     jpeg_set_quality(&cinfo, l.quality, TRUE);
-    if (l.progressive) jpeg_simple_progression(&cinfo);
+    cinfo.arith_code = l.arithmetic ? TRUE : FALSE;
+    std::vector<jpeg_scan_info> script;
+    for (const JpegLayout::Scan& s : l.scans) {
+        jpeg_scan_info scan{};
+        scan.comps_in_scan = static_cast<int>(s.components.size());
+        std::copy(s.components.begin(), s.components.end(), scan.component_index);
+        scan.Ss = s.firstCoefficient, scan.Se = s.lastCoefficient, scan.Ah = s.shiftBefore, scan.Al = s.shift;
+        script.push_back(scan);
+    }
+    if (!script.empty()) {
+        cinfo.scan_info = script.data();
+        cinfo.num_scans = static_cast<int>(script.size());
+    } else if (l.progressive) {
+        jpeg_simple_progression(&cinfo);
+    }
     jpeg_start_compress(&cinfo, TRUE);
     if (l.exifOrientation != 0) {
         const std::string exif = exifBlock(l);

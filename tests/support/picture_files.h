@@ -70,8 +70,30 @@ struct JpegLayout {
     // the byte order of Motorola ("MM") or of Intel ("II"); 0: none.
     int exifOrientation = 0;
     bool exifBigEndian = false;
+    // YCbCr and YCCK: the colour at half the width and height (4:2:0, and
+    // the black of YCCK at full), libjpeg's default; otherwise every
+    // component at full size.
+    bool subsampled = false;
+    // Arithmetic coding in place of Huffman's.
+    bool arithmetic = false;
+    // A progressive file's scans in this order, as an encoder's script: each
+    // its components (indexes), its band of coefficients (in zigzag order)
+    // and the shift of their values it sends (JPEG's Al; the earlier shift
+    // it refines, Ah, 0 for a first pass). None: libjpeg's progression.
+    struct Scan {
+        std::vector<int> components;
+        int firstCoefficient, lastCoefficient, shiftBefore, shift;
+    };
+    std::vector<Scan> scans{};
 };
 std::string jpegFile(const QImage& source, const JpegLayout& layout);
+// Colours of pictures made pixel by pixel. A sky: colours that change
+// slowly, as a photo's large calm areas, whose blocks have few AC
+// coefficients (at libjpeg's default quality 75 a progressive 8192 x 4096
+// is some 210 KB, its last refinement 55 bytes). Fine detail: edges in
+// every block, and coefficients in every band of every scan.
+QRgb skyColour(int x, int y);
+QRgb detailColour(int x, int y);
 // A JPEG of a picture too large to hold as a QImage, its pixels given one by
 // one (opaque, 0xAARRGGBB).
 std::string jpegFile(int width, int height, const std::function<QRgb(int x, int y)>& colourAt, const JpegLayout& layout);
