@@ -58,8 +58,11 @@ const std::vector<recstore::Column>& convertDbColumns() {
     return cols;
 }
 
-void writeEmptyConvertDb(recstore::RecordStore& store) {
-    store.close();
-    const std::string path = files::runDir() + "\\" + gbk("转换数据库.edb");
-    if (recstore::RecordStore::create(path, "", convertDbColumns())) store.open(path, "");
+bool writeEmptyConvertDb(recstore::RecordStore& store) {
+    const std::string path = convertDbPath();
+    // The table open now stays open, as it is, until the new one is there.
+    return recstore::RecordStore::create(path, "", convertDbColumns()) &&
+           store.open(path, "") == recstore::OpenResult::Ok;
 }
+
+std::string convertDbPath() { return files::runDir() + "\\" + gbk("转换数据库.edb"); }

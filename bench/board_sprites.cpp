@@ -29,7 +29,7 @@ void bootWithBoard(int rows, int cols) {
     files::setRunDirNative(dir.string());
     pic::Canvas skinPicture(96, 96);
     for (int i = 0; i < 16; ++i) skinPicture.fillRect((i % 4) * 24, (i / 4) * 24, 24, 24, 0x101010 * (i + 1));
-    files::writeBytes(files::runDir() + "\\bench.bmp", skinPicture.toBmpBytes());
+    files::writeBytesAtomic(files::runDir() + "\\bench.bmp", skinPicture.toBmpBytes());
     ui::setMessageBoxHook([](const ui::MessageBoxCall&) { return ui::Answer::Ok; });
     startProgram();
     ui::showWindow(G().mainWindow);

@@ -70,9 +70,9 @@ void setUp() {
     g_bigSize = big.size();
     g_bigPath = files::runDir() + "\\big.txt";
     g_widePath = files::runDir() + "\\wide.txt";
-    files::writeBytes(g_bigPath, big);
-    files::writeBytes(g_widePath, wideLevel());
-    files::writeBytes(files::runDir() + "\\qv.txz", wideLevel());
+    files::writeBytesAtomic(g_bigPath, big);
+    files::writeBytesAtomic(g_widePath, wideLevel());
+    files::writeBytesAtomic(files::runDir() + "\\qv.txz", wideLevel());
     ui::setMessageBoxHook([](const ui::MessageBoxCall&) {
         ++g_messages;
         return ui::Answer::Ok;

@@ -81,7 +81,7 @@ void BM_ConverterFrame(benchmark::State& state) {
     for (auto _ : state) {
         const std::string bmp = frames.next(state, ".bmp");
         const std::string gif = bmp.substr(0, bmp.size() - 4) + ".gif";
-        files::writeBytes(bmp, p.toBmpBytes());
+        files::writeBytesAtomic(bmp, p.toBmpBytes());
         benchmark::DoNotOptimize(proc::run(converter, {files::toNative(bmp), files::toNative(gif)}, frames.gamePath()).exitCode);
     }
 }

@@ -25,7 +25,7 @@ std::string tuneFile() {
         const auto dir = std::filesystem::temp_directory_path() / "tovik-bench-music";
         std::filesystem::create_directories(dir);
         const std::string gamePath = files::fromNative((dir / "music1.mid").string());
-        files::writeBytes(gamePath, res::bytes("music/music1.mid").value_or(""));
+        files::writeBytesAtomic(gamePath, res::bytes("music/music1.mid").value_or(""));
         return gamePath;
     }();
     return path;

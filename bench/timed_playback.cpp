@@ -55,7 +55,7 @@ void bootWithLevel(int rows, int cols) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         files::setRunDirNative(dir.string());
-        files::writeBytes(files::runDir() + "\\qv.txz", level);
+        files::writeBytesAtomic(files::runDir() + "\\qv.txz", level);
         ui::setMessageBoxHook([](const ui::MessageBoxCall&) { return ui::Answer::Ok; });
         startProgram();
         ui::showWindow(G().mainWindow);
@@ -64,7 +64,7 @@ void bootWithLevel(int rows, int cols) {
         g_levelOnBoard = level;
     }
     if (g_levelOnBoard != level) {
-        files::writeBytes(files::runDir() + "\\room.txt", level);
+        files::writeBytesAtomic(files::runDir() + "\\room.txt", level);
         openCollection(files::runDir() + "\\room.txt");
         g_levelOnBoard = level;
     }

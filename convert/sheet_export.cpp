@@ -113,7 +113,10 @@ void cmdExportCollectionToExcel() {
     }
     const AppState& a = G().app;
     recstore::RecordStore& db = *c.convertDb;
-    bool stored = db.isOpen() && db.beginBatch();
+    // The table starts empty: one that the start, or the end of a failed
+    // attempt, could not make afresh (closed, or still holding that
+    // attempt's rows) is made now, once the disk has room again.
+    bool stored = ((db.isOpen() && db.recordCount() == 0) || writeEmptyConvertDb(db)) && db.beginBatch();
     int tooWide = 0;  // the level that has no row, which stops the export
     for (int n = 1; stored && n <= a.levelCount; ++n) {
         const std::optional<SheetRow> row = excelRowOf(a.levelLines.lines(n), a.levelExtraLines.lines(n));
@@ -127,9 +130,10 @@ void cmdExportCollectionToExcel() {
     }
     if (stored) stored = db.commitBatch();
     else if (db.isOpen()) db.rollbackBatch();
-    const bool written = stored && writeExcelWorkbook(files::runDir() + "\\" + gbk("转换数据库.edb"), path);
-    // The table is empty again, also after a failure, so a later attempt
-    // never writes these records twice.
+    const bool written = stored && writeExcelWorkbook(convertDbPath(), path);
+    // The table is empty again, also after a failure; when it cannot be made
+    // afresh now, the next attempt does it before it stores a row, so no
+    // record is ever written twice.
     writeEmptyConvertDb(db);
     if (tooWide > 0) {
         ui::messageBox(gbk("第") + std::to_string(tooWide) + gbk("关有超过 ") + std::to_string(core::kMaxBoardCols) +

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <random>
 #include <system_error>
@@ -29,7 +28,7 @@ std::string g_runDir;
 bool g_runDirNamed = true;
 
 // Every byte to the descriptor, a write cut short or interrupted resumed.
-bool writeAll(int fd, const std::string& bytes) {
+bool writeAll(int fd, std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -45,6 +44,20 @@ bool writeAll(int fd, const std::string& bytes) {
 }
 
 constexpr const char* kTemporaryEnd = ".tmp~";
+
+// Flushes the folder that holds the file, so that a name made or renamed in
+// it outlasts a power cut. A folder that cannot be opened for reading, or a
+// file system that keeps no folder flush (EINVAL), passes as before; a flush
+// the disk refuses (EIO, ENOSPC) fails.
+bool syncFolderOf(const std::string& nativeFile) {
+    const fs::path file(nativeFile);
+    const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    ::close(fd);
+    return ok;
+}
 
 // The target's name as the start of a temporary name: at most 200 bytes,
 // cut before a character, so that the whole name stays a legal one.
@@ -261,14 +274,6 @@ std::optional<FileBytes> readFileBytes(const std::string& gamePath) {
     return f;
 }
 
-bool writeBytes(const std::string& gamePath, const std::string& bytes) {
-    std::ofstream out(toNative(gamePath), std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
-}
-
 bool makeFolder(const std::string& gamePath) {
     std::error_code ec;
     if (gamePath.empty()) return false;
@@ -311,7 +316,7 @@ bool AtomicWrite::begin() {
     return false;
 }
 
-bool AtomicWrite::write(const std::string& bytes) {
+bool AtomicWrite::write(std::string_view bytes) {
     if (fd_ < 0) return false;
     if (writeAll(fd_, bytes)) return true;
     abandon();
@@ -328,14 +333,9 @@ bool AtomicWrite::commit() {
     // landed, whatever the close says.
     ::close(fd_);
     fd_ = -1;
-    // Make the rename itself durable.
-    std::string dir = fs::path(target_).parent_path().string();
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    // The rename itself made durable: a folder that will not flush leaves
+    // the new content in place, but the write is not told as done.
+    return syncFolderOf(target_);
 }
 
 int removeLeftoverTemporaries() {
@@ -438,14 +438,24 @@ bool AppendLog::create(const std::string& gamePath) {
 bool AppendLog::append(const std::string& bytes) { return isOpen() && appendBytesWhole(path_, bytes); }
 
 bool appendBytes(const std::string& gamePath, const std::string& bytes) {
+    if (gamePath.empty()) return false;
+    const std::string native = toNative(gamePath);
     struct stat st {};
-    const int fd = openRegularFile(gamePath, O_WRONLY | O_CREAT | O_APPEND, st);
+    int fd = openRegularFile(gamePath, O_WRONLY | O_APPEND, st);
+    // A missing file is made here, exclusively: only a file this call made
+    // is removed again.
+    std::error_code ec;
+    const bool created = fd < 0 && !fs::exists(fs::symlink_status(native, ec)) &&
+                         (fd = openRegularFile(gamePath, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, st)) >= 0;
     if (fd < 0) return false;
     const off_t before = ::lseek(fd, 0, SEEK_END);
-    bool ok = before >= 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    // A write cut short takes its part back: the file keeps what it had.
-    if (!ok && before >= 0 && ::ftruncate(fd, before) != 0) ok = false;
-    return ::close(fd) == 0 && ok;
+    bool ok = before >= 0 && writeAll(fd, bytes) && ::fsync(fd) == 0 && (!created || syncFolderOf(native));
+    // A write cut short takes its part back: a file that was there keeps
+    // what it had, and one made here goes again.
+    if (!ok && !created && before >= 0) ::ftruncate(fd, before);
+    if (::close(fd) != 0) ok = false;
+    if (!ok && created) ::unlink(native.c_str());
+    return ok;
 }
 
 int lastByteOf(const std::string& gamePath) {
@@ -460,9 +470,23 @@ int lastByteOf(const std::string& gamePath) {
 }
 
 bool copyFile(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    fs::copy_file(toNative(from), toNative(to), fs::copy_options::overwrite_existing, ec);
-    return !ec;
+    struct stat st {};
+    const int in = openRegularFile(from, O_RDONLY, st);
+    if (in < 0) return false;
+    AtomicWrite out(to);
+    bool ok = out.begin();
+    std::string piece(std::size_t{1} << 16, '\0');
+    while (ok) {
+        const ssize_t n = ::read(in, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = out.write(std::string_view(piece.data(), static_cast<std::size_t>(n)));
+    }
+    ::close(in);
+    return ok && out.commit();
 }
 
 std::vector<std::string> listDirectory(const std::string& gamePath) {

@@ -69,16 +69,19 @@ private:
 };
 // The same as readBytes: nothing for a missing or unreadable file.
 std::optional<FileBytes> readFileBytes(const std::string& gamePath);
-// Creates the file afresh and writes the bytes; false when it could not.
-bool writeBytes(const std::string& gamePath, const std::string& bytes);
-// Writes a temporary file beside the target, flushes it and renames it over
-// the target: the file holds either its old or its new content, never half.
+// Writes a temporary file beside the target, flushes it, renames it over
+// the target and flushes the folder: the file holds either its old or its
+// new content, never half. Every file the game writes whole is written so;
+// no writer opens a file that is there to write it over in place.
 bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes);
 
 // One write that ends in a rename over its target, in its steps
 // (writeBytesAtomic runs them in a row): begin makes a temporary file of this
-// write's own beside the target, write adds bytes to it, commit flushes it
-// and renames it over the target. The temporary name is the target's name,
+// write's own beside the target, write adds bytes to it, commit flushes it,
+// renames it over the target and flushes the folder, so that the rename
+// outlasts a power cut. commit is false when the folder's flush failed too
+// (the disk refused it): the target may then hold the new content, but the
+// write is not told as done. The temporary name is the target's name,
 // the writer's process id, a random part and ".tmp~"; the file is created
 // exclusively and locked (flock) until the write ends, so that two games
 // writing one file never share a temporary file. A write that ends
@@ -90,7 +93,7 @@ public:
     AtomicWrite(const AtomicWrite&) = delete;
     AtomicWrite& operator=(const AtomicWrite&) = delete;
     bool begin();
-    bool write(const std::string& bytes);
+    bool write(std::string_view bytes);
     bool commit();
     // The temporary file's native path after begin, for a writer that fills
     // the file by its own means (the record store) before commit.
@@ -110,10 +113,11 @@ private:
 // process namespace sharing the folder). Returns how many were removed.
 int removeLeftoverTemporaries();
 bool removeFile(const std::string& gamePath);
-// Adds the bytes at the end of the file (created when missing), flushed to
-// the disk; false when they could not all be written, and then the file
-// keeps what it had. Only a regular file is written: anything else (a FIFO)
-// fails at once.
+// Adds the bytes at the end of the file, flushed to the disk; false when
+// they could not all be written, and then the file keeps what it had. A
+// missing file is made (exclusively) and its folder flushed too; when the
+// bytes cannot all land, the file made is removed again. Only a regular file
+// is written: anything else (a FIFO, a link to nowhere) fails at once.
 bool appendBytes(const std::string& gamePath, const std::string& bytes);
 // The file's last byte, -1 for an empty or unreadable file.
 int lastByteOf(const std::string& gamePath);
@@ -141,6 +145,9 @@ private:
 };
 // Creates the folder and any missing parents; true when it exists afterwards.
 bool makeFolder(const std::string& gamePath);
+// Copies the file's bytes to `to` as writeBytesAtomic writes (a temporary
+// file beside it, flushed and renamed over it, the folder flushed), so a
+// copy that fails half-way leaves a file that was at `to` as it was.
 bool copyFile(const std::string& from, const std::string& to);
 std::vector<std::string> listDirectory(const std::string& gamePath);
 

@@ -567,6 +567,44 @@ TEST_F(ClipboardTools, ACopyThatCannotBeStoredWholeLeavesTheEarlierLevelsWhole) 
     EXPECT_EQ(clip::text(), kLevelB + "Level # 2\n" + kLevelA + "Level # 3\n");
 }
 
+// The copy offered at the stop takes the name the player chose only whole:
+// on a full disk a file already there keeps its bytes, a new name is left
+// free, no temporary file stays behind, and the player reads that the copy
+// was not written.
+TEST_F(ClipboardTools, TheCatchersCopyOnAFullDiskLeavesThePlayersFileAsItWas) {
+    const std::string mine = crlf(kLevelB) + "Title: mine\r\n";
+    const struct {
+        const char* file;
+        bool existed;
+    } cases[] = {{"mine.txt", true}, {"fresh.txt", false}};
+    for (const auto& c : cases) {
+        if (c.existed) dir.write(c.file, mine);
+        triggerMenuItem("开启剪辑板网页关卡捕快");
+        ASSERT_EQ(G().convert.catcherOn, 1) << c.file;
+        setClipboard(kLevelA + "Level # 1\n" + kLevelB + "Level # 2\n");
+        ASSERT_TRUE(untilTicked()) << c.file;
+        const std::string caught = dir.read("qvpolice.txt");
+        ASSERT_GT(caught.size(), mine.size()) << c.file;
+        dialogs.boxes.clear();
+        dialogs.fileChoices.push_back(dir.gamePath(c.file));
+        {
+            const FileSizeLimit full(mine.size() / 2);
+            triggerMenuItem("关闭剪辑板网页关卡捕快");
+        }
+        EXPECT_EQ(G().convert.catcherOn, 0) << c.file;
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << c.file;
+        EXPECT_EQ(title(0), "写入失败") << c.file;
+        EXPECT_NE(dialogs.boxes[0].text.find(files::displayPath(dir.gamePath(c.file))), std::string::npos) << c.file;
+        if (c.existed)
+            EXPECT_EQ(dir.read(c.file), mine);
+        else
+            EXPECT_FALSE(dir.exists(c.file));
+        EXPECT_EQ(dir.read("qvpolice.txt"), caught) << c.file;
+        for (const auto& e : std::filesystem::directory_iterator(dir.native()))
+            EXPECT_FALSE(e.path().filename().string().ends_with(".tmp~")) << e.path();
+    }
+}
+
 TEST_F(ClipboardTools, TheCatcherFileOpensWithTheDesktopsProgram) {
     std::vector<std::string> opened;
     proc::setDesktopOpenHook([&](const std::string& what) {

@@ -32,6 +32,7 @@
 #include "platform/ui.h"
 #include "play/play_state.h"
 #include "support/board_setup.h"
+#include "support/file_size_limit.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
 #include "support/memory_limit.h"
@@ -393,6 +394,42 @@ TEST_F(LevelEditor, ASaveThatCannotBeWrittenSaysSoAndReportsNoSuccess) {
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.titles()[0], "写入失败");
     EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
+}
+
+// A save that cannot land whole on a full disk says so and leaves the disk
+// as it was: an existing file byte for byte, and no file at all for a name
+// that was free.
+TEST_F(LevelEditor, ASaveOnAFullDiskLeavesNoNewFileAndTheOldOneAsItWas) {
+    const std::string old = "#####\r\n#@$.#\r\n#####\r\n";
+    dir.write("mine.xsb", old);
+    openWithF4();
+    const struct {
+        const char* file;
+        bool existed;
+    } cases[] = {{"mine.xsb", true}, {"fresh.xsb", false}};
+    for (const auto& c : cases) {
+        dialogs.boxes.clear();
+        dialogs.fileChoices.push_back(dir.gamePath(c.file));
+        {
+            const testing_support::FileSizeLimit full(old.size() + 8);
+            clickButton(14);
+        }
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << c.file;
+        EXPECT_EQ(dialogs.titles()[0], "写入失败") << c.file;
+        EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error) << c.file;
+        if (c.existed)
+            EXPECT_EQ(dir.read(c.file), old);
+        else
+            EXPECT_FALSE(dir.exists(c.file));
+    }
+    // With room again the new file is made with the level.
+    dialogs.boxes.clear();
+    dialogs.fileChoices.push_back(dir.gamePath("fresh.xsb"));
+    clickButton(14);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, gbk("创建关卡文件 ") + files::displayPath(dir.gamePath("fresh.xsb")) + gbk(" 完毕"));
+    EXPECT_TRUE(openCollection(dir.gamePath("fresh.xsb")));
+    EXPECT_EQ(G().app.levelCount, 1);
 }
 
 TEST_F(LevelEditor, TheSaveButtonsSecondEventPopsUpTheLevelMenu) {

@@ -29,8 +29,10 @@
 #include "platform/files.h"
 #include "platform/grid.h"
 #include "platform/process.h"
+#include "platform/record_store.h"
 #include "platform/spreadsheet.h"
 #include "support/fake_site.h"
+#include "support/file_size_limit.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
 #include "support/memory_limit.h"
@@ -162,6 +164,56 @@ TEST_F(SheetCommands, OneExportARunAndAFailureDoesNotUseItUp) {
     EXPECT_EQ(dialogs.texts().back(), "每次启动程序只能转一次");
     EXPECT_EQ(dialogs.titles().back(), "对不起,结构原因");
     EXPECT_FALSE(dir.exists("again.xls"));
+}
+
+// An export on a full disk says it failed and leaves the conversion table it
+// could not make afresh open as it was; the next export, with room again,
+// writes every level once.
+TEST_F(SheetCommands, AnExportThatFailedOnAFullDiskSucceedsOnTheNextTry) {
+    const std::string table = dir.read("转换数据库.edb");
+    {
+        const testing_support::FileSizeLimit full;
+        exportTo("book.xls");
+    }
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.titles()[0], "写入失败");
+    EXPECT_FALSE(dir.exists("book.xls"));
+    EXPECT_EQ(dir.read("转换数据库.edb"), table);
+    EXPECT_TRUE(G().convert.convertDb->isOpen());
+    exportTo("book.xls");
+    EXPECT_EQ(dialogs.texts().back(), "转换完毕");
+    const std::string book = dir.read("book.xls");
+    EXPECT_EQ(std::count(book.begin(), book.end(), '|'), 2 + 3 + 2);
+    EXPECT_EQ(G().convert.convertDb->recordCount(), 0);
+}
+
+// A conversion table that a full disk kept from being made afresh, at the
+// start (none open) or after an attempt that had stored its rows (still
+// holding them), is made afresh by the next export before it stores a row.
+TEST_F(SheetCommands, AnExportStartsFromAnEmptyTableWhateverTheLastAttemptLeft) {
+    const struct {
+        const char* left;
+        std::function<void()> leave;
+    } cases[] = {
+        {"none open", [] { G().convert.convertDb->close(); }},
+        {"the rows of a failed attempt",
+         [] {
+             recstore::RecordStore& db = *G().convert.convertDb;
+             ASSERT_TRUE(db.append());
+             ASSERT_TRUE(db.writeText(1, 1, "#####|#@$.#|#####"));
+         }},
+    };
+    for (const auto& c : cases) {
+        restart();
+        dialogs.boxes.clear();
+        c.leave();
+        exportTo("book.xls");
+        ASSERT_FALSE(dialogs.boxes.empty()) << c.left;
+        EXPECT_EQ(dialogs.texts().back(), "转换完毕") << c.left;
+        const std::string book = dir.read("book.xls");
+        EXPECT_EQ(std::count(book.begin(), book.end(), '|'), 2 + 3 + 2) << c.left;
+        EXPECT_EQ(G().convert.convertDb->recordCount(), 0) << c.left;
+    }
 }
 
 // A level with a board line wider than a board may be stops the export
