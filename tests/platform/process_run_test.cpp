@@ -278,6 +278,26 @@ TEST(ProcessRun, TheErrorOutputTheGameWasGivenStaysAsItWasForTheShellAndTheProgr
     }
 }
 
+// What the game's error output did not take (a full pipe) is lost; once it
+// takes bytes again, a line says how many were lost before what comes next.
+TEST(ProcessRun, WhatTheErrorOutputDidNotTakeIsCountedOnceItTakesAgain) {
+    const testing_support::StalledOutput pipe(testing_support::StalledOutput::FullPipe);
+    ASSERT_GE(pipe.writer(), 0);
+    const OwnErrorOutput full(pipe.writer());
+    rt::writeToErrorOutput("lost\n");
+    rt::writeToErrorOutput("lost too\n");
+    const auto drain = [&] {
+        std::string read;
+        ::fcntl(pipe.reader(), F_SETFL, O_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipe.reader(), buffer, sizeof buffer)) > 0;) read.append(buffer, n);
+        return read;
+    };
+    EXPECT_EQ(drain().find("lost"), std::string::npos);
+    rt::writeToErrorOutput("next\n");
+    EXPECT_EQ(drain(), "(14 bytes of messages left out here: the error output took no more)\nnext\n");
+}
+
 TEST(ProcessRun, TheProgramGetsTheVariablesGivenBesideTheGamesOwn) {
     TempRunDir dir;
     const proc::RunResult r = proc::run("/bin/sh", {"-c", "echo \"$TOVIK_GIVEN $HOME\" > seen"}, dir.gamePath(""), {},
