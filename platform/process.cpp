@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,23 +67,55 @@ std::string procText(const char* path) {
     return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
 
-// What a program wrote to its error output so far (its read channel),
-// passed on to the game's own as far as that takes it without waiting; the
-// rest is dropped.
-void passOnError(QProcess& p) {
-    char piece[1 << 14];
-    for (qint64 n; (n = p.read(piece, sizeof piece)) > 0;)
-        rt::writeToErrorOutput(std::string_view(piece, static_cast<std::size_t>(n)));
-}
+// How much of a program's error output is passed on to the game's own: a
+// log file or a terminal gets the start of what a program says, not a
+// gigabyte.
+constexpr std::uint64_t kErrorBytesPassedOn = 64 * 1024;
+
+// What a program writes to its error output (the read channel of its
+// process), read as it comes: the first kErrorBytesPassedOn bytes of the run
+// are passed on to the game's own error output as far as that takes them
+// without waiting (rt::writeToErrorOutput), the rest is read and dropped, and
+// once the program has ended a line says how much was left out.
+class ErrorPassOn {
+public:
+    explicit ErrorPassOn(const std::string& program) : program_(program.substr(program.rfind('/') + 1)) {}
+
+    void take(QProcess& p) {
+        char piece[1 << 14];
+        for (qint64 n; (n = p.read(piece, sizeof piece)) > 0;) {
+            const auto size = static_cast<std::uint64_t>(n);
+            const std::uint64_t passed = std::min(size, kErrorBytesPassedOn - passed_);
+            if (passed > 0) rt::writeToErrorOutput(std::string_view(piece, static_cast<std::size_t>(passed)));
+            passed_ += passed;
+            leftOut_ += size - passed;
+        }
+    }
+
+    // After the program's end: the rest, and the line.
+    void finish(QProcess& p) {
+        take(p);
+        if (leftOut_ > 0)
+            rt::writeLineToErrorOutput("(" + program_ + ": " + std::to_string(leftOut_) +
+                                       " more bytes of its error output left out)");
+    }
+
+private:
+    std::string program_;
+    std::uint64_t passed_ = 0, leftOut_ = 0;
+};
 
 // In the child, before the program runs: an ignored signal stays ignored
 // across exec, and the game ignores SIGPIPE; the program gets it back at its
-// default, to end on a write to a pipe without a reader as it expects.
-void defaultSignalsInChild() {
+// default, to end on a write to a pipe without a reader as it expects. A
+// program that shares the game's error output gets it as the game was given
+// it (rt::restoreGivenErrorOutput).
+void setUpChild() {
     struct sigaction sa {};
     sa.sa_handler = SIG_DFL;
     sigemptyset(&sa.sa_mask);
     ::sigaction(SIGPIPE, &sa, nullptr);
+    rt::restoreGivenErrorOutput();
 }
 
 // The process is there, running or not yet reaped.
@@ -500,9 +533,10 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setReadChannel(QProcess::StandardError);
-    QObject::connect(&p, &QProcess::readyReadStandardError, [&p] { passOnError(p); });
+    ErrorPassOn errorOutput(program);
+    QObject::connect(&p, &QProcess::readyReadStandardError, [&] { errorOutput.take(p); });
     p.setChildProcessModifier([fileSizeLimit = limits.fileBytes] {
-        defaultSignalsInChild();
+        setUpChild();
         ::setpgid(0, 0);
         if (fileSizeLimit >= 0) {
             const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
@@ -521,10 +555,10 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
         if (::kill(-group, SIGKILL) != 0) p.kill();
         p.waitForFinished(-1);
         waitGroupGone(group);
-        passOnError(p);
+        errorOutput.finish(p);
         return r;
     }
-    passOnError(p);
+    errorOutput.finish(p);
     if (p.exitStatus() == QProcess::NormalExit) r.exitCode = p.exitCode();
     return r;
 }
@@ -536,7 +570,7 @@ bool startWatched(const std::string& program, const std::vector<std::string>& ar
     for (const std::string& a : args) list << q(a);
     p->setWorkingDirectory(q(files::toNative(workingFolder)));
     p->setProcessChannelMode(QProcess::ForwardedChannels);
-    p->setChildProcessModifier(defaultSignalsInChild);
+    p->setChildProcessModifier(setUpChild);
     p->setProgram(q(program));
     p->setArguments(list);
     p->start();
@@ -558,7 +592,7 @@ bool openWithDesktop(const std::string& gamePathOrAddress) {
     auto* opener = new QProcess;
     opener->setProcessChannelMode(QProcess::ForwardedChannels);
     opener->setStandardInputFile(QProcess::nullDevice());
-    opener->setChildProcessModifier(defaultSignalsInChild);
+    opener->setChildProcessModifier(setUpChild);
     opener->start(QStringLiteral("xdg-open"), {q(target)});
     if (!opener->waitForStarted(5000)) {
         delete opener;

@@ -78,16 +78,21 @@ std::string findProgram(const std::string& name, const std::string& folder = "")
 // limit, or when the game is asked to end, the program is ended with its
 // whole group (SIGKILL), so that the processes it started end with it. The environment variables given are set for the program beside
 // the game's own. Its standard output goes nowhere (no caller needs it), and
-// its error output comes through a pipe that is read as it comes and passed
-// on to the game's own as far as that takes it without waiting
-// (rt::writeToErrorOutput): whatever it writes, the game holds none of it
-// beyond a piece at a time, and the program never waits on a full pipe.
+// its error output comes through a pipe that is read as it comes: the first
+// 64 KB of the run are passed on to the game's own as far as that takes them
+// without waiting (rt::writeToErrorOutput), the rest is dropped, and once the
+// program has ended one line ("(<program>: <n> more bytes of its error output
+// left out)") says how much was left out. Whatever it writes, the game holds
+// none of it beyond a piece at a time, the game's error output (a log file
+// too) gets no more than that, and the program never waits on a full pipe.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,
               const RunLimits& limits = {}, const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 // Starts the program without waiting for it. onExit runs on the
 // user-interface thread once the program has ended. False (and onExit never
-// runs) when it could not start.
+// runs) when it could not start. The program, as the desktop's opener below,
+// shares the game's error output as the game was given it
+// (rt::restoreGivenErrorOutput).
 bool startWatched(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,
                   std::function<void()> onExit);
 

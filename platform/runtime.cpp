@@ -9,15 +9,17 @@
 #include <QTranslator>
 #include <QSocketNotifier>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -73,6 +75,132 @@ void ignoreBrokenPipes() {
     sigaction(SIGPIPE, &sa, nullptr);
 }
 
+// The game's error output, as the game writes to it: fd 2, where it is a
+// terminal or a pipe, replaced by a description of its own of the same
+// terminal or pipe, opened non-blocking (/proc/self/fd/2 opened again: a new
+// open file description, so that the terminal's or the launcher's, shared with
+// the shell, stays as it was). No write to it waits then, neither the game's
+// nor a library's nor a sanitizer's report at the end: what a stalled
+// terminal or a full pipe does not take at once is lost. A socket cannot be
+// opened again; the game sends to it without waiting (MSG_DONTWAIT), while a
+// library's write to it may wait as ever. A regular file, /dev/null and other
+// devices are written plainly.
+std::mutex g_errorOutputLock;
+// The description the game was given, kept for the programs that share the
+// game's error output (restoreGivenErrorOutput), while fd 2 is the game's own
+// description of the same terminal or pipe; -1 when it is not.
+int g_givenErrorOutput = -1;
+dev_t g_givenDevice = 0;
+ino_t g_givenInode = 0;
+// The file fd 2 was when the game last wrote to it; the bytes it did not
+// take since it last took something, and whether the last byte that went out
+// ended no line. A test that gives the game another error output starts
+// these afresh.
+dev_t g_outputDevice = 0;
+ino_t g_outputInode = 0;
+std::uint64_t g_droppedBytes = 0;
+bool g_lineOpen = false;
+
+enum class ErrorOutput { None, Plain, Socket };
+
+// fd 2 is the game's own non-blocking description of the terminal or pipe
+// it was given.
+bool errorOutputIsOwn(const struct stat& st) {
+    if (g_givenErrorOutput < 0 || st.st_dev != g_givenDevice || st.st_ino != g_givenInode) return false;
+    const int flags = ::fcntl(STDERR_FILENO, F_GETFL);
+    return flags >= 0 && (flags & O_NONBLOCK) != 0;
+}
+
+// How the game writes to fd 2 as it is now, after it has been replaced where
+// it is a terminal or pipe opened blocking (a test may have put another
+// there since the last write). None: it takes nothing from the game (closed;
+// a pipe whose reader has gone or a terminal hung up, which cannot be opened
+// again; one not the game's to open).
+ErrorOutput settleErrorOutput() {
+    struct stat st {};
+    if (::fstat(STDERR_FILENO, &st) != 0) return ErrorOutput::None;
+    if (st.st_dev != g_outputDevice || st.st_ino != g_outputInode) {
+        g_outputDevice = st.st_dev;
+        g_outputInode = st.st_ino;
+        g_droppedBytes = 0;
+        g_lineOpen = false;
+    }
+    if (S_ISSOCK(st.st_mode)) return ErrorOutput::Socket;
+    if (!S_ISFIFO(st.st_mode) && !(S_ISCHR(st.st_mode) && ::isatty(STDERR_FILENO))) return ErrorOutput::Plain;
+    if (errorOutputIsOwn(st)) return ErrorOutput::Plain;
+    if (g_givenErrorOutput >= 0) ::close(g_givenErrorOutput);
+    g_givenErrorOutput = -1;
+    const int flags = ::fcntl(STDERR_FILENO, F_GETFL);
+    if (flags < 0) return ErrorOutput::None;
+    if (flags & O_NONBLOCK) return ErrorOutput::Plain;
+    const int own = ::open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (own < 0) return ErrorOutput::None;
+    const int given = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    const bool replaced = given >= 0 && ::dup2(own, STDERR_FILENO) == STDERR_FILENO;
+    ::close(own);
+    if (!replaced) {
+        if (given >= 0) ::close(given);
+        return ErrorOutput::None;
+    }
+    g_givenErrorOutput = given;
+    g_givenDevice = st.st_dev;
+    g_givenInode = st.st_ino;
+    return ErrorOutput::Plain;
+}
+
+// Writes as much of the bytes as the output takes at once; how many went.
+std::size_t writeAtOnce(ErrorOutput out, std::string_view bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = out == ErrorOutput::Socket
+                              ? ::send(STDERR_FILENO, bytes.data() + written, bytes.size() - written,
+                                       MSG_DONTWAIT | MSG_NOSIGNAL)
+                              : ::write(STDERR_FILENO, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    if (written > 0) g_lineOpen = bytes[written - 1] != '\n';
+    return written;
+}
+
+// Writes the bytes, as a line of its own where asked (begun on a new line
+// where the output stands in the middle of one), after a line that says how
+// many bytes the output did not take since it last took some.
+void writeLocked(std::string_view bytes, bool ownLine) {
+    const int savedErrno = errno;
+    const ErrorOutput out = settleErrorOutput();
+    const std::string line = ownLine ? std::string(g_lineOpen ? "\n" : "") + std::string(bytes) + "\n" : std::string();
+    if (ownLine) bytes = line;
+    if (out != ErrorOutput::None && g_droppedBytes > 0) {
+        const std::string note = std::string(g_lineOpen ? "\n" : "") + "(" + std::to_string(g_droppedBytes) +
+                                 " bytes of messages left out here: the error output took no more)\n";
+        if (writeAtOnce(out, note) == note.size()) g_droppedBytes = 0;
+        else {
+            g_droppedBytes += bytes.size();
+            errno = savedErrno;
+            return;
+        }
+    }
+    const std::size_t written = out == ErrorOutput::None ? 0 : writeAtOnce(out, bytes);
+    g_droppedBytes += bytes.size() - written;
+    errno = savedErrno;
+}
+
+// A standard descriptor the game was started without gets /dev/null, so
+// that no file the game opens later becomes its error output (or its
+// standard output) and takes the messages meant for it.
+void fillClosedStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            const int null = ::open("/dev/null", O_RDWR);
+            if (null >= 0 && null != fd) {
+                ::dup2(null, fd);
+                ::close(null);
+            }
+        }
+}
+
 // The toolkit's warnings, as its own handler words them, without waiting for
 // an error output that takes nothing.
 void passOnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -81,26 +209,28 @@ void passOnToolkitMessage(QtMsgType type, const QMessageLogContext& context, con
 }  // namespace
 
 void writeToErrorOutput(std::string_view bytes) {
-    // The error output's open file is shared with the terminal or the
-    // launcher, so it is never made non-blocking: each piece is written once
-    // poll says the output takes bytes now, and a pipe that takes any takes a
-    // piece of PIPE_BUF bytes whole without waiting.
-    while (!bytes.empty()) {
-        pollfd out{STDERR_FILENO, POLLOUT, 0};
-        const int ready = ::poll(&out, 1, 0);
-        if (ready < 0 && errno == EINTR) continue;
-        // Full or stopped: no POLLOUT; a pipe without a reader: POLLERR.
-        if (ready != 1 || (out.revents & POLLOUT) == 0 || (out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
-        const ssize_t n = ::write(STDERR_FILENO, bytes.data(), std::min<std::size_t>(bytes.size(), PIPE_BUF));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+    const std::lock_guard lock(g_errorOutputLock);
+    writeLocked(bytes, false);
+}
+
+void writeLineToErrorOutput(std::string_view line) {
+    const std::lock_guard lock(g_errorOutputLock);
+    writeLocked(line, true);
+}
+
+void restoreGivenErrorOutput() {
+    struct stat st {};
+    if (::fstat(STDERR_FILENO, &st) == 0 && errorOutputIsOwn(st)) ::dup2(g_givenErrorOutput, STDERR_FILENO);
 }
 
 void start(int& argc, char** argv) {
     if (g_app) return;
     ignoreBrokenPipes();
+    fillClosedStandardDescriptors();
+    {
+        const std::lock_guard lock(g_errorOutputLock);
+        settleErrorOutput();
+    }
     qInstallMessageHandler(passOnToolkitMessage);
     g_app = new QApplication(argc, argv);
     // Chinese texts need a CJK font; prefer the one the README installs.

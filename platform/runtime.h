@@ -8,13 +8,33 @@ namespace rt {
 // Starts the toolkit and finds the run directory. Call once, first. From
 // then on a write to a pipe whose reader has gone fails (EPIPE) instead of
 // ending the game (SIGPIPE is ignored; the programs the game starts get it
-// back at its default), and the toolkit's own messages go through
-// writeToErrorOutput.
+// back at its default), a standard descriptor the game was started without
+// (0, 1 or 2) is /dev/null, so that no file the game opens takes its place,
+// no write to the game's error output waits (see writeToErrorOutput), and
+// the toolkit's own messages go through writeToErrorOutput.
 void start(int& argc, char** argv);
-// Writes the bytes to the game's error output as far as it takes them now,
-// never waiting: what a full pipe nobody reads, a stopped terminal or a pipe
-// whose reader has gone does not take is lost, and the game goes on.
+// Writes the bytes to the game's error output as far as it takes them at
+// once, never waiting, whatever it is: what a stalled or stopped terminal, a
+// full pipe nobody reads, a pipe whose reader has gone or a socket nobody
+// reads does not take is lost, and the game goes on; once the output takes
+// bytes again, a line says how many were lost. A terminal or pipe is written
+// through a description of the game's own, opened non-blocking, which takes
+// the place of fd 2 (from start on, and again whenever fd 2 has been given
+// another since), so that nothing else the process writes there waits
+// either; the description the game was given, shared with the shell or the
+// launcher, is left as it was; one the game cannot open again (a pipe or a
+// terminal of another user's) takes nothing from it. A socket is sent to
+// without waiting; a regular file, /dev/null and other devices are written
+// plainly. Safe from any thread.
 void writeToErrorOutput(std::string_view bytes);
+// The same for a line of its own: it begins on a new line where the output
+// stands in the middle of one, and ends with a newline.
+void writeLineToErrorOutput(std::string_view line);
+// In a child process, between fork and exec: a program that shares the
+// game's error output gets the description the game was given in place of
+// the game's own non-blocking one, and writes to it as it would have.
+// Async-signal-safe.
+void restoreGivenErrorOutput();
 bool started();
 // Runs the message loop until the main window is closed; returns its code.
 int runMessageLoop();

@@ -691,7 +691,14 @@ TEST_F(SheetCommands, AConversionPastItsMemoryLimitIsEndedAndSaysSo) {
 
 // An .xlsx of 1 MB whose worksheet inflates to 1 GB: LibreOffice itself,
 // at the game's own memory limit, is ended there, and leaves nothing behind.
+// It is started through a stand-in that notes its process group, and its
+// socket is looked for once every process of that group has gone: until
+// then the killed LibreOffice may still listen on it.
 TEST_F(SheetCommands, AWorkbookThatInflatesFarBeyondItsBytesIsRefusedAtTheMemoryLimit) {
+    std::string office = proc::findProgram("soffice");
+    if (office.empty()) office = proc::findProgram("libreoffice");
+    ASSERT_FALSE(office.empty()) << "LibreOffice is not installed";
+    fakeConverter("echo $$ > '" + bin() + "/group'\nexec '" + office + "' \"$@\"\n");
     const std::string bomb = testing_support::xlsxInflatingTo(std::size_t{1} << 30);
     ASSERT_LT(bomb.size(), 2u << 20);
     dir.write("bomb.xlsx", bomb);
@@ -705,6 +712,9 @@ TEST_F(SheetCommands, AWorkbookThatInflatesFarBeyondItsBytesIsRefusedAtTheMemory
               std::vector<std::string>{"LibreOffice 读取此表格文件所用内存超过 1024 MB，已停止读取：" + dir.native() + "/bomb.xlsx"});
     EXPECT_EQ(filesOf(dir), before);
     // Nor anything in /tmp: the socket it listened on goes with it.
+    pid_t group = 0;
+    ASSERT_TRUE(std::ifstream(bin() + "/group") >> group);
+    EXPECT_TRUE(testing_support::groupEnds(group)) << "LibreOffice's processes still run";
     EXPECT_EQ(officeSocketsLeft(socketsBefore), std::vector<std::string>{});
 }
 

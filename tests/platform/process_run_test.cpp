@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/process.h"
 #include "platform/runtime.h"
@@ -103,37 +105,40 @@ TEST(ProcessRun, NothingAProgramWritesIsKept) {
 }
 
 // The game's error output a pipe that nobody reads and that is full (a
-// stalled terminal or launcher's log), or one whose reader has gone: a
-// program's messages are lost there, while the program and the game go on
-// to the end, with or without a file size limit. Should the run wait on
-// the pipe, it is drained after 20 seconds so that the test ends.
+// launcher's log that stalled), one whose reader has gone, a terminal whose
+// reader has stalled, whose buffer the messages fill (a frozen terminal
+// window, an ssh link that stalls), or a socket that nobody reads: a
+// program's messages and the game's own are lost there, while the program
+// and the game go on to the end, with or without a file size limit. Should the run wait on the
+// output, it is drained after 20 seconds so that the test ends.
 TEST(ProcessRun, AnErrorOutputThatTakesNothingNeitherHoldsNorEndsTheGame) {
+    using testing_support::StalledOutput;
     TempRunDir dir;
-    for (const bool readerGone : {false, true}) {
+    for (const StalledOutput::Kind kind : StalledOutput::kKinds) {
         for (const std::int64_t fileBytes : {std::int64_t{-1}, std::int64_t{1} << 20}) {
-            SCOPED_TRACE(std::string(readerGone ? "reader gone" : "full pipe") + ", file size limit " +
-                         std::to_string(fileBytes));
+            SCOPED_TRACE(std::string(StalledOutput::name(kind)) + ", file size limit " + std::to_string(fileBytes));
             std::filesystem::remove(dir.native() + "/ended");
-            const testing_support::StalledPipe pipe(readerGone);
-            ASSERT_GE(pipe.writer(), 0);
+            const StalledOutput output(kind);
+            ASSERT_GE(output.writer(), 0);
             std::atomic<bool> returned{false}, drained{false};
             std::thread watchdog([&] {
                 const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                 while (!returned && std::chrono::steady_clock::now() < end)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                if (returned || pipe.reader() < 0) return;
+                if (returned || output.reader() < 0) return;
                 drained = true;
-                ::fcntl(pipe.reader(), F_SETFL, O_NONBLOCK);
+                ::fcntl(output.reader(), F_SETFL, O_NONBLOCK);
                 char buffer[4096];
                 while (!returned)
-                    if (::read(pipe.reader(), buffer, sizeof buffer) <= 0)
+                    if (::read(output.reader(), buffer, sizeof buffer) <= 0)
                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
             });
             proc::RunResult r;
             {
-                const OwnErrorOutput stalled(pipe.writer());
-                r = proc::run("/bin/sh", {"-c", "echo said >&2; head -c 200000 /dev/zero >&2; touch ended"},
+                const OwnErrorOutput stalled(output.writer());
+                r = proc::run("/bin/sh", {"-c", "echo said >&2; yes 'a warning' | head -c 200000 >&2; touch ended"},
                               dir.gamePath(""), {.processorMs = 60000, .idleMs = 60000, .fileBytes = fileBytes});
+                for (int i = 0; i < 3000; ++i) rt::writeToErrorOutput("a message of the game's own\n");
             }
             returned = true;
             watchdog.join();
@@ -141,6 +146,44 @@ TEST(ProcessRun, AnErrorOutputThatTakesNothingNeitherHoldsNorEndsTheGame) {
             EXPECT_EQ(r.exitCode, 0);
             EXPECT_TRUE(dir.exists("ended"));
         }
+    }
+}
+
+// The game's error output a file (a desktop session's log, a launcher's):
+// of a program that writes a megabyte to its error output, the first 64 KB
+// reach it, then one line that says how much was left out. A program that
+// says little is passed on whole, with no such line.
+TEST(ProcessRun, AProgramsErrorOutputReachesTheGamesOwnUpTo64KB) {
+    TempRunDir dir;
+    const std::string leftOut = "\n(sh: 934464 more bytes of its error output left out)\n";
+    std::string lines;
+    while (lines.size() < 65536) lines += "123456789\n";
+    struct Case {
+        const char* what;
+        std::string script;
+        std::string passedOn, line;  // what reaches the log of the program's bytes, and after them
+    };
+    const Case cases[] = {
+        {"a megabyte", "head -c 1000000 /dev/zero | tr '\\0' x >&2", std::string(65536, 'x'), leftOut},
+        {"a megabyte of lines, a limit ending it",
+         "i=0; while [ $i -lt 100000 ]; do echo 123456789; i=$((i + 1)); done >&2; sleep 30", lines.substr(0, 65536),
+         leftOut},
+        {"a few lines", "echo one >&2; echo two >&2", "one\ntwo\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("log", "");
+        const int log = ::open((dir.native() + "/log").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(log, 0);
+        {
+            const OwnErrorOutput toLog(log);
+            proc::run("/bin/sh", {"-c", c.script}, dir.gamePath(""), {.processorMs = 60000, .idleMs = 1000});
+        }
+        ::close(log);
+        const std::string logged = dir.read("log");
+        EXPECT_EQ(logged.size(), c.passedOn.size() + c.line.size());
+        EXPECT_TRUE(logged.starts_with(c.passedOn)) << "the log does not start with the program's first bytes";
+        EXPECT_EQ(logged.substr(std::min(logged.size(), c.passedOn.size())), c.line);
     }
 }
 
@@ -154,17 +197,12 @@ bool ignoresSigPipe(const std::string& status) {
     return (std::stoull(status.substr(at + 7), nullptr, 16) >> (SIGPIPE - 1)) & 1;
 }
 
-// The game ignores SIGPIPE, so that a write to its error output after the
-// reader has gone loses the message and not the game; ignored signals stay
-// ignored across exec, and every program the game starts gets it back at its
-// default (a program that ignored it would write on to a reader that has
-// gone).
-TEST(ProcessRun, TheGameIgnoresSigPipeAndTheProgramsItStartsGetItBack) {
-    std::ifstream own("/proc/self/status");
-    EXPECT_TRUE(ignoresSigPipe(std::string(std::istreambuf_iterator<char>(own), {})));
-
-    TempRunDir dir;
-    const std::string report = "grep SigIgn /proc/self/status > '" + dir.native() + "/ignored'";
+// What a shell command writes to the file "reported" of the run directory
+// in a program started by each way the game starts one: run, started and
+// watched, and the desktop's opener (a stand-in xdg-open first on the
+// search path); by the way's name.
+std::vector<std::pair<std::string, std::string>> reportsOfEveryStarter(const TempRunDir& dir, const std::string& command) {
+    const std::string report = command + " > '" + dir.native() + "/reported'";
     const std::string bin = dir.native() + "/bin";
     std::filesystem::create_directories(bin);
     std::ofstream(bin + "/xdg-open") << "#!/bin/sh\n" << report << "\n";
@@ -182,14 +220,82 @@ TEST(ProcessRun, TheGameIgnoresSigPipeAndTheProgramsItStartsGetItBack) {
          }},
         {"the desktop's opener", [&] { EXPECT_TRUE(proc::openWithDesktop(dir.gamePath("page.htm"))); }},
     };
+    std::vector<std::pair<std::string, std::string>> reports;
     for (const auto& [what, start] : starters) {
         SCOPED_TRACE(what);
-        std::filesystem::remove(dir.native() + "/ignored");
+        std::filesystem::remove(dir.native() + "/reported");
         start();
-        ASSERT_TRUE(dir.exists("ignored"));
-        EXPECT_FALSE(ignoresSigPipe(dir.read("ignored")));
+        EXPECT_TRUE(dir.exists("reported"));
+        reports.emplace_back(what, dir.exists("reported") ? dir.read("reported") : "");
     }
     setenv("PATH", path.c_str(), 1);
+    return reports;
+}
+
+// The game ignores SIGPIPE, so that a write to its error output after the
+// reader has gone loses the message and not the game; ignored signals stay
+// ignored across exec, and every program the game starts gets it back at its
+// default (a program that ignored it would write on to a reader that has
+// gone).
+TEST(ProcessRun, TheGameIgnoresSigPipeAndTheProgramsItStartsGetItBack) {
+    std::ifstream own("/proc/self/status");
+    EXPECT_TRUE(ignoresSigPipe(std::string(std::istreambuf_iterator<char>(own), {})));
+
+    TempRunDir dir;
+    for (const auto& [what, status] : reportsOfEveryStarter(dir, "grep SigIgn /proc/self/status")) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(ignoresSigPipe(status));
+    }
+}
+
+// Whether the flags of an open file (a /proc fdinfo's "flags:", octal) hold
+// O_NONBLOCK.
+bool nonBlocking(const std::string& fdinfo) {
+    const std::size_t at = fdinfo.find("flags:");
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no flags in " << fdinfo;
+        return false;
+    }
+    return (std::stoul(fdinfo.substr(at + 6), nullptr, 8) & O_NONBLOCK) != 0;
+}
+
+// The game's error output a terminal (or a pipe), given to it blocking: the
+// game writes through a description of its own, opened non-blocking, that
+// takes fd 2's place; the one it was given, which the shell shares, stays
+// blocking, and so does the error output of every program the game starts
+// (those that share the game's get the one it was given).
+TEST(ProcessRun, TheErrorOutputTheGameWasGivenStaysAsItWasForTheShellAndThePrograms) {
+    TempRunDir dir;
+    const testing_support::StalledOutput terminal(testing_support::StalledOutput::Terminal);
+    ASSERT_GE(terminal.writer(), 0);
+    const OwnErrorOutput given(terminal.writer());
+    rt::writeToErrorOutput("said\n");
+    EXPECT_TRUE(::fcntl(STDERR_FILENO, F_GETFL) & O_NONBLOCK);
+    EXPECT_FALSE(::fcntl(terminal.writer(), F_GETFL) & O_NONBLOCK);
+    for (const auto& [what, fdinfo] : reportsOfEveryStarter(dir, "cat /proc/self/fdinfo/2")) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(nonBlocking(fdinfo));
+    }
+}
+
+// What the game's error output did not take (a full pipe) is lost; once it
+// takes bytes again, a line says how many were lost before what comes next.
+TEST(ProcessRun, WhatTheErrorOutputDidNotTakeIsCountedOnceItTakesAgain) {
+    const testing_support::StalledOutput pipe(testing_support::StalledOutput::FullPipe);
+    ASSERT_GE(pipe.writer(), 0);
+    const OwnErrorOutput full(pipe.writer());
+    rt::writeToErrorOutput("lost\n");
+    rt::writeToErrorOutput("lost too\n");
+    const auto drain = [&] {
+        std::string read;
+        ::fcntl(pipe.reader(), F_SETFL, O_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipe.reader(), buffer, sizeof buffer)) > 0;) read.append(buffer, n);
+        return read;
+    };
+    EXPECT_EQ(drain().find("lost"), std::string::npos);
+    rt::writeToErrorOutput("next\n");
+    EXPECT_EQ(drain(), "(14 bytes of messages left out here: the error output took no more)\nnext\n");
 }
 
 TEST(ProcessRun, TheProgramGetsTheVariablesGivenBesideTheGamesOwn) {

@@ -2,6 +2,7 @@
 // SIGINT as it ends when its window closes: the message loop stops, the exit
 // routines run and main returns 0 (a process killed by the signal would
 // report the signal instead, one that ignores it would not end at all).
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,9 +32,12 @@ using testing_support::TempRunDir;
 
 namespace {
 
+// For startGame: the program starts without an error output.
+constexpr int kNoErrorOutput = -2;
+
 // Starts the program (or another with the same environment and these
 // arguments) in the run directory, its error output the given descriptor
-// where one is given.
+// where one is given (none for kNoErrorOutput).
 pid_t startGame(const std::string& runDir, const char* program = TOVIK_EXECUTABLE,
                 const std::vector<std::string>& args = {}, int errorOutput = -1) {
     std::vector<char*> argv{const_cast<char*>(program)};
@@ -45,6 +49,7 @@ pid_t startGame(const std::string& runDir, const char* program = TOVIK_EXECUTABL
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (errorOutput >= 0) ::dup2(errorOutput, STDERR_FILENO);
+        if (errorOutput == kNoErrorOutput) ::close(STDERR_FILENO);
         ::execv(program, argv.data());
         std::_Exit(127);
     }
@@ -198,6 +203,47 @@ TEST(EndSignals, EveryOpenWindowAndWaitEndsOnTheSignal) {
     }
 }
 
+namespace {
+
+// Starts the game driver loading a workbook of the run directory with the
+// import window; its converter, first on the search path, is a shell
+// script with this body in "fakebin", and the game's error output the
+// descriptor where one is given. Message boxes are answered and logged.
+pid_t startWorkbookLoad(const TempRunDir& dir, const std::string& converterBody, int errorOutput = -1) {
+    const std::string bin = dir.native() + "/fakebin";
+    fs::create_directories(bin);
+    std::ofstream(bin + "/soffice") << "#!/bin/sh\n" << converterBody;
+    fs::permissions(bin + "/soffice", fs::perms::owner_all);
+    dir.write("book.xlsx", std::string("PK\x03\x04 a workbook"));
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (bin + ":" + path).c_str(), 1);
+    ::setenv("TOVIK_DRIVER_FILE", (dir.native() + "/book.xlsx").c_str(), 1);
+    ::setenv("TOVIK_DRIVER_ANSWER_YES", "1", 1);
+    const pid_t pid = startGame(dir.native(), TOVIK_GAME_DRIVER,
+                                {"专用推箱子关卡Excel数据库文件转换XSB关卡文件", "载入xls文件"}, errorOutput);
+    ::setenv("PATH", path.c_str(), 1);
+    ::unsetenv("TOVIK_DRIVER_FILE");
+    ::unsetenv("TOVIK_DRIVER_ANSWER_YES");
+    return pid;
+}
+
+// What the converter of startFailingLoad writes to its error output: the
+// first line, then the second 3,000 times.
+const std::string kConverterStarts = "soffice: starting\n";
+const std::string kConverterWarns = "soffice: a warning of some sixty bytes, over and over again\n";
+
+// A load whose converter writes 3,000 lines (some 180 KB) to its error
+// output and fails.
+pid_t startFailingLoad(const TempRunDir& dir, int errorOutput) {
+    return startWorkbookLoad(dir,
+                             "printf '" + kConverterStarts + "' >&2\n"
+                             "yes '" + kConverterWarns.substr(0, kConverterWarns.size() - 1) + "' | head -n 3000 >&2\n"
+                             "exit 1\n",
+                             errorOutput);
+}
+
+}  // namespace
+
 // A workbook on which LibreOffice hangs: the signal ends the program at once
 // through its exit routines (not at the conversion's time limit, a minute
 // later), the converter ends with every process it started, its private
@@ -205,27 +251,13 @@ TEST(EndSignals, EveryOpenWindowAndWaitEndsOnTheSignal) {
 TEST(EndSignals, AHangingWorkbookConversionEndsWithTheProgram) {
     TempRunDir dir;
     const std::string bin = dir.native() + "/fakebin";
-    fs::create_directories(bin);
-    {
-        std::ofstream fake(bin + "/soffice");
-        fake << "#!/bin/sh\n"
-                "for a; do case $a in -env:UserInstallation=file://*) echo \"${a#*file://}\" > '" << bin
-             << "/profile';; esac; done\n"
-                "sleep 60 &\n"
-                "echo $! > '" << bin << "/child.pid'\n"
-                "echo $$ > '" << bin << "/converter.pid.new'\n"
-                "mv '" << bin << "/converter.pid.new' '" << bin << "/converter.pid'\n"
-                "wait\n";
-    }
-    fs::permissions(bin + "/soffice", fs::perms::owner_all);
-    dir.write("hang.xlsx", std::string("PK\x03\x04 a workbook that hangs"));
-    const std::string path = std::getenv("PATH");
-    ::setenv("PATH", (bin + ":" + path).c_str(), 1);
-    ::setenv("TOVIK_DRIVER_FILE", (dir.native() + "/hang.xlsx").c_str(), 1);
-    const pid_t pid = startGame(dir.native(), TOVIK_GAME_DRIVER,
-                                {"专用推箱子关卡Excel数据库文件转换XSB关卡文件", "载入xls文件"});
-    ::setenv("PATH", path.c_str(), 1);
-    ::unsetenv("TOVIK_DRIVER_FILE");
+    const pid_t pid = startWorkbookLoad(
+        dir, "for a; do case $a in -env:UserInstallation=file://*) echo \"${a#*file://}\" > '" + bin + "/profile';; esac; done\n"
+             "sleep 60 &\n"
+             "echo $! > '" + bin + "/child.pid'\n"
+             "echo $$ > '" + bin + "/converter.pid.new'\n"
+             "mv '" + bin + "/converter.pid.new' '" + bin + "/converter.pid'\n"
+             "wait\n");
     Reaper reaper{pid};
     ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "up"); }));
     ASSERT_TRUE(waitFor(pid, [&] { return dir.exists("fakebin/converter.pid"); }))
@@ -383,35 +415,23 @@ TEST(WindowClose, ACloseDuringAGifJoinThatFailsEndsTheGameWithTheFramesKept) {
     EXPECT_FALSE(dir.exists("gif.htm"));
 }
 
-// The game's error output a full pipe that nobody reads (a terminal stopped
-// with Ctrl+S, a launcher's log that stalled) or a pipe whose reader has gone:
-// the toolkit's messages and those of a converter that writes to its error
-// output are lost, while the game reads the workbook to its end (it says the
-// converter failed) and ends on the signal through its exit routines.
+
+// The game's error output a full pipe that nobody reads (a launcher's log
+// that stalled), a pipe whose reader has gone, a terminal whose reader has
+// stalled (a frozen terminal window, an ssh link that stalls: its buffer
+// fills with what comes) or a socket that nobody reads: the toolkit's
+// messages and those of a converter that writes to its error output are
+// lost, while the game reads the workbook to its end (it says the converter
+// failed) and ends on the signal through its exit routines.
 TEST(EndSignals, AnErrorOutputThatTakesNothingNeitherHoldsNorEndsTheGame) {
-    for (const bool readerGone : {false, true}) {
-        SCOPED_TRACE(readerGone ? "reader gone" : "full pipe");
+    using testing_support::StalledOutput;
+    for (const StalledOutput::Kind kind : StalledOutput::kKinds) {
+        SCOPED_TRACE(StalledOutput::name(kind));
         TempRunDir dir;
-        const std::string bin = dir.native() + "/fakebin";
-        fs::create_directories(bin);
-        std::ofstream(bin + "/soffice") << "#!/bin/sh\n"
-                                           "echo 'soffice: starting' >&2\n"
-                                           "head -c 200000 /dev/zero | tr '\\0' x >&2\n"
-                                           "exit 1\n";
-        fs::permissions(bin + "/soffice", fs::perms::owner_all);
-        dir.write("book.xlsx", std::string("PK\x03\x04 a workbook"));
-        testing_support::StalledPipe pipe(readerGone);
-        ASSERT_GE(pipe.writer(), 0);
-        const std::string path = std::getenv("PATH");
-        ::setenv("PATH", (bin + ":" + path).c_str(), 1);
-        ::setenv("TOVIK_DRIVER_FILE", (dir.native() + "/book.xlsx").c_str(), 1);
-        ::setenv("TOVIK_DRIVER_ANSWER_YES", "1", 1);
-        const pid_t pid = startGame(dir.native(), TOVIK_GAME_DRIVER,
-                                    {"专用推箱子关卡Excel数据库文件转换XSB关卡文件", "载入xls文件"}, pipe.writer());
-        ::setenv("PATH", path.c_str(), 1);
-        ::unsetenv("TOVIK_DRIVER_FILE");
-        ::unsetenv("TOVIK_DRIVER_ANSWER_YES");
-        pipe.closeWriter();
+        StalledOutput output(kind);
+        ASSERT_GE(output.writer(), 0);
+        const pid_t pid = startFailingLoad(dir, output.writer());
+        output.closeWriter();
         Reaper reaper{pid};
         EXPECT_TRUE(waitFor(pid, [&] { return logHas(dir, "box 载入失败"); }))
             << "the game stopped or ended before it said the converter failed:\n"
@@ -420,4 +440,43 @@ TEST(EndSignals, AnErrorOutputThatTakesNothingNeitherHoldsNorEndsTheGame) {
         EXPECT_EQ(waitForEnd(pid), 0);
         EXPECT_TRUE(logHas(dir, "exit routines ran"));
     }
+}
+
+// The game's error output a file (a desktop session's log, a launcher's):
+// of the converter's 180 KB, the first 64 KB reach it, then one line that
+// says how much was left out.
+TEST(EndSignals, AConvertersErrorOutputReachesALogFileUpTo64KB) {
+    TempRunDir dir;
+    dir.write("game.log", "");
+    const int log = ::open((dir.native() + "/game.log").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(log, 0);
+    const pid_t pid = startFailingLoad(dir, log);
+    ::close(log);
+    Reaper reaper{pid};
+    EXPECT_TRUE(waitFor(pid, [&] { return logHas(dir, "box 载入失败"); }))
+        << (dir.exists("driver.log") ? dir.read("driver.log") : "");
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(waitForEnd(pid), 0);
+    const std::string logged = dir.read("game.log");
+    const std::size_t written = kConverterStarts.size() + 3000 * kConverterWarns.size();
+    const std::string line = "\n(soffice: " + std::to_string(written - 65536) + " more bytes of its error output left out)\n";
+    EXPECT_NE(logged.find(line), std::string::npos) << logged.substr(logged.size() - std::min<std::size_t>(logged.size(), 500));
+    EXPECT_LE(logged.size(), 65536 + line.size() + 4096) << "beside the converter's, only the toolkit's few messages";
+}
+
+// The game started without an error output (a launcher that closed it): its
+// fd 2 is /dev/null from the start, so that nothing the game opens later
+// (the toolkit's first eventfd, a file) takes that descriptor and with it
+// the toolkit's messages and those of a converter, and the load goes on to
+// its end.
+TEST(EndSignals, WithoutAnErrorOutputNothingTheGameOpensTakesItsMessages) {
+    TempRunDir dir;
+    const pid_t pid = startFailingLoad(dir, kNoErrorOutput);
+    Reaper reaper{pid};
+    ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "up"); }));
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/2"), "/dev/null");
+    EXPECT_TRUE(waitFor(pid, [&] { return logHas(dir, "box 载入失败"); }))
+        << (dir.exists("driver.log") ? dir.read("driver.log") : "");
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(waitForEnd(pid), 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Outside processes a test has seen started, and a processor made busy.
+// Outside processes a test has seen started, outputs that take nothing, and
+// a processor made busy.
 #include <sched.h>
 #include <sys/types.h>
 
@@ -11,16 +12,29 @@ namespace testing_support {
 // one reaps counts as ended).
 bool processEnds(pid_t pid);
 
-// A pipe that takes nothing, as the game's error output may be: a full one
-// that nobody reads (a terminal stopped with Ctrl+S, a launcher's log that
-// stalled), or one whose reader has gone. Its write end blocks, as such an
-// output does; both ends go with the object.
-class StalledPipe {
+// True once no process of the process group is alive, within ten seconds:
+// none found in /proc, or only zombies whose threads have all ended (a
+// process whose first thread has ended shows as a zombie while its other
+// threads still end, holding its files).
+bool groupEnds(pid_t group);
+
+// An output that takes nothing, or soon nothing more, as the game's error
+// output may be: a full pipe that nobody reads (a launcher's log that
+// stalled), one whose reader has gone, a terminal whose reader has stalled
+// (a pseudo-terminal whose master nobody reads: what comes fills its buffer
+// of a few kilobytes, and a write larger than the room left waits), a full
+// socket that nobody reads. Its write end blocks, as such an output does;
+// the ends go with the object.
+class StalledOutput {
 public:
-    explicit StalledPipe(bool readerGone);
-    ~StalledPipe();
-    StalledPipe(const StalledPipe&) = delete;
-    StalledPipe& operator=(const StalledPipe&) = delete;
+    enum Kind { FullPipe, PipeWithoutReader, Terminal, Socket };
+    static constexpr Kind kKinds[] = {FullPipe, PipeWithoutReader, Terminal, Socket};
+    static const char* name(Kind kind);
+
+    explicit StalledOutput(Kind kind);
+    ~StalledOutput();
+    StalledOutput(const StalledOutput&) = delete;
+    StalledOutput& operator=(const StalledOutput&) = delete;
     int writer() const { return ends_[1]; }
     int reader() const { return ends_[0]; }  // -1 once the reader has gone
     void closeWriter();
