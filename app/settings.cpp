@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/globals.h"
+#include "app/kept_writes.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ui.h"
@@ -150,26 +151,43 @@ void showUnstorableValueMessage(const std::string& value) {
 }
 
 namespace {
+// The change joins the pending ones (a later value of a key replaces the
+// earlier one), and every pending change is applied to the file as it is
+// read now: a change that a full disk kept out of the file is stored by the
+// next rewrite that can be made, whatever key that one is for.
 bool rewriteSettingsKey(const std::string& key, const std::string& value, bool addMissing) {
     if (!isStorableSettingsValue(value) || !isStorableSettingsValue(key)) {
         showUnstorableValueMessage(isStorableSettingsValue(value) ? key : value);
         return false;
     }
+    auto& pending = G().app.keptWrites.settings;
+    bool adds = addMissing;
+    for (auto it = pending.begin(); it != pending.end(); ++it)
+        if (it->key == key) {
+            adds = adds || it->addMissing;
+            pending.erase(it);
+            break;
+        }
+    pending.push_back({key, value, adds});
+
     std::string content = files::readBytes(settingsFilePath()).value_or(std::string());
     std::vector<std::string> lines = files::splitLines(content);
-    bool found = false;
-    for (std::string& line : lines) {
-        std::size_t eq = line.find('=');
-        std::string lineKey = eq == std::string::npos ? line : line.substr(0, eq);
-        if (eq != std::string::npos && lineKey == key) {
-            line = key + "=" + value;
-            found = true;
+    for (const PendingSetting& change : pending) {
+        bool found = false;
+        for (std::string& line : lines) {
+            std::size_t eq = line.find('=');
+            if (eq != std::string::npos && line.compare(0, eq, change.key) == 0) {
+                line = change.key + "=" + change.value;
+                found = true;
+            }
         }
+        if (!found && change.addMissing) lines.push_back(change.key + "=" + change.value);
     }
-    if (!found && addMissing) lines.push_back(key + "=" + value);
     if (lines.empty()) lines.emplace_back();
     // Written through a temporary file: a full disk or a crash leaves the old file.
-    return files::writeBytesAtomic(settingsFilePath(), files::joinLinesCrLf(lines));
+    if (!writeKeptFile(KeptFile::Settings, settingsFilePath(), files::joinLinesCrLf(lines))) return false;
+    pending.clear();
+    return true;
 }
 }  // namespace
 

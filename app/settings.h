@@ -28,7 +28,11 @@ const std::string& defaultSettingsText();
 std::vector<SettingsLine> readSettingsLines();
 // Rewrites the whole file with key's lines replaced; adds no line. Refuses a
 // value the file cannot give back whole (isStorableSettingsValue), with its
-// message, and returns false.
+// message, and returns false. A rewrite that cannot be written (a full
+// disk) keeps the change in memory and returns false: the player is told
+// once (app/kept_writes.h), and every later rewrite applies the kept changes
+// to what it reads, so the first one that can be written stores them all.
+// True when the file holds the change.
 bool updateSettingsKey(const std::string& key, const std::string& value);
 // The same, adding "key=value" at the end when no line has the key.
 bool updateOrAddSettingsKey(const std::string& key, const std::string& value);
