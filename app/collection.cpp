@@ -43,7 +43,7 @@ bool openCollection(const std::string& path, bool quiet) { return presenters.ope
 
 void openChosenCollection(const std::string& path) {
     if (!isStorableLine(path)) {
-        showUnstorableValueMessage(path);
+        showUnusedFileMessage(path);
         return;
     }
     openCollection(path);

@@ -86,13 +86,18 @@ TEST_F(SettingsFileTest, UpdateAddsNoMissingKey) {
     EXPECT_EQ(before, defaultSettingsText());
 }
 
-TEST_F(SettingsFileTest, ValuesWithLineBreaksAreRefused) {
+// A value the file could not give back whole is refused, and the message
+// names the setting and the file it was not written to.
+TEST_F(SettingsFileTest, ValuesWithLineBreaksOrEqualsSignsAreRefused) {
     boot();
     const std::string before = dir.read("qvtxz.ski");
-    for (std::string bad : {std::string("a\r\nmode="), std::string("a\nb"), std::string("a\0b", 3)}) {
+    for (std::string bad : {std::string("a\r\nmode="), std::string("a\nb"), std::string("a\0b", 3), std::string("a=b")}) {
         dialogs.boxes.clear();
         EXPECT_FALSE(updateSettingsKey("skin", bad));
-        EXPECT_EQ(dialogs.boxes.size(), 1u);
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_NE(dialogs.texts()[0].find("设置“skin”"), std::string::npos) << dialogs.texts()[0];
+        EXPECT_NE(dialogs.boxes[0].text.find(files::displayPath(settingsFilePath())), std::string::npos);
+        EXPECT_EQ(dialogs.titles()[0], "设置未保存");
         EXPECT_EQ(dir.read("qvtxz.ski"), before);
     }
 }
