@@ -27,6 +27,7 @@ namespace files {
 namespace {
 std::string g_runDir;
 bool g_runDirNamed = true;
+std::string g_runDirNative;  // as the disk names it, for messages
 
 // Every byte to the descriptor, a write cut short or interrupted resumed.
 bool writeAll(int fd, const std::string& bytes) {
@@ -84,6 +85,7 @@ void setRunDirNative(const std::string& nativePath) {
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     g_runDir = fromNative(s);
     g_runDirNamed = isNameable(s);
+    g_runDirNative = s;
 }
 
 void initRunDir(const char* argv0) {
@@ -111,6 +113,8 @@ std::string toNative(const std::string& gamePath) {
 }
 
 std::string displayPath(const std::string& gamePath) { return cp::utf8ToGb18030(toNative(gamePath)); }
+
+std::string runDirDisplayPath() { return cp::utf8ToGb18030(g_runDirNative); }
 
 std::string fromNative(const std::string& nativePath) {
     std::string s = cp::utf8ToGb18030(nativePath);

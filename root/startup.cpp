@@ -101,7 +101,7 @@ void startProgram() {
     if (!files::runDirNamed()) {
         ui::messageBox(gbk("程序所在文件夹的路径无法读取（含有不是UTF-8编码的名称，或名称中含有“\\”），"
                            "程序不能在此文件夹中运行：\r\n") +
-                           files::displayPath(files::runDir()),
+                           files::runDirDisplayPath(),
                        gbk("文件夹名称错误"), ui::Icon::Error);
         rt::endProgram();
     }

@@ -455,14 +455,27 @@ TEST_F(PathCharacters, ANameThatIsNoUtf8IsSaidToBeUnreadable) {
     EXPECT_EQ(ui::gamePathFromOutside(native("\uFFFD.xsb")), path("\uFFFD.xsb"));
 }
 
-// A run directory whose name is no UTF-8: no game path can name it, and the
-// game would write into another folder. It says so and ends, writing
-// nothing anywhere.
-TEST_F(PathCharacters, ARunDirectoryWhoseNameIsNoUtf8IsRefusedAndNothingIsWritten) {
-    useRunDir("\xD3\xCE\xCF\xB7");  // a GBK name
-    EXPECT_THROW(boot(), testing_support::ProgramEnded);
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_NE(dialogs.texts()[0].find("程序所在文件夹的路径无法读取"), std::string::npos) << dialogs.texts()[0];
-    EXPECT_EQ(namesIn(dir.native()), std::vector<std::string>{runName});
-    EXPECT_TRUE(namesIn(run).empty());
+// A run directory whose name is no UTF-8 or holds "\": no game path can
+// name it, and the game would write into another folder. It says so, showing
+// the path as the disk names it ("\" and all; bytes that are no UTF-8 as
+// "?"), and ends, writing nothing anywhere.
+TEST_F(PathCharacters, ARunDirectoryNoGamePathNamesIsRefusedAndNothingIsWritten) {
+    struct Case {
+        const char* name;
+        const char* shown;
+    };
+    const Case cases[] = {{"游戏\xFF", "游戏?"}, {"游戏\\存档", "游戏\\存档"}};  // a byte no UTF-8 has; a "\"
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        dialogs.boxes.clear();
+        useRunDir(c.name);
+        EXPECT_THROW(boot(), testing_support::ProgramEnded);
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_NE(dialogs.texts()[0].find("程序所在文件夹的路径无法读取"), std::string::npos) << dialogs.texts()[0];
+        EXPECT_NE(dialogs.texts()[0].find("：\r\n" + dir.native() + "/" + c.shown), std::string::npos)
+            << dialogs.texts()[0];
+        EXPECT_EQ(namesIn(dir.native()), std::vector<std::string>{runName});
+        EXPECT_TRUE(namesIn(run).empty());
+        fs::remove(run);
+    }
 }
