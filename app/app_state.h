@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/kept_writes.h"
 #include "app/level_text.h"
 #include "core/board.h"
 #include "platform/arrays.h"
@@ -114,6 +115,9 @@ struct AppState {
     // Progress memory.
     int progressAutosave = 1;
     int keepResumeFileOnce = 1;  // the first level load leaves the resume file
+    // What the settings and progress writes could not store yet, and whether
+    // the player has been told (app/kept_writes.h).
+    KeptWrites keptWrites;
 
     // Other shared globals.
     std::string baseCaption;  // MainWindow's caption, read at the first activation

@@ -28,8 +28,8 @@ CollectionRead readCollectionFile(const std::string& path, bool keepExtraLines, 
     read.fileName = files::fileNameOf(path);
     read.levelMemoryAllowed = path != files::runDir() + "\\" + gbk("剪辑板.xsb");
     const std::string memory = levelMemoryFilePathOf(read.fileName);
-    if (useLevelMemory && read.levelMemoryAllowed && files::fileExists(memory)) {
-        const int n = levelNumberOf(files::readBytes(memory).value_or(""));
+    if (const auto remembered = useLevelMemory && read.levelMemoryAllowed ? readLevelMemory(memory) : std::nullopt) {
+        const int n = levelNumberOf(*remembered);
         // A stale memory (the collection changed since) means level 1.
         if (n >= 1 && n <= read.text.levelCount) {
             read.rememberedLevel = n;
@@ -43,7 +43,7 @@ bool openCollection(const std::string& path, bool quiet) { return presenters.ope
 
 void openChosenCollection(const std::string& path) {
     if (!isStorableLine(path)) {
-        showUnstorableValueMessage(path);
+        showUnusedFileMessage(path);
         return;
     }
     openCollection(path);

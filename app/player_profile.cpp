@@ -27,14 +27,10 @@ void onPlayerProfileSaveClicked(ui::WindowId w) {
         return;
     }
     ui::setText(w, gbk("编辑框3"), name);
-    if (!updateOrAddSettingsKey("user", name)) {
-        ui::messageBox(gbk("配置文件无法写入，解关者名只在本次运行中有效"), gbk("未保存"), ui::Icon::Error);
-        G().app.settingUser = name;
-        ui::closeWindow(w);
-        return;
-    }
     G().app.settingUser = name;
-    ui::messageBox(gbk("解关者名可在截取关卡时自动输入"), gbk("修改完毕"));
+    // A settings file that cannot be written has said so (once) and keeps
+    // the name until a later write can store it.
+    if (updateOrAddSettingsKey("user", name)) ui::messageBox(gbk("解关者名可在截取关卡时自动输入"), gbk("修改完毕"));
     ui::closeWindow(w);
 }
 

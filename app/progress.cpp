@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/globals.h"
+#include "app/kept_writes.h"
 #include "app/settings.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -44,7 +45,41 @@ std::string levelMemoryFilePathOf(const std::string& collectionFileName) {
     return files::runDir() + "\\save\\" + files::fileNameOf(collectionFileName) + ".num";
 }
 
-void writeLevelMemory(int n) { files::writeBytesAtomic(levelMemoryFilePath(), std::to_string(n) + "\r\n"); }
+bool writeLevelMemory(int n) {
+    // Without the folder the player has no level memory, and wants none.
+    if (!files::dirExists(files::runDir() + "\\save")) return false;
+    // This memory joins those a full disk kept out of their files; each is
+    // written now, and those that still cannot be are kept for the next time.
+    auto& waiting = G().app.keptWrites.levelMemories;
+    const std::string path = levelMemoryFilePath();
+    waiting[path] = std::to_string(n) + "\r\n";
+    std::string failed;
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        if (writeFileIfChanged(it->first, it->second)) {
+            it = waiting.erase(it);
+        } else {
+            if (failed.empty() || it->first == path) failed = it->first;
+            ++it;
+        }
+    }
+    reportKeptWrite(KeptFile::LevelMemory, failed.empty(), failed);
+    return !waiting.contains(path);
+}
+
+std::optional<std::string> readLevelMemory(const std::string& path) {
+    // A collection read as a value, without the game's state, has the file's.
+    if (globalsReady()) {
+        const auto& waiting = G().app.keptWrites.levelMemories;
+        if (auto it = waiting.find(path); it != waiting.end()) return it->second;
+    }
+    return files::readBytes(path);
+}
+
+void forgetLevelMemory() {
+    const std::string path = levelMemoryFilePath();
+    G().app.keptWrites.levelMemories.erase(path);
+    files::removeFile(path);
+}
 
 int levelNumberOf(const std::string& text) {
     const auto lines = files::splitLines(text);
@@ -54,10 +89,12 @@ int levelNumberOf(const std::string& text) {
     return static_cast<int>(v);
 }
 
-void writeResumeFile(const std::string& moves) {
+bool writeResumeFile(const std::string& moves) {
     const auto& a = G().app;
-    files::writeBytesAtomic(resumeFilePath(),
-                            files::joinLinesCrLf({a.collectionPath, std::to_string(a.currentLevel), moves}));
+    // Each write holds the whole game so far: the first one that can be
+    // written after a full disk makes the file whole again.
+    return writeKeptFile(KeptFile::Resume, resumeFilePath(),
+                         files::joinLinesCrLf({a.collectionPath, std::to_string(a.currentLevel), moves}));
 }
 
 void cmdToggleProgressAutosave() {

@@ -28,14 +28,21 @@ std::optional<ResumeRead> readResumeFile();
 std::string levelMemoryFilePath();
 std::string levelMemoryFilePathOf(const std::string& collectionFileName);
 // Remembers level n as the one last loaded from the collection. Without the
-// folder "save" nothing is written.
-void writeLevelMemory(int n);
+// folder "save" nothing is written. A memory that cannot be written (a full
+// disk) is told once and kept, and written with the next memory that can be
+// (app/kept_writes.h). True when the file holds it.
+bool writeLevelMemory(int n);
+// The memory of a level memory file: the one kept in memory, else the file's.
+std::optional<std::string> readLevelMemory(const std::string& path);
+// Removes the open collection's memory, file and kept one.
+void forgetLevelMemory();
 // The level number a line of a progress file holds, fraction dropped; a text
 // that is no number reads as 0.
 int levelNumberOf(const std::string& text);
 // The resume file "ing.sav": the collection path, the level number and the
-// moves made, one line each.
-void writeResumeFile(const std::string& moves);
+// moves made, one line each. A write that fails is told once
+// (app/kept_writes.h); true when the file holds them.
+bool writeResumeFile(const std::string& moves);
 
 // The options of the menu "进度".
 void cmdToggleProgressAutosave();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/globals.h"
+#include "app/kept_writes.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/ui.h"
@@ -142,34 +143,95 @@ bool isStorableSettingsValue(const std::string& value) {
     return isStorableLine(value) && value.find('=') == std::string::npos;
 }
 
-void showUnstorableValueMessage(const std::string& value) {
-    ui::messageBox(isStorableLine(value)
-                       ? gbk("这个值含有“=”，配置文件读回时会在“=”处截断，不能写入配置文件，未保存。")
-                       : gbk("这个值含有换行或空字符，不能写入配置文件，未保存。"),
-                   gbk("设置未保存"), ui::Icon::Error);
+namespace {
+// The run directory with its separator: the start of every path inside it.
+// (Its last byte may be 0x5C as the second byte of a character, "衆": only
+// the root itself ends in a separator.)
+std::string runDirPrefix() {
+    const std::string& run = files::runDir();
+    return run == "\\" ? run : run + "\\";
+}
+
+// A game path that names its file from the root (or a drive, as older files
+// of the game wrote them); anything else is taken from the run directory.
+bool isAbsoluteGamePath(const std::string& path) {
+    return path.starts_with('\\') || path.starts_with('/') || (path.size() >= 2 && path[1] == ':');
+}
+}  // namespace
+
+std::string settingsPathValue(const std::string& gamePath) {
+    const std::string prefix = runDirPrefix();
+    if (gamePath.size() > prefix.size() && gamePath.starts_with(prefix)) return gamePath.substr(prefix.size());
+    return gamePath;
+}
+
+std::string pathOfSettingsValue(const std::string& value) {
+    if (value.empty() || isAbsoluteGamePath(value)) return value;
+    return runDirPrefix() + value;
+}
+
+bool isStorableSettingsPath(const std::string& gamePath) {
+    return isStorableSettingsValue(settingsPathValue(gamePath));
+}
+
+void showUnusedFileMessage(const std::string& gamePath) {
+    const std::string file = gbk("文件“") + files::displayPath(gamePath) + gbk("”");
+    ui::messageBox(isStorableLine(gamePath)
+                       ? file + gbk("的路径含有“=”，配置文件读回时会在“=”处截断，下次启动就找不到它，"
+                                    "所以没有使用这个文件。")
+                       : file + gbk("的路径含有换行或空字符，不能作为一行记入配置文件或进度文件，所以没有使用这个文件。"),
+                   gbk("文件未使用"), ui::Icon::Error);
 }
 
 namespace {
+// A value (or key) the file could not give back whole: the setting is not
+// stored, and the message names the setting and the file.
+void showUnstorableSettingMessage(const std::string& key, const std::string& value) {
+    const std::string what = gbk("设置“") + key + gbk("”的") + (isStorableSettingsValue(key) ? gbk("值") : gbk("名称"));
+    const std::string& text = isStorableSettingsValue(key) ? value : key;
+    ui::messageBox(what + (isStorableLine(text) ? gbk("含有“=”，读回时会在“=”处截断") : gbk("含有换行或空字符")) +
+                       gbk("，不能写入配置文件：\r\n") + files::displayPath(settingsFilePath()) +
+                       gbk("\r\n这个设置没有保存。"),
+                   gbk("设置未保存"), ui::Icon::Error);
+}
+
+// The change joins the pending ones (a later value of a key replaces the
+// earlier one), and every pending change is applied to the file as it is
+// read now: a change that a full disk kept out of the file is stored by the
+// next rewrite that can be made, whatever key that one is for.
 bool rewriteSettingsKey(const std::string& key, const std::string& value, bool addMissing) {
     if (!isStorableSettingsValue(value) || !isStorableSettingsValue(key)) {
-        showUnstorableValueMessage(isStorableSettingsValue(value) ? key : value);
+        showUnstorableSettingMessage(key, value);
         return false;
     }
+    auto& pending = G().app.keptWrites.settings;
+    bool adds = addMissing;
+    for (auto it = pending.begin(); it != pending.end(); ++it)
+        if (it->key == key) {
+            adds = adds || it->addMissing;
+            pending.erase(it);
+            break;
+        }
+    pending.push_back({key, value, adds});
+
     std::string content = files::readBytes(settingsFilePath()).value_or(std::string());
     std::vector<std::string> lines = files::splitLines(content);
-    bool found = false;
-    for (std::string& line : lines) {
-        std::size_t eq = line.find('=');
-        std::string lineKey = eq == std::string::npos ? line : line.substr(0, eq);
-        if (eq != std::string::npos && lineKey == key) {
-            line = key + "=" + value;
-            found = true;
+    for (const PendingSetting& change : pending) {
+        bool found = false;
+        for (std::string& line : lines) {
+            std::size_t eq = line.find('=');
+            if (eq != std::string::npos && line.compare(0, eq, change.key) == 0) {
+                line = change.key + "=" + change.value;
+                found = true;
+            }
         }
+        if (!found && change.addMissing) lines.push_back(change.key + "=" + change.value);
     }
-    if (!found && addMissing) lines.push_back(key + "=" + value);
     if (lines.empty()) lines.emplace_back();
     // Written through a temporary file: a full disk or a crash leaves the old file.
-    return files::writeBytesAtomic(settingsFilePath(), files::joinLinesCrLf(lines));
+    if (!writeKeptFile(KeptFile::Settings, settingsFilePath(), files::joinLinesCrLf(lines))) return false;
+    pending.clear();
+    return true;
 }
 }  // namespace
 

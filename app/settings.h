@@ -27,8 +27,12 @@ const std::string& defaultSettingsText();
 // The root applies them (root/settings_apply.h).
 std::vector<SettingsLine> readSettingsLines();
 // Rewrites the whole file with key's lines replaced; adds no line. Refuses a
-// value the file cannot give back whole (isStorableSettingsValue), with its
-// message, and returns false.
+// value the file cannot give back whole (isStorableSettingsValue), with a
+// message that names the setting and the file, and returns false. A rewrite
+// that cannot be written (a full disk) keeps the change in memory and
+// returns false: the player is told once (app/kept_writes.h), and every
+// later rewrite applies the kept changes to what it reads, so the first one
+// that can be written stores them all. True when the file holds the change.
 bool updateSettingsKey(const std::string& key, const std::string& value);
 // The same, adding "key=value" at the end when no line has the key.
 bool updateOrAddSettingsKey(const std::string& key, const std::string& value);
@@ -37,8 +41,21 @@ bool isStorableLine(const std::string& text);
 // True when the settings file gives the value back whole: a line, and no
 // "=" (the reader ends a value at its second "=").
 bool isStorableSettingsValue(const std::string& value);
-// The message a refused value gets; it names what the value holds.
-void showUnstorableValueMessage(const std::string& value);
+
+// A file the settings keep (the skin, the background) is stored relative to
+// the run directory when it lies inside it ("skin\blue.bmp"), so the run
+// directory's own path, which may hold "=", is never in the file; a file
+// elsewhere is stored by its whole path.
+std::string settingsPathValue(const std::string& gamePath);
+// The file a stored value names: a relative value from the run directory,
+// a whole path (as older settings files hold them all) as it is.
+std::string pathOfSettingsValue(const std::string& value);
+// True when the settings file gives the file's value back whole.
+bool isStorableSettingsPath(const std::string& gamePath);
+// A file chosen by the player that the game cannot keep (its value would
+// not come back whole) is not used: the message names the file and what in
+// its path is in the way, and says that the file was not used.
+void showUnusedFileMessage(const std::string& gamePath);
 
 // The password of the solution database: a setting, never shown or logged.
 // TOVIK_DB_PASSWORD overrides the built-in default.

@@ -136,8 +136,8 @@ void cmdChangeBackgroundFile() {
     }
     // A path the settings file cannot give back whole would show now and be
     // gone at the next start.
-    if (!isStorableSettingsValue(path)) {
-        showUnstorableValueMessage(path);
+    if (!isStorableSettingsPath(path)) {
+        showUnusedFileMessage(path);
         return;
     }
     // A file that cannot be read or shown would leave a black window and a
@@ -148,7 +148,7 @@ void cmdChangeBackgroundFile() {
         showError();
         return;
     }
-    updateSettingsKey("back", path);
+    updateSettingsKey("back", settingsPathValue(path));
     keepBackgroundFile(std::move(*bytes), std::move(picture));
     showBackgroundPicture();
     refreshBackdrops();

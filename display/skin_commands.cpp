@@ -27,8 +27,8 @@ void cmdChangeSkin() {
 void applySkinFile(const std::string& path) {
     // A name the settings file cannot hold would leave a skin in use that
     // the next start does not know.
-    if (!isStorableSettingsValue(path)) {
-        showUnstorableValueMessage(path);
+    if (!isStorableSettingsPath(path)) {
+        showUnusedFileMessage(path);
         return;
     }
     auto& d = G().display;
@@ -38,7 +38,7 @@ void applySkinFile(const std::string& path) {
     // The sprites were rebuilt from the board as it stands: a running
     // playback cannot go on from there, so it ends, timer and all.
     playbackStop();
-    updateSettingsKey("skin", path);
+    updateSettingsKey("skin", settingsPathValue(path));
 }
 
 void cmdPopupChangeSkin() {
@@ -48,17 +48,13 @@ void cmdPopupChangeSkin() {
 
 void cmdDefaultSkin() {
     if (refusedInReverseMode(RefusedInReverse::DefaultSkin)) return;
+    // Stored as "qv.bmp", whatever the run directory's path holds.
     const std::string path = files::runDir() + "\\qv.bmp";
-    // In a run directory whose path holds "=" the choice could not be kept.
-    if (!isStorableSettingsValue(path)) {
-        showUnstorableValueMessage(path);
-        return;
-    }
     auto& d = G().display;
     d.skinLoadFailed = 0;
     loadSkin(path);
     // A refused default skin (missing or broken file) must not be recorded.
-    if (d.skinLoadFailed == 0) updateSettingsKey("skin", path);
+    if (d.skinLoadFailed == 0) updateSettingsKey("skin", settingsPathValue(path));
 }
 
 void cmdToggleAutoSkin() {

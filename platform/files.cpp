@@ -26,6 +26,7 @@ namespace files {
 namespace {
 std::string g_runDir;
 bool g_runDirNamed = true;
+std::string g_runDirNative;  // as the disk names it, for messages
 
 // Every byte to the descriptor, a write cut short or interrupted resumed.
 bool writeAll(int fd, std::string_view bytes) {
@@ -97,6 +98,7 @@ void setRunDirNative(const std::string& nativePath) {
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     g_runDir = fromNative(s);
     g_runDirNamed = isNameable(s);
+    g_runDirNative = s;
 }
 
 void initRunDir(const char* argv0) {
@@ -124,6 +126,8 @@ std::string toNative(const std::string& gamePath) {
 }
 
 std::string displayPath(const std::string& gamePath) { return cp::utf8ToGb18030(toNative(gamePath)); }
+
+std::string runDirDisplayPath() { return cp::utf8ToGb18030(g_runDirNative); }
 
 std::string fromNative(const std::string& nativePath) {
     std::string s = cp::utf8ToGb18030(nativePath);

@@ -27,6 +27,10 @@ std::string toNative(const std::string& gamePath);
 // The file's real path as a message shows it to the player: the native path
 // ("/home/...", "/" separators), as GBK (GB18030) text.
 std::string displayPath(const std::string& gamePath);
+// The run directory's path as the disk names it, for a message: a "\" in a
+// name stays "\" (the game path has made it a separator), and only bytes
+// that are no UTF-8 show as "?".
+std::string runDirDisplayPath();
 // A native path as a game path. Exact for a nameable path; otherwise bytes
 // that are no UTF-8 become "?" and a "\" in a name turns into a separator.
 std::string fromNative(const std::string& nativePath);

@@ -41,7 +41,7 @@ LoadResult rejectLevel(const LevelLoad& load) {
     a.goalCount = 0;
     clearGameArea();
     showPlayerMessage(load.refusal);
-    if (load.level > 1) files::removeFile(levelMemoryFilePath());
+    if (load.level > 1) forgetLevelMemory();
     if (a.levelFallbackRunning == 0) {
         a.levelFallbackRunning = 1;
         openCollection(defaultCollectionPath());

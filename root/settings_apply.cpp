@@ -32,11 +32,14 @@ void failBrokenSettings() {
 void applySetting(const std::string& key, const std::string& value) {
     auto& a = G().app;
     const std::string run = files::runDir();
+    // A file inside the run directory is stored relative to it; older files
+    // hold whole paths, and those still name their files.
     if (key == "skin") {
-        std::string path = files::fileExists(value) ? value : run + "\\qv.bmp";
-        cutSkinAtStart(path);
+        const std::string stored = pathOfSettingsValue(value);
+        cutSkinAtStart(files::fileExists(stored) ? stored : run + "\\qv.bmp");
     } else if (key == "back") {
-        std::string path = files::fileExists(value) ? value : run + "\\bj.jpg";
+        const std::string stored = pathOfSettingsValue(value);
+        const std::string path = files::fileExists(stored) ? stored : run + "\\bj.jpg";
         setBackgroundFile(readBackgroundFile(path).value_or(std::string()));
         showBackgroundPicture();
     } else if (key == "mode") {

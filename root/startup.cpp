@@ -5,6 +5,7 @@
 #include "app/collection.h"
 #include "app/default_files.h"
 #include "app/globals.h"
+#include "app/kept_writes.h"
 #include "display/display_state.h"
 #include "play/play_state.h"
 #include "editor/shot_to_level_window.h"
@@ -100,7 +101,7 @@ void startProgram() {
     if (!files::runDirNamed()) {
         ui::messageBox(gbk("程序所在文件夹的路径无法读取（含有不是UTF-8编码的名称，或名称中含有“\\”），"
                            "程序不能在此文件夹中运行：\r\n") +
-                           files::displayPath(files::runDir()),
+                           files::runDirDisplayPath(),
                        gbk("文件夹名称错误"), ui::Icon::Error);
         rt::endProgram();
     }
@@ -152,9 +153,14 @@ void onMainWindowFirstActivated() {
     buildSideMenu();
     for (int i = 1; i <= 8; ++i) a.musicPlaylist(i) = run + "\\music\\music" + std::to_string(i) + ".mid";
 
-    readSettingsFile();
-    createRulerLabels();
-    openFirstCollection();
+    {
+        // A write of the start that fails is kept and told by the first
+        // write after it that fails too, not before the window is seen.
+        const QuietKeptWrites quiet;
+        readSettingsFile();
+        createRulerLabels();
+        openFirstCollection();
+    }
 }
 
 void onMainWindowActivated() { ui::setFocus(G().mainWindow, gbk("游戏区")); }

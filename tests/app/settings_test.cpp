@@ -7,10 +7,24 @@
 #include "playback/options.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "support/file_size_limit.h"
 #include "support/game_fixture.h"
+#include "support/input.h"
 
 using testing_support::GameTest;
 using testing_support::ProgramEnded;
+using testing_support::triggerMenuItem;
+
+namespace {
+// The text with every "key=..." line of the keys given their new value.
+std::string withLines(std::string text, const std::vector<std::pair<std::string, std::string>>& changes) {
+    for (const auto& [key, value] : changes) {
+        const std::size_t at = text.find("\r\n" + key + "=") + 2;
+        text.replace(at, text.find("\r\n", at) - at, key + "=" + value);
+    }
+    return text;
+}
+}  // namespace
 
 TEST(SettingsLine, SplitRules) {
     struct Case {
@@ -72,15 +86,74 @@ TEST_F(SettingsFileTest, UpdateAddsNoMissingKey) {
     EXPECT_EQ(before, defaultSettingsText());
 }
 
-TEST_F(SettingsFileTest, ValuesWithLineBreaksAreRefused) {
+// A value the file could not give back whole is refused, and the message
+// names the setting and the file it was not written to.
+TEST_F(SettingsFileTest, ValuesWithLineBreaksOrEqualsSignsAreRefused) {
     boot();
     const std::string before = dir.read("qvtxz.ski");
-    for (std::string bad : {std::string("a\r\nmode="), std::string("a\nb"), std::string("a\0b", 3)}) {
+    for (std::string bad : {std::string("a\r\nmode="), std::string("a\nb"), std::string("a\0b", 3), std::string("a=b")}) {
         dialogs.boxes.clear();
         EXPECT_FALSE(updateSettingsKey("skin", bad));
-        EXPECT_EQ(dialogs.boxes.size(), 1u);
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_NE(dialogs.texts()[0].find("设置“skin”"), std::string::npos) << dialogs.texts()[0];
+        EXPECT_NE(dialogs.boxes[0].text.find(files::displayPath(settingsFilePath())), std::string::npos);
+        EXPECT_EQ(dialogs.titles()[0], "设置未保存");
         EXPECT_EQ(dir.read("qvtxz.ski"), before);
     }
+}
+
+// Settings changed from the menus on a full disk: the file cannot be
+// written. The player is told once, in a box that names the file, not once a
+// change; the game goes on with the changes, and the first rewrite after
+// room returns stores them with its own. A full disk after that is told
+// again.
+TEST_F(SettingsFileTest, ChangesOnAFullDiskAreToldOnceAndStoredByTheNextWriteThatCanBeMade) {
+    boot();
+    const std::string before = dir.read("qvtxz.ski");
+    ASSERT_EQ(before, defaultSettingsText());
+    {
+        const testing_support::FileSizeLimit full;
+        triggerMenuItem("游戏音效驱动_选中开启_F8键");    // sound=1 -> 0
+        triggerMenuItem("主角行走自动旋转方向_选中旋转");  // rotation=1 -> 0
+        triggerMenuItem("游戏音效驱动_选中开启_F8键");    // sound back to 1
+        triggerMenuItem("游戏音效驱动_选中开启_F8键");    // and to 0
+    }
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_NE(dialogs.boxes[0].text.find(files::displayPath(settingsFilePath())), std::string::npos)
+        << dialogs.texts()[0];
+    EXPECT_EQ(dialogs.titles()[0], "设置未保存");
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
+    EXPECT_EQ(dir.read("qvtxz.ski"), before);
+    EXPECT_EQ(G().app.settingSound, 0);
+    EXPECT_EQ(G().app.settingRotation, 0);
+
+    triggerMenuItem("自动移动速度慢");  // movespeed=1 -> 3, with room
+    EXPECT_EQ(dir.read("qvtxz.ski"), withLines(before, {{"sound", "0"}, {"rotation", "0"}, {"movespeed", "3"}}));
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+
+    {
+        const testing_support::FileSizeLimit full;
+        triggerMenuItem("主角行走自动旋转方向_选中旋转");
+    }
+    EXPECT_EQ(dialogs.boxes.size(), 2u);
+}
+
+// The start reads the settings and writes what a key's command writes
+// ("mapon"): on a full disk that says nothing before the window is up, and
+// the first change afterwards that cannot be written is told.
+TEST_F(SettingsFileTest, TheStartSaysNothingOfAFullDisk) {
+    boot();  // the default files are there
+    dir.write("qvtxz.ski", "mapon=1.0\r\nsound=1\r\n");
+    {
+        const testing_support::FileSizeLimit full;
+        restart();
+        EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().front();
+        EXPECT_EQ(G().display.rulerOn, 1);
+        triggerMenuItem("游戏音效驱动_选中开启_F8键");
+        EXPECT_EQ(dialogs.boxes.size(), 1u);
+    }
+    triggerMenuItem("主角行走自动旋转方向_选中旋转");  // adds no line: the file has none
+    EXPECT_EQ(dir.read("qvtxz.ski"), "mapon=1\r\nsound=0\r\n");
 }
 
 TEST_F(SettingsFileTest, ReaderAppliesTheKeys) {

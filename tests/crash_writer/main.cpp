@@ -30,6 +30,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/record_store.h"
+#include "platform/ui.h"
 #include "play/play_state.h"
 #include "root/globals.h"
 
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
     using namespace crash_writes;
     if (argc != 4) return 2;
     files::setRunDirNative(argv[1]);
+    // A write the game could not make tells the player in a box: here it
+    // ends the writer, and the test names the exit code.
+    ui::setMessageBoxHook([](const ui::MessageBoxCall&) -> ui::Answer { std::_Exit(14); });
     initGlobals();
     initExcelRowTemplates();
     auto& a = G().app;
@@ -84,9 +88,9 @@ int main(int argc, char** argv) {
         {'R',
          [&a](long v) {
              a.currentLevel = static_cast<int>(v);
-             writeResumeFile(crash_writes::movesOf(v));
+             const bool written = writeResumeFile(crash_writes::movesOf(v));
              a.currentLevel = 1;
-             return 0;
+             return written ? 0 : 15;
          }},
         {'P',
          [](long v) {
@@ -102,11 +106,7 @@ int main(int argc, char** argv) {
              a.levelRecordKey = crash_writes::recordKey(v);
              return addLevelRecord(static_cast<int>(v), static_cast<int>(v), crash_writes::movesOf(v)) ? 0 : 7;
          }},
-        {'M',
-         [](long v) {
-             writeLevelMemory(static_cast<int>(v));
-             return 0;
-         }},
+        {'M', [](long v) { return writeLevelMemory(static_cast<int>(v)) ? 0 : 16; }},
         // As loading slot 1 writes its level file, and opening clipboard text
         // the clipboard collection.
         {'L', [](long v) { return files::writeBytesAtomic(slotLevelFilePath(1), slotLevelText(v)) ? 0 : 9; }},

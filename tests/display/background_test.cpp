@@ -198,7 +198,7 @@ TEST_F(BackgroundTest, AChosenFileShowsAtOnceWithoutChangingTheSource) {
     ASSERT_EQ(sourceChecks(), (std::vector<bool>{false, false, true})) << "the default source is the skin tile";
     chooseFile("back/sky.jpg");
     EXPECT_TRUE(dialogs.boxes.empty());
-    EXPECT_EQ(settingLine("back"), "back=" + dir.gamePath("back/sky.jpg"));
+    EXPECT_EQ(settingLine("back"), "back=back/sky.jpg");  // inside the run directory: relative
     EXPECT_EQ(G().app.backgroundPicture, solidBmp(kFileColour));
     EXPECT_EQ(gameAreaBackdropAt(0, 0), kFileColour) << "shown at once";
     EXPECT_EQ(sourceChecks(), (std::vector<bool>{false, false, true}));
@@ -269,7 +269,7 @@ TEST_F(BackgroundTest, An8KScreenshotBitmapIsShown) {
     }
     chooseFile("back/8k.bmp");
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
-    EXPECT_EQ(settingLine("back"), "back=" + dir.gamePath("back/8k.bmp"));
+    EXPECT_EQ(settingLine("back"), "back=back/8k.bmp");
     EXPECT_EQ(G().app.backgroundPicture.size(), kFileBytes);
     EXPECT_EQ(G().display.backgroundFileShown.width(), kWidth);
     EXPECT_EQ(G().display.backgroundFileShown.height(), kHeight);
@@ -309,7 +309,7 @@ TEST_F(BackgroundTest, CtrlKeysChooseTheSourceAndTheFile) {
     ASSERT_NE(area, nullptr);
     dialogs.fileChoices.push_back(dir.gamePath("back/sky.jpg"));
     testing_support::pressKey(area, Qt::Key_B, Qt::ControlModifier, 56);
-    EXPECT_EQ(settingLine("back"), "back=" + dir.gamePath("back/sky.jpg"));
+    EXPECT_EQ(settingLine("back"), "back=back/sky.jpg");  // inside the run directory: relative
     const std::pair<int, std::vector<bool>> keys[] = {
         {Qt::Key_4, {false, true, false}}, {Qt::Key_5, {false, false, true}}, {Qt::Key_6, {true, false, false}}};
     const unsigned scans[] = {13, 14, 15};

@@ -129,7 +129,7 @@ TEST_F(PictureDoorsTest, ACmykJpegChosenWithCtrlBIsShown) {
     dir.write("back/photo.jpg", bytes);
     chooseBackground("back/photo.jpg");
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
-    EXPECT_EQ(settingLine("back"), "back=" + dir.gamePath("back/photo.jpg"));
+    EXPECT_EQ(settingLine("back"), "back=back/photo.jpg");
     EXPECT_EQ(G().app.backgroundPicture, bytes);
     EXPECT_TRUE(near(gameAreaBackdropAt(0, 0), 0xF08C14, 4)) << std::hex << gameAreaBackdropAt(0, 0);
     EXPECT_TRUE(near(gameAreaBackdropAt(50, 40), 0xF08C14, 4)) << std::hex << gameAreaBackdropAt(50, 40);
@@ -148,7 +148,7 @@ TEST_F(PictureDoorsTest, APhonesPortraitPhotoChosenWithCtrlBIsShownUprightAtHalf
     dir.write("back/portrait.jpg", bytes);
     chooseBackground("back/portrait.jpg");
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
-    EXPECT_EQ(settingLine("back"), "back=" + dir.gamePath("back/portrait.jpg"));
+    EXPECT_EQ(settingLine("back"), "back=back/portrait.jpg");
     EXPECT_EQ(G().app.backgroundPicture, bytes);
     EXPECT_EQ(G().display.backgroundFileShown.width(), 3000);
     EXPECT_EQ(G().display.backgroundFileShown.height(), 4000);

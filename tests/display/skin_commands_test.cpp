@@ -77,7 +77,7 @@ TEST_F(SkinCommandsTest, ChosenSkinSurvivesARestart) {
     dialogs.fileChoices.push_back(path);
     clickMenuItem("更换推箱子皮肤文件_Ctrl+K");
     EXPECT_TRUE(dialogs.fileChoices.empty());
-    EXPECT_EQ(settingLine("skin"), "skin=" + path);
+    EXPECT_EQ(settingLine("skin"), "skin=skin\\blue.bmp");  // relative to the run directory
     EXPECT_TRUE(dialogs.boxes.empty());
     restart();
     EXPECT_EQ(G().display.skinPath, path);
@@ -115,8 +115,8 @@ TEST_F(SkinCommandsTest, DefaultSkinIsStoredOnlyWhenItLoads) {
     const std::string other = skinFile("blue.bmp", 96, 96);
     updateSettingsKey("skin", other);
     clickMenuItem("Tovik默认皮肤");
-    const std::string standard = files::runDir() + "\\qv.bmp";
-    EXPECT_EQ(settingLine("skin"), "skin=" + standard);
+    EXPECT_EQ(G().display.skinPath, files::runDir() + "\\qv.bmp");
+    EXPECT_EQ(settingLine("skin"), "skin=qv.bmp");
 
     // A broken default skin leaves the stored one alone.
     updateSettingsKey("skin", other);

@@ -303,7 +303,7 @@ TEST_F(ClipboardTest, DroppedBitmapOfASkinsSizeBecomesTheStoredSkin) {
     dialogs.boxes.clear();
     dropFiles({native("blue.bmp")});
     EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().front();
-    EXPECT_EQ(settingLine("skin"), "skin=" + dir.gamePath("blue.bmp"));
+    EXPECT_EQ(settingLine("skin"), "skin=blue.bmp");
 }
 
 TEST_F(ClipboardTest, DroppedSkinEndsARunningPlaybackTimerAndAll) {
@@ -315,7 +315,7 @@ TEST_F(ClipboardTest, DroppedSkinEndsARunningPlaybackTimerAndAll) {
     dropFiles({native("blue.bmp")});
     EXPECT_EQ(G().app.playbackActive, 0);
     EXPECT_EQ(timer::period(p.playbackTimer), 0);
-    EXPECT_EQ(settingLine("skin"), "skin=" + dir.gamePath("blue.bmp"));
+    EXPECT_EQ(settingLine("skin"), "skin=blue.bmp");
 }
 
 TEST_F(ClipboardTest, DroppedSkinIsRefusedInReverseModeOrWithALineBreakInItsName) {

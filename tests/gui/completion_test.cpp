@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "app/globals.h"
+#include "app/progress.h"
 #include "app/solution_records.h"
 #include "play/completion.h"
 #include "platform/codepage.h"
@@ -103,7 +104,9 @@ TEST_F(CompletionTest, ImprovementsFollowTheirOwnCounts) {
 
 // A solve on a full disk: the store refuses the first row or the better
 // count, the player is told the solve is not kept, the record stays as it
-// was and the next-level offer follows.
+// was and the next-level offer follows. The resume file the first solve
+// goes on to write cannot be written either: said once, naming the file,
+// and not again at the second solve while the disk stays full.
 TEST_F(CompletionTest, AFullDiskAtASolveSaysTheRecordIsNotKept) {
     const struct {
         const char* what;
@@ -124,11 +127,15 @@ TEST_F(CompletionTest, AFullDiskAtASolveSaysTheRecordIsNotKept) {
             const testing_support::FileSizeLimit full;
             testing_support::pressKey(area, Qt::Key_Right);
         }
-        ASSERT_EQ(dialogs.boxes.size(), 2u);
+        ASSERT_EQ(dialogs.boxes.size(), c.recorded ? 2u : 3u);
         EXPECT_EQ(dialogs.texts()[0], "解答记录没能写入数据库，本次破解没有保存！");
         EXPECT_EQ(dialogs.titles()[0], "记录写入失败");
         EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
         EXPECT_EQ(dialogs.texts()[1], "是否进入下一关挑战？");
+        if (!c.recorded) {
+            EXPECT_NE(dialogs.boxes[2].text.find(files::displayPath(resumeFilePath())), std::string::npos);
+            EXPECT_EQ(dialogs.titles()[2], "进度未保存");
+        }
         EXPECT_EQ(db().readRecords(1, db().recordCount()), before);
     }
 }

@@ -108,6 +108,16 @@ protected:
         triggerMenuItem(menuItem);
         EXPECT_TRUE(dialogs.fileChoices.empty()) << menuItem;
     }
+    // The default settings with the skin and the background by their whole
+    // paths, as every settings file held them before.
+    std::string settingsNaming(const std::string& skinUtf8, const std::string& backUtf8) const {
+        std::string settings = defaultSettingsText();
+        for (const auto& [key, name] : {std::pair{"skin=", skinUtf8}, std::pair{"back=", backUtf8}}) {
+            const std::size_t at = settings.find(key);
+            settings.replace(at, settings.find("\r\n", at) - at, key + path(name));
+        }
+        return settings;
+    }
     std::string settingValue(const std::string& key) const {
         for (const SettingsLine& l : readSettingsLines())
             if (l.kind == SettingsLineKind::Entry && l.key == key) return l.value;
@@ -200,19 +210,20 @@ TEST_F(PathCharacters, LevelsAndSkinsOfAnyNameOpenByDropAndByDialog) {
         dropNatives({native("skins/" + name)});
         EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().front();
         EXPECT_EQ(G().display.skinPath, path("skins/" + name));
-        EXPECT_EQ(settingValue("skin"), path("skins/" + name));
+        EXPECT_EQ(settingValue("skin"), "skins\\" + cp::utf8ToGb18030(name));
         choose(files::runDir() + "\\qv.bmp", kChooseSkin);
         choose(path("skins/" + name), kChooseSkin);
         EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().front();
-        EXPECT_EQ(settingValue("skin"), path("skins/" + name));
+        EXPECT_EQ(settingValue("skin"), "skins\\" + cp::utf8ToGb18030(name));
     }
 }
 
 // A skin or a background in a folder "a=b": the settings file would give
 // the path back only up to its second "=", so the next start would lose it
 // without a word. It is refused before it is used, with a message that
-// names the "=", and the next start has what the player had. A level file
-// of such a name opens, and the resume file gives it back whole.
+// names the file and the "=" and says the file was not used, and the next
+// start has what the player had. A level file of such a name opens, and the
+// resume file gives it back whole.
 TEST_F(PathCharacters, APathTheSettingsFileCannotGiveBackIsRefusedBeforeItIsUsed) {
     useRunDir("run");
     const std::string blue = bmpBytes(96, 96, QColor(40, 90, 160));
@@ -231,23 +242,27 @@ TEST_F(PathCharacters, APathTheSettingsFileCannotGiveBackIsRefusedBeforeItIsUsed
     struct Door {
         const char* what;
         std::function<void()> use;
+        std::string file;  // native
     };
     const Door doors[] = {
-        {"skin chosen", [&] { choose(path("a=b/skin.bmp"), kChooseSkin); }},
-        {"skin dropped", [&] { dropNatives({native("a=b/skin.bmp")}); }},
+        {"skin chosen", [&] { choose(path("a=b/skin.bmp"), kChooseSkin); }, native("a=b/skin.bmp")},
+        {"skin dropped", [&] { dropNatives({native("a=b/skin.bmp")}); }, native("a=b/skin.bmp")},
         {"background chosen with Ctrl+B",
          [&] {
              dialogs.fileChoices.push_back(path("a=b/back.jpg"));
              pressKey(area, Qt::Key_B, Qt::ControlModifier, 56);
-         }},
+         },
+         native("a=b/back.jpg")},
     };
     for (const Door& door : doors) {
         SCOPED_TRACE(door.what);
         dialogs.boxes.clear();
         door.use();
         ASSERT_EQ(dialogs.boxes.size(), 1u);
-        EXPECT_NE(dialogs.texts()[0].find("“=”"), std::string::npos) << dialogs.texts()[0];
-        EXPECT_EQ(dialogs.titles()[0], "设置未保存");
+        EXPECT_NE(dialogs.texts()[0].find("文件“" + door.file + "”的路径含有“=”"), std::string::npos)
+            << dialogs.texts()[0];
+        EXPECT_NE(dialogs.texts()[0].find("没有使用这个文件"), std::string::npos) << dialogs.texts()[0];
+        EXPECT_EQ(dialogs.titles()[0], "文件未使用");
         EXPECT_EQ(read("qvtxz.ski"), settings);
         EXPECT_EQ(G().display.skinPath, path("skin/blue.bmp"));
         EXPECT_EQ(G().app.backgroundPicture, red);
@@ -264,6 +279,75 @@ TEST_F(PathCharacters, APathTheSettingsFileCannotGiveBackIsRefusedBeforeItIsUsed
     EXPECT_EQ(G().app.collectionPath, path("a=b/levels.xsb"));
     ASSERT_TRUE(playToEnd());
     EXPECT_EQ(G().play.moveCount, 1);
+}
+
+// A game kept in a folder whose path holds "=" ("游戏 a=b"): the settings
+// file keeps the files inside the run directory by their path from there, so
+// the run directory's own "=" never reaches it. The default skin, a skin of
+// "skin", the run directory's own "qv.bmp" chosen with Ctrl+K and a
+// background of "back" are all used and come back at the next start in the
+// same folder. A file outside the run directory whose path holds "=" is
+// still refused, naming the file.
+TEST_F(PathCharacters, EverySkinAndBackgroundCommandWorksInARunDirectoryWhosePathHoldsAnEqualsSign) {
+    useRunDir("游戏 a=b");
+    const std::string red = bmpBytes(40, 30, QColor(200, 30, 30));
+    write("skin/blue.bmp", bmpBytes(96, 96, QColor(40, 90, 160)));
+    write("back/red.jpg", red);
+    start();
+    const std::string standard = path("qv.bmp");
+
+    choose(path("skin/blue.bmp"), kChooseSkin);
+    choose(path("back/red.jpg"), kChooseBackground);
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().front();
+    EXPECT_EQ(G().display.skinPath, path("skin/blue.bmp"));
+    EXPECT_EQ(G().app.backgroundPicture, red);
+    EXPECT_EQ(settingValue("skin"), "skin\\blue.bmp");
+    EXPECT_EQ(settingValue("back"), "back\\red.jpg");
+    restartGame();
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().front();
+    EXPECT_EQ(G().display.skinPath, path("skin/blue.bmp"));
+    EXPECT_EQ(G().app.backgroundPicture, red);
+
+    triggerMenuItem("Tovik默认皮肤");
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().front();
+    EXPECT_EQ(G().display.skinPath, standard);
+    EXPECT_EQ(settingValue("skin"), "qv.bmp");
+    restartGame();
+    EXPECT_EQ(G().display.skinPath, standard);
+
+    choose(path("skin/blue.bmp"), kChooseSkin);
+    choose(standard, kChooseSkin);
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().front();
+    EXPECT_EQ(G().display.skinPath, standard);
+    EXPECT_EQ(settingValue("skin"), "qv.bmp");
+    restartGame();
+    EXPECT_EQ(G().display.skinPath, standard);
+    EXPECT_EQ(G().app.backgroundPicture, red);
+
+    // Outside the run directory the path itself is stored: "=" in it is
+    // still refused, and names the file.
+    const std::string outside = dir.native() + "/x=y/green.bmp";
+    fs::create_directories(dir.native() + "/x=y");
+    std::ofstream(outside, std::ios::binary) << bmpBytes(96, 96, QColor(10, 200, 10));
+    choose(files::fromNative(outside), kChooseSkin);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_NE(dialogs.texts()[0].find("文件“" + outside + "”的路径含有“=”"), std::string::npos) << dialogs.texts()[0];
+    EXPECT_EQ(G().display.skinPath, standard);
+    EXPECT_EQ(settingValue("skin"), "qv.bmp");
+}
+
+// A settings file of an older game holds whole paths: they still name their
+// files.
+TEST_F(PathCharacters, WholePathsOfAnOlderSettingsFileStillWork) {
+    useRunDir("run");
+    const std::string red = bmpBytes(40, 30, QColor(200, 30, 30));
+    write("skin/blue.bmp", bmpBytes(96, 96, QColor(40, 90, 160)));
+    write("back/red.jpg", red);
+    write("qvtxz.ski", settingsNaming("skin/blue.bmp", "back/red.jpg"));
+    start();
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().front();
+    EXPECT_EQ(G().display.skinPath, path("skin/blue.bmp"));
+    EXPECT_EQ(G().app.backgroundPicture, red);
 }
 
 // A FIFO where the player names a file: every door refuses it at once, with
@@ -337,11 +421,7 @@ TEST_F(PathCharacters, AStoredSkinOrBackgroundThatIsAFifoIsPassedOverAtStart) {
     useRunDir("run");
     fifo("skin.bmp");
     fifo("back.jpg");
-    std::string settings = defaultSettingsText();
-    for (const auto& [key, name] : {std::pair{"skin=", "skin.bmp"}, std::pair{"back=", "back.jpg"}}) {
-        const std::size_t at = settings.find(key);
-        settings.replace(at, settings.find("\r\n", at) - at, key + path(name));
-    }
+    const std::string settings = settingsNaming("skin.bmp", "back.jpg");
     write("qvtxz.ski", settings);
     {
         const testing_support::HangGuard guard("the start");
@@ -375,14 +455,27 @@ TEST_F(PathCharacters, ANameThatIsNoUtf8IsSaidToBeUnreadable) {
     EXPECT_EQ(ui::gamePathFromOutside(native("\uFFFD.xsb")), path("\uFFFD.xsb"));
 }
 
-// A run directory whose name is no UTF-8: no game path can name it, and the
-// game would write into another folder. It says so and ends, writing
-// nothing anywhere.
-TEST_F(PathCharacters, ARunDirectoryWhoseNameIsNoUtf8IsRefusedAndNothingIsWritten) {
-    useRunDir("\xD3\xCE\xCF\xB7");  // a GBK name
-    EXPECT_THROW(boot(), testing_support::ProgramEnded);
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_NE(dialogs.texts()[0].find("程序所在文件夹的路径无法读取"), std::string::npos) << dialogs.texts()[0];
-    EXPECT_EQ(namesIn(dir.native()), std::vector<std::string>{runName});
-    EXPECT_TRUE(namesIn(run).empty());
+// A run directory whose name is no UTF-8 or holds "\": no game path can
+// name it, and the game would write into another folder. It says so, showing
+// the path as the disk names it ("\" and all; bytes that are no UTF-8 as
+// "?"), and ends, writing nothing anywhere.
+TEST_F(PathCharacters, ARunDirectoryNoGamePathNamesIsRefusedAndNothingIsWritten) {
+    struct Case {
+        const char* name;
+        const char* shown;
+    };
+    const Case cases[] = {{"游戏\xFF", "游戏?"}, {"游戏\\存档", "游戏\\存档"}};  // a byte no UTF-8 has; a "\"
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        dialogs.boxes.clear();
+        useRunDir(c.name);
+        EXPECT_THROW(boot(), testing_support::ProgramEnded);
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_NE(dialogs.texts()[0].find("程序所在文件夹的路径无法读取"), std::string::npos) << dialogs.texts()[0];
+        EXPECT_NE(dialogs.texts()[0].find("：\r\n" + dir.native() + "/" + c.shown), std::string::npos)
+            << dialogs.texts()[0];
+        EXPECT_EQ(namesIn(dir.native()), std::vector<std::string>{runName});
+        EXPECT_TRUE(namesIn(run).empty());
+        fs::remove(run);
+    }
 }

@@ -159,6 +159,40 @@ TEST_F(ProgressTest, WithResumingOffTheResumeFileOutlivesTheFirstLoadOnly) {
     EXPECT_FALSE(dir.exists("ing.sav"));
 }
 
+// Moves on a full disk: the resume file cannot be written. The player is
+// told once, in a box that names the file, not once a move; the file keeps
+// what it held, and the first move after room returns writes it whole, every
+// move in it. A full disk after that is told again.
+TEST_F(ProgressTest, MovesOnAFullDiskAreToldOnceAndTheResumeFileIsWholeOnceRoomReturns) {
+    dir.write("c.txt", corridors(8));
+    start();
+    ASSERT_TRUE(openCollection(path("c.txt")));
+    loadLevel(8);
+    right(1);
+    const std::string before = path("c.txt") + "\r\n8\r\nr\r\n";
+    ASSERT_EQ(dir.read("ing.sav"), before);
+    {
+        const testing_support::FileSizeLimit full;
+        right(4);
+    }
+    EXPECT_EQ(G().play.moveCount, 5);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_NE(dialogs.boxes[0].text.find(files::displayPath(resumeFilePath())), std::string::npos)
+        << dialogs.texts()[0];
+    EXPECT_EQ(dialogs.titles()[0], "进度未保存");
+    EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
+    EXPECT_EQ(dir.read("ing.sav"), before);
+
+    right(1);
+    EXPECT_EQ(dir.read("ing.sav"), path("c.txt") + "\r\n8\r\nrrrrrr\r\n");
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+    {
+        const testing_support::FileSizeLimit full;
+        right(1);
+    }
+    EXPECT_EQ(dialogs.boxes.size(), 2u);
+}
+
 // ---------------------------------------------------------------- options
 
 TEST_F(ProgressTest, MemoryOptionsSwitchTheResumeFileAndTheStoredSetting) {
@@ -252,6 +286,37 @@ TEST_F(ProgressTest, WithoutTheSaveFolderNothingIsRememberedAndNothingSaid) {
     loadLevel(3);
     EXPECT_FALSE(files::dirExists(path("save")));
     EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// Level memories on a full disk: told once, in a box that names the file;
+// kept in the game, so a collection opened again goes to its level all the
+// same; and written, every one of them, with the next memory that can be.
+TEST_F(ProgressTest, LevelMemoriesOnAFullDiskAreToldOnceKeptAndWrittenOnceRoomReturns) {
+    dir.write("a.txt", corridors(6));
+    dir.write("b.txt", corridors(6));
+    start("storage=0\r\n");
+    ASSERT_TRUE(openCollection(path("a.txt")));
+    {
+        const testing_support::FileSizeLimit full(1);  // not even "4\r\n"
+        loadLevel(3);
+        loadLevel(4);
+        openCollection(path("b.txt"));
+        loadLevel(2);
+        openCollection(path("a.txt"));
+        EXPECT_EQ(G().app.currentLevel, 4);
+    }
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_NE(dialogs.boxes[0].text.find(files::displayPath(path("save/a.txt.num"))), std::string::npos)
+        << dialogs.texts()[0];
+    EXPECT_EQ(dialogs.titles()[0], "进度未保存");
+    EXPECT_FALSE(dir.exists("save/a.txt.num"));
+    EXPECT_FALSE(dir.exists("save/b.txt.num"));
+
+    openCollection(path("b.txt"));
+    EXPECT_EQ(G().app.currentLevel, 2);
+    EXPECT_EQ(dir.read("save/b.txt.num"), "2\r\n");
+    EXPECT_EQ(dir.read("save/a.txt.num"), "4\r\n");
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
 }
 
 // ---------------------------------------------------------------- save slots

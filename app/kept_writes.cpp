@@ -1,0 +1,64 @@
+#include "app/kept_writes.h"
+
+#include "app/globals.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/ui.h"
+
+namespace {
+
+KeptWrites& kept() { return G().app.keptWrites; }
+
+struct Notice {
+    const char* fileUtf8;   // what the file is
+    const char* keptUtf8;   // what happens to what was not written
+    const char* titleUtf8;
+};
+
+const Notice& noticeOf(KeptFile kind) {
+    static const Notice notices[] = {
+        {"配置文件",
+         "这次的设置改动已记在程序中，之后再改动设置、配置文件能写入时会一并保存；"
+         "在此之前退出程序，这些改动将会丢失。",
+         "设置未保存"},
+        {"进度记忆文件",
+         "每走一步都会再写一次，能写入时进度记忆文件即保存完整的推移步骤；"
+         "在此之前退出程序，记忆的进度停留在上次写入的位置。",
+         "进度未保存"},
+        {"关卡记忆文件",
+         "记忆的关卡数已记在程序中，之后再打开关卡、关卡记忆文件能写入时会一并保存；"
+         "在此之前退出程序，这些记忆将会丢失。",
+         "进度未保存"},
+    };
+    return notices[static_cast<int>(kind)];
+}
+
+}  // namespace
+
+bool writeFileIfChanged(const std::string& path, const std::string& bytes) {
+    if (files::readBytes(path) == bytes) return true;
+    return files::writeBytesAtomic(path, bytes);
+}
+
+void reportKeptWrite(KeptFile kind, bool written, const std::string& path) {
+    bool& told = kept().told[static_cast<int>(kind)];
+    if (written) {
+        told = false;
+        return;
+    }
+    if (told || kept().quiet > 0) return;
+    told = true;
+    const Notice& n = noticeOf(kind);
+    ui::messageBox(gbk("无法写入") + gbk(n.fileUtf8) + gbk("：\r\n") + files::displayPath(path) +
+                       gbk("\r\n\r\n磁盘可能已满，或者文件、文件夹不能写入。") + gbk(n.keptUtf8),
+                   gbk(n.titleUtf8), ui::Icon::Error);
+}
+
+bool writeKeptFile(KeptFile kind, const std::string& path, const std::string& bytes) {
+    const bool written = writeFileIfChanged(path, bytes);
+    reportKeptWrite(kind, written, path);
+    return written;
+}
+
+QuietKeptWrites::QuietKeptWrites() : quiet_(kept().quiet) { ++quiet_; }
+QuietKeptWrites::~QuietKeptWrites() { --quiet_; }

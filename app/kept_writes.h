@@ -1,0 +1,50 @@
+#pragma once
+// The files the game writes by itself, again and again: the settings file,
+// the resume file and the level memory files. A write that cannot be made (a
+// full disk, a folder that cannot be written) is told once, in a message box
+// that names the file, and told again only after a write of the same kind has
+// succeeded, so a full disk gives one box, not one a move or one a setting.
+// What the write would have stored stays in memory with its writer (the
+// settings' pending changes, the level memories below) and the next write of
+// that kind that can be made stores it whole.
+#include <map>
+#include <string>
+#include <vector>
+
+enum class KeptFile { Settings, Resume, LevelMemory };
+
+// A settings change the file does not hold yet.
+struct PendingSetting {
+    std::string key, value;
+    bool addMissing = false;  // a line is added when the file has none for the key
+};
+
+struct KeptWrites {
+    std::vector<PendingSetting> settings;              // in the order they were made
+    std::map<std::string, std::string> levelMemories;  // level memory file -> its bytes
+    bool told[3] = {};                                  // by KeptFile
+    int quiet = 0;  // the start's own reads and writes: a failure is kept, not told
+};
+
+// Writes the bytes through files::writeBytesAtomic unless the file holds them
+// already; false when they could not be written.
+bool writeFileIfChanged(const std::string& path, const std::string& bytes);
+// What a write of the kind came to: a failure is told (see above), naming
+// the file; a success ends the telling, so the next failure is told again.
+void reportKeptWrite(KeptFile kind, bool written, const std::string& path);
+// Both: the write and its report. True when the file holds the bytes.
+bool writeKeptFile(KeptFile kind, const std::string& path, const std::string& bytes);
+
+// While one lives, a write that fails is kept but not told: the start reads
+// the settings and opens the first collection under it, and a box there
+// would stand before the window the player has not seen yet.
+class QuietKeptWrites {
+public:
+    QuietKeptWrites();
+    ~QuietKeptWrites();
+    QuietKeptWrites(const QuietKeptWrites&) = delete;
+    QuietKeptWrites& operator=(const QuietKeptWrites&) = delete;
+
+private:
+    int& quiet_;
+};
