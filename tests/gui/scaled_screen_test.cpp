@@ -6,10 +6,18 @@
 // the last screen pixel of a cell of 20 is 39.5.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QSet>
 #include <QToolBar>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "app/globals.h"
@@ -64,6 +72,26 @@ protected:
         sendWindowMouse(control, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
     }
     void move(QWidget* control, QPointF at) { sendWindowMouse(control, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+    // The screen's own pixels of a control, as the screen shows them.
+    QImage screenPixelsOf(QWidget* control) {
+        QWidget* top = control->window();
+        // The offscreen platform keeps of a window's screen pixels only as
+        // many a side as the window has logical pixels: the window grows
+        // until that holds the control.
+        const QPoint end = control->mapTo(top, QPoint(control->width(), control->height()));
+        top->resize(std::max(top->width(), static_cast<int>(std::ceil(end.x() * scale))),
+                    std::max(top->height(), static_cast<int>(std::ceil(end.y() * scale))));
+        testing_support::waitMs(50);
+        control->repaint();
+        const QPoint at = control->mapTo(top, QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(top->winId(), at.x(), at.y(), control->width(), control->height())
+            .toImage();
+    }
+    void saveShot(const QImage& image, const std::string& name) const {
+        if (const char* out = std::getenv("TOVIK_SHOT_DIR"))
+            image.save(QString::fromStdString(std::string(out) + "/" + name + "_" + std::to_string(scale) + ".png"));
+    }
     QWidget* area = nullptr;
     double scale = 1;
 };
@@ -141,5 +169,33 @@ TEST_F(ScaledScreen, TheSideMenuLightsTheIconWhoseScreenPixelsThePointerIsOn) {
             move(menu, at);
             EXPECT_TRUE(lit(id)) << id << " at " << at.x() << "," << at.y();
         }
+    }
+}
+
+// At scale 2 and 3 every pixel of the board is its pixel at scale 1 repeated,
+// walls' edges and pieces as sharp; at 1.5 the screen's pixels fall between
+// the pictures' and the board is smoothed.
+TEST_F(ScaledScreen, AtAWholeScaleTheBoardIsTheUnscaledBoardWithEachPixelRepeated) {
+    const pic::Picture unscaled = anim::capture(gameAreaBox());  // one pixel a logical pixel
+    ASSERT_EQ(unscaled.width(), kCols * kCell);
+    const QImage shown = screenPixelsOf(area);
+    saveShot(shown, "board");
+    ASSERT_EQ(shown.width(), static_cast<int>(std::lround(kCols * kCell * scale)));
+    ASSERT_EQ(shown.height(), static_cast<int>(std::lround(kRows * kCell * scale)));
+    if (scale == std::floor(scale)) {
+        const int k = static_cast<int>(scale);
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differing += static_cast<int>(shown.pixel(x, y) & 0xFFFFFF) != unscaled.pixel(x / k, y / k);
+        EXPECT_EQ(differing, 0) << "of " << shown.width() * shown.height();
+    } else {
+        QSet<int> colours;
+        for (int y = 0; y < unscaled.height(); ++y)
+            for (int x = 0; x < unscaled.width(); ++x) colours.insert(unscaled.pixel(x, y));
+        int blended = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) blended += !colours.contains(static_cast<int>(shown.pixel(x, y) & 0xFFFFFF));
+        EXPECT_GT(blended, 0) << "smoothed between the pictures' pixels";
     }
 }
