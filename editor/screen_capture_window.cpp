@@ -1,5 +1,6 @@
 #include "editor/screen_capture_window.h"
 
+#include <cmath>
 #include <string>
 
 #include "app/globals.h"
@@ -20,16 +21,25 @@ constexpr int kCrosshairColour = 0x00FF00;
 constexpr int kRubberBandColour = 0xFF0000;
 constexpr int kMagnifierLineColour = 0xFF0000;
 
+// The capture works in the screen's own pixels, whatever the screen's
+// scale: the frozen screen is shown one pixel a screen pixel, and the cursor,
+// the cross-hair, the rubber band and the cut are screen pixels, so a picture
+// shown 1:1 on a screen of scale 2 is cut at its own size. Only the places of
+// the window's controls (the magnifier) are logical pixels.
+double screenScale() {
+    const double s = ui::screenScale();
+    return s > 0 ? s : 1.0;
+}
 int screenW() {
-    const auto& s = G().editor;
     const int w = ui::screenWidth();
-    return w > 0 ? w : s.captureScreenPicture.width();
+    return w > 0 ? static_cast<int>(std::lround(w * screenScale())) : G().editor.captureScreenPicture.width();
 }
 int screenH() {
-    const auto& s = G().editor;
     const int h = ui::screenHeight();
-    return h > 0 ? h : s.captureScreenPicture.height();
+    return h > 0 ? static_cast<int>(std::lround(h * screenScale())) : G().editor.captureScreenPicture.height();
 }
+// A place in screen pixels as a place of the window.
+int logical(int screenPixels) { return static_cast<int>(std::floor(screenPixels / screenScale())); }
 
 // The logical cursor for a pointer report: the pointer where it moved, held
 // inside the confinement; the nudged cursor while the pointer stands still.
@@ -62,7 +72,7 @@ void redrawAt(int x, int y) {
     magnifier.drawText(125, 125, std::to_string(x) + "," + std::to_string(y));
     ui::setCanvasBackground(w, gbk("画板3"), source.picture());
     ui::setCanvasBackground(w, magnifierName(), magnifier.picture());
-    const Point at = magnifierPlace(x, y, cw, ch);
+    const Point at = magnifierPlace(logical(x), logical(y), logical(cw), logical(ch));
     ui::setGeometry(w, magnifierName(), {at.x, at.y, 240, 240});
     ui::setVisible(w, magnifierName(), true);
 
@@ -76,7 +86,7 @@ void redrawAt(int x, int y) {
         shown.drawFrame(s.captureRect.left, s.captureRect.top, x, y, kRubberBandColour);
     }
     s.captureShown = shown.picture();
-    ui::setCanvasBackground(w, captureCanvasName(), s.captureShown);
+    ui::setCanvasScreenPicture(w, captureCanvasName(), s.captureShown);
 }
 
 void closeCaptureWindow() {
@@ -87,29 +97,32 @@ void closeCaptureWindow() {
 void onCaptureWindowCreated(ui::WindowId w, const pic::Picture& screen) {
     auto& s = G().editor;
     s.captureWindow = w;
-    const int cw = ui::screenWidth() > 0 ? ui::screenWidth() : screen.width();
-    const int ch = ui::screenHeight() > 0 ? ui::screenHeight() : screen.height();
-    ui::setGeometry(w, "", {0, 0, cw, ch});
-    ui::setGeometry(w, captureCanvasName(), {0, 0, cw, ch});
     s.captureScreenPicture = screen;
     s.captureShown = screen;
-    ui::setCanvasBackground(w, captureCanvasName(), screen);
+    const int cw = ui::screenWidth() > 0 ? ui::screenWidth() : logical(screen.width());
+    const int ch = ui::screenHeight() > 0 ? ui::screenHeight() : logical(screen.height());
+    ui::setGeometry(w, "", {0, 0, cw, ch});
+    ui::setGeometry(w, captureCanvasName(), {0, 0, cw, ch});
+    ui::setCanvasScreenPicture(w, captureCanvasName(), screen);
     const capture::ScreenPoint p = capture::pointerPosition();
-    s.captureCursor = confinedCursor(s.captureClip, p.x, p.y, cw, ch);
+    s.captureCursor = confinedCursor(s.captureClip, p.x, p.y, screenW(), screenH());
     s.captureLastPointer = {-1, -1};
-    ui::setGeometry(w, magnifierName(), {s.captureCursor.x + 50, s.captureCursor.y + 50, 240, 240});
+    ui::setGeometry(w, magnifierName(),
+                    {logical(s.captureCursor.x) + 50, logical(s.captureCursor.y) + 50, 240, 240});
     ui::setVisible(w, magnifierName(), true);
     ui::setFocus(w, captureCanvasName());
 
     const std::string& canvas = captureCanvasName();
+    // The canvas covers the screen from its top-left corner: its screen
+    // pixels are the screen's.
     ui::bind(w, canvas, ui::Event::MouseMove,
-             [](const ui::EventArgs& a) { onCaptureMouseMove(a.x, a.y, a.modifiers); });
+             [](const ui::EventArgs& a) { onCaptureMouseMove(a.pixelX, a.pixelY, a.modifiers); });
     ui::bind(w, canvas, ui::Event::MouseDown, [](const ui::EventArgs& a) {
-        if (a.button == ui::kLeftButton) onCaptureLeftDown(a.x, a.y);
+        if (a.button == ui::kLeftButton) onCaptureLeftDown(a.pixelX, a.pixelY);
         else if (a.button == ui::kRightButton) onCaptureRightDown();
     });
     ui::bind(w, canvas, ui::Event::MouseUp, [](const ui::EventArgs& a) {
-        if (a.button == ui::kLeftButton) onCaptureLeftUp(a.x, a.y);
+        if (a.button == ui::kLeftButton) onCaptureLeftUp(a.pixelX, a.pixelY);
     });
     ui::bind(w, canvas, ui::Event::KeyDown, [](const ui::EventArgs& a) { onCaptureKeyDown(a.key, a.modifiers); });
     ui::bind(w, "", ui::Event::Closed, [](const ui::EventArgs&) { onCaptureWindowClosing(); });

@@ -9,8 +9,9 @@
 // left with a right click or without a rectangle, all are as they were.
 void openScreenCaptureWindow(const pic::Picture& screen);
 
-// The handlers, with x and y in the coordinates of the capture canvas (the
-// screen's) and the modifier bits of the platform.
+// The handlers, with x and y in the screen's own pixels (the capture canvas
+// covers the screen from its top-left corner; at scale 2 a logical pixel of
+// it is two screen pixels a side) and the modifier bits of the platform.
 void onCaptureMouseMove(int x, int y, int modifiers);
 void onCaptureLeftDown(int x, int y);
 void onCaptureLeftUp(int x, int y);

@@ -283,12 +283,17 @@ void AnimBoxWidget::stopRotation(anim::ObjectId id) {
     }
 }
 
-void AnimBoxWidget::paintObject(QPainter& p, const Object& o) const {
+void AnimBoxWidget::paintObject(QPainter& p, const Object& o, bool wholeScale) const {
     const anim::Template& look = o.look;
     if (look.transparency >= 100) return;
     const QRect r = bounds(o);
     const QImage* img = look.text.empty() ? pic::imageOf(look.picture) : nullptr;
     const bool turned = look.angle % 360 != 0 && look.turnsWithAngle;
+    // A picture at its own size on a screen of a whole scale is each of its
+    // pixels repeated, as sharp as at scale 1; smoothed where the screen's
+    // pixels do not fall on the picture's (scale 1.5) or where the object is
+    // drawn larger, smaller or turned, as at every scale.
+    if (img) p.setRenderHint(QPainter::SmoothPixmapTransform, !wholeScale || turned || r.size() != img->size());
     // The common sprite: opaque, unturned, at its picture's size.
     if (img && !turned && look.transparency <= 0 && r.size() == img->size()) {
         p.drawImage(r.topLeft(), *img);
@@ -356,9 +361,10 @@ void AnimBoxWidget::paintEvent(QPaintEvent* e) {
     const QRect exposed = region.boundingRect();
     p.setClipRegion(region);
     paintBackdrop(p, exposed);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const qreal scale = paintScale(p);
+    const bool wholeScale = scale == std::floor(scale);
     for (const auto& o : objects_)
-        if (paintBounds(o).intersects(exposed)) paintObject(p, o);
+        if (paintBounds(o).intersects(exposed)) paintObject(p, o, wholeScale);
     if (!objects_.empty()) reportFirstPaint(objectName());
 }
 

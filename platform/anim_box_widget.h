@@ -76,7 +76,9 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    void paintObject(QPainter& p, const Object& o) const;
+    // wholeScale: the painter's device has a whole number of its pixels to
+    // one of the box's (1, 2, 3).
+    void paintObject(QPainter& p, const Object& o, bool wholeScale) const;
     static void reportFirstPaint(const QString& name);
     void stopTimers(Object& o);
     anim::BoxId id_;

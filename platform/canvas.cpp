@@ -63,6 +63,10 @@ QColor colour(int rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rg
 
 Picture wrap(QImage image) {
     if (image.isNull()) return Picture();
+    // A picture is its pixels, drawn one pixel a pixel: a grab of a scaled
+    // screen comes marked with the screen's ratio, which would draw it at
+    // half its size at scale 2.
+    image.setDevicePixelRatio(1);
     // An opaque picture is marked so: drawing it is then a copy, not a blend.
     if (image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32) {
         bool opaque = true;

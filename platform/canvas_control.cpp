@@ -23,6 +23,15 @@ qtb::CanvasWidget* canvasOf(WindowId w, const std::string& control) {
 void setCanvasBackground(WindowId w, const std::string& control, const pic::Picture& p) {
     if (auto* c = canvasOf(w, control)) {
         c->background = p;
+        c->screenPixels = false;
+        c->update();
+    }
+}
+
+void setCanvasScreenPicture(WindowId w, const std::string& control, const pic::Picture& p) {
+    if (auto* c = canvasOf(w, control)) {
+        c->background = p;
+        c->screenPixels = true;
         c->update();
     }
 }

@@ -13,6 +13,12 @@ namespace ui {
 // the back colour alone.
 void setCanvasBackground(WindowId w, const std::string& control, const pic::Picture& p);
 pic::Picture canvasBackground(WindowId w, const std::string& control);
+// Shows the picture at the screen's own pixels, one picture pixel a screen
+// pixel from the control's top-left corner, not repeated: a screen grab as
+// the screen showed it (at scale 2 a picture of 800 pixels takes 400 of the
+// control's). The control's mouse events then mean the picture's pixel at
+// EventArgs::pixelX and pixelY.
+void setCanvasScreenPicture(WindowId w, const std::string& control, const pic::Picture& p);
 // Removes the background picture: the control shows its back colour (black).
 void clearCanvas(WindowId w, const std::string& control);
 // What the control shows at its current size.

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "platform/picture_data.h"
+#include "platform/qt_bridge.h"
 
 namespace qtb {
 
@@ -18,8 +19,13 @@ void CanvasWidget::paintContent(QPainter& p, int w, int h, const QRect& exposed)
     const bool tiles = img && !img->isNull();
     // Opaque tiles cover every pixel of the area: black under them would
     // never show.
-    if (!tiles || img->hasAlphaChannel()) p.fillRect(area, Qt::black);
+    if (!tiles || img->hasAlphaChannel() || screenPixels) p.fillRect(area, Qt::black);
     if (!tiles) return;
+    if (screenPixels) {
+        const qreal scale = paintScale(p);
+        p.drawImage(QRectF(0, 0, img->width() / scale, img->height() / scale), *img);
+        return;
+    }
     // Only the tiles that reach into the exposed part: the rest would be
     // clipped away, pixel for pixel.
     const int tw = img->width(), th = img->height();

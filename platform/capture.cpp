@@ -31,11 +31,19 @@ void setGrabHook(std::function<pic::Picture()> h) { hook() = std::move(h); }
 
 #include <QCursor>
 
+#include <cmath>
+
 namespace capture {
 
 ScreenPoint pointerPosition() {
+    // Qt gives the pointer in logical pixels: scaled back to the screen's.
     const QPoint p = QCursor::pos();
-    return {p.x(), p.y()};
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {p.x(), p.y()};
+    const double scale = screen->devicePixelRatio();
+    const QPoint from = screen->geometry().topLeft();
+    return {static_cast<int>(std::floor((p.x() - from.x()) * scale)),
+            static_cast<int>(std::floor((p.y() - from.y()) * scale))};
 }
 
 }  // namespace capture

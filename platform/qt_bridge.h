@@ -2,6 +2,8 @@
 // Private to platform/: the crossing between GBK game texts and Qt, and the
 // lookup of a window's Qt objects. No subsystem includes this header.
 #include <QObject>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QString>
 #include <QWidget>
 
@@ -25,6 +27,14 @@ ui::WindowId windowOf(QWidget* widget);
 // Texts may come from outside (a site's reply, a level's title, a file
 // name): the label shows their characters, never markup or a link.
 void showsPlainText(QLabel* l);
+
+// The device's pixels to a logical pixel of what the painter paints on: the
+// screen's backing store (2 on a screen of scale 2), or a picture a widget is
+// rendered into at one pixel a pixel (anim::capture).
+inline qreal paintScale(QPainter& p) {
+    const QPaintEngine* engine = p.paintEngine();
+    return engine && engine->paintDevice() ? engine->paintDevice()->devicePixelRatio() : 1.0;
+}
 
 // Virtual-key code of a key event, by physical key where the system tells it.
 int virtualKey(int qtKey, unsigned nativeScanCode, bool keypad);

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDialog>
 #include <QEvent>
@@ -38,6 +39,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -178,6 +180,42 @@ QObject* asControl(QObject* c) {
     return c;
 }
 
+// The pointer's place in the widget to a fraction of a pixel. Qt gives a
+// widget's mouse event its position rounded to a whole logical pixel (screen
+// pixel 157 at scale 2 is 78.5, given as 79: the next cell's), but keeps the
+// place in the window (scenePosition) and on the screen whole. The place in
+// the window is exact where the window system put it; the global position is
+// rounded through the window's place on the screen, which at an odd screen
+// pixel is itself a rounded half: it serves an event made for the widget
+// itself, whose scene position is its own, and the rounded position one whose
+// places disagree.
+QPointF exactPlace(QObject* obj, const QSinglePointEvent& e) {
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (!w) return e.position();
+    const auto near = [](QPointF a, QPointF b) { return std::abs(a.x() - b.x()) < 1 && std::abs(a.y() - b.y()) < 1; };
+    QWidget* top = w->window();
+    if (near(top->mapToGlobal(e.scenePosition()), e.globalPosition()))
+        return e.scenePosition() - QPointF(w->mapTo(top, QPoint(0, 0)));
+    const QPointF fromGlobal = w->mapFromGlobal(e.globalPosition());
+    return near(fromGlobal, e.position()) ? fromGlobal : e.position();
+}
+
+// The pixel whose area holds a place: rounded down, less a trace of the
+// division's error (screen pixel 11 at scale 1.1 may come as 9.9999999).
+int pixelHolding(double v) { return static_cast<int>(std::floor(v + 1.0 / 4096)); }
+
+// Fills the pointer's place of the handlers' arguments: logical pixels and
+// the screen's own.
+void placePointer(QObject* obj, const QSinglePointEvent& e, ui::EventArgs& a) {
+    const QPointF at = exactPlace(obj, e);
+    a.x = pixelHolding(at.x());
+    a.y = pixelHolding(at.y());
+    auto* w = qobject_cast<QWidget*>(obj);
+    const double scale = w ? w->devicePixelRatioF() : 1.0;
+    a.pixelX = pixelHolding(at.x() * scale);
+    a.pixelY = pixelHolding(at.y() * scale);
+}
+
 // Delivers the Qt events of every bound object to the game's handlers.
 class EventBridge : public QObject {
 public:
@@ -230,8 +268,7 @@ public:
                     a.button = (b & Qt::LeftButton ? ui::kLeftButton : 0) | (b & Qt::RightButton ? ui::kRightButton : 0) |
                                (b & Qt::MiddleButton ? ui::kMiddleButton : 0);
                 }
-                a.x = static_cast<int>(m->position().x());
-                a.y = static_cast<int>(m->position().y());
+                placePointer(obj, *m, a);
                 a.modifiers = modifierBits(m->modifiers());
                 ui::Event e = ev->type() == QEvent::MouseButtonPress    ? ui::Event::MouseDown
                               : ev->type() == QEvent::MouseButtonRelease ? ui::Event::MouseUp
@@ -253,8 +290,7 @@ public:
                 a.delta = w->angleDelta().y() / 120;
                 if (a.delta == 0) a.delta = w->angleDelta().y() > 0 ? 1 : (w->angleDelta().y() < 0 ? -1 : 0);
                 a.modifiers = modifierBits(w->modifiers());
-                a.x = static_cast<int>(w->position().x());
-                a.y = static_cast<int>(w->position().y());
+                placePointer(obj, *w, a);
                 if (deliver(obj, ui::Event::Wheel, a)) return true;
                 break;
             }
@@ -301,6 +337,109 @@ public:
 private:
     ui::WindowId window_;
 };
+
+// Routes the mouse events of the game's windows by the pixel that holds the
+// pointer. Qt hands a window's event to the widget under its position rounded
+// to a whole logical pixel, so on a scaled screen the last screen pixel of a
+// control (78.5 at scale 2, where the control ends at 79) would go to the
+// control beside or beneath it. Where the rounded pixel and the one holding
+// the pointer lie in different widgets, the event goes to the widget of the
+// holding pixel, as Qt would send it there (its click focus, its context
+// menu), and so do the moves and the release of a press sent there. On an
+// unscaled screen every position is whole and Qt routes everything.
+class PixelRouter : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        const QEvent::Type t = ev->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick &&
+            t != QEvent::MouseMove)
+            return false;
+        if (!obj->isWindowType()) return false;
+        QWidget* top = gameWindowOf(static_cast<QWindow*>(obj));
+        if (!top) return false;
+        auto* m = static_cast<QMouseEvent*>(ev);
+        if (pressed_ && pressed_->window() == top) {
+            QWidget* to = pressed_;
+            if (m->buttons() == Qt::NoButton) pressed_ = nullptr;
+            sendTo(to, top, *m);
+            return true;
+        }
+        pressed_ = nullptr;
+        // Popups, grabs and modal windows keep Qt's own rules.
+        if (QApplication::activePopupWidget() || QWidget::mouseGrabber() ||
+            (QGuiApplication::modalWindow() && QGuiApplication::modalWindow() != obj))
+            return false;
+        const QPointF at = m->position();
+        const QPoint held(pixelHolding(at.x()), pixelHolding(at.y()));
+        QWidget* holder = widgetAt(top, held);
+        if (hovered_ && hovered_ != holder) {
+            // Qt's enter and leave tracking never saw the move routed there.
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(hovered_, &leave);
+        }
+        hovered_ = nullptr;
+        if (held == at.toPoint() || widgetAt(top, at.toPoint()) == holder) return false;
+        // Moves with a button held and releases go where the press went.
+        if (t == QEvent::MouseButtonRelease || (t == QEvent::MouseMove && m->buttons() != Qt::NoButton)) return false;
+        if (t == QEvent::MouseButtonPress && m->buttons() != m->button()) return false;
+        // The press of a double click: Qt drops it too, the double click follows.
+        if (t == QEvent::MouseButtonPress && (m->flags() & Qt::MouseEventCreatedDoubleClick)) return true;
+        if (t == QEvent::MouseMove) {
+            hovered_ = holder;
+            sendTo(holder, top, *m);
+            return true;
+        }
+        giveClickFocus(holder);
+        pressed_ = holder;
+        sendTo(holder, top, *m);
+        if (holder && m->button() == Qt::RightButton && t == QEvent::MouseButtonPress) {
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, at.toPoint() - holder->mapTo(top, QPoint(0, 0)),
+                                   m->globalPosition().toPoint(), m->modifiers());
+            QCoreApplication::sendEvent(holder, &menu);
+        }
+        return true;
+    }
+
+private:
+    static QWidget* gameWindowOf(QWindow* w) {
+        for (const auto& [id, rec] : windows())
+            if (rec.widget && rec.widget->windowHandle() == w) return rec.widget;
+        return nullptr;
+    }
+    static QWidget* widgetAt(QWidget* top, QPoint p) {
+        QWidget* c = top->childAt(p);
+        return c ? c : top;
+    }
+    static void sendTo(QWidget* target, QWidget* top, QMouseEvent& m) {
+        const QPointF local = m.position() - QPointF(target->mapTo(top, QPoint(0, 0)));
+        QMouseEvent routed(m.type(), local, m.position(), m.globalPosition(), m.button(), m.buttons(), m.modifiers(),
+                           m.pointingDevice());
+        routed.setTimestamp(m.timestamp());
+        QCoreApplication::sendEvent(target, &routed);
+        m.setAccepted(routed.isAccepted());
+    }
+    // The focus a click gives: the first widget from the one clicked up to
+    // its window that takes focus by a click.
+    static void giveClickFocus(QWidget* w) {
+        for (; w; w = w->parentWidget()) {
+            if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+                w->setFocus(Qt::MouseFocusReason);
+                return;
+            }
+            if (w->isWindow()) return;
+        }
+    }
+    QPointer<QWidget> pressed_;  // took a press routed here: its moves and release follow
+    QPointer<QWidget> hovered_;  // took a move routed here
+};
+
+void routeByHeldPixels() {
+    static PixelRouter router;
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    QCoreApplication::instance()->installEventFilter(&router);
+}
 
 std::map<ui::WindowId, std::unique_ptr<EventBridge>>& bridges() {
     static std::map<ui::WindowId, std::unique_ptr<EventBridge>> b;
@@ -507,6 +646,7 @@ WindowId loadWindow(const std::string& definition, const std::function<void(Wind
     if (!w) return 0;
     // Labels may show a level's title or a file name set at run time.
     for (QLabel* l : w->findChildren<QLabel*>()) showsPlainText(l);
+    routeByHeldPixels();
     WindowId id = g_nextWindow++;
     windows()[id].widget = w;
     auto bridge = std::make_unique<EventBridge>(id);
@@ -892,6 +1032,11 @@ int screenWidth() {
 int screenHeight() {
     QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->size().height() : 0;
+}
+
+double screenScale() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->devicePixelRatio() : 1.0;
 }
 
 void popupMenu(WindowId w, const std::string& menuTitle) {

@@ -44,8 +44,16 @@ struct EventArgs {
     int key = 0;
     int modifiers = 0;
     int button = 0;
+    // The pointer's place in the control, in its (logical) pixels: the pixel
+    // whose area holds the pointer, also on a scaled screen, where one such
+    // pixel is several of the screen's own (the last screen pixel of a cell
+    // at scale 2, 78.5, is pixel 78, never the next cell's 79).
     int x = 0;
     int y = 0;
+    // The same place in the screen's own pixels, counted from the control's
+    // top-left corner: x and y on an unscaled screen, twice them at scale 2.
+    int pixelX = 0;
+    int pixelY = 0;
     int delta = 0;
     int objectId = 0;
     std::string text;
@@ -110,9 +118,13 @@ bool hasResizableFrame(WindowId w);
 int windowLeft(WindowId w);
 int windowTop(WindowId w);
 void moveWindow(WindowId w, int left, int top);
-// The primary screen in pixels.
+// The primary screen in (logical) pixels, the unit of every position and
+// size of the windows.
 int screenWidth();
 int screenHeight();
+// The primary screen's own pixels for one logical pixel: 1 on an unscaled
+// screen, 2 at Xft.dpi 192 or QT_SCALE_FACTOR 2, 1.5 at 144.
+double screenScale();
 
 // Shows a pop-up menu of the window at the pointer.
 void popupMenu(WindowId w, const std::string& menuTitle);

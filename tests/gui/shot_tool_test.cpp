@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -105,10 +106,12 @@ QWidget* child(QWidget* window, const char* name) { return window->findChild<QWi
 
 std::string u8(const std::string& g) { return cp::gbkToUtf8(g); }
 
-// A screen of the offscreen platform's size, a pattern of stripes with the
+// A screen of the offscreen platform's size in its own pixels (as a grab
+// gives it: twice the logical size at scale 2), a pattern of stripes with the
 // given picture at (x, y).
 pic::Picture screenWith(const pic::Picture& p, int x, int y) {
-    pic::Canvas c(ui::screenWidth(), ui::screenHeight());
+    pic::Canvas c(static_cast<int>(std::lround(ui::screenWidth() * ui::screenScale())),
+                  static_cast<int>(std::lround(ui::screenHeight() * ui::screenScale())));
     c.setBackColour(0x203040);
     c.clear();
     for (int i = 0; i < c.width(); i += 7) c.fillRect(i, 0, 1, c.height(), 0x405060 + i % 64);
@@ -140,6 +143,10 @@ protected:
         EXPECT_TRUE(ran);
         EXPECT_TRUE(ui::isVisible(G().mainWindow, "")) << "MainWindow shows again";
     }
+    // Splits the captured level picture into its cells (cols wide, as many
+    // rows as given), marks one cell of each kind with its button, and checks
+    // the map the tool copies and shows.
+    void readCapturedLevel(QWidget* tool, int cols, const std::vector<std::string>& rows, int cell);
     // Presses a capture button of the tool and runs body in the capture window.
     void captureWith(QWidget* tool, const char* button, std::function<void(QWidget* canvas)> body) {
         bool ran = false;
@@ -322,6 +329,34 @@ std::vector<std::string> splitRows(const std::string& text, const std::string& s
     return rows;
 }
 
+void ShotTool::readCapturedLevel(QWidget* tool, int cols, const std::vector<std::string>& rows, int cell) {
+    const int height = static_cast<int>(rows.size());
+    type(tool, "宽数字", std::to_string(cols).c_str());
+    type(tool, "高数字", std::to_string(height).c_str());
+    click(tool, "按钮3");
+    ASSERT_EQ(G().editor.shotState, 3);
+    ASSERT_EQ(G().editor.shotCellWidth, cell);
+    QWidget* grid = child(tool, "分割画板");
+    const std::pair<char, const char*> symbols[] = {{'#', "单选框1"}, {'@', "单选框2"}, {'+', "单选框3"},
+                                                    {'$', "单选框4"}, {'*', "单选框5"}, {'.', "单选框6"}};
+    for (const auto& [symbol, button] : symbols) {
+        for (int r = 0; r < height; ++r) {
+            const std::size_t c = rows[r].find(symbol);
+            if (c == std::string::npos) continue;
+            click(tool, button);
+            const QPoint at(static_cast<int>(c) * cell + cell / 2, r * cell + cell / 2);
+            mouse(grid, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            mouse(grid, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            break;
+        }
+    }
+    click(tool, "按钮4");
+    EXPECT_EQ(splitRows(clip::text(), "\r\n"), rows);
+    std::string shown = clip::text();
+    std::erase(shown, '\r');
+    EXPECT_EQ(ui::text(G().editor.shotWindow, gbk("编辑框1")), shown) << "the map box shows it";
+}
+
 }  // namespace
 
 TEST_F(ShotTool, TurnsScreenshotsOfOurOwnBoardBackIntoTheLevelAtTwoSkinsAndTwoCellSizes) {
@@ -347,43 +382,85 @@ TEST_F(ShotTool, TurnsScreenshotsOfOurOwnBoardBackIntoTheLevelAtTwoSkinsAndTwoCe
                 const pic::Picture shot = anim::capture(gameAreaBox());
                 const std::string board = testing_support::boardText();
                 const std::vector<std::string> rows = splitRows(board, "/");
-                const int cols = shot.width() / cell, height = shot.height() / cell;
-                ASSERT_EQ(height, static_cast<int>(rows.size()));
+                const int cols = shot.width() / cell;
+                ASSERT_EQ(shot.height() / cell, static_cast<int>(rows.size()));
                 capture::setGrabHook([&] { return screenWith(shot, 40, 30); });
                 withTool([&](QWidget* tool) {
                     captureWith(tool, "按钮2", [&](QWidget* canvas) {
                         drag(canvas, QPoint(40, 30), QPoint(40 + shot.width(), 30 + shot.height()));
                     });
-                    type(tool, "宽数字", std::to_string(cols).c_str());
-                    type(tool, "高数字", std::to_string(height).c_str());
-                    click(tool, "按钮3");
-                    ASSERT_EQ(G().editor.shotState, 3);
-                    ASSERT_EQ(G().editor.shotCellWidth, cell);
-                    QWidget* grid = child(tool, "分割画板");
-                    const std::pair<char, const char*> symbols[] = {{'#', "单选框1"}, {'@', "单选框2"}, {'+', "单选框3"},
-                                                                    {'$', "单选框4"}, {'*', "单选框5"}, {'.', "单选框6"}};
-                    for (const auto& [symbol, button] : symbols) {
-                        for (int r = 0; r < height; ++r) {
-                            const std::size_t c = rows[r].find(symbol);
-                            if (c == std::string::npos) continue;
-                            click(tool, button);
-                            const QPoint at(static_cast<int>(c) * cell + cell / 2, r * cell + cell / 2);
-                            mouse(grid, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-                            mouse(grid, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-                            break;
-                        }
-                    }
-                    click(tool, "按钮4");
-                    EXPECT_EQ(splitRows(clip::text(), "\r\n"), rows);
-                    std::string shown = clip::text();
-                    std::erase(shown, '\r');
-                    EXPECT_EQ(ui::text(G().editor.shotWindow, gbk("编辑框1")), shown) << "the map box shows it";
+                    readCapturedLevel(tool, cols, rows, cell);
                 });
                 EXPECT_TRUE(dialogs.boxes.empty()) << (dialogs.boxes.empty() ? "" : u8(dialogs.boxes[0].text));
                 dialogs.boxes.clear();
             }
         }
     }
+}
+
+// On a scaled screen (the CTest entries scaled_screen_2, scaled_screen_3 and
+// scaled_screen_1_5 run this at scales 2, 3 and 1.5) the capture cuts the
+// screen's own pixels: a level picture shown 1:1, dragged round from its first
+// screen pixel to the one past its last, reaches the clipboard as at scale 1,
+// and every cell of it is read.
+TEST_F(ShotTool, ALevelPictureShownOneToOneIsCutAtItsOwnSizeAndReadWholeAtAnyScale) {
+    EXPECT_DOUBLE_EQ(ui::screenScale(), testing_support::askedScreenScale());
+    const std::vector<std::string> rows = {"########", "#@ $  .#", "# *  $ #", "#.     #", "########"};
+    testing_support::putLevel("########/#@ $  .#/# *  $ #/#.     #/########");
+    auto& d = G().display;
+    d.levelFitsWindow = 0;
+    d.boxNumbersOn = 0;
+    d.cellSize = 24;
+    scaleCellTemplates(24);
+    drawCurrentBoard();
+    const pic::Picture level = anim::capture(gameAreaBox());
+    ASSERT_EQ(level.width(), 192);
+    ASSERT_EQ(level.height(), 120);
+    // At odd screen pixels: half a logical pixel at scale 2.
+    const QPoint at(41, 31);
+    capture::setGrabHook([&] { return screenWith(level, at.x(), at.y()); });
+    withTool([&](QWidget* tool) {
+        captureWith(tool, "按钮2", [&](QWidget* canvas) {
+            // The frozen screen shows one picture pixel a screen pixel, as
+            // the screen showed it (beside the magnifier).
+            waitMs(50);
+            const double scale = ui::screenScale();
+            const QImage shown = QGuiApplication::primaryScreen()->grabWindow(canvas->window()->winId()).toImage();
+            const QRect magnifier = child(canvas->window(), "画板2")->geometry();
+            const QRectF covered(QPointF(magnifier.topLeft()) * scale, QSizeF(magnifier.size()) * scale);
+            int seen = 0, wrong = 0;
+            for (int y = 0; y < level.height(); ++y)
+                for (int x = 0; x < level.width(); ++x)
+                    if (!covered.contains(QPointF(at.x() + x, at.y() + y)) && shown.valid(at.x() + x, at.y() + y)) {
+                        ++seen;
+                        wrong += static_cast<int>(shown.pixel(at.x() + x, at.y() + y) & 0xFFFFFF) != level.pixel(x, y);
+                    }
+            EXPECT_GT(seen, level.width() * level.height() / 4) << shown.width() << "x" << shown.height();
+            EXPECT_EQ(wrong, 0) << "of " << seen;
+            const QPoint from = at, to = at + QPoint(level.width(), level.height());
+            using testing_support::sendWindowMouse;
+            const auto place = [](QPoint screenPixel) { return QPointF(screenPixel) / ui::screenScale(); };
+            sendWindowMouse(canvas, QEvent::MouseMove, place(from), Qt::NoButton, Qt::NoButton);
+            sendWindowMouse(canvas, QEvent::MouseButtonPress, place(from), Qt::LeftButton, Qt::LeftButton);
+            sendWindowMouse(canvas, QEvent::MouseMove, place(to), Qt::NoButton, Qt::LeftButton);
+            EXPECT_EQ(G().editor.captureShown.pixel(to.x(), at.y() + 5), 0xFF0000) << "the rubber band's screen pixel";
+            sendWindowMouse(canvas, QEvent::MouseButtonRelease, place(to), Qt::LeftButton, Qt::NoButton);
+        });
+        EXPECT_EQ(G().editor.captureWidth, 192);
+        EXPECT_EQ(G().editor.captureHeight, 120);
+        const bmp::Bitmap b = bmp::loadBitmapBytes(clip::pictureBmp());
+        ASSERT_EQ(b.width, 191);
+        ASSERT_EQ(b.height, 119);
+        // The level's own pixels, under the rubber band's top and left lines,
+        // which the cut takes as it shows them.
+        int differing = 0;
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x)
+                differing += (b.pixel(x, y) & 0xFFFFFF) != (x == 0 || y == 0 ? 0xFF0000 : level.pixel(x, y));
+        EXPECT_EQ(differing, 0);
+        readCapturedLevel(tool, 8, rows, 24);
+    });
+    EXPECT_TRUE(dialogs.boxes.empty()) << (dialogs.boxes.empty() ? "" : u8(dialogs.boxes[0].text));
 }
 
 TEST_F(ShotTool, TheSplitFollowsTheBoxesTheArrowsAndTheLocatorBars) {
@@ -615,9 +692,11 @@ TEST_F(ShotTool, APictureFileLargerThanAnyPictureIsRefusedUnread) {
     });
 }
 
-// Under an X server (the CTest entry shot_capture_under_xvfb runs this suite
-// with xvfb-run and the xcb platform) the capture window grabs the real
-// screen: a window of ours in a known colour shows in the picture.
+// Under an X server (the CTest entries shot_capture_under_xvfb and
+// shot_capture_under_xvfb_at_scale_2 run this case with xvfb-run and the xcb
+// platform) the capture window grabs the real screen in its own pixels: a
+// window of ours in a known colour shows in the picture, and a drag cuts the
+// screen pixels it went over.
 TEST_F(ShotTool, UnderXTheCaptureWindowGrabsTheRealScreen) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server (xvfb-run)";
     QWidget marker;
@@ -628,19 +707,21 @@ TEST_F(ShotTool, UnderXTheCaptureWindowGrabsTheRealScreen) {
     marker.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&marker));
     waitMs(300);
+    const int k = static_cast<int>(ui::screenScale());
+    EXPECT_EQ(k, testing_support::askedScreenScale());
     withTool([&](QWidget* tool) {
         captureWith(tool, "按钮2", [&](QWidget* canvas) {
             const pic::Picture screen = G().editor.captureScreenPicture;
             ASSERT_FALSE(screen.empty()) << "the screen was grabbed";
-            EXPECT_EQ(screen.width(), ui::screenWidth());
-            EXPECT_EQ(screen.pixel(200, 170), 0x20C040) << "our window is in the grab";
+            EXPECT_EQ(screen.width(), ui::screenWidth() * k);
+            EXPECT_EQ(screen.pixel(200 * k, 170 * k), 0x20C040) << "our window is in the grab";
             drag(canvas, QPoint(120, 110), QPoint(220, 190));
         });
-        EXPECT_EQ(G().editor.captureWidth, 100);
-        EXPECT_EQ(G().editor.captureHeight, 80);
+        EXPECT_EQ(G().editor.captureWidth, 100 * k);
+        EXPECT_EQ(G().editor.captureHeight, 80 * k);
         const bmp::Bitmap b = bmp::loadBitmapBytes(clip::pictureBmp());
-        EXPECT_EQ(b.width, 99);
-        EXPECT_EQ(b.height, 79);
+        EXPECT_EQ(b.width, 100 * k - 1);
+        EXPECT_EQ(b.height, 80 * k - 1);
         EXPECT_EQ(b.pixel(50, 40), 0x20C040);
         const std::string before = clip::pictureBmp();
         captureWith(tool, "按钮10", [&](QWidget* canvas) {
@@ -649,7 +730,7 @@ TEST_F(ShotTool, UnderXTheCaptureWindowGrabsTheRealScreen) {
             mouse(canvas, QEvent::MouseButtonPress, QPoint(50, 50), Qt::RightButton, Qt::LeftButton | Qt::RightButton);
         });
         EXPECT_EQ(clip::pictureBmp(), before) << "the right click cancelled";
-        EXPECT_EQ(G().editor.captureWidth, 100);
+        EXPECT_EQ(G().editor.captureWidth, 100 * k);
     });
 }
 

@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdlib>
+
 namespace testing_support {
 
 QWidget* mainWindowControl(const char* nameUtf8) {
@@ -55,6 +57,22 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton bu
     QMouseEvent ev(type, QPointF(at), target->mapToGlobal(QPointF(at)), move ? Qt::NoButton : button,
                    type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &ev);
+}
+
+void sendWindowMouse(QWidget* control, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
+                     Qt::KeyboardModifiers mods) {
+    QWidget* top = control->window();
+    const QPointF inWindow = at + QPointF(control->mapTo(top, QPoint(0, 0)));
+    const QPointF global = inWindow + QPointF(top->mapToGlobal(QPoint(0, 0)));
+    QMouseEvent ev(type, inWindow, inWindow, global, button, held, mods);
+    QCoreApplication::sendEvent(top->windowHandle(), &ev);
+}
+
+double askedScreenScale() {
+    double scale = 1;
+    for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"})
+        if (const char* v = std::getenv(name); v && *v) scale *= std::atof(v);  // "3", or "3;2" for two screens
+    return scale;
 }
 
 void triggerMenuItem(const char* captionUtf8) {

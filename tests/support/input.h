@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <Qt>
 
@@ -22,6 +23,16 @@ void pressKey(QWidget* target, int qtKey, Qt::KeyboardModifiers mods = Qt::NoMod
 void clickMouse(QWidget* target, Qt::MouseButton button, int x = 5, int y = 5);
 // A mouse press, release or move (button Qt::NoButton) at a point of the widget.
 void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton);
+// A mouse press, release or move (button Qt::NoButton) as the window system
+// delivers it: to the control's window, which hands it on to the control, at
+// a place of the control given to a fraction of a pixel (on a screen of scale
+// 2 the screen pixel 157 is 78.5), with the buttons held after it.
+void sendWindowMouse(QWidget* control, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
+                     Qt::KeyboardModifiers mods = Qt::NoModifier);
+// The screen's scale the test program was started with: QT_SCALE_FACTOR
+// times the factor QT_SCREEN_SCALE_FACTORS gives the first screen (the CTest
+// entries scaled_screen_*), 1 when neither is set.
+double askedScreenScale();
 // Triggers the menu or pop-up item of the shown main window with this caption;
 // a missing item fails the test.
 void triggerMenuItem(const char* captionUtf8);
