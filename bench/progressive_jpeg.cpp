@@ -4,7 +4,7 @@
 // picture within the limits has), sequential twins for comparison, and the
 // sky and the CMYK picture with their last refinement repeated to 900
 // scans, which the reader refuses once the scans ask for more work than the
-// picture's blocks allow: what refusing them costs.
+// picture's blocks allow: what refusing them costs; and pictures of noise.
 #include <benchmark/benchmark.h>
 
 #include <QRgb>
@@ -49,6 +49,26 @@ READ_JPEG(detail_sequential, kSequential, testing_support::detailColour, false);
 READ_JPEG(cmyk_progressive, kCmyk, testing_support::skyColour, false);
 READ_JPEG(sky_last_refinement_to_900_scans, kProgressive, testing_support::skyColour, true);
 READ_JPEG(cmyk_last_refinement_to_900_scans, kCmyk, testing_support::skyColour, true);
+
+// Decoding the coded data by its bytes: noise at quality 100 (some 100 MB at
+// the limits), Huffman-coded, which reads, and arithmetic-coded, which the
+// reader refuses after the coded bytes about three seconds decode.
+void BM_ReadNoiseAtTheLimits(benchmark::State& state, const JpegLayout& layout, bool refused) {
+    const std::string bytes = testing_support::jpegFile(kWidth, kHeight, testing_support::noiseColour, layout);
+    for (auto _ : state)
+        if (pic::Picture::fromBytes(bytes).empty() != refused) state.SkipWithError("read otherwise than expected");
+    state.SetLabel(std::to_string(bytes.size() / 1024) + " KB");
+}
+const JpegLayout kNoiseHuffman{.progressive = true, .quality = 100};
+const JpegLayout kNoiseArithmetic{.quality = 100, .arithmetic = true};
+BENCHMARK_CAPTURE(BM_ReadNoiseAtTheLimits, huffman_progressive, kNoiseHuffman, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ReadNoiseAtTheLimits, arithmetic_refused, kNoiseArithmetic, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
 
 }  // namespace
 

@@ -172,6 +172,14 @@ void jpegMessage(j_common_ptr cinfo, int level) {
 // begins: at the limits within about what reading an ordinary progressive
 // file of the same layout takes, some 1.2 s for 4:2:0 and 3 s for CMYK (the
 // most blocks), arithmetic-coded 4.5 s (3.3 s as written).
+// Beside the walks, decoding the coded data costs by its bytes: some 15 to 30
+// ns a byte for Huffman's codes, so that the largest file within the limits
+// reads in a few seconds, but 120 to 170 ns for arithmetic coding, where a
+// picture of noise at the limits (100 MB as libjpeg writes it at quality
+// 100) took twelve seconds. An arithmetic-coded file is refused once it has
+// read more coded bytes than about three seconds decode; a photo at the
+// limits holds a few megabytes.
+constexpr unsigned long kJpegArithmeticBytes = 16ul << 20;
 constexpr long long kJpegBlockWork = 24;
 constexpr long long kJpegArithmeticWork = 8;
 constexpr long long kJpegScanWork = 1024;
@@ -183,6 +191,7 @@ struct JpegWork {
     long long budget = 0;
     long long spent = 0;
     int scansCounted = 0;
+    unsigned long fileBytes = 0;  // all of them in libjpeg's source from the start
 };
 
 // The work the picture's blocks allow, from the header: every component's
@@ -201,6 +210,7 @@ void jpegProgress(j_common_ptr common) {
     if (!common->is_decompressor) return;
     const auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
     auto* work = reinterpret_cast<JpegWork*>(common->progress);
+    if (cinfo->arith_code && work->fileBytes - cinfo->src->bytes_in_buffer > kJpegArithmeticBytes) jpegFail(common);
     if (cinfo->input_scan_number <= work->scansCounted) return;
     work->scansCounted = cinfo->input_scan_number;
     const long long blocks = static_cast<long long>(cinfo->blocks_in_MCU) * cinfo->MCUs_per_row * cinfo->MCU_rows_in_scan;
@@ -331,7 +341,8 @@ bool readJpeg(JpegReader& r, PictureSize& size, QImage* out) {
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = kJpegMemoryBytes;
     cinfo.progress = &r.work.mgr;
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(r.bytes.data()), static_cast<unsigned long>(r.bytes.size()));
+    r.work.fileBytes = static_cast<unsigned long>(r.bytes.size());
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(r.bytes.data()), r.work.fileBytes);
     jpeg_read_header(&cinfo, TRUE);
     const int orientation = jpegOrientation(r.bytes);
     cinfo.scale_num = 1;

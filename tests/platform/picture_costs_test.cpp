@@ -275,6 +275,29 @@ TEST(PictureCosts, AProgressiveJpegAskingMoreWorkThanItsBlocksAllowIsRefused) {
     }
 }
 
+// Arithmetic coding decodes some five times slower a byte than Huffman's
+// codes: a picture of noise at the limits, 100 MB at quality 100, took
+// eleven seconds to read. Such a file is refused once its coded bytes pass
+// what about three seconds decode; one of fewer bytes reads as its
+// Huffman-coded twin.
+TEST(PictureCosts, AnArithmeticCodedJpegIsReadOnlyAsFarAsAFewSecondsDecode) {
+    // Half the limits: 48 MB, which took five and a half seconds.
+    const std::string noise =
+        testing_support::jpegFile(4096, 4096, testing_support::noiseColour, {.quality = 100, .arithmetic = true});
+    ASSERT_GT(noise.size(), std::size_t{40} << 20);
+    const double start = threadProcessorSeconds();
+    const pic::Picture refused = pic::Picture::fromBytes(noise);
+    EXPECT_LT(threadProcessorSeconds() - start, 4.0);
+    EXPECT_TRUE(refused.empty()) << refused.width() << " x " << refused.height();
+
+    const JpegLayout arithmetic{.progressive = true, .quality = 100, .arithmetic = true};
+    JpegLayout huffman = arithmetic;
+    huffman.arithmetic = false;
+    const pic::Picture read = pic::Picture::fromBytes(testing_support::jpegFile(1024, 1024, testing_support::noiseColour, arithmetic));
+    EXPECT_EQ(read.width(), 1024);
+    EXPECT_TRUE(read.samePixels(pic::Picture::fromBytes(testing_support::jpegFile(1024, 1024, testing_support::noiseColour, huffman))));
+}
+
 namespace {
 
 using Scan = JpegLayout::Scan;

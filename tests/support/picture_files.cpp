@@ -398,6 +398,13 @@ std::string jpegFile(const QImage& source, const JpegLayout& l) {
 
 QRgb skyColour(int x, int y) { return qRgb(40 + x / 64, 90 + y / 32, 230 - (x + y) / 64); }
 QRgb detailColour(int x, int y) { return qRgb((x * 7 + y * 3) & 0xFF, (x ^ y) * 5 & 0xFF, (x / 3 * (y / 5)) & 0xFF); }
+QRgb noiseColour(int x, int y) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 2654435761u ^ static_cast<std::uint32_t>(y) * 2246822519u;
+    h ^= h >> 15;
+    h *= 2654435761u;
+    h ^= h >> 13;
+    return 0xFF000000u | (h & 0xFFFFFFu);
+}
 
 std::string jpegFile(int width, int height, const std::function<QRgb(int x, int y)>& colourAt, const JpegLayout& l) {
     jpeg_compress_struct cinfo{};

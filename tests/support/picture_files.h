@@ -94,6 +94,9 @@ std::string jpegFile(const QImage& source, const JpegLayout& layout);
 // every block, and coefficients in every band of every scan.
 QRgb skyColour(int x, int y);
 QRgb detailColour(int x, int y);
+// Noise: every pixel its own colour, the most coded bytes a picture can ask
+// of an encoder (at quality 100, some 3 bytes a pixel).
+QRgb noiseColour(int x, int y);
 // A JPEG of a picture too large to hold as a QImage, its pixels given one by
 // one (opaque, 0xAARRGGBB).
 std::string jpegFile(int width, int height, const std::function<QRgb(int x, int y)>& colourAt, const JpegLayout& layout);
