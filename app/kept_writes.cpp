@@ -35,8 +35,8 @@ const Notice& noticeOf(KeptFile kind) {
 
 }  // namespace
 
-bool writeFileIfChanged(const std::string& path, const std::string& bytes) {
-    if (files::readBytes(path) == bytes) return true;
+bool writeFileIfChanged(const std::string& path, const std::string& bytes, const std::optional<std::string>& onDisk) {
+    if ((onDisk ? onDisk : files::readBytes(path)) == bytes) return true;
     return files::writeBytesAtomic(path, bytes);
 }
 
@@ -54,8 +54,9 @@ void reportKeptWrite(KeptFile kind, bool written, const std::string& path) {
                    gbk(n.titleUtf8), ui::Icon::Error);
 }
 
-bool writeKeptFile(KeptFile kind, const std::string& path, const std::string& bytes) {
-    const bool written = writeFileIfChanged(path, bytes);
+bool writeKeptFile(KeptFile kind, const std::string& path, const std::string& bytes,
+                   const std::optional<std::string>& onDisk) {
+    const bool written = writeFileIfChanged(path, bytes, onDisk);
     reportKeptWrite(kind, written, path);
     return written;
 }

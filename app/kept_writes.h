@@ -8,6 +8,7 @@
 // settings' pending changes, the level memories below) and the next write of
 // that kind that can be made stores it whole.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,16 @@ struct KeptWrites {
 };
 
 // Writes the bytes through files::writeBytesAtomic unless the file holds them
-// already; false when they could not be written.
-bool writeFileIfChanged(const std::string& path, const std::string& bytes);
+// already (`onDisk`: its content as the caller has just read it; read here
+// without it); false when they could not be written.
+bool writeFileIfChanged(const std::string& path, const std::string& bytes,
+                        const std::optional<std::string>& onDisk = std::nullopt);
 // What a write of the kind came to: a failure is told (see above), naming
 // the file; a success ends the telling, so the next failure is told again.
 void reportKeptWrite(KeptFile kind, bool written, const std::string& path);
 // Both: the write and its report. True when the file holds the bytes.
-bool writeKeptFile(KeptFile kind, const std::string& path, const std::string& bytes);
+bool writeKeptFile(KeptFile kind, const std::string& path, const std::string& bytes,
+                   const std::optional<std::string>& onDisk = std::nullopt);
 
 // While one lives, a write that fails is kept but not told: the start reads
 // the settings and opens the first collection under it, and a box there

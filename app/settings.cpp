@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "app/globals.h"
 #include "app/kept_writes.h"
@@ -214,8 +215,8 @@ bool rewriteSettingsKey(const std::string& key, const std::string& value, bool a
         }
     pending.push_back({key, value, adds});
 
-    std::string content = files::readBytes(settingsFilePath()).value_or(std::string());
-    std::vector<std::string> lines = files::splitLines(content);
+    const std::optional<std::string> onDisk = files::readBytes(settingsFilePath());
+    std::vector<std::string> lines = files::splitLines(onDisk.value_or(std::string()));
     for (const PendingSetting& change : pending) {
         bool found = false;
         for (std::string& line : lines) {
@@ -229,7 +230,7 @@ bool rewriteSettingsKey(const std::string& key, const std::string& value, bool a
     }
     if (lines.empty()) lines.emplace_back();
     // Written through a temporary file: a full disk or a crash leaves the old file.
-    if (!writeKeptFile(KeptFile::Settings, settingsFilePath(), files::joinLinesCrLf(lines))) return false;
+    if (!writeKeptFile(KeptFile::Settings, settingsFilePath(), files::joinLinesCrLf(lines), onDisk)) return false;
     pending.clear();
     return true;
 }

@@ -26,20 +26,16 @@ constexpr int kMagnifierLineColour = 0xFF0000;
 // the cross-hair, the rubber band and the cut are screen pixels, so a picture
 // shown 1:1 on a screen of scale 2 is cut at its own size. Only the places of
 // the window's controls (the magnifier) are logical pixels.
-double screenScale() {
-    const double s = ui::screenScale();
-    return s > 0 ? s : 1.0;
-}
 int screenW() {
     const int w = ui::screenWidth();
-    return w > 0 ? static_cast<int>(std::lround(w * screenScale())) : G().editor.captureScreenPicture.width();
+    return w > 0 ? static_cast<int>(std::lround(w * ui::screenScale())) : G().editor.captureScreenPicture.width();
 }
 int screenH() {
     const int h = ui::screenHeight();
-    return h > 0 ? static_cast<int>(std::lround(h * screenScale())) : G().editor.captureScreenPicture.height();
+    return h > 0 ? static_cast<int>(std::lround(h * ui::screenScale())) : G().editor.captureScreenPicture.height();
 }
 // A place in screen pixels as a place of the window.
-int logical(int screenPixels) { return static_cast<int>(std::floor(screenPixels / screenScale())); }
+int logical(int screenPixels) { return static_cast<int>(std::floor(screenPixels / ui::screenScale())); }
 
 // The logical cursor for a pointer report: the pointer where it moved, held
 // inside the confinement; the nudged cursor while the pointer stands still.
