@@ -51,11 +51,11 @@ bool isEmptyLine(std::string_view line) { return bytesBesidesBlanks(line, true, 
 // The clipboard's text into `text`; false, after the message, when it holds
 // none.
 bool haveClipboardText(std::string& text) {
-    if (!clip::hasText()) {
+    text = clipboardLevelText();
+    if (text.empty()) {
         showNoClipboardText();
         return false;
     }
-    text = clipboardLevelText();
     return true;
 }
 

@@ -78,13 +78,13 @@ void onClipboardMonitorTimer() {
     auto& c = G().convert;
     if (c.catcherOn != 1 || clip::changeCount() == c.catcherSeenChange) return;
     const unsigned long long before = clip::settledChangeCount();
-    const bool hasText = clip::hasText();
-    const std::string text = hasText ? clipboardLevelText() : std::string();
+    // The text alone is asked for: an owner that never answers costs one wait.
+    const std::string text = clipboardLevelText();
     const unsigned long long after = clip::settledChangeCount();
     // The events handled meanwhile may have switched the catcher off.
     if (c.catcherOn != 1 || after != before) return;
     c.catcherSeenChange = after;
-    const std::string caught = hasText ? catcherRecordsOf(text) : std::string();
+    const std::string caught = text.empty() ? std::string() : catcherRecordsOf(text);
     // A copy with no level in it was meant for another program: it stays.
     if (caught.empty()) return;
     // The levels of one copy land in the file together or not at all. What

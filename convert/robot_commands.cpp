@@ -70,8 +70,9 @@ void cmdShowQqGrade() {
 }
 
 void cmdOpenClipboardQqLevel() {
-    if (!clip::hasText()) return;
-    const std::string level = decodeQqLevelCode(clip::text());
+    const std::string text = clip::text();
+    if (text.empty()) return;
+    const std::string level = decodeQqLevelCode(text);
     // A text that is no level code leaves the clipboard and the last decoded
     // level as they were.
     if (level.empty()) {

@@ -11,28 +11,44 @@
 
 #include "platform/picture_data.h"
 #include "platform/qt_bridge.h"
+#include "platform/runtime.h"
+#include "platform/x_selection.h"
 
-namespace clip {
+#include <xcb/xcb.h>
+
 namespace {
 
 QClipboard* board() { return QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr; }
 
 }  // namespace
 
-bool hasText() {
+namespace qtb {
+
+QString clipboardText(bool selection) {
     QClipboard* c = board();
-    if (!c) return false;
-    const QMimeData* m = c->mimeData();
-    return m && m->hasText() && !m->text().isEmpty();
+    if (!c || rt::endRequested()) return {};
+    const QClipboard::Mode mode = selection ? QClipboard::Selection : QClipboard::Clipboard;
+    // On X another program's text is asked of its owner once (see
+    // platform/x_selection.h); what this program copied the toolkit has.
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
+        const xcb_setup_t* setup = xcb_get_setup(x11->connection());
+        const xsel::OwnWindows own{setup->resource_id_base, setup->resource_id_mask};
+        const std::optional<std::string> utf8 =
+            xsel::readText(selection ? xsel::Selection::Primary : xsel::Selection::Clipboard, own, xsel::kAnswerWait,
+                           rt::endSignalDescriptor());
+        if (utf8) return QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size()));
+    }
+    return c->text(mode);
 }
 
+}  // namespace qtb
+
+namespace clip {
 namespace {
 
 // The system's text with every lone CR followed by an LF.
 QString systemText() {
-    QClipboard* c = board();
-    if (!c) return {};
-    const QString s = c->text();
+    const QString s = qtb::clipboardText(false);
     QString out;
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -43,6 +59,8 @@ QString systemText() {
 }
 
 }  // namespace
+
+bool hasText() { return !qtb::clipboardText(false).isEmpty(); }
 
 std::string text() { return qtb::g(systemText()); }
 

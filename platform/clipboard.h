@@ -7,6 +7,11 @@
 
 namespace clip {
 
+// Each of these asks the program that owns the clipboard's content once: an
+// owner that never answers costs one wait of five seconds (an end signal ends
+// it), one that has gone costs none. A caller that wants the text asks for it
+// alone, never first whether there is one.
+
 // The clipboard holds text (an empty text counts as none).
 bool hasText();
 // The clipboard's text in GBK, line breaks as the system gives them except

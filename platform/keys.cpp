@@ -6,8 +6,11 @@
 namespace qtb {
 namespace {
 
-// X11 key codes of the digit row and "-" "=" on every layout: the game's
-// shortcuts name these keys by position (Shift+1 is still the key 1).
+// X11 key codes of the digit row and "-" "=" of a PC keyboard: the game's
+// shortcuts name these keys by position (Shift+1 is still the key 1, and
+// AZERTY's unshifted "&" is the key 1). Used only for a key that means
+// nothing of its own to the game: an on-screen keyboard or a keymap of its
+// own may put any key on these codes.
 int physicalRowKey(unsigned scan) {
     switch (scan) {
         case 10: return vk::digit(1);
@@ -60,19 +63,9 @@ int unshiftedKey(int qtKey) {
     }
 }
 
-}  // namespace
-
-int virtualKey(int qtKey, unsigned nativeScanCode, bool keypad) {
-    if (keypad) {
-        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return vk::numpad(qtKey - Qt::Key_0);
-        if (qtKey == Qt::Key_Plus) return vk::kNumpadPlus;
-        if (qtKey == Qt::Key_Minus) return vk::kNumpadMinus;
-        if (qtKey == Qt::Key_Asterisk) return vk::kNumpadMultiply;
-        if (qtKey == Qt::Key_Slash) return vk::kNumpadDivide;
-        if (qtKey == Qt::Key_Period) return vk::kNumpadPoint;
-    } else if (int k = physicalRowKey(nativeScanCode)) {
-        return k;
-    }
+// The key the keyboard says it is, for keys that mean the same on every
+// layout: arrows, editing and function keys, letters and digits; 0 for others.
+int namedKey(int qtKey) {
     switch (qtKey) {
         case Qt::Key_Left: return vk::kLeft;
         case Qt::Key_Up: return vk::kUp;
@@ -97,8 +90,27 @@ int virtualKey(int qtKey, unsigned nativeScanCode, bool keypad) {
     }
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return vk::function(1 + (qtKey - Qt::Key_F1));
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return vk::letter(static_cast<char>('A' + (qtKey - Qt::Key_A)));
-    if (int k = physicalLetterKey(nativeScanCode)) return k;
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return vk::digit(qtKey - Qt::Key_0);
+    return 0;
+}
+
+}  // namespace
+
+int virtualKey(int qtKey, unsigned nativeScanCode, bool keypad) {
+    if (keypad) {
+        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return vk::numpad(qtKey - Qt::Key_0);
+        if (qtKey == Qt::Key_Plus) return vk::kNumpadPlus;
+        if (qtKey == Qt::Key_Minus) return vk::kNumpadMinus;
+        if (qtKey == Qt::Key_Asterisk) return vk::kNumpadMultiply;
+        if (qtKey == Qt::Key_Slash) return vk::kNumpadDivide;
+        if (qtKey == Qt::Key_Period) return vk::kNumpadPoint;
+    }
+    // What the keyboard says decides; the key's place only where it says
+    // nothing the game knows.
+    if (int k = namedKey(qtKey)) return k;
+    if (!keypad)
+        if (int k = physicalRowKey(nativeScanCode)) return k;
+    if (int k = physicalLetterKey(nativeScanCode)) return k;
     if (int k = unshiftedKey(qtKey)) return k;
     return qtKey & 0xFFFF;
 }

@@ -36,6 +36,10 @@ inline qreal paintScale(QPainter& p) {
     return engine && engine->paintDevice() ? engine->paintDevice()->devicePixelRatio() : 1.0;
 }
 
+// The text of the clipboard or of the selection (X's primary selection, which
+// a middle click pastes), asked of its owner once: see platform/clipboard.h.
+QString clipboardText(bool selection);
+
 // Virtual-key code of a key event, by physical key where the system tells it.
 int virtualKey(int qtKey, unsigned nativeScanCode, bool keypad);
 int modifierBits(Qt::KeyboardModifiers m);

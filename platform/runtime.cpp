@@ -257,6 +257,8 @@ int runMessageLoop() { return QApplication::exec(); }
 
 bool endRequested() { return g_endRequested; }
 
+int endSignalDescriptor() { return g_signalPipe[0]; }
+
 void processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 namespace {

@@ -42,6 +42,9 @@ int runMessageLoop();
 // message loop is ending, a loop started later ends at once, and a modal
 // window that waits for its own close (ui::showModal) stops waiting.
 bool endRequested();
+// A descriptor that becomes readable once an end signal has come, for a wait
+// that cannot run the message loop (poll it; never read it); -1 before start.
+int endSignalDescriptor();
 // Lets waiting window messages and timers run (the toolkit's DoEvents).
 void processEvents();
 // The same for everything but the user's input: windows paint and timers run,

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -43,6 +45,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/anim_box_widget.h"
@@ -118,9 +121,49 @@ protected:
     }
 };
 
+// A multi-line text box whose pastes, by any road (Ctrl+V, Shift+Insert, a
+// middle click, the context menu, a drop), take the text alone. The
+// clipboard's and the selection's text comes through the game's own reader,
+// which asks their owner once; Qt's own insert asks for several kinds in
+// turn, five seconds each when the owner never answers, and reads past the
+// end of an empty list of kinds, the clipboard of a fresh session or of a
+// program that has quit, and the game ended.
+class PastingTextEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override {
+        // Asked as the context menu opens: the owner is asked once, by the paste.
+        if (clipboardMode(source)) return true;
+        return source && source->hasText();
+    }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (!source || isReadOnly()) return;
+        const std::optional<QClipboard::Mode> mode = clipboardMode(source);
+        const QString text = mode ? qtb::clipboardText(*mode == QClipboard::Selection) : source->text();
+        if (!text.isEmpty()) insertPlainText(text);
+    }
+
+private:
+    // Which of the system's texts the data stands for; none for a drop.
+    static std::optional<QClipboard::Mode> clipboardMode(const QMimeData* source) {
+        QClipboard* c = QGuiApplication::clipboard();
+        if (!source || !c) return std::nullopt;
+        for (const QClipboard::Mode m : {QClipboard::Clipboard, QClipboard::Selection})
+            if ((m == QClipboard::Clipboard || c->supportsSelection()) && c->mimeData(m) == source) return m;
+        return std::nullopt;
+    }
+};
+
 class Loader : public QUiLoader {
 public:
     QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
+        if (className == "QPlainTextEdit") {
+            auto* w = new PastingTextEdit(parent);
+            w->setObjectName(name);
+            return w;
+        }
         if (className == "QPushButton") {
             auto* w = new WrappingButton(parent);
             w->setObjectName(name);

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -22,6 +24,7 @@
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
+#include "support/x_input.h"
 
 using testing_support::boardText;
 using testing_support::GameTest;
@@ -215,6 +218,46 @@ TEST_F(KeyHandling, ShiftDigitIsFoundByItsKeyOnEveryLayout) {
         press(l.qtKey, Qt::ShiftModifier, l.scan, l.text);
         EXPECT_EQ(notices, std::vector<std::string>{"保存当前进度为档案一/4"});
     }
+}
+
+// An on-screen or virtual keyboard sends a keymap of its own, where the
+// arrows may sit on the codes a PC keyboard's digit row has: the key the
+// keyboard names decides, its code only where it names nothing the game knows.
+TEST_F(KeyHandling, ArrowsOnTheDigitRowsCodesWalk) {
+    setBoard("#####/#   #/# @ #/#$. #/#####");
+    const struct {
+        int qtKey;
+        unsigned scan;
+        const char* board;
+    } keys[] = {
+        {Qt::Key_Up, kScan1, "#####/# @ #/#   #/#$. #/#####"},
+        {Qt::Key_Right, kScan1 + 1, "#####/#  @#/#   #/#$. #/#####"},
+        {Qt::Key_Down, kScan1 + 2, "#####/#   #/#  @#/#$. #/#####"},
+        {Qt::Key_Left, kScan1 + 3, "#####/#   #/# @ #/#$. #/#####"},
+    };
+    for (const auto& k : keys) {
+        press(k.qtKey, Qt::NoModifier, k.scan);
+        EXPECT_EQ(boardText(), k.board) << "key code " << k.scan;
+    }
+    EXPECT_EQ(G().play.moveHistory.substr(0, 4), "urdl");
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// The same keymap loaded into a real X server (xmodmap: Up, Right, Down and
+// Left on codes 10 to 13), the keys sent by their codes. Run by the CTest
+// entry keymap_arrows_on_digit_codes_under_xvfb.
+TEST_F(KeyHandling, UnderXAKeymapWithArrowsOnTheDigitRowsCodesWalks) {
+    if (!testing_support::onX() || !std::getenv("TOVIK_ARROWS_ON_DIGIT_CODES"))
+        GTEST_SKIP() << "needs an X server whose keymap has the arrows on codes 10-13";
+    setBoard("#####/#   #/# @ #/#$. #/#####");
+    const std::uint32_t up = 0xff52, right = 0xff53, down = 0xff54, left = 0xff51;
+    for (const std::uint32_t key : {up, right, down, left}) {
+        ASSERT_TRUE(testing_support::sendXKey(area, key));
+        testing_support::syncX();
+        testing_support::waitMs(100);
+    }
+    EXPECT_EQ(G().play.moveHistory.substr(0, 4), "urdl");
+    EXPECT_EQ(boardText(), "#####/#   #/# @ #/#$. #/#####");
 }
 
 TEST_F(KeyHandling, CtrlLettersOnANonLatinLayout) {

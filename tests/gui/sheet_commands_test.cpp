@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/collection.h"
@@ -353,75 +354,87 @@ void runLibreOffice(const testing_support::TempRunDir& dir, std::vector<std::str
 // .xlsx does: a formula as its value, dates and numbers in their formats, an
 // empty text as an empty cell, whether or not a note lies far out. Each sheet
 // is saved by LibreOffice as "MS Excel 97" and as .xlsx; both are loaded in
-// the window, and the grids are the texts shown.
-TEST_F(SheetCommands, BinaryWorkbooksReadAsTheirSheetsShowThem) {
-    const std::string header = row({textCell("关卡数据"), textCell("宽"), textCell("高"), textCell("箱子数"), textCell("作者"),
-                                    textCell("改编者"), textCell("标题"), textCell("创建时间")});
-    const std::vector<std::string> shownHeader = {"关卡数据", "宽", "高", "箱子数", "作者", "改编者", "标题", "创建时间"};
+// the window, and the grids are the texts shown. One test a sheet and kind:
+// each runs LibreOffice twice, which a loaded machine stretches several times.
+struct ShownSheet {
+    const char* name;
+    std::string rows;
+    std::vector<std::vector<std::string>> shown;  // the level rows
+};
+
+std::vector<ShownSheet> shownSheets() {
     const std::string map = textCell("#####|#@$.#|#####");
-    struct Case {
-        const char* name;
-        std::string rows;
-        std::vector<std::vector<std::string>> shown;  // the level rows
-    };
-    const std::vector<Case> cases = {
-        {"formulas",
+    return {
+        {"Formulas",
          row({map, numberCell("5"), formulaCell("=1+2"), formulaCell("=[.B2]-4"), formulaCell("=&quot;Ski&quot;&amp;&quot;nner&quot;"),
               formulaCell("=UPPER(&quot;ann&quot;)"), textCell("T1"), formulaCell("=DATE(2008;5;1)", "ymd")}),
          {{"#####|#@$.#|#####", "5", "3", "1", "Skinner", "ANN", "T1", "2008年5月1日"}}},
-        {"dates",
+        {"Dates",
          row({map, numberCell("5"), numberCell("3"), numberCell("1"), textCell("A"), textCell(""), textCell("T1"),
               dateCell("2008-05-01", "ymd")}) +
              row({map, numberCell("5"), numberCell("3"), numberCell("1"), textCell("B"), textCell(""), textCell("T2"),
                   dateCell("2026-12-17", "iso")}),
          {{"#####|#@$.#|#####", "5", "3", "1", "A", "", "T1", "2008年5月1日"},
           {"#####|#@$.#|#####", "5", "3", "1", "B", "", "T2", "2026-12-17"}}},
-        {"percentages and formatted numbers",
+        {"PercentagesAndFormattedNumbers",
          row({map, numberCell("5", "two"), numberCell("3"), numberCell("0.5", "pct"), numberCell("1234", "sep"),
               numberCell("2", "two"), numberCell("-0.25"), numberCell("3.14159265358979")}) +
              row({map, numberCell("1.5"), numberCell("7"), numberCell("100000"), numberCell("0.1"), textCell(""),
                   textCell("T2"), textCell("")}),
          {{"#####|#@$.#|#####", "5.00", "3", "50%", "1,234", "2.00", "-0.25", "3.14159265358979"},
           {"#####|#@$.#|#####", "1.5", "7", "100000", "0.1", "", "T2", ""}}},
-        {"empty texts",
+        {"EmptyTexts",
          row({map, numberCell("5"), numberCell("3"), numberCell("1"), textCell(""), formulaCell("=&quot;&quot;"),
               textCell("T1"), textCell("")}),
          {{"#####|#@$.#|#####", "5", "3", "1", "", "", "T1", ""}}},
-        {"a note far out",
+        {"ANoteFarOut",
          row({map, formulaCell("=2+3"), numberCell("3"), numberCell("1"), formulaCell("=&quot;Ski&quot;&amp;&quot;nner&quot;"),
               textCell(""), textCell("T1"), dateCell("2008-05-01", "ymd")}) +
              emptyRows(4997) + noteRow(256, "far"),
          {{"#####|#@$.#|#####", "5", "3", "1", "Skinner", "", "T1", "2008年5月1日"}}},
     };
-    std::vector<std::string> sheets;
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const std::string name = "sheet" + std::to_string(i) + ".fods";
-        dir.write(name, fodsSheet(header + cases[i].rows));
-        sheets.push_back(dir.native() + "/" + name);
-    }
+}
+
+// The two kinds each sheet is saved as: LibreOffice's filter and the file's ending.
+struct SavedKind {
+    const char* filter;
+    const char* ending;
+};
+constexpr SavedKind kSavedKinds[] = {{"xls:MS Excel 97", "xls"}, {"xlsx:Calc MS Excel 2007 XML", "xlsx"}};
+
+class BinaryWorkbook : public SheetCommands,
+                       public ::testing::WithParamInterface<std::tuple<std::size_t, std::size_t>> {};
+
+TEST_P(BinaryWorkbook, ReadsAsItsSheetShowsIt) {
+    const ShownSheet sheet = shownSheets().at(std::get<0>(GetParam()));
+    const SavedKind kind = kSavedKinds[std::get<1>(GetParam())];
+    const std::string header = row({textCell("关卡数据"), textCell("宽"), textCell("高"), textCell("箱子数"), textCell("作者"),
+                                    textCell("改编者"), textCell("标题"), textCell("创建时间")});
+    dir.write("sheet.fods", fodsSheet(header + sheet.rows));
     std::filesystem::create_directory(dir.native() + "/out");
-    runLibreOffice(dir, {"--convert-to", "xls:MS Excel 97", "--outdir", dir.native() + "/out"}, sheets);
-    runLibreOffice(dir, {"--convert-to", "xlsx:Calc MS Excel 2007 XML", "--outdir", dir.native() + "/out"}, sheets);
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        const std::string base = "out/sheet" + std::to_string(i);
-        ASSERT_EQ(dir.read(base + ".xls").substr(0, 4), std::string("\xD0\xCF\x11\xE0"));
-        std::vector<std::vector<std::string>> expected = {shownHeader};
-        expected.insert(expected.end(), cases[i].shown.begin(), cases[i].shown.end());
-        for (std::vector<std::string>& r : expected)
-            for (std::string& cell : r) cell = gbk(cell);
-        std::vector<std::vector<std::string>> fromXls, fromXlsx;
-        withImportWindow([&] {
-            load(base + ".xls");
-            fromXls = ui::gridCells(w(), gbk("表格1"));
-            load(base + ".xlsx");
-            fromXlsx = ui::gridCells(w(), gbk("表格1"));
-        });
-        EXPECT_EQ(fromXls, expected);
-        EXPECT_EQ(fromXlsx, expected);
-    }
+    runLibreOffice(dir, {"--convert-to", kind.filter, "--outdir", dir.native() + "/out"}, {dir.native() + "/sheet.fods"});
+    const std::string saved = std::string("out/sheet.") + kind.ending;
+    if (std::string(kind.ending) == "xls") ASSERT_EQ(dir.read(saved).substr(0, 4), std::string("\xD0\xCF\x11\xE0"));
+    std::vector<std::vector<std::string>> expected = {{"关卡数据", "宽", "高", "箱子数", "作者", "改编者", "标题", "创建时间"}};
+    expected.insert(expected.end(), sheet.shown.begin(), sheet.shown.end());
+    for (std::vector<std::string>& r : expected)
+        for (std::string& cell : r) cell = gbk(cell);
+    std::vector<std::vector<std::string>> loaded;
+    withImportWindow([&] {
+        load(saved);
+        loaded = ui::gridCells(w(), gbk("表格1"));
+    });
+    EXPECT_EQ(loaded, expected);
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Sheets, BinaryWorkbook,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, shownSheets().size()),
+                                            ::testing::Range<std::size_t>(0, std::size(kSavedKinds))),
+                         [](const ::testing::TestParamInfo<std::tuple<std::size_t, std::size_t>>& i) {
+                             return std::string(shownSheets().at(std::get<0>(i.param)).name) + "_" +
+                                    kSavedKinds[std::get<1>(i.param)].ending;
+                         });
 
 // A compound file whose DIFAT names itself as its next sector, claiming as
 // many FAT sectors as the file has: the load costs its bytes in the game,

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "platform/canvas.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
+#include "support/clipboard_owner.h"
+#include "support/x_input.h"
 
 TEST(Clipboard, TextCrossesBetweenGbkAndTheSystemsUnicode) {
     clip::setText(gbk("推箱子\r\n第二行"));
@@ -80,4 +84,43 @@ TEST(Clipboard, NoBreakSpacesAreBlanksOnlyInTheLinesTheCallerPicks) {
     EXPECT_EQ(got, "  ###\r\n#?words\n # #\r\ntext");
     EXPECT_EQ(asked, (std::vector<std::string>{"  ###", "# words", " # #"})) << "asked only about lines with one";
     EXPECT_EQ(clip::text(), "??###\r\n#?words\n?#?#\r\ntext") << "other text converts as before";
+}
+
+// Another program's text on a real X server (the CTest entry
+// clipboard_owners_under_xvfb): asked of its owner once, so that an owner
+// that never answers costs one wait, not one for each kind of text the
+// toolkit would try (fifteen seconds), and one that has gone or dies while
+// sending costs none; a text sent whole or in pieces comes across whole.
+TEST(Clipboard, UnderXAnotherProgramsTextIsAskedForOnce) {
+    if (!testing_support::onX()) GTEST_SKIP() << "needs an X server (xvfb-run)";
+    using Owner = testing_support::ClipboardOwner;
+    std::string large;
+    while (large.size() < 300000) large += "第" + std::to_string(large.size()) + "行 ####\r\n";
+    const struct Case {
+        const char* what;
+        Owner::Kind kind;
+        std::string text;
+        std::size_t piece;
+        bool ownerGone;  // the owner ends before the paste
+        int atMostMs;
+    } cases[] = {
+        {"no owner (the copying program has quit)", Owner::Kind::Answers, "gone", 0, true, 1500},
+        {"an owner that never answers", Owner::Kind::Stalls, "", 0, false, 7500},
+        {"an owner that dies in the middle of sending", Owner::Kind::Dies, "", 0, false, 1500},
+        {"a text sent whole", Owner::Kind::Answers, "推箱子\n#@$.#", 0, false, 1500},
+        {"a long text sent in pieces", Owner::Kind::Answers, large, 4096, false, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto owner = std::make_unique<Owner>(c.kind, c.text, c.piece);
+        ASSERT_TRUE(owner->owning());
+        if (c.ownerGone) owner.reset();
+        QElapsedTimer clock;
+        clock.start();
+        const std::string read = clip::text();
+        EXPECT_LT(clock.elapsed(), c.atMostMs);
+        const bool answers = c.kind == Owner::Kind::Answers && !c.ownerGone;
+        EXPECT_EQ(read, answers ? gbk(c.text) : std::string()) << read.size() << " bytes";
+        EXPECT_EQ(clip::hasText(), answers);
+    }
 }

@@ -130,7 +130,7 @@ TickedRun runWhileTicking(const std::function<void()>& run, const std::function<
     return r;
 }
 
-bool whileModalOpen(const std::function<void()>& open, const std::function<void(QWidget*)>& body) {
+bool whileModalOpen(const std::function<void()>& open, const std::function<void(QWidget*)>& body, int waitMs) {
     bool ran = false;
     QTimer poll;
     QElapsedTimer waited;
@@ -138,7 +138,7 @@ bool whileModalOpen(const std::function<void()>& open, const std::function<void(
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* w = QApplication::activeModalWidget();
         if (!w) {
-            if (waited.elapsed() > 5000) poll.stop();
+            if (waited.elapsed() > waitMs) poll.stop();
             return;
         }
         poll.stop();

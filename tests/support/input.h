@@ -54,7 +54,7 @@ void waitMs(int ms);
 // does not after `ms` milliseconds.
 bool waitUntil(const std::function<bool()>& condition, int ms = 10000);
 
-// Runs open() and, once a modal window shows (within 5 s), body on it inside
+// Runs open() and, once a modal window shows (within waitMs), body on it inside
 // that window's own loop; then closes it. False when none showed.
 // How long a command ran and how often a 20 ms timer ticked meanwhile: a
 // window that stays live keeps its timers running. onTick gets the count.
@@ -63,6 +63,6 @@ struct TickedRun {
     int ticks = 0;
 };
 TickedRun runWhileTicking(const std::function<void()>& run, const std::function<void(int)>& onTick = {});
-bool whileModalOpen(const std::function<void()>& open, const std::function<void(QWidget*)>& body);
+bool whileModalOpen(const std::function<void()>& open, const std::function<void(QWidget*)>& body, int waitMs = 5000);
 
 }  // namespace testing_support

@@ -47,7 +47,7 @@ xcb_atom_t atomOf(xcb_connection_t* c, const char* name) {
 
 bool onX() { return connection() != nullptr; }
 
-bool sendXKey(QWidget* window, std::uint32_t keySymbol) {
+bool sendXKey(QWidget* window, std::uint32_t keySymbol, std::uint16_t modifierState) {
     xcb_connection_t* c = connection();
     if (!c) return false;
     const xcb_keycode_t code = keyCodeOf(c, keySymbol);
@@ -61,8 +61,38 @@ bool sendXKey(QWidget* window, std::uint32_t keySymbol) {
         e.time = ++time;
         e.root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         e.event = target;
+        e.state = modifierState;
         e.same_screen = 1;
         xcb_send_event(c, false, target, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE,
+                       reinterpret_cast<const char*>(&e));
+    }
+    xcb_flush(c);
+    return true;
+}
+
+bool sendXClick(QWidget* widget, std::uint8_t button, int x, int y) {
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    QWidget* top = widget->window();
+    const auto target = static_cast<xcb_window_t>(top->winId());
+    const QPoint inTop = widget->mapTo(top, QPoint(x, y));
+    const QPoint onScreen = widget->mapToGlobal(QPoint(x, y));
+    static xcb_timestamp_t time = 1;
+    for (const std::uint8_t type : {XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE}) {
+        xcb_button_press_event_t e{};
+        e.response_type = type;
+        e.detail = button;
+        e.time = ++time;
+        e.root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        e.event = target;
+        e.event_x = static_cast<std::int16_t>(inTop.x());
+        e.event_y = static_cast<std::int16_t>(inTop.y());
+        e.root_x = static_cast<std::int16_t>(onScreen.x());
+        e.root_y = static_cast<std::int16_t>(onScreen.y());
+        // The release tells the button held until then.
+        e.state = type == XCB_BUTTON_RELEASE ? static_cast<std::uint16_t>(XCB_BUTTON_MASK_1 << (button - 1)) : 0;
+        e.same_screen = 1;
+        xcb_send_event(c, false, target, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE,
                        reinterpret_cast<const char*>(&e));
     }
     xcb_flush(c);

@@ -10,8 +10,12 @@ namespace testing_support {
 
 // True when the game runs on an X server.
 bool onX();
-// A key pressed and let go on the window, by its key symbol (0xff53: Right).
-bool sendXKey(QWidget* window, std::uint32_t keySymbol);
+// A key pressed and let go on the window, by its key symbol (0xff53: Right),
+// with the X modifier state given (1: Shift, 4: Control).
+bool sendXKey(QWidget* window, std::uint32_t keySymbol, std::uint16_t modifierState = 0);
+// A click of the mouse button (1 left, 2 middle, 3 right) at the place of the
+// widget, as the server sends it to the widget's window.
+bool sendXClick(QWidget* widget, std::uint8_t button, int x, int y);
 // The window manager's request to close the window (WM_DELETE_WINDOW).
 bool sendXClose(QWidget* window);
 // Waits until the X server has sent on what was sent to it.

@@ -1,0 +1,73 @@
+#include "support/clipboard_owner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace testing_support {
+
+const char* ClipboardOwner::name(Kind kind) {
+    switch (kind) {
+        case Kind::Stalls: return "stalls";
+        case Kind::Dies: return "dies";
+        case Kind::Answers: return "answers";
+    }
+    return "";
+}
+
+ClipboardOwner::ClipboardOwner(Kind kind, const std::string& utf8Text, std::size_t piece) {
+    int out[2], in[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    if (::pipe2(in, O_CLOEXEC) != 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::vector<std::string> args = {TOVIK_CLIPBOARD_OWNER, name(kind), std::to_string(piece)};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    // The text, then its end: the program reads it all before it owns anything.
+    for (std::size_t at = 0; pid_ > 0 && at < utf8Text.size();) {
+        const ssize_t n = ::write(in[1], utf8Text.data() + at, utf8Text.size() - at);
+        if (n <= 0) break;
+        at += static_cast<std::size_t>(n);
+    }
+    ::close(in[1]);
+    // "owning" once it owns both; nothing, or the pipe's end, when it could not.
+    std::string said;
+    pollfd p{out[0], POLLIN, 0};
+    while (pid_ > 0 && said.find('\n') == std::string::npos && ::poll(&p, 1, 10000) > 0) {
+        char buf[64];
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        said.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    owning_ = said == "owning\n";
+}
+
+ClipboardOwner::~ClipboardOwner() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+}
+
+}  // namespace testing_support
