@@ -10,10 +10,14 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/lazy_library.h"
 #include "platform/runtime.h"
@@ -44,22 +48,44 @@ const Curl& curl() { return *curlLibrary(); }
 
 
 // What the two threads share. The user-interface thread writes the request
-// and creates the multi handle before the worker starts, and reads the reply
-// only after joining it; the flags are the only things both touch meanwhile.
+// and creates the multi handle before the worker starts; the worker holds a
+// share of the job, so that a worker left to end on its own (see request)
+// touches nothing freed under it. `multi`, `wake` and `done` are guarded by
+// the lock of workers(); the reply is read only once `done` has been seen
+// under it. The cancel flag is the only other thing both touch meanwhile.
 struct Job {
     Request request;
     Reply reply;
-    CURLM* multi = nullptr;
-    QObject* waker = nullptr;  // lives on the user-interface thread until the join
-    std::function<void()> wake;
+    CURLM* multi = nullptr;          // null once the worker has closed it
+    std::function<void()> wake;      // ends the waiting loop; null once the waiter has gone
+    bool done = false;               // the worker has finished with the reply and the multi handle
     std::atomic<bool> cancel{false};
-    std::atomic<bool> done{false};
     bool tooLarge = false;
     int blockStatus = 0;            // the status of the response whose headers arrive
     bool headersEnded = false;      // the blank line after that response's headers arrived
     bool refusedRedirect = false;   // a redirect would have carried the body to another site
-    std::thread thread;
 };
+
+// How long a waiter, or the end of the program, gives a cancelled worker to
+// return before leaving it to end on its own. A worker returns within
+// milliseconds of the cancel; one held inside the transfer library (a
+// stalled call there) must hold neither the window nor the end.
+constexpr std::chrono::milliseconds kWorkerGrace{500};
+
+// The workers still running, for the end of the program. Never freed: a
+// worker left to end on its own takes itself off the list whenever it
+// returns, the program's end included.
+struct Workers {
+    std::mutex lock;
+    std::condition_variable changed;  // a worker has finished
+    std::vector<std::shared_ptr<Job>> running;
+    bool exitRoutineRegistered = false;
+};
+
+Workers& workers() {
+    static Workers* const all = new Workers;
+    return *all;
+}
 
 void ensureGlobalInit() {
     static std::once_flag once;
@@ -209,6 +235,10 @@ void perform(Job& job) {
     // The waiting thread decides the time-out; this only bounds a worker
     // whose waiter is gone.
     curl().curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutMs) + 5000L);
+    // A cancelled exchange leaves a name lookup that has not come back (a
+    // name server that does not answer) to its own thread, which ends when
+    // the lookup does, instead of waiting for it.
+    curl().curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
 
     CURLcode result = CURLE_OK;
     bool finished = false;
@@ -267,12 +297,39 @@ void perform(Job& job) {
     out.body.clear();
 }
 
-void finish(const std::shared_ptr<Job>& job) {
-    if (!job->done.load()) {
-        job->cancel = true;
-        curl().curl_multi_wakeup(job->multi);
+// Under the lock of workers(): asks the worker to stop and wakes it from
+// its poll.
+void cancelLocked(Job& job) {
+    job.cancel = true;
+    if (job.multi) curl().curl_multi_wakeup(job.multi);
+}
+
+// The worker's thread: the exchange, then the multi handle closed, and the
+// waiter (where it still waits) woken.
+void runWorker(const std::shared_ptr<Job>& job) {
+    perform(*job);
+    Workers& w = workers();
+    CURLM* multi = nullptr;
+    {
+        const std::lock_guard lock(w.lock);
+        multi = std::exchange(job->multi, nullptr);
     }
-    if (job->thread.joinable()) job->thread.join();
+    curl().curl_multi_cleanup(multi);
+    const std::lock_guard lock(w.lock);
+    job->done = true;
+    if (job->wake) job->wake();
+    std::erase(w.running, job);
+    w.changed.notify_all();
+}
+
+// The exit routine: every running worker is cancelled and given a moment to
+// return; the program then ends without those that have not.
+void endRunningWorkers() {
+    Workers& w = workers();
+    std::unique_lock lock(w.lock);
+    w.exitRoutineRegistered = false;
+    for (const std::shared_ptr<Job>& job : w.running) cancelLocked(*job);
+    w.changed.wait_for(lock, kWorkerGrace, [&] { return w.running.empty(); });
 }
 
 }  // namespace
@@ -316,18 +373,22 @@ Reply request(const Request& r) {
         QObject* w = waker.get();
         job->wake = [w, loop] { QMetaObject::invokeMethod(w, [loop] { loop->quit(); }, Qt::QueuedConnection); };
     }
-    Job* raw = job.get();
-    job->thread = std::thread([raw] {
-        perform(*raw);
-        raw->done = true;
-        if (raw->wake) raw->wake();
-    });
-    // A program that ends during the exchange still waits for the worker.
-    std::weak_ptr<Job> weak = job;
-    rt::registerExitRoutine([weak] {
-        if (auto j = weak.lock()) finish(j);
-    });
+    // A program that ends during the exchange cancels it and does not wait
+    // for a worker that does not return.
+    Workers& all = workers();
+    bool registerExitRoutine = false;
+    {
+        const std::lock_guard lock(all.lock);
+        all.running.push_back(job);
+        registerExitRoutine = !std::exchange(all.exitRoutineRegistered, true);
+    }
+    if (registerExitRoutine) rt::registerExitRoutine(endRunningWorkers);
+    std::thread worker([job] { runWorker(job); });
 
+    const auto isDone = [&] {
+        const std::lock_guard lock(all.lock);
+        return job->done;
+    };
     bool timedOut = false;
     if (loop) {
         QTimer limit;
@@ -337,25 +398,32 @@ Reply request(const Request& r) {
             loop->quit();
         });
         limit.start(r.timeoutMs);
-        if (!job->done.load()) loop->exec();
+        if (!isDone()) loop->exec();
     } else {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(r.timeoutMs);
-        while (!job->done.load() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        timedOut = !job->done.load();
+        std::unique_lock lock(all.lock);
+        timedOut = !all.changed.wait_for(lock, std::chrono::milliseconds(r.timeoutMs), [&] { return job->done; });
     }
-    const bool completedInTime = job->done.load();
-    finish(job);
+    // A time-out, or the program quitting: the worker is cancelled and given
+    // a moment; one that has not returned then is left to end on its own
+    // (it holds its share of the job), so that no stall inside the transfer
+    // library holds the window or the end of the program.
+    bool completedInTime = false;
+    bool returned = false;
+    {
+        std::unique_lock lock(all.lock);
+        completedInTime = job->done;
+        if (!completedInTime) cancelLocked(*job);
+        returned = all.changed.wait_for(lock, kWorkerGrace, [&] { return job->done; });
+        job->wake = nullptr;
+    }
+    if (returned) worker.join();
+    else worker.detach();
     waker.reset();  // drops a wake-up still queued for it
-    curl().curl_multi_cleanup(job->multi);
-    job->multi = nullptr;
 
-    Reply reply = std::move(job->reply);
-    if (!completedInTime) {
-        reply = Reply{};
-        reply.outcome = timedOut ? Outcome::TimedOut : Outcome::Cancelled;
-        reply.error = timedOut ? "time-out" : "cancelled";
-    }
+    if (completedInTime) return std::move(job->reply);
+    Reply reply;
+    reply.outcome = timedOut ? Outcome::TimedOut : Outcome::Cancelled;
+    reply.error = timedOut ? "time-out" : "cancelled";
     return reply;
 }
 

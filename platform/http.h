@@ -2,8 +2,11 @@
 // One HTTP or HTTPS exchange on a worker thread while the user-interface
 // thread keeps running: windows paint, timers tick and input is handled until
 // the reply arrives or the time-out passes. Certificates and host names are
-// always checked. The worker is never killed: a time-out cancels the transfer
-// and waits for the worker to return.
+// always checked. The worker is never killed: a time-out, or the program's
+// end, cancels the transfer and gives the worker a moment to return; one held
+// up inside the transfer library (a name lookup that never comes back, as
+// with a name server that does not answer) is left to end on its own, so
+// that nothing holds the window or the end of the program.
 #include <string>
 
 namespace http {

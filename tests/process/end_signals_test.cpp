@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -37,9 +39,9 @@ constexpr int kNoErrorOutput = -2;
 
 // Starts the program (or another with the same environment and these
 // arguments) in the run directory, its error output the given descriptor
-// where one is given (none for kNoErrorOutput).
+// where one is given (none for kNoErrorOutput), and its standard output.
 pid_t startGame(const std::string& runDir, const char* program = TOVIK_EXECUTABLE,
-                const std::vector<std::string>& args = {}, int errorOutput = -1) {
+                const std::vector<std::string>& args = {}, int errorOutput = -1, int standardOutput = -1) {
     std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -49,6 +51,7 @@ pid_t startGame(const std::string& runDir, const char* program = TOVIK_EXECUTABL
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (errorOutput >= 0) ::dup2(errorOutput, STDERR_FILENO);
+        if (standardOutput >= 0) ::dup2(standardOutput, STDOUT_FILENO);
         if (errorOutput == kNoErrorOutput) ::close(STDERR_FILENO);
         ::execv(program, argv.data());
         std::_Exit(127);
@@ -479,4 +482,128 @@ TEST(EndSignals, WithoutAnErrorOutputNothingTheGameOpensTakesItsMessages) {
         << (dir.exists("driver.log") ? dir.read("driver.log") : "");
     ::kill(pid, SIGTERM);
     EXPECT_EQ(waitForEnd(pid), 0);
+}
+
+namespace {
+
+// A host name whose lookup never comes back in the programs started with
+// stalledLookup().
+const std::string kStalledHost = TOVIK_STALLED_HOST;
+
+// Environment variables for the programs started while it lives, each as it
+// was again afterwards.
+class ChildEnvironment {
+public:
+    explicit ChildEnvironment(const std::vector<std::pair<std::string, std::string>>& variables) {
+        for (const auto& [name, value] : variables) {
+            const char* was = std::getenv(name.c_str());
+            saved_.push_back({name, was != nullptr, was ? was : ""});
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    ~ChildEnvironment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->had) ::setenv(it->name.c_str(), it->value.c_str(), 1);
+            else ::unsetenv(it->name.c_str());
+        }
+    }
+    ChildEnvironment(const ChildEnvironment&) = delete;
+    ChildEnvironment& operator=(const ChildEnvironment&) = delete;
+
+private:
+    struct Saved {
+        std::string name;
+        bool had;
+        std::string value;
+    };
+    std::vector<Saved> saved_;
+};
+
+// The variables that make the lookup of kStalledHost wait for ever: the
+// tests' getaddrinfo is loaded first (LD_PRELOAD) and creates the file
+// `began` when the lookup begins. A sanitized program is told that the
+// sanitizers' runtime need not come first among its libraries (the stall
+// does), and the `more` variables follow.
+std::vector<std::pair<std::string, std::string>> stalledLookup(
+    const std::string& began, std::vector<std::pair<std::string, std::string>> more = {}) {
+    more.insert(more.begin(), {{"LD_PRELOAD", TOVIK_LOOKUP_STALL}, {"TOVIK_STALLED_LOOKUP_MARK", began}});
+#ifdef __SANITIZE_ADDRESS__
+    const char* options = std::getenv("ASAN_OPTIONS");
+    more.emplace_back("ASAN_OPTIONS",
+                      (options && *options ? std::string(options) + ":" : std::string()) + "verify_asan_link_order=0");
+#endif
+    return more;
+}
+
+}  // namespace
+
+// A request whose site's name lookup never comes back ends at its time-out
+// as TimedOut, the message loop running throughout, and the program then
+// ends as ever (its leak check included in a sanitized build), the lookup
+// still waiting: neither the request nor the end waits for the lookup.
+TEST(StalledLookup, ARequestEndsAtItsTimeOutAndTheProgramThenEnds) {
+    TempRunDir dir;
+    int output[2];
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    pid_t pid = -1;
+    {
+        const ChildEnvironment stall(stalledLookup(dir.native() + "/lookup.began"));
+        pid = startGame(dir.native(), TOVIK_HTTP_PROBE, {"http://" + kStalledHost + ":9/", "2000"}, -1,
+                        output[1]);
+    }
+    ::close(output[1]);
+    Reaper reaper{pid};
+    const int status = waitForEnd(pid, std::chrono::seconds(20));
+    std::string said;
+    char buf[256];
+    for (ssize_t n; (n = ::read(output[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    ::close(output[0]);
+    EXPECT_TRUE(dir.exists("lookup.began")) << "the request never looked the name up";
+    ASSERT_EQ(status, 0) << "the probe did not end, or failed: " << said;
+    char outcome[32] = {};
+    long long ms = 0;
+    int ticks = 0;
+    ASSERT_EQ(std::sscanf(said.c_str(), "%31s %lld %d", outcome, &ms, &ticks), 3) << said;
+    EXPECT_STREQ(outcome, "TimedOut");
+    EXPECT_GE(ms, 1900);
+    EXPECT_LT(ms, 10000) << "the request waited for the lookup";
+    EXPECT_GE(ticks, 20) << "the message loop stood still";
+}
+
+// The competition site's name lookup never comes back while the game waits
+// for a level: the end signal, or the window system's close of the main
+// window, ends the game at once through its exit routines, the lookup still
+// waiting, and the files the game keeps are as they were.
+TEST(EndSignals, ALookupThatNeverComesBackHoldsNeitherTheSignalNorTheClose) {
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "window closed" : "SIGTERM");
+        TempRunDir dir;
+        std::vector<std::pair<std::string, std::string>> variables{
+            {"TOVIK_COMPETITION_SITE", "http://" + kStalledHost + ":9"},
+            {"TOVIK_DRIVER_ANSWER_YES", "1"}};  // a box is reported instead of shown
+        if (close) variables.emplace_back("TOVIK_DRIVER_CLOSE", dir.native() + "/close");
+        pid_t pid = -1;
+        {
+            const ChildEnvironment stall(stalledLookup(dir.native() + "/lookup.began", variables));
+            pid = startGame(dir.native(), TOVIK_GAME_DRIVER, {"看看比赛主关_载入关卡"});
+        }
+        Reaper reaper{pid};
+        ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "up"); }));
+        ASSERT_TRUE(waitFor(pid, [&] { return dir.exists("lookup.began"); }))
+            << (dir.exists("driver.log") ? dir.read("driver.log") : "");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto before = keptFiles(dir);
+        if (close) {
+            dir.write("close", "");
+            ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "close asked"); }));
+        } else {
+            ::kill(pid, SIGTERM);
+        }
+        EXPECT_EQ(waitForEnd(pid, std::chrono::seconds(3)), 0) << "the end waited for the lookup";
+        const std::string log = dir.read("driver.log");
+        EXPECT_TRUE(logHas(dir, "exit routines ran")) << log;
+        EXPECT_EQ(log.find("box "), std::string::npos) << "a box at the end:\n" << log;
+        EXPECT_EQ(keptFiles(dir), before);
+        EXPECT_EQ(leftoverTemporaries(dir), std::vector<std::string>{});
+    }
 }
