@@ -310,16 +310,13 @@ void bindLayoutCommands(ui::WindowId w) {
     });
 }
 
-WindowPosition centredWindowPosition(int screenWidth, int screenHeight, int windowWidth, int windowHeight) {
-    WindowPosition p{(screenWidth - windowWidth) / 2, (screenHeight - windowHeight) / 2 - 20};
-    if (p.top < 0) p.top = 0;
-    if (p.left < 0) p.left = 0;
-    return p;
+WindowPosition centredWindowPosition(const ui::Rect& area, int windowWidth, int windowHeight) {
+    return {area.left + std::max(0, (area.width - windowWidth) / 2),
+            area.top + std::max(0, (area.height - windowHeight) / 2 - 20)};
 }
 
 void centreMainWindow() {
     const ui::WindowId w = mainWin();
-    const WindowPosition p =
-        centredWindowPosition(ui::screenWidth(), ui::screenHeight(), ui::windowWidth(w), ui::windowHeight(w));
+    const WindowPosition p = centredWindowPosition(ui::screenFreeArea(), ui::windowWidth(w), ui::windowHeight(w));
     ui::moveWindow(w, p.left, p.top);
 }

@@ -36,13 +36,15 @@ void placeWindowFitsLevel(int cell);
 bool menuBarShown();
 
 void cmdLevelFitsWindow();
-// Where a window of this outer size stands centred on the screen: a little
-// above the middle, never with a negative left or top.
+// Where a window of this outer size stands centred on a screen's free area
+// (ui::screenFreeArea): a little above the middle, never left of the area
+// or above it.
 struct WindowPosition {
     int left = 0, top = 0;
 };
-WindowPosition centredWindowPosition(int screenWidth, int screenHeight, int windowWidth, int windowHeight);
-// Centres MainWindow on the screen (window-fits-level mode after a load).
+WindowPosition centredWindowPosition(const ui::Rect& area, int windowWidth, int windowHeight);
+// Centres MainWindow on the free area of the monitor it stands on
+// (window-fits-level mode after a load).
 void centreMainWindow();
 void cmdWindowFitsLevel();
 void cmdFullScreen();

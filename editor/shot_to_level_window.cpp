@@ -420,6 +420,7 @@ void cmdOpenShotToLevelTool() {
     ui::hideWindow(main);
     const ui::WindowId w = ui::loadWindow("ShotToLevelWindow", onShotToLevelWindowCreated);
     if (w) {
+        ui::moveWindow(w, 0, 0);
         ui::showModal(w);
         if (ui::windowExists(w)) ui::closeWindow(w);
     }

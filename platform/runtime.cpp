@@ -201,6 +201,25 @@ void fillClosedStandardDescriptors() {
         }
 }
 
+// Makes the application on the window system the player chose
+// (QT_QPA_PLATFORM, or -platform on the command line), else on X first, and
+// on Wayland only where no X server answers (Qt tries the list in order): the
+// game places its windows by position (centred after a level load, the
+// others at their places) and sizes its window for each level, and Wayland
+// lets no program place its windows. On a Wayland desktop the game thus runs
+// through XWayland. The programs the game starts get the environment it was
+// given.
+QApplication* makeApplication(int& argc, char** argv) {
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    if (chosen && *chosen) return new QApplication(argc, argv);
+    const std::string given = chosen ? chosen : "";
+    ::setenv("QT_QPA_PLATFORM", "xcb;wayland", 1);
+    auto* app = new QApplication(argc, argv);
+    if (chosen) ::setenv("QT_QPA_PLATFORM", given.c_str(), 1);
+    else ::unsetenv("QT_QPA_PLATFORM");
+    return app;
+}
+
 // The toolkit's warnings, as its own handler words them, without waiting for
 // an error output that takes nothing.
 void passOnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -232,7 +251,7 @@ void start(int& argc, char** argv) {
         settleErrorOutput();
     }
     qInstallMessageHandler(passOnToolkitMessage);
-    g_app = new QApplication(argc, argv);
+    g_app = makeApplication(argc, argv);
     // Chinese texts need a CJK font; prefer the one the README installs.
     for (const char* family : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "WenQuanYi Zen Hei"}) {
         if (QFontDatabase::families().contains(QString::fromUtf8(family))) {

@@ -5,7 +5,10 @@
 
 namespace rt {
 
-// Starts the toolkit and finds the run directory. Call once, first. From
+// Starts the toolkit and finds the run directory. Call once, first. The
+// toolkit runs on the window system the player named (QT_QPA_PLATFORM),
+// else on X (XWayland on a Wayland desktop), and on Wayland only where no X
+// server answers. From
 // then on a write to a pipe whose reader has gone fails (EPIPE) instead of
 // ending the game (SIGPIPE is ignored; the programs the game starts get it
 // back at its default), a standard descriptor the game was started without

@@ -981,6 +981,18 @@ QScreen* screenOf(QWidget* wd) {
     return s ? s : QGuiApplication::primaryScreen();
 }
 
+WindowId g_mainWindow = 0;
+
+// The monitor of the game's main window: Qt follows the window there as it
+// is moved, by the game, the player or the window manager.
+QScreen* gameScreen() { return screenOf(windowWidget(g_mainWindow)); }
+
+// Where the game's screen begins on the desktop of all monitors.
+QPoint gameScreenOrigin() {
+    QScreen* s = gameScreen();
+    return s ? s->geometry().topLeft() : QPoint();
+}
+
 }  // namespace
 
 int windowWidth(WindowId w) {
@@ -1052,33 +1064,42 @@ bool hasResizableFrame(WindowId w) {
     return it != windows().end() && !it->second.fixedFrame;
 }
 
+void setMainWindow(WindowId w) { g_mainWindow = w; }
+
 int windowLeft(WindowId w) {
     QWidget* wd = windowWidget(w);
-    return wd ? wd->frameGeometry().left() : 0;
+    return wd ? wd->frameGeometry().left() - gameScreenOrigin().x() : 0;
 }
 
 int windowTop(WindowId w) {
     QWidget* wd = windowWidget(w);
-    return wd ? wd->frameGeometry().top() : 0;
+    return wd ? wd->frameGeometry().top() - gameScreenOrigin().y() : 0;
 }
 
 void moveWindow(WindowId w, int left, int top) {
     // QWidget::move places the frame's top-left corner for a window.
-    if (QWidget* wd = windowWidget(w)) wd->move(left, top);
+    if (QWidget* wd = windowWidget(w)) wd->move(gameScreenOrigin() + QPoint(left, top));
 }
 
 int screenWidth() {
-    QScreen* s = QGuiApplication::primaryScreen();
+    QScreen* s = gameScreen();
     return s ? s->size().width() : 0;
 }
 
 int screenHeight() {
-    QScreen* s = QGuiApplication::primaryScreen();
+    QScreen* s = gameScreen();
     return s ? s->size().height() : 0;
 }
 
+Rect screenFreeArea() {
+    QScreen* s = gameScreen();
+    if (!s) return {};
+    const QRect free = s->availableGeometry().translated(-gameScreenOrigin());
+    return {free.left(), free.top(), free.width(), free.height()};
+}
+
 double screenScale() {
-    QScreen* s = QGuiApplication::primaryScreen();
+    QScreen* s = gameScreen();
     return s ? s->devicePixelRatio() : 1.0;
 }
 

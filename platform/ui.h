@@ -114,15 +114,24 @@ void setMaximizeButton(WindowId w, bool shown);
 bool hasMaximizeButton(WindowId w);
 void setResizableFrame(WindowId w, bool resizable);
 bool hasResizableFrame(WindowId w);
-// The window's outer top-left corner on the screen, frame included.
+// The game's screen is the monitor the game's main window stands on (a
+// desktop with two monitors has two screens); the primary one before a main
+// window is named, or when it has gone.
+void setMainWindow(WindowId w);
+// The window's outer top-left corner, frame included, counted from the
+// top-left corner of the game's screen: a window placed at (50, 50) opens
+// on the monitor the player put the game on.
 int windowLeft(WindowId w);
 int windowTop(WindowId w);
 void moveWindow(WindowId w, int left, int top);
-// The primary screen in (logical) pixels, the unit of every position and
+// The game's screen in (logical) pixels, the unit of every position and
 // size of the windows.
 int screenWidth();
 int screenHeight();
-// The primary screen's own pixels for one logical pixel: 1 on an unscaled
+// The part of the game's screen that windows may take (without the
+// desktop's panels), placed as moveWindow places windows.
+Rect screenFreeArea();
+// The game's screen's own pixels for one logical pixel: 1 on an unscaled
 // screen, 2 at Xft.dpi 192 or QT_SCALE_FACTOR 2, 1.5 at 144.
 double screenScale();
 

@@ -56,6 +56,7 @@ namespace {
 
 void bindMainWindow(ui::WindowId w) {
     G().mainWindow = w;
+    ui::setMainWindow(w);  // the game's screen is the monitor it stands on
     ui::bind(w, "", ui::Event::FirstActivated, [](const ui::EventArgs&) { onMainWindowFirstActivated(); });
     ui::bind(w, "", ui::Event::Activated, [](const ui::EventArgs&) { onMainWindowActivated(); });
     ui::bind(w, gbk("打开磁盘XSB关卡集文件"), ui::Event::Click, [](const ui::EventArgs&) { cmdOpenCollectionFile(); });

@@ -522,20 +522,23 @@ TEST_F(LayoutTest, ShowingTheMenuBarInLevelFitsWindowSizesTheWindowForBothMenus)
     EXPECT_EQ(rectOf("游戏区").height, 300);
 }
 
-TEST(CentredWindowPosition, StandsALittleAboveTheMiddleAndNeverOffTheTopLeft) {
+TEST(CentredWindowPosition, StandsALittleAboveTheMiddleOfTheFreeAreaAndNeverOffItsTopLeft) {
     struct Case {
-        int screenW, screenH, winW, winH, left, top;
+        ui::Rect area;
+        int winW, winH, left, top;
     };
     const Case cases[] = {
-        {1920, 1080, 800, 600, 560, 220},
-        {1920, 1080, 801, 601, 559, 219},  // halves truncate
-        {800, 600, 800, 600, 0, 0},        // -20 above the middle stops at 0
-        {800, 600, 1000, 560, 0, 0},       // wider than the screen: left 0
-        {800, 600, 100, 700, 350, 0},      // taller than the screen: top 0
+        {{0, 0, 1920, 1080}, 800, 600, 560, 220},
+        {{0, 0, 1920, 1080}, 801, 601, 559, 219},  // halves truncate
+        {{0, 0, 800, 600}, 800, 600, 0, 0},        // -20 above the middle stops at the top
+        {{0, 0, 800, 600}, 1000, 560, 0, 0},       // wider than the area: its left edge
+        {{0, 0, 800, 600}, 100, 700, 350, 0},      // taller than the area: its top edge
+        {{0, 30, 1920, 1050}, 800, 600, 560, 235},  // a panel along the top
+        {{64, 0, 1856, 1080}, 2000, 1200, 64, 0},   // a dock along the left, a window larger than the area
     };
     for (const auto& c : cases) {
-        const WindowPosition p = centredWindowPosition(c.screenW, c.screenH, c.winW, c.winH);
-        EXPECT_EQ(p.left, c.left) << c.winW << "x" << c.winH;
-        EXPECT_EQ(p.top, c.top) << c.winW << "x" << c.winH;
+        const WindowPosition p = centredWindowPosition(c.area, c.winW, c.winH);
+        EXPECT_EQ(p.left, c.left) << c.area.left << "," << c.area.top << " " << c.winW << "x" << c.winH;
+        EXPECT_EQ(p.top, c.top) << c.area.left << "," << c.area.top << " " << c.winW << "x" << c.winH;
     }
 }

@@ -406,8 +406,7 @@ TEST_F(LevelLoadTest, WindowFitsLevelCentresTheWindowOnTheScreen) {
     const ui::WindowId w = G().mainWindow;
     ui::moveWindow(w, 0, 0);
     loadLevel(2);
-    const WindowPosition p =
-        centredWindowPosition(ui::screenWidth(), ui::screenHeight(), ui::windowWidth(w), ui::windowHeight(w));
+    const WindowPosition p = centredWindowPosition(ui::screenFreeArea(), ui::windowWidth(w), ui::windowHeight(w));
     EXPECT_GT(p.left, 0);
     EXPECT_EQ(ui::windowLeft(w), p.left);
     EXPECT_EQ(ui::windowTop(w), p.top);

@@ -31,6 +31,7 @@
 namespace fs = std::filesystem;
 using testing_support::kSanitizerSlowdown;
 using testing_support::TempRunDir;
+using testing_support::waitWhileRunning;
 
 namespace {
 
@@ -114,20 +115,6 @@ TEST(EndSignals, AnOpenMessageBoxDoesNotHoldTheEndBack) {
 
 namespace {
 
-// Waits up to 20 s (longer in a sanitized build) for the condition; the
-// process must still run meanwhile.
-bool waitFor(pid_t pid, const std::function<bool()>& condition) {
-    using namespace std::chrono;
-    const auto end = steady_clock::now() + seconds(20 * kSanitizerSlowdown);
-    while (steady_clock::now() < end) {
-        if (condition()) return true;
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) return false;
-        std::this_thread::sleep_for(milliseconds(20));
-    }
-    return false;
-}
-
 // Kills and reaps the child when a failed check leaves the test early.
 struct Reaper {
     pid_t pid;
@@ -191,8 +178,8 @@ TEST(EndSignals, EveryOpenWindowAndWaitEndsOnTheSignal) {
         const pid_t pid = startGame(dir.native(), TOVIK_GAME_DRIVER, c.menuItems);
         ::unsetenv("TOVIK_COMPETITION_SITE");
         Reaper reaper{pid};
-        ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "up"); }));
-        const bool open = waitFor(pid, [&] {
+        ASSERT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "up"); }));
+        const bool open = waitWhileRunning(pid, [&] {
             return *c.waitFor ? logHas(dir, c.waitFor) : !site.requests().empty();
         });
         ASSERT_TRUE(open) << (dir.exists("driver.log") ? dir.read("driver.log") : "");
@@ -262,8 +249,8 @@ TEST(EndSignals, AHangingWorkbookConversionEndsWithTheProgram) {
              "mv '" + bin + "/converter.pid.new' '" + bin + "/converter.pid'\n"
              "wait\n");
     Reaper reaper{pid};
-    ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "up"); }));
-    ASSERT_TRUE(waitFor(pid, [&] { return dir.exists("fakebin/converter.pid"); }))
+    ASSERT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "up"); }));
+    ASSERT_TRUE(waitWhileRunning(pid, [&] { return dir.exists("fakebin/converter.pid"); }))
         << (dir.exists("driver.log") ? dir.read("driver.log") : "");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto before = keptFiles(dir);
@@ -295,11 +282,11 @@ TEST(EndSignals, AMusicTrackThatNeverLoadsDoesNotHoldTheEnd) {
     const pid_t pid = startGame(dir.native(), TOVIK_GAME_DRIVER, {"背景音乐播放_选中开启_F8键"});
     ::unsetenv("TOVIK_DRIVER_GO");
     Reaper reaper{pid};
-    ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "up"); }));
+    ASSERT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "up"); }));
     // The first tune becomes slow to open, then the music is switched on.
     testing_support::SlowTrack slow(dir.native() + "/music/music1.mid", 60000);
     std::ofstream(go).put('\n');
-    ASSERT_TRUE(waitFor(pid, [&] { return slow.opened(); })) << "the game never opened the tune";
+    ASSERT_TRUE(waitWhileRunning(pid, [&] { return slow.opened(); })) << "the game never opened the tune";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto before = keptFiles(dir);
     ::kill(pid, SIGTERM);
@@ -332,8 +319,8 @@ TEST(EndSignals, AHangingGifJoinEndsWithTheProgram) {
     ::unsetenv("TOVIK_DRIVER_CLIPBOARD");
     ::unsetenv("TOVIK_DRIVER_ANSWER_YES");
     Reaper reaper{pid};
-    ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "up"); }));
-    ASSERT_TRUE(waitFor(pid, [&] { return dir.exists("gifsicle.pid"); }))
+    ASSERT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "up"); }));
+    ASSERT_TRUE(waitWhileRunning(pid, [&] { return dir.exists("gifsicle.pid"); }))
         << (dir.exists("driver.log") ? dir.read("driver.log") : "");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto before = keptFiles(dir);
@@ -378,10 +365,10 @@ void closeDuringTheJoin(const TempRunDir& dir, const std::string& ending) {
     ::unsetenv("TOVIK_DRIVER_ANSWER_YES");
     ::unsetenv("TOVIK_DRIVER_CLOSE");
     Reaper reaper{pid};
-    ASSERT_TRUE(waitFor(pid, [&] { return dir.exists("joining"); }))
+    ASSERT_TRUE(waitWhileRunning(pid, [&] { return dir.exists("joining"); }))
         << (dir.exists("driver.log") ? dir.read("driver.log") : "");
     dir.write("close", "");
-    ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "close asked"); }));
+    ASSERT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "close asked"); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "the game ended before the join";
@@ -436,7 +423,7 @@ TEST(EndSignals, AnErrorOutputThatTakesNothingNeitherHoldsNorEndsTheGame) {
         const pid_t pid = startFailingLoad(dir, output.writer());
         output.closeWriter();
         Reaper reaper{pid};
-        EXPECT_TRUE(waitFor(pid, [&] { return logHas(dir, "box 载入失败"); }))
+        EXPECT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "box 载入失败"); }))
             << "the game stopped or ended before it said the converter failed:\n"
             << (dir.exists("driver.log") ? dir.read("driver.log") : "");
         ::kill(pid, SIGTERM);
@@ -456,7 +443,7 @@ TEST(EndSignals, AConvertersErrorOutputReachesALogFileUpTo64KB) {
     const pid_t pid = startFailingLoad(dir, log);
     ::close(log);
     Reaper reaper{pid};
-    EXPECT_TRUE(waitFor(pid, [&] { return logHas(dir, "box 载入失败"); }))
+    EXPECT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "box 载入失败"); }))
         << (dir.exists("driver.log") ? dir.read("driver.log") : "");
     ::kill(pid, SIGTERM);
     EXPECT_EQ(waitForEnd(pid), 0);
@@ -476,9 +463,9 @@ TEST(EndSignals, WithoutAnErrorOutputNothingTheGameOpensTakesItsMessages) {
     TempRunDir dir;
     const pid_t pid = startFailingLoad(dir, kNoErrorOutput);
     Reaper reaper{pid};
-    ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "up"); }));
+    ASSERT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "up"); }));
     EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/2"), "/dev/null");
-    EXPECT_TRUE(waitFor(pid, [&] { return logHas(dir, "box 载入失败"); }))
+    EXPECT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "box 载入失败"); }))
         << (dir.exists("driver.log") ? dir.read("driver.log") : "");
     ::kill(pid, SIGTERM);
     EXPECT_EQ(waitForEnd(pid), 0);

@@ -1,5 +1,7 @@
 #include "support/processes.h"
 
+#include "support/sanitizers.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -30,6 +32,18 @@ bool processEnds(pid_t pid) {
         if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
         std::this_thread::sleep_for(milliseconds(10));
     } while (steady_clock::now() < end);
+    return false;
+}
+
+bool waitWhileRunning(pid_t pid, const std::function<bool()>& condition) {
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + seconds(20 * kSanitizerSlowdown);
+    while (steady_clock::now() < end) {
+        if (condition()) return true;
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <vector>
 
 namespace testing_support {
@@ -11,6 +12,10 @@ namespace testing_support {
 // True once the process has ended, within three seconds (a zombie that no
 // one reaps counts as ended).
 bool processEnds(pid_t pid);
+
+// Waits up to 20 s (longer in a sanitized build) for the condition, asked
+// every 20 ms; false when it never held or the child process ended first.
+bool waitWhileRunning(pid_t pid, const std::function<bool()>& condition);
 
 // True once no process of the process group is alive, within ten seconds:
 // none found in /proc, or only zombies whose threads have all ended (a

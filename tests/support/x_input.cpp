@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace testing_support {
 
@@ -113,6 +114,45 @@ bool sendXClose(QWidget* window) {
     xcb_send_event(c, false, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
     xcb_flush(c);
     return true;
+}
+
+bool moveXWindow(QWidget* window, int x, int y) {
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    const std::uint32_t place[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
+    xcb_configure_window(c, static_cast<xcb_window_t>(window->window()->winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    xcb_flush(c);
+    return true;
+}
+
+bool processHasXWindow(long pid) {
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    const xcb_atom_t pidAtom = atomOf(c, "_NET_WM_PID");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree) return false;
+    // A window manager puts each window into a frame of its own: look one
+    // level down too.
+    std::vector<xcb_window_t> windows(xcb_query_tree_children(tree),
+                                      xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
+    free(tree);
+    for (std::size_t i = 0, tops = windows.size(); i < tops; ++i)
+        if (auto* sub = xcb_query_tree_reply(c, xcb_query_tree(c, windows[i]), nullptr)) {
+            windows.insert(windows.end(), xcb_query_tree_children(sub),
+                           xcb_query_tree_children(sub) + xcb_query_tree_children_length(sub));
+            free(sub);
+        }
+    bool found = false;
+    for (const xcb_window_t w : windows) {
+        auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        if (!r) continue;
+        if (xcb_get_property_value_length(r) == 4 && *static_cast<const std::uint32_t*>(xcb_get_property_value(r)) == pid)
+            found = true;
+        free(r);
+    }
+    return found;
 }
 
 void syncX() {

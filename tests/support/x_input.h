@@ -18,6 +18,14 @@ bool sendXKey(QWidget* window, std::uint32_t keySymbol, std::uint16_t modifierSt
 bool sendXClick(QWidget* widget, std::uint8_t button, int x, int y);
 // The window manager's request to close the window (WM_DELETE_WINDOW).
 bool sendXClose(QWidget* window);
+// Moves the window's client area (below its title bar, where a window
+// manager frames it) to (x, y) of the X screen as a player drags it: a
+// request to the X server (to the window manager, where one runs) that the
+// game hears of only as the window system tells it.
+bool moveXWindow(QWidget* window, int x, int y);
+// Whether a top-level window of the X server belongs to the process with
+// this id (its _NET_WM_PID, which Qt sets on every window it makes there).
+bool processHasXWindow(long pid);
 // Waits until the X server has sent on what was sent to it.
 void syncX();
 
