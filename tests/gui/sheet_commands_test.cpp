@@ -414,7 +414,9 @@ TEST_P(BinaryWorkbook, ReadsAsItsSheetShowsIt) {
     std::filesystem::create_directory(dir.native() + "/out");
     runLibreOffice(dir, {"--convert-to", kind.filter, "--outdir", dir.native() + "/out"}, {dir.native() + "/sheet.fods"});
     const std::string saved = std::string("out/sheet.") + kind.ending;
-    if (std::string(kind.ending) == "xls") ASSERT_EQ(dir.read(saved).substr(0, 4), std::string("\xD0\xCF\x11\xE0"));
+    if (std::string(kind.ending) == "xls") {
+        ASSERT_EQ(dir.read(saved).substr(0, 4), std::string("\xD0\xCF\x11\xE0"));
+    }
     std::vector<std::vector<std::string>> expected = {{"关卡数据", "宽", "高", "箱子数", "作者", "改编者", "标题", "创建时间"}};
     expected.insert(expected.end(), sheet.shown.begin(), sheet.shown.end());
     for (std::vector<std::string>& r : expected)
