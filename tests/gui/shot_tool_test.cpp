@@ -881,7 +881,7 @@ TEST_F(ShotPortal, ThePortalsScreenshotIsCutWhereTheGrabIsBlackOrTheDesktopIsWay
             readCapturedLevel(tool, 8, kLevelRows, 24);
         });
         qunsetenv("XDG_SESSION_TYPE");
-        const std::vector<std::string> asked = portal.log();
+        const std::vector<std::string> asked = portal.log(1);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_TRUE(hasPrefixAndSuffix(asked[0], "screenshot tovik_capture_", " modal=true interactive=false"))
             << asked[0];
@@ -892,25 +892,32 @@ TEST_F(ShotPortal, ThePortalsScreenshotIsCutWhereTheGrabIsBlackOrTheDesktopIsWay
 }
 
 // Where neither the grab nor a portal gives the screen (no portal on the
-// bus, one that names a file that is not there, one whose user declines,
-// one that does not answer within its time), the capture window does not
+// bus, one that names a file that is not there or one the picture reader
+// refuses, one whose user declines, one that does not answer within its
+// time), the capture window does not
 // open on a black screen: the player is told and offered a picture file.
 // A portal still waiting is asked to close its request.
 TEST_F(ShotPortal, WhereNoPortalGivesTheScreenThePlayerIsToldAndOfferedAPictureFile) {
     struct Case {
         const char* what;
         std::optional<Portal::Answer> answer;
+        const char* file = "";  // the picture it answers with
     };
     const Case cases[] = {{"no portal on the bus", std::nullopt},
                           {"a portal that names a file that is not there", Portal::Answer::MissingFile},
+                          {"a portal whose file is no picture", Portal::Answer::Picture, "notes.png"},
                           {"a portal whose user declines", Portal::Answer::Declined},
                           {"a portal that does not answer", Portal::Answer::Never}};
-    capture::setPortalTimeLimitMs(500);
+    dir.write("notes.png", "no picture, only words\r\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Half a second for the portal that never answers; the others
+        // answer at once, before a limit they never meet.
+        const bool never = c.answer == Portal::Answer::Never;
+        capture::setPortalTimeLimitMs(never ? 500 : 10000);
         std::optional<Portal> portal;
         if (c.answer) {
-            portal.emplace(bus(), *c.answer);
+            portal.emplace(bus(), *c.answer, *c.file ? dir.native() + "/" + c.file : "");
             ASSERT_TRUE(portal->ready());
         }
         dialogs.boxes.clear();
@@ -924,7 +931,7 @@ TEST_F(ShotPortal, WhereNoPortalGivesTheScreenThePlayerIsToldAndOfferedAPictureF
             QElapsedTimer took;
             took.start();
             click(tool, "按钮2");
-            EXPECT_LT(took.elapsed(), 5000);
+            EXPECT_LT(took.elapsed(), 5000 * testing_support::kSanitizerSlowdown);
             EXPECT_TRUE(tool->isVisible());
         });
         EXPECT_FALSE(frozen) << "the capture window froze a screen";
@@ -933,9 +940,12 @@ TEST_F(ShotPortal, WhereNoPortalGivesTheScreenThePlayerIsToldAndOfferedAPictureF
         ASSERT_FALSE(dialogs.boxes.empty());
         EXPECT_EQ(dialogs.boxes[0].buttons, ui::Buttons::YesNo);
         EXPECT_TRUE(G().editor.shotSourceImage.empty());
-        if (c.answer == Portal::Answer::Never) {
-            const std::vector<std::string> asked = portal->log();
-            ASSERT_EQ(asked.size(), 2u);
+        if (!portal) continue;
+        // The portal that never answers is asked to close its request; the
+        // others answered, and are asked nothing more.
+        const std::vector<std::string> asked = portal->log(never ? 2 : 1);
+        ASSERT_EQ(asked.size(), never ? 2u : 1u);
+        if (never) {
             const std::string token = asked[0].substr(std::string("screenshot ").size(), asked[0].find(' ', 11) - 11);
             EXPECT_TRUE(hasPrefixAndSuffix(asked[1], "close /org/freedesktop/portal/desktop/request/", "/" + token))
                 << asked[1];

@@ -170,12 +170,16 @@ bool FakeScreenshotPortal::ready() const {
     return false;
 }
 
-std::vector<std::string> FakeScreenshotPortal::log() const {
-    std::ifstream in(folder_ + "/portal.log");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        if (line != "ready") lines.push_back(line);
-    return lines;
+std::vector<std::string> FakeScreenshotPortal::log(std::size_t atLeast) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        std::ifstream in(folder_ + "/portal.log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            if (line != "ready") lines.push_back(line);
+        if (lines.size() >= atLeast || std::chrono::steady_clock::now() >= until) return lines;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 }  // namespace testing_support

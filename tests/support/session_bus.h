@@ -3,6 +3,7 @@
 // (tests/fake_portal), for the screen capture's tests.
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,10 @@ public:
     // True once it owns the portal's name on the bus (within ten seconds).
     bool ready() const;
     // What it has reported: "screenshot TOKEN modal=B interactive=B" for a
-    // call, "close PATH" for a Close of a request.
-    std::vector<std::string> log() const;
+    // call, "close PATH" for a Close of a request; once it holds at least
+    // that many lines, within ten seconds (what it gets unanswered it may
+    // still be reporting).
+    std::vector<std::string> log(std::size_t atLeast = 0) const;
     // Where it writes the desktop's screenshot.
     std::string screenshotFile() const { return folder_ + "/Screenshot.png"; }
 
