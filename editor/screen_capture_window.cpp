@@ -21,21 +21,25 @@ constexpr int kCrosshairColour = 0x00FF00;
 constexpr int kRubberBandColour = 0xFF0000;
 constexpr int kMagnifierLineColour = 0xFF0000;
 
-// The capture works in the screen's own pixels, whatever the screen's
-// scale: the frozen screen is shown one pixel a screen pixel, and the cursor,
-// the cross-hair, the rubber band and the cut are screen pixels, so a picture
-// shown 1:1 on a screen of scale 2 is cut at its own size. Only the places of
-// the window's controls (the magnifier) are logical pixels.
+// The capture works in the screen's own pixels over the whole desktop, every
+// monitor of it, whatever the screen's scale: the frozen desktop is shown one
+// pixel a screen pixel, and the cursor, the cross-hair, the rubber band and
+// the cut are screen pixels from the desktop's top-left corner, so a picture
+// shown 1:1 on a screen of scale 2, or on the second monitor, is cut at its
+// own size. Only the places of the window's controls (the magnifier) are
+// logical pixels.
 int screenW() {
-    const int w = ui::screenWidth();
-    return w > 0 ? static_cast<int>(std::lround(w * ui::screenScale())) : G().editor.captureScreenPicture.width();
+    const int w = capture::desktopArea().width;
+    return w > 0 ? w : G().editor.captureScreenPicture.width();
 }
 int screenH() {
-    const int h = ui::screenHeight();
-    return h > 0 ? static_cast<int>(std::lround(h * ui::screenScale())) : G().editor.captureScreenPicture.height();
+    const int h = capture::desktopArea().height;
+    return h > 0 ? h : G().editor.captureScreenPicture.height();
 }
 // A place in screen pixels as a place of the window.
 int logical(int screenPixels) { return static_cast<int>(std::floor(screenPixels / ui::screenScale())); }
+// The logical pixels that cover that many screen pixels.
+int logicalCovering(int screenPixels) { return static_cast<int>(std::ceil(screenPixels / ui::screenScale())); }
 
 // The logical cursor for a pointer report: the pointer where it moved, held
 // inside the confinement; the nudged cursor while the pointer stands still.
@@ -95,10 +99,8 @@ void onCaptureWindowCreated(ui::WindowId w, const pic::Picture& screen) {
     s.captureWindow = w;
     s.captureScreenPicture = screen;
     s.captureShown = screen;
-    const int cw = ui::screenWidth() > 0 ? ui::screenWidth() : logical(screen.width());
-    const int ch = ui::screenHeight() > 0 ? ui::screenHeight() : logical(screen.height());
-    ui::setGeometry(w, "", {0, 0, cw, ch});
-    ui::setGeometry(w, captureCanvasName(), {0, 0, cw, ch});
+    capture::coverDesktop(w);
+    ui::setGeometry(w, captureCanvasName(), {0, 0, logicalCovering(screenW()), logicalCovering(screenH())});
     ui::setCanvasScreenPicture(w, captureCanvasName(), screen);
     const capture::ScreenPoint p = capture::pointerPosition();
     s.captureCursor = confinedCursor(s.captureClip, p.x, p.y, screenW(), screenH());
@@ -109,8 +111,8 @@ void onCaptureWindowCreated(ui::WindowId w, const pic::Picture& screen) {
     ui::setFocus(w, captureCanvasName());
 
     const std::string& canvas = captureCanvasName();
-    // The canvas covers the screen from its top-left corner: its screen
-    // pixels are the screen's.
+    // The canvas covers the desktop from its top-left corner: its screen
+    // pixels are the desktop's.
     ui::bind(w, canvas, ui::Event::MouseMove,
              [](const ui::EventArgs& a) { onCaptureMouseMove(a.pixelX, a.pixelY, a.modifiers); });
     ui::bind(w, canvas, ui::Event::MouseDown, [](const ui::EventArgs& a) {

@@ -178,6 +178,8 @@ void onShotToLevelWindowCreated(ui::WindowId w) {
 pic::Picture screenToCutFrom() {
     pic::Picture screen = capture::grabScreen();
     if (!screen.empty()) return screen;
+    // The program is ending (the wait for the desktop's portal ended with it).
+    if (rt::endRequested()) return {};
     const ui::Answer a = ui::messageBox(gbk("无法截取屏幕图像(当前桌面不允许截屏)。\r\n是否打开一个图片文件作为关卡源图？"),
                                         gbk("截取屏幕"), ui::Icon::Question, ui::Buttons::YesNo);
     if (a != ui::Answer::Yes) return {};

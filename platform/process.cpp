@@ -6,19 +6,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
-#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
-#include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 #include <cerrno>
@@ -33,6 +27,7 @@
 
 #include "platform/files.h"
 #include "platform/runtime.h"
+#include "platform/wait_input_hold.h"
 
 namespace proc {
 
@@ -312,147 +307,6 @@ private:
     QElapsedTimer searched_, sinceProgress_;
 };
 
-// What the user does while the game waits for an outside program. Nothing of
-// it acts inside the wait: keys, clicks, the wheel and menu shortcuts are
-// held and handed on, in the order they came, once the wait is over; a file
-// dragged onto a window is refused, as a modal window refuses it; a request
-// to close a window is held and carried out first when the wait is over.
-// Input that came after a close that was carried out goes, as a window closed
-// at once would never have seen it: the input to that window (its widgets,
-// menus and shortcuts), and all of it when the close ends the program.
-// A modal window opened meanwhile (a message box of a timer) takes its input
-// as ever, while Qt keeps it from the windows beneath.
-class WaitInputHold : public QObject {
-public:
-    WaitInputHold() : modalAtStart_(QGuiApplication::modalWindow()) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~WaitInputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-    // Ends the hold: the held closes are carried out now (a window that a
-    // modal window blocks by then refuses its close, as ever), then the rest
-    // is posted, to be handled in order by whichever loop runs next.
-    void release() {
-        QCoreApplication::instance()->removeEventFilter(this);
-        std::vector<HeldClose> done;
-        for (const HeldClose& c : closes_) {
-            if (!c.window) continue;
-            c.window->close();
-            if (!c.window || !c.window->isVisible()) done.push_back(c);
-        }
-        // Closes that end the program end it with the last of them: what came
-        // after that is never handled.
-        const std::size_t endsAt = !done.empty() && closesEndTheProgram() ? done.back().inputBefore : held_.size();
-        for (std::size_t i = 0; i < endsAt; ++i) {
-            QPointer<QObject>& target = held_[i].first;
-            std::unique_ptr<QEvent>& event = held_[i].second;
-            const bool toAClosedWindow = std::any_of(done.begin(), done.end(), [&](const HeldClose& c) {
-                return i >= c.inputBefore && belongsTo(target, c.window);
-            });
-            if (target && !toAClosedWindow) QCoreApplication::postEvent(target, event.release());
-        }
-        held_.clear();
-    }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override {
-        if (QGuiApplication::modalWindow() != modalAtStart_) return false;
-        switch (e->type()) {
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::Shortcut:
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove:
-            case QEvent::Wheel:
-            case QEvent::ContextMenu:
-            case QEvent::InputMethod:
-            case QEvent::TabletPress:
-            case QEvent::TabletMove:
-            case QEvent::TabletRelease:
-            case QEvent::TouchBegin:
-            case QEvent::TouchUpdate:
-            case QEvent::TouchEnd:
-            case QEvent::TouchCancel:
-                hold(obj, *e);
-                return true;
-            case QEvent::DragEnter:
-            case QEvent::DragMove:
-            case QEvent::Drop:
-                // A drag that entered before the wait leaves its target.
-                if (e->type() != QEvent::DragEnter && obj->isWindowType()) {
-                    QDragLeaveEvent leave;
-                    QCoreApplication::sendEvent(obj, &leave);
-                }
-                static_cast<QDropEvent*>(e)->setDropAction(Qt::IgnoreAction);
-                e->ignore();
-                return true;
-            case QEvent::Close:
-                // The window system's close reaches the window (QWindow)
-                // first; a widget's own close() is the program's, not the
-                // user's.
-                if (auto* w = qobject_cast<QWindow*>(obj)) {
-                    if (std::none_of(closes_.begin(), closes_.end(), [w](const HeldClose& c) { return c.window == w; }))
-                        closes_.push_back({w, held_.size()});
-                    e->ignore();
-                    return true;
-                }
-                return false;
-            default:
-                return false;
-        }
-    }
-
-private:
-    struct HeldClose {
-        QPointer<QWindow> window;
-        std::size_t inputBefore;  // how much of the held input came before it
-    };
-
-    void hold(QObject* target, const QEvent& e) {
-        // Only the last of the moves in a row matters; a close between two
-        // moves parts them.
-        const std::size_t sinceClose = closes_.empty() ? 0 : closes_.back().inputBefore;
-        if (e.type() == QEvent::MouseMove && held_.size() > sinceClose && held_.back().first == target &&
-            held_.back().second->type() == QEvent::MouseMove)
-            held_.pop_back();
-        held_.emplace_back(target, std::unique_ptr<QEvent>(e.clone()));
-    }
-
-    // The object is the window, or one of its widgets, menus or actions.
-    static bool belongsTo(const QObject* target, const QWindow* window) {
-        if (!window) return false;
-        for (const QObject* o = target; o; o = o->parent()) {
-            if (o == window) return true;
-            if (auto* w = qobject_cast<const QWidget*>(o); w && w->isWindow() && w->windowHandle() == window)
-                return true;
-        }
-        return false;
-    }
-
-    // No window is left shown that keeps the program running, as the toolkit
-    // counts them when the last window closes: top-level windows that have
-    // no transient parent (no dialog of another window), and of widgets only
-    // those that quit on close (no tool window, menu or tip).
-    static bool closesEndTheProgram() {
-        if (!QGuiApplication::quitOnLastWindowClosed()) return false;
-        const QWidgetList widgets = QApplication::topLevelWidgets();
-        for (const QWindow* w : QGuiApplication::topLevelWindows()) {
-            if (!w->isVisible() || w->transientParent() || w->type() == Qt::ToolTip) continue;
-            const auto widget = std::find_if(widgets.begin(), widgets.end(),
-                                             [w](const QWidget* x) { return x->windowHandle() == w; });
-            if (widget != widgets.end() && !(*widget)->testAttribute(Qt::WA_QuitOnClose)) continue;
-            return false;
-        }
-        return true;
-    }
-
-    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
-    std::vector<HeldClose> closes_;
-    QPointer<QWindow> modalAtStart_;
-};
-
 // Waits for the program with the window live: it paints and its timers run,
 // while the user's input is held (WaitInputHold) and handed on once the wait
 // is over. The wait ends with the program, at the clock limit in
@@ -484,7 +338,7 @@ WaitEnd waitLive(QProcess& p, int clockLimitMs, const RunLimits& limits = {}) {
             if (lookEveryMs >= 0 && looked()) break;
         }
     } else {
-        WaitInputHold hold;
+        qtb::WaitInputHold hold;
         QEventLoop loop;
         QTimer limit, look;
         limit.setSingleShot(true);

@@ -6,20 +6,29 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "app/globals.h"
@@ -43,6 +52,7 @@
 #include "support/input.h"
 #include "support/memory_limit.h"
 #include "support/sanitizers.h"
+#include "support/session_bus.h"
 
 using testing_support::GameTest;
 using testing_support::waitMs;
@@ -147,6 +157,9 @@ protected:
     // rows as given), marks one cell of each kind with its button, and checks
     // the map the tool copies and shows.
     void readCapturedLevel(QWidget* tool, int cols, const std::vector<std::string>& rows, int cell);
+    // The board of kLevelRows as the game draws it at cells of 24 pixels,
+    // at one pixel a logical pixel: 192 x 120 pixels.
+    pic::Picture drawnLevel();
     // Presses a capture button of the tool and runs body in the capture window.
     void captureWith(QWidget* tool, const char* button, std::function<void(QWidget* canvas)> body) {
         bool ran = false;
@@ -329,6 +342,21 @@ std::vector<std::string> splitRows(const std::string& text, const std::string& s
     return rows;
 }
 
+const std::vector<std::string> kLevelRows = {"########", "#@ $  .#", "# *  $ #", "#.     #", "########"};
+
+pic::Picture ShotTool::drawnLevel() {
+    std::string joined;
+    for (const std::string& row : kLevelRows) joined += (joined.empty() ? "" : "/") + row;
+    testing_support::putLevel(joined);
+    auto& d = G().display;
+    d.levelFitsWindow = 0;
+    d.boxNumbersOn = 0;
+    d.cellSize = 24;
+    scaleCellTemplates(24);
+    drawCurrentBoard();
+    return anim::capture(gameAreaBox());
+}
+
 void ShotTool::readCapturedLevel(QWidget* tool, int cols, const std::vector<std::string>& rows, int cell) {
     const int height = static_cast<int>(rows.size());
     type(tool, "宽数字", std::to_string(cols).c_str());
@@ -405,15 +433,8 @@ TEST_F(ShotTool, TurnsScreenshotsOfOurOwnBoardBackIntoTheLevelAtTwoSkinsAndTwoCe
 // and every cell of it is read.
 TEST_F(ShotTool, ALevelPictureShownOneToOneIsCutAtItsOwnSizeAndReadWholeAtAnyScale) {
     EXPECT_DOUBLE_EQ(ui::screenScale(), testing_support::askedScreenScale());
-    const std::vector<std::string> rows = {"########", "#@ $  .#", "# *  $ #", "#.     #", "########"};
-    testing_support::putLevel("########/#@ $  .#/# *  $ #/#.     #/########");
-    auto& d = G().display;
-    d.levelFitsWindow = 0;
-    d.boxNumbersOn = 0;
-    d.cellSize = 24;
-    scaleCellTemplates(24);
-    drawCurrentBoard();
-    const pic::Picture level = anim::capture(gameAreaBox());
+    const std::vector<std::string>& rows = kLevelRows;
+    const pic::Picture level = drawnLevel();
     ASSERT_EQ(level.width(), 192);
     ASSERT_EQ(level.height(), 120);
     // At odd screen pixels: half a logical pixel at scale 2.
@@ -760,4 +781,244 @@ TEST_F(ShotTool, AGridSplitInAnEarlierOpeningStillAnswersClicks) {
         click(tool, "按钮4");
         EXPECT_EQ(clip::text(), "   \r\n # \r\n   \r\n");
     });
+}
+
+namespace {
+
+// Shows a picture at one pixel a screen pixel at (x, y) of the screen, in
+// logical pixels of the monitor there, on a window of its own above the rest.
+class ShownPicture {
+public:
+    ShownPicture(const pic::Picture& p, QPoint at, double scale) {
+        QImage image(p.width(), p.height(), QImage::Format_RGB32);
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x) image.setPixel(x, y, 0xFF000000u | static_cast<unsigned>(p.pixel(x, y)));
+        QPixmap pixmap = QPixmap::fromImage(image);
+        pixmap.setDevicePixelRatio(scale);
+        label_.setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        label_.setPixmap(pixmap);
+        label_.setGeometry(QRect(at, pixmap.deviceIndependentSize().toSize()));
+        label_.show();
+        exposed_ = QTest::qWaitForWindowExposed(&label_);
+        waitMs(300);
+    }
+    bool exposed() const { return exposed_; }
+
+private:
+    QLabel label_;
+    bool exposed_ = false;
+};
+
+std::string fileBytes(const std::string& native) {
+    std::ifstream in(native, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool hasPrefixAndSuffix(const std::string& s, const std::string& prefix, const std::string& suffix) {
+    return s.size() >= prefix.size() + suffix.size() && s.rfind(prefix, 0) == 0 &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The desktop's screenshot portal. The CTest entry
+// shot_capture_through_portal_under_xvfb runs these on an X server whose
+// screen shows nothing while the tool cuts (its grab is all black, as
+// XWayland's is on a Wayland desktop) and on a session bus of the test
+// program's own, where the fake portal of tests/fake_portal answers.
+class ShotPortal : public ShotTool {
+protected:
+    void SetUp() override {
+        ShotTool::SetUp();
+        if (QGuiApplication::platformName() != "xcb" || !testing_support::testProgramBus())
+            GTEST_SKIP() << "needs an X server and a session bus of its own (shot_capture_through_portal_under_xvfb)";
+    }
+    void TearDown() override {
+        capture::setPortalTimeLimitMs(capture::kPortalTimeLimitMs);
+        qunsetenv("XDG_SESSION_TYPE");
+        ShotTool::TearDown();
+    }
+    static const std::string& bus() { return testing_support::testProgramBus()->address(); }
+};
+
+using Portal = testing_support::FakeScreenshotPortal;
+
+}  // namespace
+
+// Where the window system gives no picture of the screen, the desktop's
+// screenshot portal takes it: the picture it writes is frozen, cut and read
+// as a grab is, and stays where the desktop put it. An X screen that grabs
+// all black asks the portal; so does a Wayland desktop, whose grab shows our
+// own windows (here one of a colour) over black.
+TEST_F(ShotPortal, ThePortalsScreenshotIsCutWhereTheGrabIsBlackOrTheDesktopIsWayland) {
+    const pic::Picture level = drawnLevel();
+    const QPoint at(137, 91);
+    const pic::Picture desktop = screenWith(level, at.x(), at.y());
+    dir.write("desktop.png", desktop.toPngBytes());
+    // The fake portal answers at once: a capture that misses its answer
+    // fails in seconds, not at the minute's limit.
+    capture::setPortalTimeLimitMs(10000);
+    for (const bool wayland : {false, true}) {
+        SCOPED_TRACE(wayland ? "a Wayland desktop" : "an X screen that grabs black");
+        Portal portal(bus(), Portal::Answer::Picture, dir.native() + "/desktop.png");
+        ASSERT_TRUE(portal.ready());
+        std::optional<ShownPicture> ours;
+        if (wayland) {
+            qputenv("XDG_SESSION_TYPE", "wayland");
+            pic::Canvas colour(200, 150);
+            colour.setBackColour(0x20C040);
+            colour.clear();
+            ours.emplace(colour.picture(), QPoint(100, 100), 1.0);
+            ASSERT_TRUE(ours->exposed());
+        }
+        withTool([&](QWidget* tool) {
+            captureWith(tool, "按钮2", [&](QWidget* canvas) {
+                const pic::Picture frozen = G().editor.captureScreenPicture;
+                ASSERT_EQ(frozen.width(), desktop.width());
+                ASSERT_EQ(frozen.height(), desktop.height());
+                EXPECT_EQ(frozen.pixel(200, 170), desktop.pixel(200, 170));
+                EXPECT_EQ(frozen.pixel(at.x() + 37, at.y() + 29), level.pixel(37, 29));
+                drag(canvas, at, at + QPoint(level.width(), level.height()));
+            });
+            readCapturedLevel(tool, 8, kLevelRows, 24);
+        });
+        qunsetenv("XDG_SESSION_TYPE");
+        const std::vector<std::string> asked = portal.log(1);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_TRUE(hasPrefixAndSuffix(asked[0], "screenshot tovik_capture_", " modal=true interactive=false"))
+            << asked[0];
+        EXPECT_EQ(dir.read("desktop.png"), fileBytes(portal.screenshotFile()))
+            << "the desktop's screenshot stays where the desktop put it";
+        EXPECT_TRUE(dialogs.boxes.empty()) << (dialogs.boxes.empty() ? "" : u8(dialogs.boxes[0].text));
+    }
+}
+
+// Where neither the grab nor a portal gives the screen (no portal on the
+// bus, one that names a file that is not there or one the picture reader
+// refuses, one whose user declines, one that does not answer within its
+// time), the capture window does not
+// open on a black screen: the player is told and offered a picture file.
+// A portal still waiting is asked to close its request.
+TEST_F(ShotPortal, WhereNoPortalGivesTheScreenThePlayerIsToldAndOfferedAPictureFile) {
+    struct Case {
+        const char* what;
+        std::optional<Portal::Answer> answer;
+        const char* file = "";  // the picture it answers with
+    };
+    const Case cases[] = {{"no portal on the bus", std::nullopt},
+                          {"a portal that names a file that is not there", Portal::Answer::MissingFile},
+                          {"a portal whose file is no picture", Portal::Answer::Picture, "notes.png"},
+                          {"a portal whose user declines", Portal::Answer::Declined},
+                          {"a portal that does not answer", Portal::Answer::Never}};
+    dir.write("notes.png", "no picture, only words\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Half a second for the portal that never answers; the others
+        // answer at once, before a limit they never meet.
+        const bool never = c.answer == Portal::Answer::Never;
+        capture::setPortalTimeLimitMs(never ? 500 : 10000);
+        std::optional<Portal> portal;
+        if (c.answer) {
+            portal.emplace(bus(), *c.answer, *c.file ? dir.native() + "/" + c.file : "");
+            ASSERT_TRUE(portal->ready());
+        }
+        dialogs.boxes.clear();
+        bool frozen = false;
+        withTool([&](QWidget* tool) {
+            whenShown("ScreenCaptureWindow", [&](QWidget* w) {
+                frozen = true;
+                w->close();
+            });
+            dialogs.answers.push_back(ui::Answer::No);
+            QElapsedTimer took;
+            took.start();
+            click(tool, "按钮2");
+            EXPECT_LT(took.elapsed(), 5000 * testing_support::kSanitizerSlowdown);
+            EXPECT_TRUE(tool->isVisible());
+        });
+        EXPECT_FALSE(frozen) << "the capture window froze a screen";
+        EXPECT_EQ(dialogs.texts(),
+                  std::vector<std::string>{"无法截取屏幕图像(当前桌面不允许截屏)。\r\n是否打开一个图片文件作为关卡源图？"});
+        ASSERT_FALSE(dialogs.boxes.empty());
+        EXPECT_EQ(dialogs.boxes[0].buttons, ui::Buttons::YesNo);
+        EXPECT_TRUE(G().editor.shotSourceImage.empty());
+        if (!portal) continue;
+        // The portal that never answers is asked to close its request; the
+        // others answered, and are asked nothing more.
+        const std::vector<std::string> asked = portal->log(never ? 2 : 1);
+        ASSERT_EQ(asked.size(), never ? 2u : 1u);
+        if (never) {
+            const std::string token = asked[0].substr(std::string("screenshot ").size(), asked[0].find(' ', 11) - 11);
+            EXPECT_TRUE(hasPrefixAndSuffix(asked[1], "close /org/freedesktop/portal/desktop/request/", "/" + token))
+                << asked[1];
+        }
+    }
+}
+
+// On a desktop of two monitors side by side (the CTest entries
+// shot_capture_on_two_monitors*, under tests/support/two_monitors.sh, run
+// this with the left or the right one primary, and at scale 2) the capture
+// covers both: the frozen desktop is both monitors in their places, the
+// window covers them, the cursor starts where the pointer is, and a level
+// shown on the monitor that is not the primary one is cut and read as on the
+// primary one.
+TEST_F(ShotTool, OnTwoMonitorsALevelOnTheOtherMonitorIsCutAndRead) {
+    if (QGuiApplication::platformName() != "xcb" || QGuiApplication::screens().size() < 2)
+        GTEST_SKIP() << "needs an X server of two monitors (tests/support/two_monitors.sh)";
+    QScreen* other = nullptr;
+    QRect desktop;  // in the screen's own pixels; Qt keeps each monitor's corner in them
+    const double k = ui::screenScale();
+    for (QScreen* s : QGuiApplication::screens()) {
+        desktop |= QRect(s->geometry().topLeft(), s->geometry().size() * k);
+        if (s != QGuiApplication::primaryScreen()) other = s;
+    }
+    ASSERT_NE(other, nullptr);
+    const capture::DesktopArea area = capture::desktopArea();
+    EXPECT_EQ(QRect(area.left, area.top, area.width, area.height), desktop);
+    const QPoint corner = other->geometry().topLeft();
+    // The level 30 logical pixels right of and 20 below the other monitor's corner.
+    const pic::Picture level = drawnLevel();
+    const ShownPicture shown(level, corner + QPoint(30, 20), k);
+    ASSERT_TRUE(shown.exposed());
+    const QPoint at = corner + QPoint(30, 20) * k - desktop.topLeft();
+    QCursor::setPos(corner + QPoint(100, 80));
+    waitMs(100);
+    withTool([&](QWidget* tool) {
+        captureWith(tool, "按钮2", [&](QWidget* canvas) {
+            waitMs(100);
+            const pic::Picture frozen = G().editor.captureScreenPicture;
+            ASSERT_EQ(QSize(frozen.width(), frozen.height()), desktop.size()) << "the frozen desktop";
+            int wrong = 0;
+            for (int y = 0; y < level.height(); ++y)
+                for (int x = 0; x < level.width(); ++x)
+                    wrong += frozen.pixel(at.x() + x, at.y() + y) != level.pixel(x, y);
+            EXPECT_EQ(wrong, 0) << "the level's pixels in the frozen desktop";
+            // The window covers both monitors: each shows its corners of it.
+            for (QScreen* s : QGuiApplication::screens()) {
+                const QImage seen = s->grabWindow(0).toImage();
+                const QPoint from = s->geometry().topLeft() - desktop.topLeft();
+                for (const QPoint p : {QPoint(2, 2), QPoint(seen.width() - 3, seen.height() - 3)})
+                    EXPECT_EQ(seen.pixel(p) & 0xFFFFFF,
+                              static_cast<unsigned>(G().editor.captureShown.pixel(from.x() + p.x(), from.y() + p.y())))
+                        << s->name().toStdString() << " at " << p.x() << "," << p.y();
+            }
+            const QPoint pointer = corner + QPoint(100, 80) * k - desktop.topLeft();
+            EXPECT_EQ(G().editor.captureCursor.x, pointer.x());
+            EXPECT_EQ(G().editor.captureCursor.y, pointer.y());
+            const QPoint to = at + QPoint(level.width(), level.height());
+            using testing_support::sendWindowMouse;
+            const auto place = [k](QPoint screenPixel) { return QPointF(screenPixel) / k; };
+            sendWindowMouse(canvas, QEvent::MouseMove, place(at), Qt::NoButton, Qt::NoButton);
+            sendWindowMouse(canvas, QEvent::MouseButtonPress, place(at), Qt::LeftButton, Qt::LeftButton);
+            sendWindowMouse(canvas, QEvent::MouseMove, place(to), Qt::NoButton, Qt::LeftButton);
+            EXPECT_EQ(G().editor.captureShown.pixel(to.x(), at.y() + 5), 0xFF0000) << "the rubber band";
+            EXPECT_EQ(G().editor.captureShown.pixel(at.x() + 5, to.y()), 0xFF0000) << "the rubber band";
+            // The magnifier stands right of the cursor, in the window's
+            // logical pixels.
+            EXPECT_EQ(child(canvas->window(), "画板2")->x(), static_cast<int>(to.x() / k) + 50);
+            sendWindowMouse(canvas, QEvent::MouseButtonRelease, place(to), Qt::LeftButton, Qt::NoButton);
+        });
+        EXPECT_EQ(G().editor.captureWidth, level.width());
+        EXPECT_EQ(G().editor.captureHeight, level.height());
+        readCapturedLevel(tool, 8, kLevelRows, 24);
+    });
+    EXPECT_TRUE(dialogs.boxes.empty()) << (dialogs.boxes.empty() ? "" : u8(dialogs.boxes[0].text));
 }

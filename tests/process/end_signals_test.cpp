@@ -26,6 +26,7 @@
 #include "support/game_fixture.h"
 #include "support/processes.h"
 #include "support/sanitizers.h"
+#include "support/session_bus.h"
 #include "support/sound_files.h"
 
 namespace fs = std::filesystem;
@@ -191,6 +192,39 @@ TEST(EndSignals, EveryOpenWindowAndWaitEndsOnTheSignal) {
         EXPECT_EQ(keptFiles(dir), before);
         EXPECT_EQ(leftoverTemporaries(dir), std::vector<std::string>{});
     }
+}
+
+// The shot tool waiting for the desktop's screenshot portal, which asks the
+// user and so gives no answer yet (the fake portal on a session bus of the
+// test's own; a Wayland desktop, where the portal is asked first): the signal
+// ends the wait at once, not at its minute's time limit, and the program ends
+// through its exit routines with no message about the screen shown.
+TEST(EndSignals, AWaitForTheScreenshotPortalEndsWithTheProgram) {
+    TempRunDir dir;
+    testing_support::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+    testing_support::FakeScreenshotPortal portal(bus.address(), testing_support::FakeScreenshotPortal::Answer::Never);
+    ASSERT_TRUE(portal.ready());
+    const std::string ownBus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    ::setenv("XDG_SESSION_TYPE", "wayland", 1);
+    ::setenv("TOVIK_DRIVER_ANSWER_YES", "1", 1);
+    const pid_t pid = startGame(dir.native(), TOVIK_GAME_DRIVER, {"关卡截图转换XSB文件辅助小工具", "①截取屏幕关卡不显分割线"});
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ownBus.c_str(), 1);
+    ::unsetenv("XDG_SESSION_TYPE");
+    ::unsetenv("TOVIK_DRIVER_ANSWER_YES");
+    Reaper reaper{pid};
+    ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "up"); }));
+    ASSERT_TRUE(waitFor(pid, [&] { return !portal.log().empty(); }))
+        << (dir.exists("driver.log") ? dir.read("driver.log") : "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto before = keptFiles(dir);
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(waitForEnd(pid, std::chrono::seconds(2)), 0) << "the end waited for the portal";
+    const std::string log = dir.read("driver.log");
+    EXPECT_TRUE(logHas(dir, "exit routines ran")) << log;
+    EXPECT_EQ(log.find("box "), std::string::npos) << "a message box showed as the program ended: " << log;
+    EXPECT_EQ(keptFiles(dir), before);
 }
 
 namespace {

@@ -1,0 +1,108 @@
+#include "platform/screenshot_portal.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QEventLoop>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <cstddef>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/runtime.h"
+#include "platform/wait_input_hold.h"
+
+namespace capture {
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kObject = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kScreenshot = QStringLiteral("org.freedesktop.portal.Screenshot");
+const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
+const char* const kResponseSlot = SLOT(onResponse(uint,QVariantMap));
+
+// The Request object the portal makes for a call with this token: named by
+// the caller's unique name on the bus (":1.42" as "1_42") and the token.
+QString requestPath(const QDBusConnection& bus, const QString& token) {
+    QString sender = bus.baseService();
+    if (sender.startsWith(QLatin1Char(':'))) sender.remove(0, 1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return kObject + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+}
+
+// The picture file the portal named, read as every picture from outside is.
+pic::Picture readScreenshot(const QVariantMap& results) {
+    const QUrl uri(results.value(QStringLiteral("uri")).toString());
+    if (!uri.isLocalFile()) return {};
+    const std::string native = uri.toLocalFile().toStdString();
+    if (!files::isNameable(native)) return {};
+    const auto bytes = files::readBytesWithin(files::fromNative(native), static_cast<std::size_t>(pic::kMaxBmpFileBytes));
+    return bytes ? pic::Picture::fromBytes(*bytes) : pic::Picture();
+}
+
+}  // namespace
+
+pic::Picture portalScreenshot(int timeLimitMs) {
+    if (!QCoreApplication::instance() || rt::endRequested() || timeLimitMs <= 0) return {};
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return {};
+    static int requests = 0;
+    const QString token = QStringLiteral("tovik_capture_%1").arg(++requests);
+
+    QEventLoop loop;
+    PortalAnswer answer(loop);
+    // Listening before the call: the portal may answer before its reply to
+    // the call arrives.
+    QString path = requestPath(bus, token);
+    bus.connect(kService, path, kRequest, QStringLiteral("Response"), &answer, kResponseSlot);
+
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kObject, kScreenshot, QStringLiteral("Screenshot"));
+    call << QString() << QVariantMap{{QStringLiteral("handle_token"), token},
+                                     {QStringLiteral("modal"), true},
+                                     {QStringLiteral("interactive"), false}};
+    QDBusPendingCallWatcher reply(bus.asyncCall(call, timeLimitMs));
+    bool refused = false;
+    QObject::connect(&reply, &QDBusPendingCallWatcher::finished, &loop, [&] {
+        const QDBusPendingReply<QDBusObjectPath> handle = reply;
+        if (handle.isError()) {
+            // No portal on the bus, or one without screenshots.
+            refused = true;
+            loop.quit();
+            return;
+        }
+        // A portal older than the tokens names a Request object of its own.
+        const QString named = handle.value().path();
+        if (named != path && !answer.answered) {
+            bus.disconnect(kService, path, kRequest, QStringLiteral("Response"), &answer, kResponseSlot);
+            path = named;
+            bus.connect(kService, path, kRequest, QStringLiteral("Response"), &answer, kResponseSlot);
+        }
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(timeLimitMs);
+    {
+        qtb::WaitInputHold hold;
+        // An end signal quits every running loop, this one too.
+        loop.exec();
+        if (!rt::endRequested()) hold.release();
+    }
+    bus.disconnect(kService, path, kRequest, QStringLiteral("Response"), &answer, kResponseSlot);
+    if (!answer.answered && !refused) {
+        // The portal may still be asking the user: its question goes.
+        bus.send(QDBusMessage::createMethodCall(kService, path, kRequest, QStringLiteral("Close")));
+        return {};
+    }
+    if (rt::endRequested() || !answer.answered || answer.response != 0) return {};
+    return readScreenshot(answer.results);
+}
+
+}  // namespace capture

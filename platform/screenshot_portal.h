@@ -1,0 +1,48 @@
+#pragma once
+// Private to platform/: the desktop's screenshot portal, for the screen
+// capture where the window system gives no picture of the screen (a Wayland
+// desktop, whose XWayland grabs are black).
+#include <QEventLoop>
+#include <QObject>
+#include <QVariantMap>
+
+#include "platform/canvas.h"
+
+namespace capture {
+
+// The whole desktop as its screenshot portal (org.freedesktop.portal.Screenshot
+// on the session bus) takes it, without asking the user to choose anything;
+// the picture file it names is read through the game's picture reader within
+// the limits of every picture (one larger than any picture can be is refused
+// unread) and left where the desktop put it. Empty where no session bus or no
+// portal is there, the portal refuses or the user declines, the file cannot be
+// read, no answer comes within timeLimitMs (the request is then closed) or the
+// program is asked to end, which ends the wait at once. The windows paint and
+// their timers run meanwhile; the user's input waits until it is over.
+pic::Picture portalScreenshot(int timeLimitMs);
+
+// The portal's answer to one request: the Response signal of its Request
+// object (response 0 is success, 1 the user declined, 2 anything else). It
+// ends the loop that waits for it.
+class PortalAnswer : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PortalAnswer(QEventLoop& loop) : loop_(loop) {}
+    bool answered = false;
+    uint response = 2;
+    QVariantMap results;
+
+public Q_SLOTS:
+    void onResponse(uint code, const QVariantMap& values) {
+        answered = true;
+        response = code;
+        results = values;
+        loop_.quit();
+    }
+
+private:
+    QEventLoop& loop_;
+};
+
+}  // namespace capture
