@@ -84,10 +84,17 @@ protected:
         // read this one's in place of the game's.
         testing_support::syncX();
         testing_support::waitMs(50);
-        // The window manager places the client area, below the title bar.
-        const QPoint client = to + mainWindow()->geometry().topLeft() - outer().topLeft();
-        if (!testing_support::moveXWindow(mainWindow(), client.x(), client.y())) mainWindow()->move(to);
-        ASSERT_EQ(settled([this] { return text(outer().topLeft()); }, text(to)), text(to));
+        // The window manager places the client area, below the title bar,
+        // in its own time: on a busy machine it may still be finishing what
+        // came before (a maximised window it does not move), so the drag is
+        // made again until the window stands there.
+        std::string at;
+        for (int tries = 0; tries < 10 && at != text(to); ++tries) {
+            const QPoint client = to + mainWindow()->geometry().topLeft() - outer().topLeft();
+            if (!testing_support::moveXWindow(mainWindow(), client.x(), client.y())) mainWindow()->move(to);
+            at = settled([this] { return text(outer().topLeft()); }, text(to));
+        }
+        ASSERT_EQ(at, text(to));
         ASSERT_EQ(mainWindow()->screen(), monitor);
     }
     QWidget* area = nullptr;
@@ -112,6 +119,8 @@ TEST_F(WindowPlaces, FullScreenCoversTheAvailableAreaOfTheMonitor) {
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
         const ui::WindowId w = G().mainWindow;
+        // Out of the full screen mode the way before left it in.
+        mainWindow()->setWindowState(mainWindow()->windowState() & ~Qt::WindowMaximized);
         ui::setWindowWidth(w, 400);
         ui::setWindowHeight(w, 300);
         ASSERT_NO_FATAL_FAILURE(drag(available.topLeft() + QPoint((available.width() - 400) / 2, (available.height() - 300) / 2)));

@@ -214,8 +214,8 @@ TEST(EndSignals, AWaitForTheScreenshotPortalEndsWithTheProgram) {
     ::unsetenv("XDG_SESSION_TYPE");
     ::unsetenv("TOVIK_DRIVER_ANSWER_YES");
     Reaper reaper{pid};
-    ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "up"); }));
-    ASSERT_TRUE(waitFor(pid, [&] { return !portal.log().empty(); }))
+    ASSERT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "up"); }));
+    ASSERT_TRUE(waitWhileRunning(pid, [&] { return !portal.log().empty(); }))
         << (dir.exists("driver.log") ? dir.read("driver.log") : "");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto before = keptFiles(dir);
