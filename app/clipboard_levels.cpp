@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/menu_commands.h"
+#include "platform/runtime.h"
 #include "platform/ui.h"
 
 namespace {
@@ -53,7 +54,9 @@ bool isEmptyLine(std::string_view line) { return bytesBesidesBlanks(line, true, 
 bool haveClipboardText(std::string& text) {
     text = clipboardLevelText();
     if (text.empty()) {
-        showNoClipboardText();
+        // An end signal ends the wait for the clipboard's owner: the program
+        // is ending, and nothing is said.
+        if (!rt::endRequested()) showNoClipboardText();
         return false;
     }
     return true;

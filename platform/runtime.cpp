@@ -35,8 +35,12 @@ std::function<void()> g_endHook;
 // itself; the exit routines then run as after every end of the loop.
 int g_signalPipe[2] = {-1, -1};
 bool g_endRequested = false;
+// Set by the handler itself: a wait that watches the pipe (and so ends
+// before the loop has read it) sees the end asked for at once.
+volatile std::sig_atomic_t g_endSignalled = 0;
 
 extern "C" void onEndSignal(int signo) {
+    g_endSignalled = 1;
     const int saved = errno;
     const char byte = static_cast<char>(signo);
     [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &byte, 1);
@@ -274,7 +278,7 @@ bool started() { return g_app != nullptr; }
 
 int runMessageLoop() { return QApplication::exec(); }
 
-bool endRequested() { return g_endRequested; }
+bool endRequested() { return g_endRequested || g_endSignalled != 0; }
 
 int endSignalDescriptor() { return g_signalPipe[0]; }
 

@@ -22,12 +22,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/gif.h"
+#include "support/clipboard_owner.h"
 #include "support/fake_site.h"
 #include "support/game_fixture.h"
 #include "support/processes.h"
 #include "support/sanitizers.h"
 #include "support/session_bus.h"
 #include "support/sound_files.h"
+#include "support/x_input.h"
 
 namespace fs = std::filesystem;
 using testing_support::kSanitizerSlowdown;
@@ -41,16 +43,18 @@ constexpr int kNoErrorOutput = -2;
 
 // Starts the program (or another with the same environment and these
 // arguments) in the run directory, its error output the given descriptor
-// where one is given (none for kNoErrorOutput), and its standard output.
+// where one is given (none for kNoErrorOutput), and its standard output; on
+// the offscreen platform, or on the test's own where onTestsPlatform is set.
 pid_t startGame(const std::string& runDir, const char* program = TOVIK_EXECUTABLE,
-                const std::vector<std::string>& args = {}, int errorOutput = -1, int standardOutput = -1) {
+                const std::vector<std::string>& args = {}, int errorOutput = -1, int standardOutput = -1,
+                bool onTestsPlatform = false) {
     std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setenv("TOVIK_HOME", runDir.c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (!onTestsPlatform) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (errorOutput >= 0) ::dup2(errorOutput, STDERR_FILENO);
         if (standardOutput >= 0) ::dup2(standardOutput, STDOUT_FILENO);
@@ -224,6 +228,31 @@ TEST(EndSignals, AWaitForTheScreenshotPortalEndsWithTheProgram) {
     const std::string log = dir.read("driver.log");
     EXPECT_TRUE(logHas(dir, "exit routines ran")) << log;
     EXPECT_EQ(log.find("box "), std::string::npos) << "a message box showed as the program ended: " << log;
+    EXPECT_EQ(keptFiles(dir), before);
+}
+
+// Ctrl+V's command while the program that owns the clipboard never answers
+// (on a real X server: the CTest entry paste_end_under_xvfb): the signal ends
+// the wait for the owner at once, not after its five seconds, and the
+// program ends through its exit routines.
+TEST(EndSignals, UnderXAPasteFromAnOwnerThatNeverAnswersDoesNotHoldTheEnd) {
+    if (!testing_support::onX()) GTEST_SKIP() << "needs an X server (xvfb-run)";
+    TempRunDir dir;
+    testing_support::ClipboardOwner owner(testing_support::ClipboardOwner::Kind::Stalls);
+    ASSERT_TRUE(owner.owning());
+    ::setenv("TOVIK_DRIVER_ANSWER_YES", "1", 1);
+    const pid_t pid = startGame(dir.native(), TOVIK_GAME_DRIVER, {"打开剪辑板关卡_Ctrl+V键_不包含过滤纠错"}, -1, -1, true);
+    ::unsetenv("TOVIK_DRIVER_ANSWER_YES");
+    Reaper reaper{pid};
+    ASSERT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "up"); }));
+    // The command has asked the owner and waits for its answer (five seconds).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_FALSE(logHas(dir, "box 打开失败")) << "the owner was not waited for";
+    const auto before = keptFiles(dir);
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(waitForEnd(pid, std::chrono::milliseconds(2500)), 0) << "the end waited for the clipboard's owner";
+    EXPECT_TRUE(logHas(dir, "exit routines ran")) << dir.read("driver.log");
+    EXPECT_FALSE(logHas(dir, "box 打开失败")) << "the command went on after the signal";
     EXPECT_EQ(keptFiles(dir), before);
 }
 
