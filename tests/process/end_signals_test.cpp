@@ -575,14 +575,14 @@ TEST(EndSignals, ALookupThatNeverComesBackHoldsNeitherTheSignalNorTheClose) {
             pid = startGame(dir.native(), TOVIK_GAME_DRIVER, {"看看比赛主关_载入关卡"});
         }
         Reaper reaper{pid};
-        ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "up"); }));
-        ASSERT_TRUE(waitFor(pid, [&] { return dir.exists("lookup.began"); }))
+        ASSERT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "up"); }));
+        ASSERT_TRUE(waitWhileRunning(pid, [&] { return dir.exists("lookup.began"); }))
             << (dir.exists("driver.log") ? dir.read("driver.log") : "");
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const auto before = keptFiles(dir);
         if (close) {
             dir.write("close", "");
-            ASSERT_TRUE(waitFor(pid, [&] { return logHas(dir, "close asked"); }));
+            ASSERT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "close asked"); }));
         } else {
             ::kill(pid, SIGTERM);
         }
