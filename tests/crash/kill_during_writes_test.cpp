@@ -7,7 +7,9 @@
 // old or its new one; an appended file every finished block and at most one
 // more, whole), and the records database opens with every record whose write
 // had finished and whole imports only.
-// Longer run by hand: test_crash --kills=1000
+// The kills are dealt out in four runs of their own, one test each: a run
+// under the sanitizers takes minutes. Longer runs by hand: test_crash
+// --kills=1000 (250 kills a test).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,6 +26,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 #include <sstream>
@@ -52,6 +55,24 @@ int killCount() {
     for (const std::string& arg : testing::internal::GetArgvs())
         if (arg.starts_with("--kills=")) return std::atoi(arg.c_str() + 8);
     return 60;
+}
+
+// The kills of one test: the kth of them (1 on) kills the writers at the
+// moments and steps the kth kill of an unbroken run of them would.
+struct KillRun {
+    int first, last;
+};
+void PrintTo(const KillRun& run, std::ostream* os) { *os << "kills " << run.first << " to " << run.last; }
+
+// killCount() kills in four runs.
+std::vector<KillRun> killRuns() {
+    constexpr int kRuns = 4;
+    std::vector<KillRun> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        const KillRun run{i * killCount() / kRuns + 1, (i + 1) * killCount() / kRuns};
+        if (run.first <= run.last) runs.push_back(run);
+    }
+    return runs;
 }
 
 std::string readNative(const std::string& path) {
@@ -144,7 +165,7 @@ constexpr long kVersionsPerWriter = 100000;
 
 // A run directory holding version 0 of every file and an empty records
 // database, and the rounds of kills on it.
-class KillDuringWrites : public testing::Test {
+class KillDuringWrites : public testing::TestWithParam<KillRun> {
 protected:
     struct WholeFile {
         char kind;
@@ -187,15 +208,15 @@ protected:
     }
     void TearDown() override { freeGlobals(); }
 
-    // `kills` rounds of `writerCount` writers at once, each killed at its own
-    // random moment. With one writer each file is its old or its new
-    // version; with more it is a whole version one of them wrote.
-    void killRounds(int kills, std::size_t writerCount) {
+    // The rounds of `run`, each of `writerCount` writers at once, each killed
+    // at its own random moment. With one writer each file is its old or its
+    // new version; with more it is a whole version one of them wrote.
+    void killRounds(const KillRun& run, std::size_t writerCount) {
         std::mt19937 rng(20261214);
         std::uniform_int_distribution<int> delayUs(0, 120000);
         long next = 1;
         std::map<char, int> landed;  // kills that found a file at a new version
-        for (int k = 1; k <= kills; ++k) {
+        for (int k = 1; k <= run.last; ++k) {
             std::vector<Writer> writers(writerCount);
             for (std::size_t w = 0; w < writerCount; ++w) {
                 writers[w].first = next + static_cast<long>(w) * kVersionsPerWriter;
@@ -203,6 +224,7 @@ protected:
                 writers[w].firstStep = k + static_cast<int>(w) * 5;
                 writers[w].killAfter = std::chrono::microseconds(delayUs(rng));
             }
+            if (k < run.first) continue;  // another test's kill
             runAndKill(dir.native(), writers);
             if (HasFailure()) return;
             for (const auto& f : wholeFiles) {
@@ -295,7 +317,7 @@ protected:
         ASSERT_EQ(store.open(db, databasePassword()), recstore::OpenResult::Ok);
         for (long v : records) EXPECT_NE(store.findFirstByKey(recordKey(v)), 0) << "record " << v << " lost";
         for (long v : imports) EXPECT_EQ(importRowsHeld(store, v), kImportRows) << "import " << v;
-        std::cout << kills << " kills of " << writerCount << " writer(s), " << records.size() << " records, "
+        std::cout << "kills " << run.first << " to " << run.last << " of " << writerCount << " writer(s), " << records.size() << " records, "
                   << imports.size() << " imports of " << kImportRows << " rows;";
         for (const auto& f : wholeFiles) std::cout << " " << f.kind << ":" << landed[f.kind];
         for (const AppendLog& log : logs) std::cout << " " << log.kind << ":" << log.landed;
@@ -324,10 +346,15 @@ protected:
     std::set<long> records, imports;
 };
 
-TEST_F(KillDuringWrites, EveryFileIsOldOrNewAndEveryFinishedRecordSurvives) { killRounds(killCount(), 1); }
+TEST_P(KillDuringWrites, EveryFileIsOldOrNewAndEveryFinishedRecordSurvives) { killRounds(GetParam(), 1); }
 
 // Two games on one run directory, each killed at its own moment: every file
 // still holds one whole version, every finished record and block is kept.
-TEST_F(KillDuringWrites, TwoWritersAtOnceLeaveEveryFileOneWholeVersion) { killRounds(killCount(), 2); }
+TEST_P(KillDuringWrites, TwoWritersAtOnceLeaveEveryFileOneWholeVersion) { killRounds(GetParam(), 2); }
+
+INSTANTIATE_TEST_SUITE_P(Runs, KillDuringWrites, ::testing::ValuesIn(killRuns()),
+                         [](const ::testing::TestParamInfo<KillRun>& i) {
+                             return "Kills" + std::to_string(i.param.first) + "To" + std::to_string(i.param.last);
+                         });
 
 }  // namespace

@@ -10,13 +10,14 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -246,40 +247,6 @@ TEST_F(SheetCommands, CancelledExportDialogDoesNotCount) {
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"转换完毕"});
 }
 
-// The workbook the export wrote, saved again by LibreOffice as .xls and .xlsx,
-// reads back to the same levels.
-TEST_F(SheetCommands, WorkbookResavedAsXlsAndXlsxImportsToTheSameLevels) {
-    exportTo("book.xls");
-    const std::string soffice = proc::findProgram("soffice");
-    ASSERT_FALSE(soffice.empty()) << "LibreOffice (libreoffice-calc-nogui) is part of the test setup";
-    std::filesystem::create_directory(dir.native() + "/out");
-    for (const char* format : {"xls:MS Excel 97", "xlsx:Calc MS Excel 2007 XML"}) {
-        const proc::RunResult r = proc::run(soffice,
-                                            {"--headless", "--norestore", "-env:UserInstallation=file://" + dir.native() + "/lo",
-                                             "--infilter=HTML (StarCalc)", "--convert-to", format, "--outdir",
-                                             dir.native() + "/out", dir.native() + "/book.xls"},
-                                            files::runDir());
-        ASSERT_TRUE(r.started);
-        ASSERT_EQ(r.exitCode, 0) << format;
-    }
-    ASSERT_TRUE(dir.exists("out/book.xls"));
-    ASSERT_TRUE(dir.exists("out/book.xlsx"));
-    EXPECT_EQ(dir.read("out/book.xls").substr(0, 4), std::string("\xD0\xCF\x11\xE0"));
-    withImportWindow([&] {
-        load("book.xls");
-        convertAll("from_html.xsb");
-        load("out/book.xls");
-        convertAll("from_xls.xsb");
-        load("out/book.xlsx");
-        convertAll("from_xlsx.xsb");
-    });
-    EXPECT_TRUE(dialogs.boxes.size() == 1u) << testing::PrintToString(dialogs.texts());
-    const std::vector<LevelValues> html = levelsOf(dir.read("from_html.xsb"));
-    ASSERT_EQ(html.size(), 3u);
-    EXPECT_EQ(levelsOf(dir.read("from_xls.xsb")), html);
-    EXPECT_EQ(levelsOf(dir.read("from_xlsx.xsb")), html);
-}
-
 // Sheets as LibreOffice's flat document (.fods): cells in the formats a
 // spreadsheet program gives them, saved by LibreOffice as .xls and .xlsx.
 std::string textCell(const std::string& utf8) {
@@ -438,6 +405,39 @@ INSTANTIATE_TEST_SUITE_P(Sheets, BinaryWorkbook,
                                     kSavedKinds[std::get<1>(i.param)].ending;
                          });
 
+void PrintTo(const SavedKind& kind, std::ostream* os) { *os << kind.ending; }
+
+// The workbook the export wrote, saved again by LibreOffice as .xls or as
+// .xlsx, reads back to the same levels as the export itself. One test a kind:
+// each runs LibreOffice twice.
+class ResavedWorkbook : public SheetCommands, public ::testing::WithParamInterface<SavedKind> {};
+
+TEST_P(ResavedWorkbook, ImportsToTheSameLevelsAsTheExport) {
+    const SavedKind kind = GetParam();
+    exportTo("book.xls");
+    std::filesystem::create_directory(dir.native() + "/out");
+    runLibreOffice(dir, {"--infilter=HTML (StarCalc)", "--convert-to", kind.filter, "--outdir", dir.native() + "/out"},
+                   {dir.native() + "/book.xls"});
+    const std::string saved = std::string("out/book.") + kind.ending;
+    ASSERT_TRUE(dir.exists(saved));
+    if (std::string(kind.ending) == "xls") {
+        EXPECT_EQ(dir.read(saved).substr(0, 4), std::string("\xD0\xCF\x11\xE0"));
+    }
+    withImportWindow([&] {
+        load("book.xls");
+        convertAll("from_html.xsb");
+        load(saved);
+        convertAll("from_saved.xsb");
+    });
+    EXPECT_TRUE(dialogs.boxes.size() == 1u) << testing::PrintToString(dialogs.texts());
+    const std::vector<LevelValues> html = levelsOf(dir.read("from_html.xsb"));
+    ASSERT_EQ(html.size(), 3u);
+    EXPECT_EQ(levelsOf(dir.read("from_saved.xsb")), html);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, ResavedWorkbook, ::testing::ValuesIn(kSavedKinds),
+                         [](const ::testing::TestParamInfo<SavedKind>& i) { return std::string(i.param.ending); });
+
 // A compound file whose DIFAT names itself as its next sector, claiming as
 // many FAT sectors as the file has: the load costs its bytes in the game,
 // under a limit of 20 bytes a byte (the converter stands in for LibreOffice,
@@ -590,28 +590,6 @@ TEST_F(SheetCommands, BinaryFileNamedXlsIsRefused) {
     ASSERT_EQ(dialogs.texts().size(), 1u);
     EXPECT_NE(dialogs.texts()[0].find("LibreOffice 无法读取此表格文件"), std::string::npos) << dialogs.texts()[0];
     EXPECT_EQ(dialogs.titles(), std::vector<std::string>{"载入失败"});
-}
-
-TEST_F(SheetCommands, FailedLoadsSaySoAndLeaveNothingLoaded) {
-    dir.write("broken.xlsx", std::string("PK\x03\x04 not really a workbook"));
-    dir.write("broken.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 broken", 15));
-    withImportWindow([&] {
-        load("broken.xls");
-        EXPECT_EQ(G().convert.sheetLoaded, 0);
-        load("broken.xlsx");
-        EXPECT_EQ(G().convert.sheetLoaded, 0);
-        load("missing.xlsx");
-        EXPECT_EQ(G().convert.sheetLoaded, 0);
-        loadWithoutLibreOffice("broken.xlsx");
-        EXPECT_EQ(G().convert.sheetLoaded, 0);
-    });
-    const std::vector<std::string> texts = dialogs.texts();
-    ASSERT_EQ(texts.size(), 4u);
-    EXPECT_NE(texts[0].find("无法读取此表格文件"), std::string::npos);
-    EXPECT_NE(texts[1].find("LibreOffice 无法读取此表格文件"), std::string::npos);
-    EXPECT_NE(texts[2].find("无法读取此表格文件"), std::string::npos);
-    EXPECT_NE(texts[3].find("libreoffice-calc-nogui"), std::string::npos);
-    EXPECT_EQ(dialogs.titles(), std::vector<std::string>(4, "载入失败"));
 }
 
 // A workbook on which LibreOffice hangs, using no processor time: the
@@ -815,7 +793,9 @@ struct VastWorkbook {
     int fill;
     std::string csvTail;
     std::vector<std::string> rowCaptions;
+    std::vector<LevelValues> levels;  // the level file's
 };
+void PrintTo(const VastWorkbook& book, std::ostream* os) { *os << book.name; }
 std::vector<VastWorkbook> vastWorkbooks() {
     using testing_support::WorkbookCell;
     const std::vector<WorkbookCell> cells = {{0, 0, "关卡数据"}, {0, 7, "创建时间"}, {1, 0, "#####|#@$.#|#####"},
@@ -825,13 +805,15 @@ std::vector<VastWorkbook> vastWorkbooks() {
     xlsxCells.push_back({999999, 0, "#####|#.$@#|#####"});
     xlsxCells.push_back({999999, 6, "T2"});
     const std::string commas(248, ',');  // to column IV
+    const LevelValues first{{"#####", "#@$.#", "#####"}, "T1", "", "", ""};
+    const LevelValues far{{"#####", "#.$@#", "#####"}, "T2", "", "", ""};
     return {
         {"vast.xls", testing_support::xlsWorkbook({{xlsCells, {{65536, 256}}}}),
          "关卡数据,,,,,,,创建时间" + commas + "\n#####|#@$.#|#####,5,,,,,T1," + commas + "\n",
-         std::string(255, ','), 65533, std::string(255, ',') + "far\n", {"1", "2"}},
+         std::string(255, ','), 65533, std::string(255, ',') + "far\n", {"1", "2"}, {first}},
         {"vast.xlsx", testing_support::xlsxWorkbook(xlsxCells),
          "关卡数据,,,,,,,创建时间\n#####|#@$.#|#####,5,,,,,T1,\n", ",,,,,,,", 999997, "#####|#.$@#|#####,,,,,,T2,\n",
-         {"1", "2", "1000000"}},
+         {"1", "2", "1000000"}, {first, far}},
     };
 }
 
@@ -866,59 +848,104 @@ TEST_F(SheetCommands, AVastWorkbookLoadsInTheMemoryItsCellsTake) {
         ASSERT_EQ(grid.size(), book.rowCaptions.size());
         EXPECT_EQ(u8(grid[0][0]), "关卡数据");
         EXPECT_EQ(captions, book.rowCaptions);
-        const std::vector<LevelValues> levels = levelsOf(dir.read(std::string(book.name) + ".xsb"));
-        ASSERT_EQ(levels.size(), book.rowCaptions.size() - 1);
-        EXPECT_EQ(levels[0], (LevelValues{{"#####", "#@$.#", "#####"}, "T1", "", "", ""}));
-        if (levels.size() > 1) {
-            EXPECT_EQ(levels[1], (LevelValues{{"#####", "#.$@#", "#####"}, "T2", "", "", ""}));
-        }
+        EXPECT_EQ(levelsOf(dir.read(std::string(book.name) + ".xsb")), book.levels);
     }
 }
 
-// The same workbooks read by LibreOffice itself give the same levels. A sheet
-// LibreOffice would write gigabytes of empty fields for (a cell in the last
-// row and column an .xlsx may have) is cut off at the CSV's size limit in
-// seconds and refused with a message, and an .xls without LibreOffice is
-// refused with the message that asks for it; nothing is loaded and no file of
-// the game changes.
-TEST_F(SheetCommands, VastWorkbooksThroughLibreOffice) {
-    for (const VastWorkbook& book : vastWorkbooks()) dir.write(book.name, book.bytes);
-    dir.write("xfd.xlsx", testing_support::xlsxWorkbook({{0, 0, "关卡数据"}, {1048575, 16383, "far"}}));
+// The same workbooks read by LibreOffice itself give the same grids and
+// levels. One test a workbook: LibreOffice takes seconds to write their CSVs,
+// far more on a busy machine.
+class VastWorkbookThroughLibreOffice : public SheetCommands, public ::testing::WithParamInterface<VastWorkbook> {};
+
+TEST_P(VastWorkbookThroughLibreOffice, ReadsToTheSameLevels) {
+    const VastWorkbook& book = GetParam();
+    dir.write(book.name, book.bytes);
     withImportWindow([&] {
-        for (const VastWorkbook& book : vastWorkbooks()) {
-            load(book.name);
-            EXPECT_EQ(G().convert.sheetLoaded, 1) << book.name;
-            EXPECT_EQ(ui::gridRowCaptions(w(), gbk("表格1")), book.rowCaptions) << book.name;
-            convertAll(std::string(book.name) + ".xsb");
-        }
+        load(book.name);
+        EXPECT_EQ(G().convert.sheetLoaded, 1);
+        EXPECT_EQ(ui::gridRowCaptions(w(), gbk("表格1")), book.rowCaptions);
+        convertAll(std::string(book.name) + ".xsb");
     });
     ASSERT_EQ(dialogs.texts(), std::vector<std::string>{});
-    const std::vector<LevelValues> xls = levelsOf(dir.read("vast.xls.xsb")), xlsx = levelsOf(dir.read("vast.xlsx.xsb"));
-    ASSERT_EQ(xls.size(), 1u);
-    EXPECT_EQ(xls[0], (LevelValues{{"#####", "#@$.#", "#####"}, "T1", "", "", ""}));
-    ASSERT_EQ(xlsx.size(), 2u);
-    EXPECT_EQ(xlsx[0], xls[0]);
-    EXPECT_EQ(xlsx[1].board, (std::vector<std::string>{"#####", "#.$@#", "#####"}));
+    EXPECT_EQ(levelsOf(dir.read(std::string(book.name) + ".xsb")), book.levels);
+}
 
-    const auto filesNow = [&] { return filesOf(dir); };
-    const auto before = filesNow();
-    dialogs.boxes.clear();
+// A test name of the letters and digits of `text`, each run of others one "_".
+std::string caseName(const std::string& text) {
+    std::string name;
+    for (const char c : text)
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0) name += c;
+        else if (name.empty() || name.back() != '_') name += '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, VastWorkbookThroughLibreOffice, ::testing::ValuesIn(vastWorkbooks()),
+                         [](const ::testing::TestParamInfo<VastWorkbook>& i) { return caseName(i.param.name); });
+
+// A load that fails says why in a box of its own, and leaves nothing loaded
+// (the sheet loaded before it is gone, the grid empty) and every file of the
+// game as it was. A sheet LibreOffice would write gigabytes of empty fields
+// for (a cell in the last row and column an .xlsx may have) is cut off at the
+// CSV's size limit in seconds. One test a workbook: each that LibreOffice
+// reads takes it seconds, far more on a busy machine.
+struct RefusedWorkbook {
+    const char* name;
+    const char* file;          // in the run directory
+    std::string (*bytes)();    // nullptr: there is no such file
+    bool withoutLibreOffice;   // loaded where the search path finds no LibreOffice
+    std::string (*message)(const std::string& nativePath);
+};
+void PrintTo(const RefusedWorkbook& book, std::ostream* os) { *os << book.name; }
+
+std::string unreadable(const std::string& path) { return "无法读取此表格文件：" + path; }
+std::string unreadableToLibreOffice(const std::string& path) { return "LibreOffice 无法读取此表格文件：" + path; }
+std::string noLibreOffice(const std::string&) {
+    return "读取这种表格文件需要 LibreOffice，本机没有找到。\r\n请安装 LibreOffice 的表格组件"
+           "（Debian 软件包 libreoffice-calc-nogui），或在表格程序中把表格另存为网页（htm 文件）后再载入。";
+}
+std::string brokenXls() { return std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 broken", 15); }
+std::string brokenXlsx() { return std::string("PK\x03\x04 not really a workbook"); }
+
+const RefusedWorkbook kRefusedWorkbooks[] = {
+    {"BrokenXls", "broken.xls", brokenXls, false, unreadableToLibreOffice},
+    {"BrokenXlsx", "broken.xlsx", brokenXlsx, false, unreadableToLibreOffice},
+    {"Missing", "missing.xlsx", nullptr, false, unreadable},
+    {"XlsxWithoutLibreOffice", "broken.xlsx", brokenXlsx, true, noLibreOffice},
+    {"VastXlsWithoutLibreOffice", "vast.xls", [] { return vastWorkbooks().at(0).bytes; }, true, noLibreOffice},
+    {"RangeTooVast", "xfd.xlsx",
+     [] { return testing_support::xlsxWorkbook({{0, 0, "关卡数据"}, {1048575, 16383, "far"}}); }, false,
+     [](const std::string& path) {
+         return "此表格文件的范围太大，无法载入：" + path +
+                "\r\n表格的行和列（连同其间的空行、空列）超出了能读取的大小。请在表格程序中删去多余的行和列，另存后再载入。";
+     }},
+};
+
+class RefusedWorkbookLoad : public SheetCommands, public ::testing::WithParamInterface<RefusedWorkbook> {};
+
+TEST_P(RefusedWorkbookLoad, SaysWhyAndLeavesNothingLoaded) {
+    const RefusedWorkbook& book = GetParam();
+    if (book.bytes != nullptr) dir.write(book.file, book.bytes());
+    dir.write("small.htm", "<table><tr><td>" + gbk("关卡数据") + "</td></tr><tr><td>#####|#@$.#|#####</td></tr></table>");
+    const auto before = filesOf(dir);
     withImportWindow([&] {
-        load("xfd.xlsx");
+        load("small.htm");
+        ASSERT_EQ(G().convert.sheetLoaded, 1);
+        if (book.withoutLibreOffice) {
+            loadWithoutLibreOffice(book.file);
+        } else {
+            load(book.file);
+        }
         EXPECT_EQ(G().convert.sheetLoaded, 0);
-        loadWithoutLibreOffice("vast.xls");
-        EXPECT_EQ(G().convert.sheetLoaded, 0);
+        EXPECT_TRUE(G().convert.sheetGrid->empty());
         EXPECT_TRUE(ui::gridCells(w(), gbk("表格1")).empty());
     });
-    EXPECT_EQ(filesNow(), before);
-    EXPECT_EQ(dialogs.texts(),
-              (std::vector<std::string>{
-                  "此表格文件的范围太大，无法载入：" + dir.native() + "/xfd.xlsx\r\n"
-                  "表格的行和列（连同其间的空行、空列）超出了能读取的大小。请在表格程序中删去多余的行和列，另存后再载入。",
-                  "读取这种表格文件需要 LibreOffice，本机没有找到。\r\n请安装 LibreOffice 的表格组件"
-                  "（Debian 软件包 libreoffice-calc-nogui），或在表格程序中把表格另存为网页（htm 文件）后再载入。"}));
-    EXPECT_EQ(dialogs.titles(), std::vector<std::string>(2, "载入失败"));
+    EXPECT_EQ(filesOf(dir), before);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{book.message(dir.native() + "/" + book.file)});
+    EXPECT_EQ(dialogs.titles(), std::vector<std::string>{"载入失败"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Sheets, RefusedWorkbookLoad, ::testing::ValuesIn(kRefusedWorkbooks),
+                         [](const ::testing::TestParamInfo<RefusedWorkbook>& i) { return std::string(i.param.name); });
 
 TEST_F(SheetCommands, WindowLooksAsDesigned) {
     exportTo("book.xls");
@@ -971,15 +998,27 @@ TEST_F(SheetCommands, FormulasReadComputedAndReachNothingOutside) {
 }
 
 // A line break typed in a cell (Alt+Enter) reads as the game's own workbook
-// reads one, a blank: the same sheet as an .xlsx, an .xls and a page gives
-// the same level file, whose lines are the level's and its key lines, each
-// ended by CR LF.
-TEST_F(SheetCommands, LineBreaksInCellsReadAsOneBlank) {
+// reads one, a blank: the same sheet as an .xlsx or an .xls gives the level
+// file the same sheet as a page gives, whose lines are the level's and its
+// key lines, each ended by CR LF. One test a kind: LibreOffice reads each.
+struct BrokenLinesBook {
+    const char* ending;
+    std::string (*bytes)(const std::vector<testing_support::WorkbookCell>& cells);
+};
+void PrintTo(const BrokenLinesBook& book, std::ostream* os) { *os << book.ending; }
+const BrokenLinesBook kBrokenLinesBooks[] = {
+    {"xlsx", [](const std::vector<testing_support::WorkbookCell>& cells) { return testing_support::xlsxWorkbook(cells); }},
+    {"xls", [](const std::vector<testing_support::WorkbookCell>& cells) { return testing_support::xlsWorkbook({{cells, {}}}); }},
+};
+
+class LineBreaksInCells : public SheetCommands, public ::testing::WithParamInterface<BrokenLinesBook> {};
+
+TEST_P(LineBreaksInCells, ReadAsOneBlank) {
     using testing_support::WorkbookCell;
     const std::vector<WorkbookCell> cells = {{0, 0, "关卡数据"}, {0, 7, "创建时间"}, {1, 0, "#####|#@$.#|#####"},
                                              {1, 4, "Ann\nLee"}, {1, 6, "two\nlines"}, {1, 7, "2024年\n\n  5月1日"}};
-    dir.write("breaks.xlsx", testing_support::xlsxWorkbook(cells));
-    dir.write("breaks.xls", testing_support::xlsWorkbook({{cells, {}}}));
+    const std::string book = std::string("breaks.") + GetParam().ending;
+    dir.write(book, GetParam().bytes(cells));
     std::string page = "<meta http-equiv=Content-Type content=\"text/html; charset=gb2312\"><table>";
     for (std::uint32_t r = 0; r < 2; ++r) {
         page += "<tr>";
@@ -991,28 +1030,71 @@ TEST_F(SheetCommands, LineBreaksInCellsReadAsOneBlank) {
     }
     dir.write("breaks.htm", page + "</table>");
     withImportWindow([&] {
-        for (const char* book : {"breaks.htm", "breaks.xlsx", "breaks.xls"}) {
-            load(book);
-            convertAll(std::string(book) + ".xsb");
+        for (const std::string& name : {std::string("breaks.htm"), book}) {
+            load(name);
+            convertAll(name + ".xsb");
         }
     });
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
     const std::string fromPage = dir.read("breaks.htm.xsb");
     EXPECT_EQ(levelsOf(fromPage), (std::vector<LevelValues>{{{"#####", "#@$.#", "#####"}, gbk("two lines"), "Ann Lee", "",
                                                              gbk("2024年 5月1日")}}));
-    for (const char* book : {"breaks.xlsx", "breaks.xls"}) {
-        const std::string file = dir.read(std::string(book) + ".xsb");
-        EXPECT_EQ(file, fromPage) << book;
-        for (std::size_t at = file.find('\n'); at != std::string::npos; at = file.find('\n', at + 1))
-            ASSERT_TRUE(at > 0 && file[at - 1] == '\r') << book << ": a bare line feed at " << at;
-    }
+    const std::string file = dir.read(book + ".xsb");
+    EXPECT_EQ(file, fromPage);
+    for (std::size_t at = file.find('\n'); at != std::string::npos; at = file.find('\n', at + 1))
+        ASSERT_TRUE(at > 0 && file[at - 1] == '\r') << "a bare line feed at " << at;
 }
+
+INSTANTIATE_TEST_SUITE_P(Sheets, LineBreaksInCells, ::testing::ValuesIn(kBrokenLinesBooks),
+                         [](const ::testing::TestParamInfo<BrokenLinesBook>& i) { return std::string(i.param.ending); });
 
 // A cell of several paragraphs (lines typed with Ctrl+Enter).
 std::string paragraphsCell(const std::vector<std::string>& utf8Lines) {
     std::string c = "<table:table-cell office:value-type=\"string\">";
     for (const std::string& line : utf8Lines) c += "<text:p>" + line + "</text:p>";
     return c + "</table:table-cell>";
+}
+
+// The sheet the twins below hold, as rows of LibreOffice's document: a cell
+// of two lines with one blank between them, a cell of blanks alone, a cell
+// with a note, the cells beside a picture, linked at `site`.
+std::string twinSheetRows(const std::string& site) {
+    const std::string map = textCell("#####|#@$.#|#####");
+    const std::string sizes = numberCell("5") + numberCell("3") + numberCell("1");
+    const std::string empty = "<table:table-cell/>";
+    return row({textCell("关卡数据"), textCell("宽"), textCell("高"), textCell("箱子数"), textCell("作者"), textCell("改编者"),
+                textCell("标题"), textCell("创建时间")}) +
+           row({map, sizes, textCell("<text:s text:c=\"3\"/>"),
+                "<table:table-cell office:value-type=\"string\"><office:annotation><text:p>a note</text:p></office:annotation>"
+                "<text:p>Ann</text:p></table:table-cell>",
+                paragraphsCell({"two", "lines"}), textCell("2024年5月1日")}) +
+           row({map, sizes, textCell("Bob"), empty, paragraphsCell({"a", "", "b"}), empty}) +
+           // A picture over E4:F5, linked at the site.
+           row({map, sizes,
+                "<table:table-cell><draw:frame table:end-cell-address=\"Sheet1.F5\" table:end-x=\"0cm\" table:end-y=\"0cm\" "
+                "svg:width=\"4cm\" svg:height=\"1cm\" svg:x=\"0cm\" svg:y=\"0cm\"><draw:image xlink:href=\"" +
+                    site + "/picture.png\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>"
+                           "</draw:frame></table:table-cell>",
+                empty, textCell("T4"), textCell("t4")});
+}
+
+// The same sheet as an Excel 2003 XML workbook (without the picture).
+std::string excelXmlTwin() {
+    const auto xmlCell = [](const char* type, const std::string& utf8) {
+        return "<Cell><Data ss:Type=\"" + std::string(type) + "\">" + utf8 + "</Data></Cell>";
+    };
+    std::string xmlRows = "<Row>";
+    for (const char* h : {"关卡数据", "宽", "高", "箱子数", "作者", "改编者", "标题", "创建时间"}) xmlRows += xmlCell("String", h);
+    const std::string xmlStart = "<Row>" + xmlCell("String", "#####|#@$.#|#####") + xmlCell("Number", "5") +
+                                 xmlCell("Number", "3") + xmlCell("Number", "1");
+    xmlRows += "</Row>" + xmlStart + xmlCell("String", "   ") + xmlCell("String", "Ann") + xmlCell("String", "two&#10;lines") +
+               xmlCell("String", "2024年5月1日") + "</Row>" + xmlStart + xmlCell("String", "Bob") +
+               "<Cell ss:Index=\"7\"><Data ss:Type=\"String\">a&#10;&#10;b</Data></Cell></Row>" + xmlStart +
+               "<Cell ss:Index=\"7\"><Data ss:Type=\"String\">T4</Data></Cell>" + xmlCell("String", "t4") + "</Row>";
+    return "<?xml version=\"1.0\"?>\r\n<?mso-application progid=\"Excel.Sheet\"?>\r\n"
+           "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+           "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\r\n"
+           "<Worksheet ss:Name=\"Sheet1\"><Table>" + xmlRows + "</Table></Worksheet></Workbook>\r\n";
 }
 
 // The same sheet as an .ods, as LibreOffice's flat document (.fods), as an
@@ -1022,89 +1104,99 @@ std::string paragraphsCell(const std::vector<std::string>& utf8Lines) {
 // its text, the cells beside a picture in their columns. The sheet links a
 // picture at a local site, and reading it in any of these forms sends the site
 // no request (LibreOffice with its own settings fetched it as it saved the
-// page); nor does a page that names the site in every way a page can, read by
-// the game's own reader.
-TEST_F(SheetCommands, EveryKindOfWorkbookReadsAsItsTwinAndReachesNothingOutside) {
+// page). One test a form: LibreOffice reads each, or writes the page.
+struct TwinWorkbook {
+    const char* name;
+    // Writes the workbook of the sheet whose picture `site` serves into the
+    // run directory, and gives the file to load.
+    std::string (*write)(const testing_support::TempRunDir& dir, const std::string& site);
+};
+void PrintTo(const TwinWorkbook& book, std::ostream* os) { *os << book.name; }
+
+const TwinWorkbook kTwinWorkbooks[] = {
+    {"Ods",
+     [](const testing_support::TempRunDir& dir, const std::string& site) {
+         dir.write("sheet.ods", testing_support::odsPackage(odfSheet(twinSheetRows(site), false)));
+         return std::string("sheet.ods");
+     }},
+    {"Fods",
+     [](const testing_support::TempRunDir& dir, const std::string& site) {
+         dir.write("sheet.fods", odfSheet(twinSheetRows(site), true));
+         return std::string("sheet.fods");
+     }},
+    {"ExcelXml",
+     [](const testing_support::TempRunDir& dir, const std::string&) {
+         dir.write("sheet.xml", excelXmlTwin());
+         return std::string("sheet.xml");
+     }},
+    {"LibreOfficesPage",
+     [](const testing_support::TempRunDir& dir, const std::string& site) {
+         dir.write("sheet.fods", odfSheet(twinSheetRows(site), true));
+         std::filesystem::create_directory(dir.native() + "/out");
+         runLibreOffice(dir, {"--convert-to", "html:HTML (StarCalc)", "--outdir", dir.native() + "/out"},
+                        {dir.native() + "/sheet.fods"});
+         return std::string("out/sheet.html");
+     }},
+};
+
+// The requests `site` got from the `before`th on, each a failure.
+void expectNoRequestFrom(const testing_support::FakeSite& site, std::size_t before) {
+    const std::vector<testing_support::ReceivedRequest> requests = site.requests();
+    for (std::size_t i = before; i < requests.size(); ++i)
+        ADD_FAILURE() << "reading a workbook sent " << requests[i].method << " " << requests[i].target;
+}
+
+class WorkbookTwin : public SheetCommands, public ::testing::WithParamInterface<TwinWorkbook> {};
+
+TEST_P(WorkbookTwin, ReadsAsTheSheetAndReachesNothingOutside) {
     testing_support::FakeSite site;
-    const std::string map = "#####|#@$.#|#####";
-    const std::string sizes = numberCell("5") + numberCell("3") + numberCell("1");
-    const std::string empty = "<table:table-cell/>";
-    const std::string rows =
-        row({textCell("关卡数据"), textCell("宽"), textCell("高"), textCell("箱子数"), textCell("作者"), textCell("改编者"),
-             textCell("标题"), textCell("创建时间")}) +
-        row({textCell(map), sizes, textCell("<text:s text:c=\"3\"/>"),
-             "<table:table-cell office:value-type=\"string\"><office:annotation><text:p>a note</text:p></office:annotation>"
-             "<text:p>Ann</text:p></table:table-cell>",
-             paragraphsCell({"two", "lines"}), textCell("2024年5月1日")}) +
-        row({textCell(map), sizes, textCell("Bob"), empty, paragraphsCell({"a", "", "b"}), empty}) +
-        // A picture over E4:F5, linked at the site.
-        row({textCell(map), sizes,
-             "<table:table-cell><draw:frame table:end-cell-address=\"Sheet1.F5\" table:end-x=\"0cm\" table:end-y=\"0cm\" "
-             "svg:width=\"4cm\" svg:height=\"1cm\" svg:x=\"0cm\" svg:y=\"0cm\"><draw:image xlink:href=\"" +
-                 site.address() + "/picture.png\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>"
-                                  "</draw:frame></table:table-cell>",
-             empty, textCell("T4"), textCell("t4")});
-    dir.write("sheet.fods", odfSheet(rows, true));
-    dir.write("sheet.ods", testing_support::odsPackage(odfSheet(rows, false)));
-    const auto xmlCell = [](const char* type, const std::string& utf8) {
-        return "<Cell><Data ss:Type=\"" + std::string(type) + "\">" + utf8 + "</Data></Cell>";
+    const std::string book = GetParam().write(dir, site.address());
+    ASSERT_FALSE(HasFatalFailure());
+    const std::size_t requestsBefore = site.requests().size();
+    std::vector<std::vector<std::string>> expected = {
+        {"关卡数据", "宽", "高", "箱子数", "作者", "改编者", "标题", "创建时间"},
+        {"#####|#@$.#|#####", "5", "3", "1", "   ", "Ann", "two lines", "2024年5月1日"},
+        {"#####|#@$.#|#####", "5", "3", "1", "Bob", "", "a b", ""},
+        {"#####|#@$.#|#####", "5", "3", "1", "", "", "T4", "t4"},
     };
-    std::string xmlRows = "<Row>";
-    for (const char* h : {"关卡数据", "宽", "高", "箱子数", "作者", "改编者", "标题", "创建时间"}) xmlRows += xmlCell("String", h);
-    const std::string xmlStart = "<Row>" + xmlCell("String", map) + xmlCell("Number", "5") + xmlCell("Number", "3") +
-                                 xmlCell("Number", "1");
-    xmlRows += "</Row>" + xmlStart + xmlCell("String", "   ") + xmlCell("String", "Ann") + xmlCell("String", "two&#10;lines") +
-               xmlCell("String", "2024年5月1日") + "</Row>" + xmlStart + xmlCell("String", "Bob") +
-               "<Cell ss:Index=\"7\"><Data ss:Type=\"String\">a&#10;&#10;b</Data></Cell></Row>" + xmlStart +
-               "<Cell ss:Index=\"7\"><Data ss:Type=\"String\">T4</Data></Cell>" + xmlCell("String", "t4") + "</Row>";
-    dir.write("sheet.xml", "<?xml version=\"1.0\"?>\r\n<?mso-application progid=\"Excel.Sheet\"?>\r\n"
-                           "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
-                           "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\r\n"
-                           "<Worksheet ss:Name=\"Sheet1\"><Table>" + xmlRows + "</Table></Worksheet></Workbook>\r\n");
+    for (std::vector<std::string>& r : expected)
+        for (std::string& cell : r) cell = gbk(cell);
+    std::vector<std::vector<std::string>> grid;
+    std::vector<std::string> rows;
+    withImportWindow([&] {
+        load(book);
+        grid = ui::gridCells(w(), gbk("表格1"));
+        rows = ui::gridRowCaptions(w(), gbk("表格1"));
+    });
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
+    EXPECT_EQ(grid, expected);
+    EXPECT_EQ(rows, (std::vector<std::string>{"1", "2", "3", "4"}));
+    expectNoRequestFrom(site, requestsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, WorkbookTwin, ::testing::ValuesIn(kTwinWorkbooks),
+                         [](const ::testing::TestParamInfo<TwinWorkbook>& i) { return std::string(i.param.name); });
+
+// A page that names a site in every way a page can, read by the game's own
+// reader, sends the site no request.
+TEST_F(SheetCommands, APageNamingASiteInEveryWayReadsWithoutARequest) {
+    testing_support::FakeSite site;
     const std::string at = site.address();
     dir.write("links.htm", "<!DOCTYPE html SYSTEM \"" + at + "/doctype.dtd\">\n<html><head><base href=\"" + at + "/\">"
                            "<link rel=stylesheet href=\"" + at + "/style.css\"><script src=\"" + at + "/script.js\"></script>"
                            "<meta http-equiv=refresh content=\"0; url=" + at + "/refresh\"></head>"
                            "<body background=\"" + at + "/back.png\"><iframe src=\"" + at + "/frame.htm\"></iframe>"
                            "<object data=\"" + at + "/object\"></object><embed src=\"" + at + "/embed\">"
-                           "<table><tr><td>" + gbk("关卡数据") + "</td></tr><tr><td>" + map + "<img src=\"" + at +
+                           "<table><tr><td>" + gbk("关卡数据") + "</td></tr><tr><td>#####|#@$.#|#####<img src=\"" + at +
                            "/cell.png\"></td></tr></table></body></html>");
-    std::filesystem::create_directory(dir.native() + "/out");
-    runLibreOffice(dir, {"--convert-to", "html:HTML (StarCalc)", "--outdir", dir.native() + "/out"},
-                   {dir.native() + "/sheet.fods"});
-    const std::size_t requestsBefore = site.requests().size();
-
-    std::vector<std::vector<std::string>> expected = {
-        {"关卡数据", "宽", "高", "箱子数", "作者", "改编者", "标题", "创建时间"},
-        {map, "5", "3", "1", "   ", "Ann", "two lines", "2024年5月1日"},
-        {map, "5", "3", "1", "Bob", "", "a b", ""},
-        {map, "5", "3", "1", "", "", "T4", "t4"},
-    };
-    for (std::vector<std::string>& r : expected)
-        for (std::string& cell : r) cell = gbk(cell);
-    struct Read {
-        std::vector<std::vector<std::string>> grid;
-        std::vector<std::string> rows;
-    };
-    std::map<std::string, Read> reads;
     bool pageLoaded = false;
     withImportWindow([&] {
-        for (const char* book : {"sheet.ods", "sheet.fods", "sheet.xml", "out/sheet.html"}) {
-            load(book);
-            reads[book] = {ui::gridCells(w(), gbk("表格1")), ui::gridRowCaptions(w(), gbk("表格1"))};
-        }
         load("links.htm");
         pageLoaded = G().convert.sheetLoaded == 1 && ui::gridCells(w(), gbk("表格1")).size() == 2;
     });
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{});
-    for (const auto& [book, read] : reads) {
-        EXPECT_EQ(read.grid, expected) << book;
-        EXPECT_EQ(read.rows, (std::vector<std::string>{"1", "2", "3", "4"})) << book;
-    }
     EXPECT_TRUE(pageLoaded);
-    const std::vector<testing_support::ReceivedRequest> requests = site.requests();
-    for (std::size_t i = requestsBefore; i < requests.size(); ++i)
-        ADD_FAILURE() << "reading a workbook sent " << requests[i].method << " " << requests[i].target;
+    expectNoRequestFrom(site, 0);
 }
 
 }  // namespace
