@@ -70,6 +70,7 @@ struct Conversation {
     int endFd;
     std::chrono::milliseconds answerWait;
     Clock::time_point end;  // the whole conversation's limit
+    std::size_t maxBytes;   // the longest text taken
 
     Clock::time_point nextDeadline() const { return std::min(Clock::now() + answerWait, end); }
 
@@ -129,7 +130,7 @@ struct Conversation {
         if (answered == XCB_ATOM_NONE) return std::nullopt;
 
         xcb_atom_t type = XCB_ATOM_NONE;
-        std::optional<std::string> value = takeProperty(type, kMaxTextBytes);
+        std::optional<std::string> value = takeProperty(type, maxBytes);
         if (!value) return std::string();
         if (type != incr) return value;
         // A text sent in pieces: the announced size is no more than a lower
@@ -137,7 +138,7 @@ struct Conversation {
         if (value->size() >= 4) {
             std::uint32_t announced = 0;
             std::memcpy(&announced, value->data(), 4);
-            if (announced > kMaxTextBytes) return std::string();
+            if (announced > maxBytes) return std::string();
         }
         xcb_flush(c);
         std::string text;
@@ -149,7 +150,7 @@ struct Conversation {
             });
             if (!piece) return std::string();
             xcb_atom_t pieceType = XCB_ATOM_NONE;
-            std::optional<std::string> bytes = takeProperty(pieceType, kMaxTextBytes - text.size());
+            std::optional<std::string> bytes = takeProperty(pieceType, maxBytes - text.size());
             xcb_flush(c);
             if (!bytes) return std::string();
             if (bytes->empty()) return text;
@@ -174,7 +175,8 @@ std::string latin1ToUtf8(const std::string& s) {
 
 }  // namespace
 
-std::optional<std::string> readText(Selection which, OwnWindows own, std::chrono::milliseconds answerWait, int endFd) {
+std::optional<std::string> readText(Selection which, OwnWindows own, std::chrono::milliseconds answerWait, int endFd,
+                                    std::size_t maxBytes) {
     Connection conn;
     int screenNo = 0;
     conn.c = xcb_connect(nullptr, &screenNo);
@@ -209,7 +211,7 @@ std::optional<std::string> readText(Selection which, OwnWindows own, std::chrono
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, XCB_CW_EVENT_MASK, &propertyChanges);
 
-    Conversation talk{c, window, owner, property, endFd, answerWait, Clock::now() + kConversationLimit};
+    Conversation talk{c, window, owner, property, endFd, answerWait, Clock::now() + kConversationLimit, maxBytes};
     if (std::optional<std::string> text = talk.ask(selection, utf8, incr)) return text;
     if (std::optional<std::string> text = talk.ask(selection, XCB_ATOM_STRING, incr)) return latin1ToUtf8(*text);
     return std::string();

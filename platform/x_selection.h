@@ -19,8 +19,8 @@ namespace xsel {
 
 enum class Selection { Clipboard, Primary };
 
-// The longest text taken; a longer one reads as no text, and nothing of its
-// announced size is allocated before the check.
+// The longest text taken by default; a longer one reads as no text, and
+// nothing of its announced size is allocated before the check.
 constexpr std::size_t kMaxTextBytes = std::size_t{64} << 20;
 // How long an owner may keep a request unanswered: the toolkit's own wait.
 constexpr std::chrono::milliseconds kAnswerWait{5000};
@@ -33,12 +33,13 @@ struct OwnWindows {
 
 // The selection's text in UTF-8, "" when it has no owner, the owner offers
 // no text, leaves the request unanswered for `answerWait`, goes away during
-// the transfer, the text is longer than kMaxTextBytes, or the descriptor
+// the transfer, the text is longer than `maxBytes`, or the descriptor
 // `endFd` (-1: none) becomes readable. nullopt when no X server can be
 // reached through $DISPLAY, or when the owner's window is one of `own`
 // (this program copied it, and could not answer while it waits here): the
 // caller asks the toolkit instead.
 std::optional<std::string> readText(Selection which, OwnWindows own = {},
-                                    std::chrono::milliseconds answerWait = kAnswerWait, int endFd = -1);
+                                    std::chrono::milliseconds answerWait = kAnswerWait, int endFd = -1,
+                                    std::size_t maxBytes = kMaxTextBytes);
 
 }  // namespace xsel

@@ -1,4 +1,4 @@
-// clipboard_owner MODE [PIECE] < TEXT: a program that owns the X clipboard
+// clipboard_owner MODE [PIECE [ANNOUNCED]] < TEXT: a program that owns the X clipboard
 // and the primary selection, as the program a player copied from does, and
 // answers for them in one of these ways:
 //   stalls   never answers a request (a program that hangs)
@@ -6,7 +6,9 @@
 //            (a program that crashes in the middle of a transfer)
 //   answers  gives TEXT, its standard input (UTF-8), as UTF8_STRING, in
 //            pieces of PIECE bytes when PIECE is given (the INCR
-//            protocol), whole otherwise
+//            protocol), whole otherwise; a text sent in pieces is
+//            announced as ANNOUNCED bytes where that is given (the
+//            protocol makes the announced size a lower bound only)
 // It writes "owning" and a line break to its standard output once it owns
 // both, and runs until it is killed.
 #include <xcb/xcb.h>
@@ -27,7 +29,7 @@ xcb_connection_t* c = nullptr;
 xcb_atom_t atomNamed(const char* name) {
     xcb_intern_atom_reply_t* r =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+    const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     std::free(r);
     return a;
 }
@@ -61,11 +63,12 @@ void awaitDeletion(xcb_window_t requestor, xcb_atom_t property) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: clipboard_owner stalls|dies|answers [PIECE] < TEXT\n");
+        std::fprintf(stderr, "usage: clipboard_owner stalls|dies|answers [PIECE [ANNOUNCED]] < TEXT\n");
         return 2;
     }
     const std::string mode = argv[1];
     const std::size_t piece = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 0;
+    const char* announcedArg = argc > 3 ? argv[3] : nullptr;
     std::string text;
     char buf[65536];
     for (ssize_t n; (n = ::read(0, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
@@ -119,7 +122,7 @@ int main(int argc, char** argv) {
         }
         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(c, r.requestor, XCB_CW_EVENT_MASK, &events);
-        const auto size = static_cast<std::uint32_t>(text.size());
+        const auto size = static_cast<std::uint32_t>(announcedArg ? std::strtoul(announcedArg, nullptr, 10) : text.size());
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, r.requestor, property, incr, 32, 1, &size);
         notify(r, property);
         awaitDeletion(r.requestor, property);

@@ -13,7 +13,10 @@
 #include "platform/canvas.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
+#include "platform/x_selection.h"
 #include "support/clipboard_owner.h"
+#include "support/memory_limit.h"
+#include "support/sanitizers.h"
 #include "support/x_input.h"
 
 TEST(Clipboard, TextCrossesBetweenGbkAndTheSystemsUnicode) {
@@ -122,5 +125,45 @@ TEST(Clipboard, UnderXAnotherProgramsTextIsAskedForOnce) {
         const bool answers = c.kind == Owner::Kind::Answers && !c.ownerGone;
         EXPECT_EQ(read, answers ? gbk(c.text) : std::string()) << read.size() << " bytes";
         EXPECT_EQ(clip::hasText(), answers);
+    }
+}
+
+// A text longer than the reader takes reads as none, whether the owner sends
+// it whole, in pieces it announces truly, or in pieces it announces as far
+// fewer bytes (the announced size is a lower bound only) or as four gigabytes;
+// nothing is allocated by a size the owner names, so it all reads under a
+// memory limit far below the sizes named.
+TEST(Clipboard, UnderXATextLongerThanTheReaderTakesReadsAsNone) {
+    if (!testing_support::onX()) GTEST_SKIP() << "needs an X server (xvfb-run)";
+    using Owner = testing_support::ClipboardOwner;
+    constexpr std::size_t kTaken = 64 * 1024;
+    const std::string text(300000, '#');
+    const struct Case {
+        const char* what;
+        std::size_t piece;
+        std::size_t announced;
+    } cases[] = {
+        {"sent whole", 0, Owner::kOwnSize},
+        {"in pieces announced truly", 4096, Owner::kOwnSize},
+        {"in pieces announced as one byte", 4096, 1},
+        {"in pieces announced as four gigabytes", 4096, 0xFFFFFFF0u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<std::string> read;
+        {
+            Owner owner(Owner::Kind::Answers, text, c.piece, c.announced);
+            ASSERT_TRUE(owner.owning());
+            const testing_support::MemoryLimit limit((std::size_t{64} << 20) * testing_support::kSanitizerMemoryFactor);
+            read = xsel::readText(xsel::Selection::Clipboard, {}, xsel::kAnswerWait, -1, kTaken);
+        }
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->size(), 0u);
+        // The same text within the reader's room comes across whole (one
+        // announced as more than the room is refused before it is sent).
+        if (c.announced != Owner::kOwnSize && c.announced > text.size()) continue;
+        Owner owner(Owner::Kind::Answers, text, c.piece, c.announced);
+        ASSERT_TRUE(owner.owning());
+        EXPECT_EQ(xsel::readText(xsel::Selection::Clipboard, {}, xsel::kAnswerWait, -1, text.size()), text);
     }
 }

@@ -23,7 +23,7 @@ const char* ClipboardOwner::name(Kind kind) {
     return "";
 }
 
-ClipboardOwner::ClipboardOwner(Kind kind, const std::string& utf8Text, std::size_t piece) {
+ClipboardOwner::ClipboardOwner(Kind kind, const std::string& utf8Text, std::size_t piece, std::size_t announced) {
     int out[2], in[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return;
     if (::pipe2(in, O_CLOEXEC) != 0) {
@@ -36,6 +36,7 @@ ClipboardOwner::ClipboardOwner(Kind kind, const std::string& utf8Text, std::size
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     std::vector<std::string> args = {TOVIK_CLIPBOARD_OWNER, name(kind), std::to_string(piece)};
+    if (announced != kOwnSize) args.push_back(std::to_string(announced));
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -15,10 +15,13 @@ public:
         Dies,     // ends in the middle of sending the text: a program that crashes
         Answers,  // gives the text, in pieces of `piece` bytes when piece > 0
     };
+    // The size a text sent in pieces is announced as: its own by default.
+    static constexpr std::size_t kOwnSize = static_cast<std::size_t>(-1);
     static const char* name(Kind kind);
 
     // Starts the program and waits until it owns both; owning() tells.
-    explicit ClipboardOwner(Kind kind, const std::string& utf8Text = {}, std::size_t piece = 0);
+    explicit ClipboardOwner(Kind kind, const std::string& utf8Text = {}, std::size_t piece = 0,
+                            std::size_t announced = kOwnSize);
     ~ClipboardOwner();
     ClipboardOwner(const ClipboardOwner&) = delete;
     ClipboardOwner& operator=(const ClipboardOwner&) = delete;
