@@ -68,7 +68,8 @@ struct Binding {
 struct WindowRec {
     QPointer<QWidget> widget;
     bool activatedOnce = false;
-    bool fixedFrame = false;
+    bool fixedFrame = false;  // the game has fixed the size against the player
+    bool frameFreed = false;  // the game has made the frame resizable
     int resizeEvents = 0;  // Resize events seen, to tell whether Qt sent one
     std::vector<Binding> bindings;
     // Controls found by a name, each the only match of its kind in the window
@@ -962,6 +963,20 @@ QSize frameExtra(QWidget* wd) {
     return {std::max(0, d.width()), std::max(0, d.height())};
 }
 
+// Whether the window system sizes a window by itself. A Wayland compositor
+// sends a size with every change of a window's state, and Qt takes it for a
+// window without a fixed size: sway sends the size the window was first
+// shown at (the form's), or its tile, each time another window takes the
+// focus or gives it back. An X window manager sizes a window only as the
+// player asks.
+bool windowSystemSizesWindows() { return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
+
+// Whether the sizes the game sets are held against the window system: where
+// the game has fixed the frame, and, where the window system sizes windows by
+// itself, until the game makes the frame resizable. On X a frame stays
+// resizable until the game fixes it.
+bool holdsGameSize(const WindowRec& r) { return r.fixedFrame || (!r.frameFreed && windowSystemSizesWindows()); }
+
 // Resizes the client area; when Qt sends no Resize event of its own (a hidden
 // window), SizeChanged is delivered here, so every size set raises it.
 void setClientSize(WindowId w, QSize client) {
@@ -971,7 +986,7 @@ void setClientSize(WindowId w, QSize client) {
     client = client.expandedTo(QSize(1, 1));
     const int before = it->second.resizeEvents;
     const QSize old = wd->size();
-    if (it->second.fixedFrame) wd->setFixedSize(client);
+    if (holdsGameSize(it->second)) wd->setFixedSize(client);
     else wd->resize(client);
     if (wd->size() != old && windows()[w].resizeEvents == before) bridges()[w]->deliver(wd, Event::SizeChanged, {});
 }
@@ -1051,6 +1066,7 @@ void setResizableFrame(WindowId w, bool resizable) {
     auto it = windows().find(w);
     if (!wd || it == windows().end()) return;
     it->second.fixedFrame = !resizable;
+    it->second.frameFreed = resizable;
     if (resizable) {
         wd->setMinimumSize(0, 0);
         wd->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

@@ -109,7 +109,10 @@ void setWindowWidth(WindowId w, int width);
 void setWindowHeight(WindowId w, int height);
 void maximizeWindow(WindowId w);
 // The maximise button of the title bar, and a frame the user can resize
-// (false: fixed; the game may still set the size).
+// (false: fixed; the game may still set the size). A window starts with a
+// resizable frame; where the window system sizes windows by itself (a
+// Wayland compositor, with every change of a window's state), a size the game
+// sets is held, as by a fixed frame, until the game makes the frame resizable.
 void setMaximizeButton(WindowId w, bool shown);
 bool hasMaximizeButton(WindowId w);
 void setResizableFrame(WindowId w, bool resizable);

@@ -13,15 +13,30 @@
 // message box answers Yes at once (and is reported, by its title, instead of
 // showing). Where $TOVIK_DRIVER_CLOSE names a file (a native path), the main
 // window is asked to close, as the window manager asks it, once that file
-// exists. It reports to $TOVIK_HOME/driver.log:
+// exists. Where $TOVIK_DRIVER_STEPS names a file (a native path), once the
+// game is up and the items are chosen, each line added to that file is one
+// step, taken as soon as it is whole (a line ends with "\n"):
+//   key NAME            a key (F1..F12, Escape, Enter) pressed and released in
+//                       the active window, as the keyboard gives it
+//   close               the newest window shown, other than the main window,
+//                       is asked to close, as the window manager asks it
+//   size                reports the main window's size
+// It reports to $TOVIK_HOME/driver.log:
 //   up                  the game is up and the first item is chosen
 //   shown NAME          a window showed (its object name, else its class)
+//   gone NAME           a window shown during the steps is no longer shown
+//   active NAME         with steps, the window system has made this window
+//                       the active one (the main window's is "MainWindow")
+//   step N LINE         step N (from 1) is taken
+//   size W H            the main window's outer size, as the game reads it
 //   box TITLE           a message box answered Yes (UTF-8 title)
 //   close asked         the main window was asked to close
 //   exit routines ran   the exit routines ran, after the globals were freed
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -29,6 +44,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,10 +67,15 @@ std::string nameOf(const QWidget* w) {
     return w->objectName().isEmpty() ? std::string(w->metaObject()->className()) : w->objectName().toStdString();
 }
 
-bool mainWindowShown() {
+QWidget* mainWindow() {
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == QStringLiteral("MainWindow") && top->isVisible()) return true;
-    return false;
+        if (top->objectName() == QStringLiteral("MainWindow")) return top;
+    return nullptr;
+}
+
+bool mainWindowShown() {
+    QWidget* w = mainWindow();
+    return w && w->isVisible();
 }
 
 bool choose(const std::string& caption) {
@@ -75,6 +96,102 @@ bool choose(const std::string& caption) {
     return false;
 }
 
+int keyNamed(const std::string& name) {
+    if (name == "Escape") return Qt::Key_Escape;
+    if (name == "Enter") return Qt::Key_Return;
+    if (name.size() >= 2 && name[0] == 'F') {
+        const int n = std::atoi(name.c_str() + 1);
+        if (n >= 1 && n <= 12) return Qt::Key_F1 + n - 1;
+    }
+    return 0;
+}
+
+// A key pressed and released in the active window: to its focus widget, as
+// the keyboard's events go.
+void pressKey(const std::string& name) {
+    const int key = keyNamed(name);
+    if (!key) {
+        report("no key " + name);
+        return;
+    }
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window) window = QApplication::activeWindow();
+    if (!window) window = mainWindow();
+    if (!window) return;
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QPointer<QWidget> guard(target);
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &down);  // returns when the window it opened has gone
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    if (guard) QApplication::sendEvent(guard, &up);
+}
+
+// The steps of $TOVIK_DRIVER_STEPS: the windows shown one after another, and
+// the lines taken so far.
+struct Steps {
+    struct Shown {
+        QPointer<QWidget> window;
+        const QWidget* address;
+        std::string name;
+    };
+    std::string file;
+    std::vector<Shown> shown;
+    QPointer<QWidget> active;
+    std::size_t taken = 0;
+
+    void add(QWidget* w) { shown.push_back({w, w, nameOf(w)}); }
+
+    // Reports the windows that have gone and the window made active since
+    // the last look, and takes the next whole line of the file.
+    void follow(std::set<const QWidget*>& seen) {
+        for (auto it = shown.begin(); it != shown.end();) {
+            if (it->window && it->window->isVisible()) {
+                ++it;
+                continue;
+            }
+            report("gone " + it->name);
+            seen.erase(it->address);
+            it = shown.erase(it);
+        }
+        if (QWidget* now = QApplication::activeWindow(); now && now != active) {
+            active = now;
+            report("active " + nameOf(now));
+        }
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string all = text.str();
+        std::size_t n = 0, start = 0;
+        for (std::size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1) {
+            if (n++ < taken) continue;
+            const std::string line = all.substr(start, end - start);
+            ++taken;
+            report("step " + std::to_string(taken) + " " + line);
+            // From a timer of its own, as the items are: a key may open a
+            // window whose loop the steps go on in.
+            QTimer::singleShot(0, [this, line] { take(line); });
+            return;
+        }
+    }
+
+    void take(const std::string& line) {
+        if (line.rfind("key ", 0) == 0) {
+            pressKey(line.substr(4));
+        } else if (line == "close") {
+            QWidget* newest = nullptr;
+            for (const Shown& s : shown)
+                if (s.window && s.window->isVisible() && s.name != "MainWindow") newest = s.window;
+            if (newest && newest->windowHandle()) newest->windowHandle()->close();
+            else report("nothing to close");
+        } else if (line == "size") {
+            report("size " + std::to_string(ui::windowWidth(G().mainWindow)) + " " +
+                   std::to_string(ui::windowHeight(G().mainWindow)));
+        } else {
+            report("unknown step " + line);
+        }
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +206,8 @@ int main(int argc, char** argv) {
         });
     const char* go = std::getenv("TOVIK_DRIVER_GO");
     const char* closeWhen = std::getenv("TOVIK_DRIVER_CLOSE");
+    Steps steps;
+    if (const char* file = std::getenv("TOVIK_DRIVER_STEPS")) steps.file = file;
     std::set<const QWidget*> seen;
     std::size_t next = 0;
     bool up = false;
@@ -122,7 +241,9 @@ int main(int argc, char** argv) {
                 if (top->isVisible() && seen.insert(top).second) {
                     report("shown " + nameOf(top));
                     fresh = true;
+                    if (!steps.file.empty()) steps.add(top);
                 }
+            if (!steps.file.empty() && next >= captions.size()) steps.follow(seen);
             if (!fresh) return;
         }
         // Chosen from a timer of its own: the poll must go on ticking inside
