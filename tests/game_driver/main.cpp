@@ -13,8 +13,13 @@
 // message box answers Yes at once (and is reported, by its title, instead of
 // showing). Where $TOVIK_DRIVER_CLOSE names a file (a native path), the main
 // window is asked to close, as the window manager asks it, once that file
-// exists. It reports to $TOVIK_HOME/driver.log:
+// exists. Where $TOVIK_DRIVER_TICKS names a file (a native path), a timer
+// writes the count of its ticks there every 50 ms, from the start of the
+// message loop: it stops when the window's thread is held. It reports to
+// $TOVIK_HOME/driver.log:
+//   started             the toolkit has started (the end signals are caught)
 //   up                  the game is up and the first item is chosen
+//   chose CAPTION       a menu item or button is about to be chosen
 //   shown NAME          a window showed (its object name, else its class)
 //   box TITLE           a message box answered Yes (UTF-8 title)
 //   close asked         the main window was asked to close
@@ -26,6 +31,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -58,6 +64,7 @@ bool mainWindowShown() {
 }
 
 bool choose(const std::string& caption) {
+    report("chose " + caption);
     for (QWidget* top : QApplication::topLevelWidgets())
         for (QAction* a : top->findChildren<QAction*>())
             if (a->text() == QString::fromStdString(caption)) {
@@ -80,6 +87,7 @@ bool choose(const std::string& caption) {
 int main(int argc, char** argv) {
     std::vector<std::string> captions(argv + 1, argv + argc);
     rt::start(argc, argv);
+    report("started");
     if (const char* file = std::getenv("TOVIK_DRIVER_FILE"))
         ui::setFileDialogHook([chosen = files::fromNative(file)](const std::string&) { return chosen; });
     if (std::getenv("TOVIK_DRIVER_ANSWER_YES"))
@@ -130,5 +138,16 @@ int main(int argc, char** argv) {
         if (next < captions.size()) QTimer::singleShot(0, [caption = captions[next++]] { choose(caption); });
     });
     poll.start(20);
+    QTimer ticker;
+    int ticks = 0;
+    if (const char* tickFile = std::getenv("TOVIK_DRIVER_TICKS")) {
+        // Renamed into place, so that a reader never finds it half written.
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks, tickFile] {
+            const std::string next = std::string(tickFile) + ".new";
+            std::ofstream(next) << ++ticks << "\n";
+            std::rename(next.c_str(), tickFile);
+        });
+        ticker.start(50);
+    }
     return programEntry(argc, argv);
 }
