@@ -771,3 +771,56 @@ TEST(StalledSessionBus, UnderXBeforeTheStartTheSignalEndsTheGame) {
     if (!testing_support::onX()) GTEST_SKIP() << "needs an X server (xvfb-run)";
     endWithTheBusHungFromTheStart(true, false);
 }
+
+namespace {
+
+// The shot tool takes the screen on a Wayland desktop, through the screenshot
+// portal (the fake one) on the session bus of the test's own, which hangs
+// just before: the window stays live, its timers ticking, while the capture
+// waits, and the signal ends the wait and the game within three seconds,
+// nothing said about the screen.
+void captureWhileTheBusHangs(bool onX) {
+    TempRunDir dir;
+    testing_support::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+    testing_support::FakeScreenshotPortal portal(bus.address(), testing_support::FakeScreenshotPortal::Answer::Never);
+    ASSERT_TRUE(portal.ready());
+    pid_t pid = -1;
+    {
+        const ChildEnvironment wayland({{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+                                        {"XDG_SESSION_TYPE", "wayland"},
+                                        {"TOVIK_DRIVER_ANSWER_YES", "1"},
+                                        {"TOVIK_DRIVER_GO", dir.native() + "/go"},
+                                        {"TOVIK_DRIVER_TICKS", dir.native() + "/ticks"}});
+        pid = startGame(dir.native(), TOVIK_GAME_DRIVER, {"关卡截图转换XSB文件辅助小工具", "①截取屏幕关卡不显分割线"}, -1,
+                        -1, onX);
+    }
+    Reaper reaper{pid};
+    ASSERT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "up"); }));
+    bus.stall();
+    dir.write("go", "");
+    ASSERT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "chose ①截取屏幕关卡不显分割线"); }))
+        << (dir.exists("driver.log") ? dir.read("driver.log") : "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(ticksOn(dir)) << "the capture held the window's thread";
+    const auto before = keptFiles(dir);
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(waitForEnd(pid, std::chrono::seconds(3)), 0) << "the end waited for the session bus";
+    const std::string log = dir.read("driver.log");
+    EXPECT_TRUE(logHas(dir, "exit routines ran")) << log;
+    EXPECT_EQ(log.find("box "), std::string::npos) << "a message box showed as the program ended: " << log;
+    EXPECT_EQ(keptFiles(dir), before);
+}
+
+}  // namespace
+
+// Off X nothing has connected to the bus before: the capture's connection
+// is the first.
+TEST(StalledSessionBus, ACaptureThroughThePortalHoldsNeitherTheWindowNorTheEnd) { captureWhileTheBusHangs(false); }
+
+// On X (stalled_session_bus_under_xvfb) the toolkit connected to the bus at
+// the start: the capture asks on that connection.
+TEST(StalledSessionBus, UnderXACaptureThroughThePortalHoldsNeitherTheWindowNorTheEnd) {
+    if (!testing_support::onX()) GTEST_SKIP() << "needs an X server (xvfb-run)";
+    captureWhileTheBusHangs(true);
+}
