@@ -229,8 +229,8 @@ void armEndWatch() {
 
 void watchTheEnd() {
     pollfd armed{g_endWatchPipe[0], POLLIN, 0};
-    while (::poll(&armed, 1, -1) <= 0) {
-    }
+    while (::poll(&armed, 1, -1) <= 0)
+        if (errno != EINTR) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(kEndGraceMs));
     // A line where the error output takes it now; a lock held elsewhere is
     // not waited for.
