@@ -439,7 +439,16 @@ bool startWatched(const std::string& program, const std::vector<std::string>& ar
     return true;
 }
 
-bool openWithDesktop(const std::string& gamePathOrAddress) {
+namespace {
+
+// The opener's word once it has ended: it found a program for the document.
+bool openerSucceeded(const QProcess& opener) {
+    return opener.exitStatus() == QProcess::NormalExit && opener.exitCode() == 0;
+}
+
+}  // namespace
+
+bool openWithDesktop(const std::string& gamePathOrAddress, std::function<void()> onLateFailure) {
     if (openHook()) return openHook()(gamePathOrAddress);
     const bool address = gamePathOrAddress.find("://") != std::string::npos;
     const std::string target = address ? gamePathOrAddress : files::toNative(gamePathOrAddress);
@@ -453,11 +462,15 @@ bool openWithDesktop(const std::string& gamePathOrAddress) {
         return false;
     }
     if (waitLive(*opener, g_desktopOpenTimeLimitMs) != WaitEnd::Finished) {
-        // Deleting it would end it: it goes once it has ended by itself.
-        QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+        // Deleting it would end it: it goes once it has ended by itself, and
+        // its word is read then.
+        QObject::connect(opener, &QProcess::finished, opener, [opener, onLateFailure = std::move(onLateFailure)] {
+            opener->deleteLater();
+            if (!openerSucceeded(*opener) && onLateFailure && !rt::endRequested()) onLateFailure();
+        });
         return true;
     }
-    const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+    const bool opened = openerSucceeded(*opener);
     delete opener;
     return opened;
 }

@@ -100,9 +100,12 @@ bool startWatched(const std::string& program, const std::vector<std::string>& ar
 // through the desktop's opener (xdg-open) and waits for the opener's word,
 // as run waits: false when it could not start or ended with an error (no
 // program for the document). An opener still running at the time limit (one
-// that runs the program itself until it is closed), or when the game is
-// asked to end, counts as opened and is left running.
-bool openWithDesktop(const std::string& gamePathOrAddress);
+// that runs the program itself until it is closed, or one slow to find that
+// there is none), or when the game is asked to end, counts as opened and is
+// left running; its word is still read when it ends, and an error then runs
+// onLateFailure on the user-interface thread (not once the game is asked to
+// end), so that a failure is told whenever it comes.
+bool openWithDesktop(const std::string& gamePathOrAddress, std::function<void()> onLateFailure = {});
 // The opener's time limit in milliseconds: 5 seconds unless a test changes it.
 void setDesktopOpenTimeLimit(int ms);
 

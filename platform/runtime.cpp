@@ -10,14 +10,17 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,16 +42,23 @@ bool g_endRequested = false;
 // before the loop has read it) sees the end asked for at once.
 volatile std::sig_atomic_t g_endSignalled = 0;
 
+// The second stage of the end (see below): armed by the end signal and by
+// the loop's end. Async-signal-safe.
+void armEndWatch();
+void startEndWatch();
+
 extern "C" void onEndSignal(int signo) {
     g_endSignalled = 1;
     const int saved = errno;
     const char byte = static_cast<char>(signo);
     [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &byte, 1);
     errno = saved;
+    armEndWatch();
 }
 
 void catchEndSignals() {
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    startEndWatch();
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, g_app);
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char buf[16];
@@ -191,6 +201,52 @@ void writeLocked(std::string_view bytes, bool ownLine) {
     errno = savedErrno;
 }
 
+// The second stage of the end. A library may hold the window's thread where
+// the loop never reads the pipe again (Qt's start waiting for a session bus
+// that does not answer), or hold the exit routines (SDL's close waiting for
+// its audio thread, which a stalled sound server holds). A thread of its
+// own, armed by the end signal and by the loop's end, ends the process once
+// the grace has passed; every write of the game commits whole (an atomic
+// rename, a database transaction), so an end cut short loses nothing stored,
+// while a normal end, its exit routines and the process's own teardown,
+// is over long before. A sanitized build runs several times slower and ends
+// with its leak check: its grace is as many times longer.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kEndGraceMs = 2000 * 6;
+#else
+constexpr int kEndGraceMs = 2000;
+#endif
+int g_endWatchPipe[2] = {-1, -1};
+
+void armEndWatch() {
+    const int saved = errno;
+    const char byte = 1;
+    if (g_endWatchPipe[1] >= 0) {
+        [[maybe_unused]] ssize_t n = ::write(g_endWatchPipe[1], &byte, 1);
+    }
+    errno = saved;
+}
+
+void watchTheEnd() {
+    pollfd armed{g_endWatchPipe[0], POLLIN, 0};
+    while (::poll(&armed, 1, -1) <= 0)
+        if (errno != EINTR) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kEndGraceMs));
+    // A line where the error output takes it now; a lock held elsewhere is
+    // not waited for.
+    const std::unique_lock lock(g_errorOutputLock, std::try_to_lock);
+    if (lock.owns_lock())
+        writeLocked("(the end waited " + std::to_string(kEndGraceMs / 1000) +
+                        " s for a library that does not answer: the program ended without it)",
+                    true);
+    std::_Exit(0);
+}
+
+void startEndWatch() {
+    if (::pipe2(g_endWatchPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    std::thread(watchTheEnd).detach();
+}
+
 // A standard descriptor the game was started without gets /dev/null, so
 // that no file the game opens later becomes its error output (or its
 // standard output) and takes the messages meant for it.
@@ -276,7 +332,12 @@ void start(int& argc, char** argv) {
 
 bool started() { return g_app != nullptr; }
 
-int runMessageLoop() { return QApplication::exec(); }
+int runMessageLoop() {
+    const int code = QApplication::exec();
+    // What follows is the end: the exit routines and the process's teardown.
+    armEndWatch();
+    return code;
+}
 
 bool endRequested() { return g_endRequested || g_endSignalled != 0; }
 
@@ -341,6 +402,7 @@ void setEndProgramHook(std::function<void()> hook) { g_endHook = std::move(hook)
 
 void endProgram() {
     if (g_endHook) g_endHook();
+    armEndWatch();
     runExitRoutines();
     std::_Exit(0);
 }

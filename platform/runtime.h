@@ -40,10 +40,18 @@ void writeLineToErrorOutput(std::string_view line);
 void restoreGivenErrorOutput();
 bool started();
 // Runs the message loop until the main window is closed; returns its code.
+// Its return starts the end: from then on the process ends within a grace of
+// about two seconds, whatever a library holds (see endRequested).
 int runMessageLoop();
 // True once SIGTERM or SIGINT has asked the program to end: every running
 // message loop is ending, a loop started later ends at once, and a modal
-// window that waits for its own close (ui::showModal) stops waiting.
+// window that waits for its own close (ui::showModal) stops waiting. The
+// process then ends within a grace of about two seconds even where the loop
+// never reads the signal (a library holding the window's thread, Qt's start
+// waiting for a session bus) or an exit routine does not come back (a
+// library's close waiting for a stalled server): a thread of its own ends it
+// with code 0, saying so on the error output. Every write of the game commits
+// whole, so nothing stored is lost. Several times longer in a sanitized build.
 bool endRequested();
 // A descriptor that becomes readable once an end signal has come, for a wait
 // that cannot run the message loop (poll it; never read it); -1 before start.
@@ -58,8 +66,9 @@ void pumpFor(int ms);
 // The routine that runs once when the program ends.
 void registerExitRoutine(std::function<void()> routine);
 void runExitRoutines();
-// Ends the program at once, as the game's own "end" does: exit routines run,
-// nothing else. Tests replace it to observe the end instead of dying.
+// Ends the program at once, as the game's own "end" does: exit routines run
+// (within the grace of the end), nothing else. Tests replace it to observe
+// the end instead of dying.
 [[noreturn]] void endProgram();
 void setEndProgramHook(std::function<void()> hook);  // the hook must throw
 

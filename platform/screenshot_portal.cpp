@@ -13,7 +13,11 @@
 #include <QVariantMap>
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -47,44 +51,95 @@ pic::Picture readScreenshot(const QVariantMap& results) {
     return bytes ? pic::Picture::fromBytes(*bytes) : pic::Picture();
 }
 
+// The session bus, connected to on a thread of its own: the first
+// connection waits for the bus's answer to its hello, for as long as a bus
+// that has stopped takes, and the window goes on meanwhile. Made once; a
+// capture that comes while it is being made waits for it as for the portal.
+struct SessionBus {
+    std::mutex m;
+    bool asked = false;
+    std::optional<QDBusConnection> made;
+};
+
+// The connection once made (connected or not); nothing while it is being made.
+std::optional<QDBusConnection> madeSessionBus() {
+    // Lives as long as the process: the thread may still wait for the bus
+    // as the process ends.
+    static SessionBus* bus = new SessionBus;
+    const std::lock_guard lock(bus->m);
+    if (!bus->asked) {
+        bus->asked = true;
+        std::thread([] {
+            const QDBusConnection connection = QDBusConnection::sessionBus();
+            const std::lock_guard lock(bus->m);
+            bus->made = connection;
+        }).detach();
+    }
+    return bus->made;
+}
+
+// How often a capture looks whether the bus's connection is made.
+constexpr int kBusLookMs = 20;
+
 }  // namespace
 
 pic::Picture portalScreenshot(int timeLimitMs) {
     if (!QCoreApplication::instance() || rt::endRequested() || timeLimitMs <= 0) return {};
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return {};
     static int requests = 0;
     const QString token = QStringLiteral("tovik_capture_%1").arg(++requests);
 
     QEventLoop loop;
     PortalAnswer answer(loop);
-    // Listening before the call: the portal may answer before its reply to
-    // the call arrives.
-    QString path = requestPath(bus, token);
-    bus.connect(kService, path, kRequest, QStringLiteral("Response"), &answer, kResponseSlot);
-
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kObject, kScreenshot, QStringLiteral("Screenshot"));
-    call << QString() << QVariantMap{{QStringLiteral("handle_token"), token},
-                                     {QStringLiteral("modal"), true},
-                                     {QStringLiteral("interactive"), false}};
-    QDBusPendingCallWatcher reply(bus.asyncCall(call, timeLimitMs));
+    std::optional<QDBusConnection> bus = madeSessionBus();
+    if (bus && !bus->isConnected()) return {};
+    QString path;
     bool refused = false;
-    QObject::connect(&reply, &QDBusPendingCallWatcher::finished, &loop, [&] {
-        const QDBusPendingReply<QDBusObjectPath> handle = reply;
-        if (handle.isError()) {
-            // No portal on the bus, or one without screenshots.
+    std::unique_ptr<QDBusPendingCallWatcher> reply;
+    // Asks the portal once the bus is there. Its Response signal is listened
+    // for before the call (the portal may answer before its reply to the
+    // call arrives), from any sender on the bus: the path names the game's
+    // own connection and token, and a signal of a named sender would have Qt
+    // ask the bus for the name's owner and wait for the answer.
+    const auto ask = [&] {
+        path = requestPath(*bus, token);
+        bus->connect(QString(), path, kRequest, QStringLiteral("Response"), &answer, kResponseSlot);
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kObject, kScreenshot, QStringLiteral("Screenshot"));
+        call << QString() << QVariantMap{{QStringLiteral("handle_token"), token},
+                                         {QStringLiteral("modal"), true},
+                                         {QStringLiteral("interactive"), false}};
+        reply = std::make_unique<QDBusPendingCallWatcher>(bus->asyncCall(call, timeLimitMs));
+        QObject::connect(reply.get(), &QDBusPendingCallWatcher::finished, &loop, [&] {
+            const QDBusPendingReply<QDBusObjectPath> handle = *reply;
+            if (handle.isError()) {
+                // No portal on the bus, or one without screenshots.
+                refused = true;
+                loop.quit();
+                return;
+            }
+            // A portal older than the tokens names a Request object of its own.
+            const QString named = handle.value().path();
+            if (named != path && !answer.answered) {
+                bus->disconnect(QString(), path, kRequest, QStringLiteral("Response"), &answer, kResponseSlot);
+                path = named;
+                bus->connect(QString(), path, kRequest, QStringLiteral("Response"), &answer, kResponseSlot);
+            }
+        });
+    };
+    // The bus still being connected to: looked at until it is.
+    QTimer connecting;
+    QObject::connect(&connecting, &QTimer::timeout, &loop, [&] {
+        bus = madeSessionBus();
+        if (!bus) return;
+        connecting.stop();
+        if (!bus->isConnected()) {
             refused = true;
             loop.quit();
             return;
         }
-        // A portal older than the tokens names a Request object of its own.
-        const QString named = handle.value().path();
-        if (named != path && !answer.answered) {
-            bus.disconnect(kService, path, kRequest, QStringLiteral("Response"), &answer, kResponseSlot);
-            path = named;
-            bus.connect(kService, path, kRequest, QStringLiteral("Response"), &answer, kResponseSlot);
-        }
+        ask();
     });
+    if (bus) ask();
+    else connecting.start(kBusLookMs);
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -95,10 +150,11 @@ pic::Picture portalScreenshot(int timeLimitMs) {
         loop.exec();
         if (!rt::endRequested()) hold.release();
     }
-    bus.disconnect(kService, path, kRequest, QStringLiteral("Response"), &answer, kResponseSlot);
+    if (path.isEmpty()) return {};  // the bus never answered
+    bus->disconnect(QString(), path, kRequest, QStringLiteral("Response"), &answer, kResponseSlot);
     if (!answer.answered && !refused) {
         // The portal may still be asking the user: its question goes.
-        bus.send(QDBusMessage::createMethodCall(kService, path, kRequest, QStringLiteral("Close")));
+        bus->send(QDBusMessage::createMethodCall(kService, path, kRequest, QStringLiteral("Close")));
         return {};
     }
     if (rt::endRequested() || !answer.answered || answer.response != 0) return {};

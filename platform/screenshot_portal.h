@@ -18,7 +18,9 @@ namespace capture {
 // portal is there, the portal refuses or the user declines, the file cannot be
 // read, no answer comes within timeLimitMs (the request is then closed) or the
 // program is asked to end, which ends the wait at once. The windows paint and
-// their timers run meanwhile; the user's input waits until it is over.
+// their timers run meanwhile, whatever the bus does (nothing waits for it on
+// the window's thread, its first connection included); the user's input
+// waits until it is over.
 pic::Picture portalScreenshot(int timeLimitMs);
 
 // The portal's answer to one request: the Response signal of its Request

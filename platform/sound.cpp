@@ -7,13 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,7 +39,7 @@ namespace {
 // The game starts that thread once its window is made, while the solution
 // database's key is worked out, when no plug-in is loading: see
 // preloadLibraries.)
-#define SDL_FUNCTIONS(X) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel) X(Mix_HookMusicFinished) X(Mix_HaltMusic) X(Mix_Init) X(Mix_LoadMUSType_RW) X(Mix_LoadWAV_RW) X(Mix_OpenAudio) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_PlayingMusic) X(Mix_QuerySpec) X(Mix_Quit) X(Mix_SetPostMix) X(Mix_SetSoundFonts) X(SDL_GetCurrentAudioDriver) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_RWFromConstMem) X(SDL_ResetHint) X(SDL_SetHint) X(SDL_SetHintWithPriority) X(SDL_TLSCleanup) X(SDL_getenv)
+#define SDL_FUNCTIONS(X) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel) X(Mix_HookMusicFinished) X(Mix_HaltMusic) X(Mix_Init) X(Mix_LoadMUSType_RW) X(Mix_LoadWAV_RW) X(Mix_OpenAudio) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_PlayingMusic) X(Mix_QuerySpec) X(Mix_Quit) X(Mix_SetPostMix) X(Mix_SetSoundFonts) X(SDL_FreeWAV) X(SDL_GetCurrentAudioDriver) X(SDL_InitSubSystem) X(SDL_LoadWAV_RW) X(SDL_QuitSubSystem) X(SDL_RWFromConstMem) X(SDL_ResetHint) X(SDL_SetHint) X(SDL_SetHintWithPriority) X(SDL_TLSCleanup) X(SDL_getenv)
 
 struct Sdl {
     SDL_FUNCTIONS(LAZY_LIBRARY_FIELD)
@@ -88,7 +91,8 @@ namespace {
 const Sdl& sdl() { return *loading().library; }
 
 
-enum class Audio { Closed, Open, Unavailable };
+// Opening: the device's thread is at it (see Device).
+enum class Audio { Closed, Opening, Open, Unavailable };
 
 // A track and the bytes it plays from, which live as long as it.
 struct Track {
@@ -362,8 +366,85 @@ struct MixClock {
     std::atomic<std::uint64_t> musicEnd{kNotEnded};
 };
 
+// The audio device is opened and closed on a thread of its own, one job
+// after another in the order asked. SDL's open connects to the sound server
+// (and to the session bus) with no time limit, and its close waits for SDL's
+// audio thread, which a stalled server holds: that thread waits then, never
+// the window, and the game is silent meanwhile. The thread and what the
+// mixer's hooks count live as long as the process, as SDL's audio thread may.
+struct Device {
+    std::mutex m;
+    std::condition_variable changed;
+    std::deque<std::function<void()>> jobs;
+    bool running = false;
+    std::uint64_t posted = 0, done = 0;  // jobs asked and done
+    bool opened = false;                 // how the last open job ended
+    bool open = false;                   // the mixer is open (the device's thread's own)
+    MixClock clock;
+};
+
+Device& device() {
+    static Device* d = new Device;
+    return *d;
+}
+
+void runDeviceJobs() {
+    Device& d = device();
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock<std::mutex> lock(d.m);
+            d.changed.wait(lock, [&] { return !d.jobs.empty(); });
+            job = std::move(d.jobs.front());
+            d.jobs.pop_front();
+        }
+        job();
+        {
+            std::lock_guard<std::mutex> lock(d.m);
+            ++d.done;
+        }
+        d.changed.notify_all();
+    }
+}
+
+// Runs the job on the device's thread after those asked before; its ticket.
+std::uint64_t postDeviceJob(std::function<void()> job) {
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.m);
+    d.jobs.push_back(std::move(job));
+    if (!d.running) {
+        d.running = true;
+        std::thread(runDeviceJobs).detach();
+    }
+    d.changed.notify_all();
+    return ++d.posted;
+}
+
+// Whether the job of the ticket is done, waiting up to ms for it.
+bool deviceJobDone(std::uint64_t ticket, int ms = 0) {
+    Device& d = device();
+    std::unique_lock<std::mutex> lock(d.m);
+    return d.changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return d.done >= ticket; });
+}
+
+// A sound asked for while the device opens plays once it is open, if that is
+// soon; a few are held.
+constexpr int kLateSoundMs = 500;
+constexpr std::size_t kHeldSounds = 8;
+struct HeldSound {
+    std::string bytes;
+    std::chrono::steady_clock::time_point asked;
+};
+// How long the end waits for the device to close; a close held by a stalled
+// server goes on by itself.
+constexpr int kCloseWaitMs = 500;
+// How long driverName waits for an open under way.
+constexpr int kDriverNameWaitMs = 10000;
+
 struct Service {
     Audio audio = Audio::Closed;
+    std::uint64_t openTicket = 0;  // the device's open job, while Opening
+    std::vector<HeldSound> held;   // asked for while Opening
     std::map<std::string, Mix_Chunk*> chunks;  // by content: sounds are small and few
     std::vector<std::string> playlist;
     std::uint64_t list = 0;  // counts the lists started and stopped: a load for an older one is dropped
@@ -374,7 +455,6 @@ struct Service {
     std::size_t silent = 0;
     std::string current;
     Track music;
-    MixClock clock;
     std::uint64_t musicStart = 0;      // clock.mixed when the music started
     std::uint64_t bytesPerSecond = 0;  // of the mixer's output
     // The last music stopped, kept loaded for a moment: a track loaded
@@ -396,13 +476,13 @@ Service& svc() {
 }
 
 void countMixed(void*, Uint8*, int len) {
-    MixClock& c = svc().clock;
+    MixClock& c = device().clock;
     c.pass = static_cast<std::uint64_t>(len);
     c.mixed += static_cast<std::uint64_t>(len);
 }
 
 void noteMusicEnd() {
-    MixClock& c = svc().clock;
+    MixClock& c = device().clock;
     std::uint64_t notEnded = MixClock::kNotEnded;
     c.musicEnd.compare_exchange_strong(notEnded, c.mixed.load());
 }
@@ -410,14 +490,17 @@ void noteMusicEnd() {
 // Counts what the mixer plays; its hooks only touch the clock, never the
 // mixer, from the audio thread.
 void watchWhatPlays() {
-    Service& s = svc();
+    sdl().Mix_SetPostMix(countMixed, nullptr);
+    sdl().Mix_HookMusicFinished(noteMusicEnd);
+}
+
+// Bytes a second of the mixer's output, once it is open.
+std::uint64_t outputBytesPerSecond() {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     if (sdl().Mix_QuerySpec(&frequency, &format, &channels) == 0) frequency = channels = 0;
-    s.bytesPerSecond = static_cast<std::uint64_t>(frequency) * static_cast<std::uint64_t>(channels) *
-                       (SDL_AUDIO_BITSIZE(format) / 8u);
-    sdl().Mix_SetPostMix(countMixed, nullptr);
-    sdl().Mix_HookMusicFinished(noteMusicEnd);
+    return static_cast<std::uint64_t>(frequency) * static_cast<std::uint64_t>(channels) *
+           (SDL_AUDIO_BITSIZE(format) / 8u);
 }
 
 // Whether the track that has ended was heard. The synthesizer takes any
@@ -429,9 +512,10 @@ void watchWhatPlays() {
 // start), is heard.
 bool endedTrackWasHeard() {
     Service& s = svc();
-    const std::uint64_t end = s.clock.musicEnd;
-    const std::uint64_t played = (end == MixClock::kNotEnded ? s.clock.mixed.load() : end) - s.musicStart;
-    return played > std::max<std::uint64_t>(s.bytesPerSecond / 10, 2 * s.clock.pass);
+    const MixClock& clock = device().clock;
+    const std::uint64_t end = clock.musicEnd;
+    const std::uint64_t played = (end == MixClock::kNotEnded ? clock.mixed.load() : end) - s.musicStart;
+    return played > std::max<std::uint64_t>(s.bytesPerSecond / 10, 2 * clock.pass);
 }
 
 bool openDevice() {
@@ -455,16 +539,9 @@ void useGeneralMidiFont() {
     if ((own == nullptr || *own == '\0') && QFileInfo::exists(QString::fromUtf8(kFont))) sdl().Mix_SetSoundFonts(kFont);
 }
 
-// Opens the audio output on first use; without a device the dummy driver
-// takes the sounds, so that playing never fails louder than silence.
-bool ensureOpen() {
-    Service& s = svc();
-    if (s.audio == Audio::Open) return true;
-    if (s.audio == Audio::Unavailable) return false;
-    if (!sdlLibrary()) {
-        s.audio = Audio::Unavailable;
-        return false;
-    }
+// The device's open job: the audio output, or without a device SDL's
+// silent driver, so that playing never fails louder than silence.
+void openOutput() {
     bool ok = openDevice();
     if (!ok) {
         sdl().SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -475,8 +552,79 @@ bool ensureOpen() {
         sdl().Mix_Init(MIX_INIT_MID);
         watchWhatPlays();
     }
-    s.audio = ok ? Audio::Open : Audio::Unavailable;
-    return ok;
+    Device& d = device();
+    d.open = ok;
+    std::lock_guard<std::mutex> lock(d.m);
+    d.opened = ok;
+}
+
+// The device's close job: everything stops and the chunks go with the mixer.
+void closeOutput(const std::map<std::string, Mix_Chunk*>& chunks) {
+    Device& d = device();
+    if (d.open) {
+        sdl().Mix_HaltChannel(-1);
+        sdl().Mix_SetPostMix(nullptr, nullptr);
+        sdl().Mix_HookMusicFinished(nullptr);
+        for (const auto& [bytes, chunk] : chunks) sdl().Mix_FreeChunk(chunk);
+        sdl().Mix_CloseAudio();
+        sdl().Mix_Quit();
+        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        d.open = false;
+    }
+    sdl().SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+}
+
+bool playNow(const std::string& wavBytes);
+void loadNextTrack(std::size_t from);
+void endList();
+
+// Takes the device once its open job is done: the sounds asked for meanwhile
+// play where they are recent, and a music list that waits for it starts.
+void settleOpen() {
+    Service& s = svc();
+    if (s.audio != Audio::Opening || !deviceJobDone(s.openTicket)) return;
+    {
+        Device& d = device();
+        std::lock_guard<std::mutex> lock(d.m);
+        s.audio = d.opened ? Audio::Open : Audio::Unavailable;
+    }
+    const std::vector<HeldSound> held = std::exchange(s.held, {});
+    if (s.audio != Audio::Open) {
+        if (!s.playlist.empty()) endList();
+        return;
+    }
+    s.bytesPerSecond = outputBytesPerSecond();
+    const auto now = std::chrono::steady_clock::now();
+    for (const HeldSound& h : held)
+        if (now - h.asked < std::chrono::milliseconds(kLateSoundMs)) playNow(h.bytes);
+    if (!s.playlist.empty() && !s.loading) loadNextTrack(s.next);
+}
+
+// Asks for the audio output on first use, opened on the device's thread;
+// its state then (Opening until the device's thread is done).
+Audio askOpen() {
+    settleOpen();
+    Service& s = svc();
+    if (s.audio != Audio::Closed) return s.audio;
+    if (!sdlLibrary()) return s.audio = Audio::Unavailable;
+    s.audio = Audio::Opening;
+    s.openTicket = postDeviceJob([] {
+        openOutput();
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { settleOpen(); }, Qt::QueuedConnection);
+    });
+    return s.audio;
+}
+
+// Whether the bytes are a WAVE image SDL reads (told before the device is open).
+bool isWave(const std::string& wavBytes) {
+    SDL_RWops* rw = sdl().SDL_RWFromConstMem(wavBytes.data(), static_cast<int>(wavBytes.size()));
+    SDL_AudioSpec spec {};
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (!rw || !sdl().SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length)) return false;
+    sdl().SDL_FreeWAV(samples);
+    return true;
 }
 
 void releaseResting() {
@@ -542,8 +690,8 @@ void startLoadedTrack(LoadedTrack& t) {
     s.silent += loaded ? t.tried - 1 : t.tried;
     if (loaded) {
         releaseResting();
-        s.musicStart = s.clock.mixed;
-        s.clock.musicEnd = MixClock::kNotEnded;
+        s.musicStart = device().clock.mixed;
+        device().clock.musicEnd = MixClock::kNotEnded;
         if (sdl().Mix_PlayMusic(t.track.music, 1) == 0) {
             s.music = std::move(t.track);
             s.current = s.playlist[t.index];
@@ -562,8 +710,9 @@ void takeLoadedTracks() {
 
 }  // namespace
 
-bool playWav(const std::string& wavBytes) {
-    if (wavBytes.empty() || !ensureOpen()) return false;
+namespace {
+
+bool playNow(const std::string& wavBytes) {
     Service& s = svc();
     auto it = s.chunks.find(wavBytes);
     if (it == s.chunks.end()) {
@@ -575,9 +724,28 @@ bool playWav(const std::string& wavBytes) {
     return sdl().Mix_PlayChannel(-1, it->second, 0) >= 0;
 }
 
+}  // namespace
+
+bool playWav(const std::string& wavBytes) {
+    if (wavBytes.empty()) return false;
+    switch (askOpen()) {
+    case Audio::Open: return playNow(wavBytes);
+    case Audio::Opening: {
+        if (!isWave(wavBytes)) return false;
+        std::vector<HeldSound>& held = svc().held;
+        if (held.size() == kHeldSounds) held.erase(held.begin());
+        held.push_back({wavBytes, std::chrono::steady_clock::now()});
+        return true;
+    }
+    default: return false;
+    }
+}
+
 void playMusicList(const std::vector<std::string>& gamePaths) {
     stopMusic();
-    if (gamePaths.empty() || !ensureOpen()) return;
+    if (gamePaths.empty()) return;
+    const Audio audio = askOpen();
+    if (audio != Audio::Open && audio != Audio::Opening) return;
     Service& s = svc();
     s.playlist = gamePaths;
     s.next = 0;
@@ -588,7 +756,7 @@ void playMusicList(const std::vector<std::string>& gamePaths) {
         s.musicPoll = std::make_unique<QTimer>();
         QObject::connect(s.musicPoll.get(), &QTimer::timeout, [] {
             Service& s = svc();
-            if (!s.playlist.empty() && !s.loading && !sdl().Mix_PlayingMusic()) {
+            if (s.audio == Audio::Open && !s.playlist.empty() && !s.loading && !sdl().Mix_PlayingMusic()) {
                 s.silent = endedTrackWasHeard() ? 0 : s.silent + 1;
                 freeMusic();
                 loadNextTrack(s.next);
@@ -596,7 +764,8 @@ void playMusicList(const std::vector<std::string>& gamePaths) {
         });
     }
     s.musicPoll->start(250);
-    loadNextTrack(0);
+    // Else once the device is open (settleOpen).
+    if (audio == Audio::Open) loadNextTrack(0);
 }
 
 void stopMusic() {
@@ -617,21 +786,21 @@ void closeAudio() {
     s.musicPoll.reset();
     if (s.audio == Audio::Open) releaseResting();
     s.restingRelease.reset();
-    if (s.audio == Audio::Open) {
-        sdl().Mix_HaltChannel(-1);
-        sdl().Mix_SetPostMix(nullptr, nullptr);
-        sdl().Mix_HookMusicFinished(nullptr);
-        for (auto& [bytes, chunk] : s.chunks) sdl().Mix_FreeChunk(chunk);
-        sdl().Mix_CloseAudio();
-        sdl().Mix_Quit();
-        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    s.held.clear();
+    // The close goes on by itself where a stalled server holds it; an open
+    // asked for later comes after it.
+    if (s.audio != Audio::Closed && loading().library)
+        deviceJobDone(postDeviceJob([chunks = std::exchange(s.chunks, {})] { closeOutput(chunks); }), kCloseWaitMs);
     s.chunks.clear();
     s.audio = Audio::Closed;
-    if (loading().library) sdl().SDL_ResetHint(SDL_HINT_AUDIODRIVER);
 }
 
 std::string driverName() {
+    settleOpen();
+    if (svc().audio == Audio::Opening) {
+        deviceJobDone(svc().openTicket, kDriverNameWaitMs);
+        settleOpen();
+    }
     if (svc().audio != Audio::Open) return "";
     const char* d = sdl().SDL_GetCurrentAudioDriver();
     return d ? d : "";

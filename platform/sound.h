@@ -1,6 +1,9 @@
 #pragma once
 // Sound effects and background music. Where no audio device exists the
-// service falls back to a silent output: every call stays harmless.
+// service falls back to a silent output: every call stays harmless. The
+// device is opened (at the first sound) and closed on a thread of the
+// service: a sound server that has hung leaves the game silent, and no call
+// here waits for it.
 #include <string>
 #include <vector>
 
@@ -11,7 +14,9 @@ namespace sound {
 // the first call does anything; nothing is opened or played.
 void preloadLibraries();
 // Plays a RIFF WAVE image once, from memory, mixed over what plays already.
-// False when the bytes are no playable sound (nothing is heard then).
+// False when the bytes are no playable sound (nothing is heard then). Asked
+// for while the device opens, it plays once the device is open, if that
+// comes within half a second.
 bool playWav(const std::string& wavBytes);
 // Plays the files (game paths) one after another in an endless loop; files
 // that play nothing are skipped: one that is no regular file (a named pipe,
@@ -36,9 +41,12 @@ std::string currentMusicTrack();
 // Stops everything and releases the audio device (at program end; a later
 // call opens it again). A track in the mixer's hands finishes loading first;
 // a read of a track's file still under way is left behind, never waited for.
+// The device's close is waited for half a second at most: one that a stalled
+// server holds goes on by itself, and a later open comes after it.
 void closeAudio();
 // The audio driver in use ("dummy" when no device was found), "" before the
-// first sound and when even the silent output failed.
+// first sound and when even the silent output failed. It waits for an open
+// under way (up to ten seconds).
 std::string driverName();
 
 }  // namespace sound

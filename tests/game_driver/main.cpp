@@ -21,8 +21,13 @@
 //   close               the newest window shown, other than the main window,
 //                       is asked to close, as the window manager asks it
 //   size                reports the main window's size
+// Where $TOVIK_DRIVER_TICKS names a file (a native path), a timer
+// writes the count of its ticks there every 50 ms, from the start of the
+// message loop: it stops when the window's thread is held.
 // It reports to $TOVIK_HOME/driver.log:
+//   started             the toolkit has started (the end signals are caught)
 //   up                  the game is up and the first item is chosen
+//   chose CAPTION       a menu item or button is about to be chosen
 //   shown NAME          a window showed (its object name, else its class)
 //   gone NAME           a window shown during the steps is no longer shown
 //   active NAME         with steps, the window system has made this window
@@ -41,6 +46,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -79,6 +85,7 @@ bool mainWindowShown() {
 }
 
 bool choose(const std::string& caption) {
+    report("chose " + caption);
     for (QWidget* top : QApplication::topLevelWidgets())
         for (QAction* a : top->findChildren<QAction*>())
             if (a->text() == QString::fromStdString(caption)) {
@@ -197,6 +204,7 @@ struct Steps {
 int main(int argc, char** argv) {
     std::vector<std::string> captions(argv + 1, argv + argc);
     rt::start(argc, argv);
+    report("started");
     if (const char* file = std::getenv("TOVIK_DRIVER_FILE"))
         ui::setFileDialogHook([chosen = files::fromNative(file)](const std::string&) { return chosen; });
     if (std::getenv("TOVIK_DRIVER_ANSWER_YES"))
@@ -251,5 +259,16 @@ int main(int argc, char** argv) {
         if (next < captions.size()) QTimer::singleShot(0, [caption = captions[next++]] { choose(caption); });
     });
     poll.start(20);
+    QTimer ticker;
+    int ticks = 0;
+    if (const char* tickFile = std::getenv("TOVIK_DRIVER_TICKS")) {
+        // Renamed into place, so that a reader never finds it half written.
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks, tickFile] {
+            const std::string next = std::string(tickFile) + ".new";
+            std::ofstream(next) << ++ticks << "\n";
+            std::rename(next.c_str(), tickFile);
+        });
+        ticker.start(50);
+    }
     return programEntry(argc, argv);
 }

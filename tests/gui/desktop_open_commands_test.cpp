@@ -107,6 +107,35 @@ TEST_F(DesktopOpenCommands, AnOpenerThatSucceedsGivesNoMessage) {
     EXPECT_EQ(files::splitLines(dir.read("fakebin/given.txt")).size(), std::size(kCommands));
 }
 
+// An opener slower than its time limit (here shortened; a desktop that looks
+// long for a program it then does not find): the command counts it as opened
+// and returns; when the opener then fails, the command's message comes all
+// the same, and when it succeeds, none.
+TEST_F(DesktopOpenCommands, AnOpenerThatEndsAfterItsTimeLimitIsToldWhenItFails) {
+    for (const int exitCode : {3, 0}) {
+        fakeOpener(exitCode, true);
+        proc::setDesktopOpenTimeLimit(200);
+        for (const Command& c : kCommands) {
+            SCOPED_TRACE(std::string(c.item) + (exitCode ? ", failing" : ", succeeding"));
+            dialogs.boxes.clear();
+            triggerMenuItem(c.item);
+            ASSERT_TRUE(dialogs.boxes.empty()) << "the command did not wait for the time limit only";
+            std::ofstream{go()};
+            ASSERT_TRUE(testing_support::waitUntil([&] { return !std::filesystem::exists(go()); }));
+            testing_support::waitMs(300);  // the opener's end reaches the game
+            if (!exitCode) {
+                EXPECT_TRUE(dialogs.boxes.empty()) << testing::PrintToString(dialogs.texts());
+                continue;
+            }
+            ASSERT_TRUE(testing_support::waitUntil([&] { return !dialogs.boxes.empty(); }, 3000))
+                << "the late failure went unsaid";
+            ASSERT_EQ(dialogs.boxes.size(), 1u);
+            EXPECT_TRUE(dialogs.texts()[0].starts_with(c.failure)) << dialogs.texts()[0];
+            EXPECT_EQ(dialogs.titles()[0], c.title);
+        }
+    }
+}
+
 // The window closed while an opener that fails runs: the close is carried
 // out as the wait ends, and no message follows it (a message box would keep
 // the game running without its window).

@@ -44,7 +44,8 @@ constexpr int kNoErrorOutput = -2;
 // Starts the program (or another with the same environment and these
 // arguments) in the run directory, its error output the given descriptor
 // where one is given (none for kNoErrorOutput), and its standard output; on
-// the offscreen platform, or on the test's own where onTestsPlatform is set.
+// the offscreen platform, or on the test's own where onTestsPlatform is set;
+// silent (SDL's dummy audio driver) unless the test names another driver.
 pid_t startGame(const std::string& runDir, const char* program = TOVIK_EXECUTABLE,
                 const std::vector<std::string>& args = {}, int errorOutput = -1, int standardOutput = -1,
                 bool onTestsPlatform = false) {
@@ -55,7 +56,7 @@ pid_t startGame(const std::string& runDir, const char* program = TOVIK_EXECUTABL
     if (pid == 0) {
         ::setenv("TOVIK_HOME", runDir.c_str(), 1);
         if (!onTestsPlatform) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         if (errorOutput >= 0) ::dup2(errorOutput, STDERR_FILENO);
         if (standardOutput >= 0) ::dup2(standardOutput, STDOUT_FILENO);
         if (errorOutput == kNoErrorOutput) ::close(STDERR_FILENO);
@@ -656,4 +657,170 @@ TEST(EndSignals, ALookupThatNeverComesBackHoldsNeitherTheSignalNorTheClose) {
         EXPECT_EQ(keptFiles(dir), before);
         EXPECT_EQ(leftoverTemporaries(dir), std::vector<std::string>{});
     }
+}
+
+namespace {
+
+// The ticks of the game driver's timer (TOVIK_DRIVER_TICKS pointing at "ticks"
+// in the run directory) so far.
+int ticksIn(const TempRunDir& dir) { return dir.exists("ticks") ? std::atoi(dir.read("ticks").c_str()) : 0; }
+
+// Whether the window's thread goes on: the driver's timer ticks over a second.
+bool ticksOn(const TempRunDir& dir) {
+    const int before = ticksIn(dir);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return ticksIn(dir) >= before + 5;
+}
+
+}  // namespace
+
+// A sound server that has hung (the test's own PulseAudio, stopped), before
+// the game starts or while it plays: the window comes and goes on, silent
+// (the device is opened on a thread of its own, SDL's connect having no time
+// limit), and the signal or the window system's close of the main window ends
+// the game within three seconds through its exit routines (SDL's close of the
+// device waits for its audio thread, which the server holds), the files it
+// keeps as they were.
+TEST(StalledSoundServer, NeitherTheWindowNorTheEndWaitsForIt) {
+    struct Case {
+        const char* what;
+        bool beforeTheStart;
+        bool close;
+    };
+    const Case cases[] = {
+        {"hung while the game plays, then SIGTERM", false, false},
+        {"hung while the game plays, then the window closed", false, true},
+        {"hung before the start, then SIGTERM", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempRunDir dir;
+        testing_support::PrivateSoundServer server;
+        ASSERT_FALSE(server.address().empty()) << "pulseaudio did not start";
+        if (c.beforeTheStart) server.stall();
+        std::vector<std::pair<std::string, std::string>> variables{
+            {"SDL_AUDIODRIVER", "pulseaudio"}, {"PULSE_SERVER", server.address()}, {"TOVIK_DRIVER_TICKS", dir.native() + "/ticks"}};
+        if (c.close) variables.emplace_back("TOVIK_DRIVER_CLOSE", dir.native() + "/close");
+        pid_t pid = -1;
+        {
+            const ChildEnvironment sound(variables);
+            pid = startGame(dir.native(), TOVIK_GAME_DRIVER);
+        }
+        Reaper reaper{pid};
+        ASSERT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "up"); })) << "the window never came";
+        if (!c.beforeTheStart) {
+            ASSERT_TRUE(waitWhileRunning(pid, [&] { return server.streams() > 0; }))
+                << "the game's sound never reached the server";
+            server.stall();
+        }
+        EXPECT_TRUE(ticksOn(dir)) << "the window's thread is held";
+        const auto before = keptFiles(dir);
+        if (c.close) {
+            dir.write("close", "");
+            ASSERT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "close asked"); }));
+        } else {
+            ::kill(pid, SIGTERM);
+        }
+        EXPECT_EQ(waitForEnd(pid, std::chrono::seconds(3)), 0) << "the end waited for the sound server";
+        EXPECT_TRUE(logHas(dir, "exit routines ran")) << dir.read("driver.log");
+        EXPECT_EQ(keptFiles(dir), before);
+        EXPECT_EQ(leftoverTemporaries(dir), std::vector<std::string>{});
+    }
+}
+
+namespace {
+
+// The game driver started with the session bus of the test's own, which has
+// hung before the start: the signal, sent once the toolkit has started (and
+// catches it) and the start has had a second to come to the bus, ends the
+// game within three seconds. With `windowComes`, the window comes first.
+void endWithTheBusHungFromTheStart(bool onX, bool windowComes) {
+    TempRunDir dir;
+    testing_support::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+    bus.stall();
+    pid_t pid = -1;
+    {
+        const ChildEnvironment hung({{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+        pid = startGame(dir.native(), TOVIK_GAME_DRIVER, {}, -1, -1, onX);
+    }
+    Reaper reaper{pid};
+    ASSERT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "started"); }));
+    std::this_thread::sleep_for(std::chrono::seconds(1) * kSanitizerSlowdown);
+    if (windowComes) {
+        ASSERT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "up"); })) << "the window never came";
+    }
+    const auto before = keptFiles(dir);
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(waitForEnd(pid, std::chrono::seconds(3)), 0) << "the end waited for the session bus";
+    EXPECT_EQ(keptFiles(dir), before);
+    EXPECT_EQ(leftoverTemporaries(dir), std::vector<std::string>{});
+}
+
+}  // namespace
+
+// Off X, SDL asks the session bus as the first sound opens the audio device.
+TEST(StalledSessionBus, BeforeTheStartTheWindowComesAndTheSignalEndsTheGame) {
+    endWithTheBusHungFromTheStart(false, true);
+}
+
+// On X (the CTest entry stalled_session_bus_under_xvfb), Qt's accessibility
+// bridge asks the session bus as the first window shows, and waits for it, as
+// every Qt program does: the signal ends the game all the same.
+TEST(StalledSessionBus, UnderXBeforeTheStartTheSignalEndsTheGame) {
+    if (!testing_support::onX()) GTEST_SKIP() << "needs an X server (xvfb-run)";
+    endWithTheBusHungFromTheStart(true, false);
+}
+
+namespace {
+
+// The shot tool takes the screen on a Wayland desktop, through the screenshot
+// portal (the fake one) on the session bus of the test's own, which hangs
+// just before: the window stays live, its timers ticking, while the capture
+// waits, and the signal ends the wait and the game within three seconds,
+// nothing said about the screen.
+void captureWhileTheBusHangs(bool onX) {
+    TempRunDir dir;
+    testing_support::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+    testing_support::FakeScreenshotPortal portal(bus.address(), testing_support::FakeScreenshotPortal::Answer::Never);
+    ASSERT_TRUE(portal.ready());
+    pid_t pid = -1;
+    {
+        const ChildEnvironment wayland({{"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+                                        {"XDG_SESSION_TYPE", "wayland"},
+                                        {"TOVIK_DRIVER_ANSWER_YES", "1"},
+                                        {"TOVIK_DRIVER_GO", dir.native() + "/go"},
+                                        {"TOVIK_DRIVER_TICKS", dir.native() + "/ticks"}});
+        pid = startGame(dir.native(), TOVIK_GAME_DRIVER, {"关卡截图转换XSB文件辅助小工具", "①截取屏幕关卡不显分割线"}, -1,
+                        -1, onX);
+    }
+    Reaper reaper{pid};
+    ASSERT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "up"); }));
+    bus.stall();
+    dir.write("go", "");
+    ASSERT_TRUE(waitWhileRunning(pid, [&] { return logHas(dir, "chose ①截取屏幕关卡不显分割线"); }))
+        << (dir.exists("driver.log") ? dir.read("driver.log") : "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(ticksOn(dir)) << "the capture held the window's thread";
+    const auto before = keptFiles(dir);
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(waitForEnd(pid, std::chrono::seconds(3)), 0) << "the end waited for the session bus";
+    const std::string log = dir.read("driver.log");
+    EXPECT_TRUE(logHas(dir, "exit routines ran")) << log;
+    EXPECT_EQ(log.find("box "), std::string::npos) << "a message box showed as the program ended: " << log;
+    EXPECT_EQ(keptFiles(dir), before);
+}
+
+}  // namespace
+
+// Off X nothing has connected to the bus before: the capture's connection
+// is the first.
+TEST(StalledSessionBus, ACaptureThroughThePortalHoldsNeitherTheWindowNorTheEnd) { captureWhileTheBusHangs(false); }
+
+// On X (stalled_session_bus_under_xvfb) the toolkit connected to the bus at
+// the start: the capture asks on that connection.
+TEST(StalledSessionBus, UnderXACaptureThroughThePortalHoldsNeitherTheWindowNorTheEnd) {
+    if (!testing_support::onX()) GTEST_SKIP() << "needs an X server (xvfb-run)";
+    captureWhileTheBusHangs(true);
 }

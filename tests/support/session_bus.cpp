@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -42,19 +44,24 @@ std::string programPath(const std::string& name) {
 }
 
 // Starts the program with the arguments, its standard output the given
-// descriptor (-1: /dev/null), and the environment variable set where one is
-// given; it gets SIGTERM when the test program ends.
+// descriptor (-1: /dev/null), and the environment variables given
+// ("NAME=value") in place of the test program's own of those names; it gets
+// SIGTERM when the test program ends.
 pid_t start(const std::string& program, const std::vector<std::string>& args, int output,
-            const std::string& busAddress = "") {
+            const std::vector<std::string>& environment = {}) {
     const std::string path = programPath(program);
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    const std::string bus = "DBUS_SESSION_BUS_ADDRESS=" + busAddress;
+    const auto given = [&](const std::string& variable) {
+        for (const std::string& e : environment)
+            if (variable.compare(0, e.find('=') + 1, e, 0, e.find('=') + 1) == 0) return true;
+        return false;
+    };
     std::vector<char*> envp;
     for (char** e = environ; *e; ++e)
-        if (busAddress.empty() || std::string(*e).rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0) envp.push_back(*e);
-    if (!busAddress.empty()) envp.push_back(const_cast<char*>(bus.c_str()));
+        if (!given(*e)) envp.push_back(*e);
+    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     const pid_t pid = ::fork();
@@ -69,9 +76,11 @@ pid_t start(const std::string& program, const std::vector<std::string>& args, in
     return pid;
 }
 
+// Ends the program, a stopped one too (it is continued to take the signal).
 void end(pid_t pid) {
     if (pid <= 0) return;
     ::kill(pid, SIGTERM);
+    ::kill(pid, SIGCONT);
     int status = 0;
     ::waitpid(pid, &status, 0);
 }
@@ -130,6 +139,14 @@ PrivateSessionBus::~PrivateSessionBus() {
     if (!folder_.empty()) fs::remove_all(folder_, ec);
 }
 
+void PrivateSessionBus::stall() {
+    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void PrivateSessionBus::resume() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+}
+
 const PrivateSessionBus* testProgramBus() { return programBus().get(); }
 
 void setUpTestProgramBus() {
@@ -150,7 +167,7 @@ FakeScreenshotPortal::FakeScreenshotPortal(const std::string& busAddress, Answer
     const char* answers[] = {"picture", "missing", "declined", "never"};
     std::vector<std::string> args{folder_ + "/portal.log", answers[static_cast<int>(answer)]};
     if (!pictureFile.empty()) args.push_back(pictureFile);
-    pid_ = start(TOVIK_FAKE_PORTAL, args, -1, busAddress);
+    pid_ = start(TOVIK_FAKE_PORTAL, args, -1, {"DBUS_SESSION_BUS_ADDRESS=" + busAddress});
 }
 
 FakeScreenshotPortal::~FakeScreenshotPortal() {
@@ -180,6 +197,96 @@ std::vector<std::string> FakeScreenshotPortal::log(std::size_t atLeast) const {
         if (lines.size() >= atLeast || std::chrono::steady_clock::now() >= until) return lines;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+namespace {
+
+// What the program writes to its standard output until it ends, within the
+// time; nullopt when it did not end in that time (it is killed then) or
+// failed.
+std::optional<std::string> outputOf(const std::string& program, const std::vector<std::string>& args,
+                                    const std::vector<std::string>& environment, std::chrono::milliseconds within) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
+    const pid_t pid = start(program, args, out[1], environment);
+    ::close(out[1]);
+    const auto until = std::chrono::steady_clock::now() + within;
+    std::string text;
+    bool ended = false;
+    while (!ended) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd p{out[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        char buf[4096];
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n > 0) text.append(buf, static_cast<std::size_t>(n));
+        else ended = true;
+    }
+    ::close(out[0]);
+    if (!ended) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+PrivateSoundServer::PrivateSoundServer() : folder_(newFolder("tovik-sound")) {
+    if (folder_.empty()) return;
+    fs::create_directories(folder_ + "/run");
+    fs::permissions(folder_ + "/run", fs::perms::owner_all);
+    address_ = "unix:" + folder_ + "/native";
+    // Of its own: its home, configuration and run-time folders, no session
+    // bus, no real-time scheduling asked of the system; it never ends for
+    // being idle, and no client may end it.
+    pid_ = start("pulseaudio",
+                 {"--daemonize=no", "-n", "--system=no", "--use-pid-file=no", "--exit-idle-time=-1",
+                  "--disallow-exit", "--realtime=no", "--high-priority=no", "--log-target=stderr",
+                  "--load=module-null-sink",
+                  "--load=module-native-protocol-unix socket=" + folder_ + "/native auth-anonymous=1"},
+                 -1, ownEnvironment());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (streams() < 0) {
+        int status = 0;
+        if (std::chrono::steady_clock::now() >= until || ::waitpid(pid_, &status, WNOHANG) == pid_) {
+            address_.clear();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+PrivateSoundServer::~PrivateSoundServer() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGCONT);
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    std::error_code ec;
+    if (!folder_.empty()) fs::remove_all(folder_, ec);
+}
+
+std::vector<std::string> PrivateSoundServer::ownEnvironment() const {
+    return {"HOME=" + folder_, "XDG_RUNTIME_DIR=" + folder_ + "/run", "XDG_CONFIG_HOME=" + folder_ + "/config",
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + folder_ + "/no-bus", "PULSE_SERVER=" + address_};
+}
+
+int PrivateSoundServer::streams() const {
+    if (address_.empty()) return -1;
+    const std::optional<std::string> listed =
+        outputOf("pactl", {"list", "short", "sink-inputs"}, ownEnvironment(), std::chrono::seconds(5));
+    if (!listed) return -1;
+    return static_cast<int>(std::count(listed->begin(), listed->end(), '\n'));
+}
+
+void PrivateSoundServer::stall() {
+    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void PrivateSoundServer::resume() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
 }
 
 }  // namespace testing_support

@@ -1,6 +1,7 @@
 #pragma once
-// A D-Bus session bus of the tests' own, and the fake screenshot portal on it
-// (tests/fake_portal), for the screen capture's tests.
+// The desktop's services, of the tests' own: a D-Bus session bus and the fake
+// screenshot portal on it (tests/fake_portal), for the screen capture's
+// tests, and a PulseAudio sound server; each may be stopped as a hung one is.
 #include <sys/types.h>
 
 #include <cstddef>
@@ -20,6 +21,10 @@ public:
     PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
     // The address for DBUS_SESSION_BUS_ADDRESS; empty when it did not start.
     const std::string& address() const { return address_; }
+    // Stops it (SIGSTOP), as a bus that has hung: a client's connection
+    // waits in its listening queue, a call for its answer; resume continues it.
+    void stall();
+    void resume();
 
 private:
     std::string folder_, address_;
@@ -56,6 +61,32 @@ public:
 
 private:
     std::string folder_;
+    pid_t pid_ = -1;
+};
+
+// PulseAudio with a sink that plays into nothing, listening on a socket of a
+// folder of its own and taking clients without a cookie; it ends with the
+// object (continued first where it was stopped), or with the test program.
+class PrivateSoundServer {
+public:
+    PrivateSoundServer();
+    ~PrivateSoundServer();
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+    // The address for PULSE_SERVER; empty when it did not start (within ten
+    // seconds).
+    const std::string& address() const { return address_; }
+    // The streams that play into it now, as pactl lists them; -1 when that
+    // cannot be told (never ask a stopped server: pactl would wait).
+    int streams() const;
+    // Stops it (SIGSTOP), as a sound server that has hung: its clients'
+    // connects and writes wait; resume continues it.
+    void stall();
+    void resume();
+
+private:
+    std::vector<std::string> ownEnvironment() const;
+    std::string folder_, address_;
     pid_t pid_ = -1;
 };
 
