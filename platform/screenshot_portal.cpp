@@ -99,7 +99,8 @@ pic::Picture portalScreenshot(int timeLimitMs) {
     // for before the call (the portal may answer before its reply to the
     // call arrives), from any sender on the bus: the path names the game's
     // own connection and token, and a signal of a named sender would have Qt
-    // ask the bus for the name's owner and wait for the answer.
+    // ask the bus for the name's owner and wait for the answer. The answer
+    // counts only from the connection that answers the call (PortalAnswer).
     const auto ask = [&] {
         path = requestPath(*bus, token);
         bus->connect(QString(), path, kRequest, QStringLiteral("Response"), &answer, kResponseSlot);
@@ -116,6 +117,7 @@ pic::Picture portalScreenshot(int timeLimitMs) {
                 loop.quit();
                 return;
             }
+            answer.setPortal(handle.reply().service());
             // A portal older than the tokens names a Request object of its own.
             const QString named = handle.value().path();
             if (named != path && !answer.answered) {

@@ -13,6 +13,9 @@
 //   missing   response 0 with the URI of a file that is not there
 //   declined  response 1, as when the user says no
 //   never     no Response at all, as a portal still asking the user
+//   forged    another connection on the bus sends a Response with PICTURE's
+//             URI to the caller's Request object first, as any program on
+//             the bus could; then the portal itself answers response 1
 // It reports to LOG, a line each: "ready" once it owns the name,
 // "screenshot TOKEN modal=B interactive=B" for a call, "close PATH" for a
 // Close of a Request object.
@@ -71,6 +74,19 @@ public:
             uint response = 0;
             QVariantMap results;
             const QString shot = QFileInfo(g_log).absoluteDir().filePath(QStringLiteral("Screenshot.png"));
+            if (g_answer == QLatin1String("forged")) {
+                QDBusConnection stranger =
+                    QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stranger"));
+                QVariantMap named;
+                named.insert(QStringLiteral("uri"), QUrl::fromLocalFile(g_picture).toString());
+                QDBusMessage forged = QDBusMessage::createSignal(request, QStringLiteral("org.freedesktop.portal.Request"),
+                                                                 QStringLiteral("Response"));
+                forged << 0u << named;
+                stranger.send(forged);
+                // A call's answer from the bus: the bus has taken the signal
+                // first and passes it on first.
+                stranger.interface()->serviceOwner(QStringLiteral("org.freedesktop.portal.Desktop"));
+            }
             if (g_answer == QLatin1String("picture")) {
                 QFile::remove(shot);
                 QFile::copy(g_picture, shot);
@@ -95,7 +111,7 @@ public:
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: fake_screenshot_portal LOG picture|missing|declined|never [PICTURE]\n");
+        std::fprintf(stderr, "usage: fake_screenshot_portal LOG picture|missing|declined|never|forged [PICTURE]\n");
         return 2;
     }
     g_log = QString::fromLocal8Bit(argv[1]);

@@ -907,8 +907,11 @@ TEST_F(ShotPortal, WhereNoPortalGivesTheScreenThePlayerIsToldAndOfferedAPictureF
                           {"a portal that names a file that is not there", Portal::Answer::MissingFile},
                           {"a portal whose file is no picture", Portal::Answer::Picture, "notes.png"},
                           {"a portal whose user declines", Portal::Answer::Declined},
-                          {"a portal that does not answer", Portal::Answer::Never}};
+                          {"a portal that does not answer", Portal::Answer::Never},
+                          {"another program on the bus that answers first, with a picture, in the portal's place",
+                           Portal::Answer::Forged, "desktop.png"}};
     dir.write("notes.png", "no picture, only words\r\n");
+    dir.write("desktop.png", screenWith(drawnLevel(), 137, 91).toPngBytes());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Half a second for the portal that never answers; the others

@@ -164,7 +164,7 @@ void setUpTestProgramBus() {
 
 FakeScreenshotPortal::FakeScreenshotPortal(const std::string& busAddress, Answer answer, const std::string& pictureFile)
     : folder_(newFolder("tovik-portal")) {
-    const char* answers[] = {"picture", "missing", "declined", "never"};
+    const char* answers[] = {"picture", "missing", "declined", "never", "forged"};
     std::vector<std::string> args{folder_ + "/portal.log", answers[static_cast<int>(answer)]};
     if (!pictureFile.empty()) args.push_back(pictureFile);
     pid_ = start(TOVIK_FAKE_PORTAL, args, -1, {"DBUS_SESSION_BUS_ADDRESS=" + busAddress});

@@ -43,8 +43,10 @@ void setUpTestProgramBus();
 // Screenshot call as told; it ends with the object.
 class FakeScreenshotPortal {
 public:
-    enum class Answer { Picture, MissingFile, Declined, Never };
-    // pictureFile: a native path, for Answer::Picture.
+    enum class Answer { Picture, MissingFile, Declined, Never, Forged };
+    // pictureFile: a native path, for Answer::Picture, and for Answer::Forged
+    // the picture another program on the bus names in the portal's place
+    // before the portal declines.
     FakeScreenshotPortal(const std::string& busAddress, Answer answer, const std::string& pictureFile = "");
     ~FakeScreenshotPortal();
     FakeScreenshotPortal(const FakeScreenshotPortal&) = delete;
