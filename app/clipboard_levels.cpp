@@ -6,6 +6,7 @@
 #include "app/clipboard_level_cutter.h"
 #include "app/collection.h"
 #include "app/level_text.h"
+#include "app/player_message.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -106,9 +107,11 @@ struct Run {
 
 }  // namespace
 
-void showFileWriteFailure(const std::string& path) {
-    ui::messageBox(gbk("无法写入文件：") + files::displayPath(path) + gbk("\r\n请检查磁盘空间和写入权限。"), gbk("写入失败"),
-                   ui::Icon::Error);
+void showFileWriteFailure(const std::string& path, const files::FileError& error) {
+    const std::string why = !error          ? gbk("请检查磁盘空间和写入权限。")
+                            : error.reading ? causeLine(error) + gbk("，读不出的文件不会被改写。")
+                                            : causeLine(error);
+    ui::messageBox(gbk("无法写入文件：") + files::displayPath(path) + "\r\n" + why, gbk("写入失败"), ui::Icon::Error);
 }
 
 std::string clipboardCollectionPath() { return files::runDir() + "\\" + gbk("剪辑板.xsb"); }
@@ -314,8 +317,9 @@ void openAsClipboardCollection(const std::string& bytes) {
         return;
     }
     const std::string path = clipboardCollectionPath();
-    if (!files::writeBytesAtomic(path, bytes)) {
-        showFileWriteFailure(path);
+    files::FileError error;
+    if (!files::writeBytesAtomic(path, bytes, &error)) {
+        showFileWriteFailure(path, error);
         return;
     }
     openCollection(path);
