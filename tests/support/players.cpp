@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace testing_support {
 
@@ -34,6 +35,15 @@ ActingAs::~ActingAs() {
     ::setfsuid(0);
     ::setfsgid(0);
     ::umask(umask_);
+}
+
+void asRoot(const std::function<void()>& work) {
+    // A thread starts with its maker's file system user: set back to root's.
+    std::thread([&] {
+        ::setfsuid(0);
+        ::setfsgid(0);
+        work();
+    }).join();
 }
 
 FileMode modeOf(const std::string& native) {

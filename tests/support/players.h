@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -45,6 +46,10 @@ public:
 private:
     mode_t umask_;
 };
+// Runs the work with the test's own file accesses (root's), on a thread of
+// its own, while the calling thread acts as a player (threads it starts
+// meanwhile, the game's included, act as the player too).
+void asRoot(const std::function<void()>& work);
 
 // The file's permission bits (07777), owner and group, as stat gives them.
 struct FileMode {
