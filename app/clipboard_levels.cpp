@@ -114,6 +114,13 @@ void showFileWriteFailure(const std::string& path, const files::FileError& error
     ui::messageBox(gbk("无法写入文件：") + files::displayPath(path) + "\r\n" + why, gbk("写入失败"), ui::Icon::Error);
 }
 
+bool writeFileOrSayWhy(const std::string& path, const std::string& bytes) {
+    files::FileError error;
+    if (files::writeBytesAtomic(path, bytes, &error)) return true;
+    showFileWriteFailure(path, error);
+    return false;
+}
+
 std::string clipboardCollectionPath() { return files::runDir() + "\\" + gbk("剪辑板.xsb"); }
 
 // A no-break space is a blank in a line that reads as a board line, and in a
@@ -317,11 +324,7 @@ void openAsClipboardCollection(const std::string& bytes) {
         return;
     }
     const std::string path = clipboardCollectionPath();
-    files::FileError error;
-    if (!files::writeBytesAtomic(path, bytes, &error)) {
-        showFileWriteFailure(path, error);
-        return;
-    }
+    if (!writeFileOrSayWhy(path, bytes)) return;
     openCollection(path);
 }
 
@@ -343,10 +346,7 @@ void cmdSaveFilteredClipboardLevels() {
     if (path.empty()) return;
     const std::string levels = filterClipboardLevelRuns(
         text, [](int n) { return gbk("由Tovik推箱子还原 第 ") + std::to_string(n) + gbk(" 关"); });
-    if (!files::writeBytesAtomic(path, levels)) {
-        showFileWriteFailure(path);
-        return;
-    }
+    if (!writeFileOrSayWhy(path, levels)) return;
     ui::messageBox(gbk("过滤并初始化关卡完成!"), gbk("保存完毕"), ui::Icon::Information);
 }
 

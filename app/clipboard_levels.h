@@ -87,5 +87,8 @@ void cmdSaveFilteredClipboardLevels();
 // The message of an output file that could not be written, with its cause
 // where `error` has one (a file that cannot be read is not written over).
 void showFileWriteFailure(const std::string& path, const files::FileError& error = {});
+// Writes the file whole (files::writeBytesAtomic), telling a failure with its
+// cause. True when the file holds the bytes.
+bool writeFileOrSayWhy(const std::string& path, const std::string& bytes);
 
 void bindClipboardCommands(int mainWindow);
