@@ -17,6 +17,7 @@
 #include "app/level_load.h"
 #include "app/progress.h"
 #include "app/settings.h"
+#include "app/solution_records.h"
 #include "convert/convert_state.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
@@ -189,4 +190,34 @@ TEST_F(UnreadableFiles, SlotsTheClipboardCollectionAndTheCatchersFileAreToldAndL
     expectUntouched("save/file1.sav", slot);
     expectUntouched("剪辑板.xsb", corridor(3));
     expectUntouched("qvpolice.txt", corridor(1));
+}
+
+// The solution database of the first player's, theirs alone: told at the
+// start and in the database window as a file that cannot be read, with its
+// cause, never as a wrong password; the file stays as it was.
+TEST_F(UnreadableFiles, ADatabaseThatCannotBeReadIsNoWrongPassword) {
+    ASSERT_TRUE(createRecordsDb(dir.gamePath("qvtxz.edb")));
+    const std::string db = dir.read("qvtxz.edb");
+    giveTo(at("qvtxz.edb"), kPlayerA, 0600);
+    bootAsSecondPlayer();
+    expectToldOnce(0, "qvtxz.edb", "数据库打开失败", "解答记录数据库无法读取");
+    EXPECT_TRUE(whileModalOpen([&] { clickMenuItem("Pellow手关卡数据库管理_Ctrl+O键"); }, [](QWidget*) {}));
+    expectToldOnce(1, "qvtxz.edb", "读取错误", "Pellow手数据库无法读取");
+    for (const std::string& text : dialogs.texts()) EXPECT_EQ(text.find("密码不符"), std::string::npos) << text;
+    expectUntouched("qvtxz.edb", db);
+}
+
+// A database the second player may read but not write: the game opens it,
+// and a solve that cannot be stored says why.
+TEST_F(UnreadableFiles, ASolveADatabaseRefusesNamesTheMissingPermission) {
+    ASSERT_TRUE(createRecordsDb(dir.gamePath("qvtxz.edb")));
+    giveTo(at("qvtxz.edb"), kPlayerA, 0644);
+    bootAsSecondPlayer();
+    ASSERT_TRUE(dialogs.boxes.empty()) << lastText();
+    dialogs.answers = {ui::Answer::Ok, ui::Answer::No};
+    pressKey(area, Qt::Key_Right);
+    pressKey(area, Qt::Key_Right);  // the push that solves level 1
+    ASSERT_FALSE(dialogs.boxes.empty());
+    EXPECT_EQ(dialogs.titles()[0], "记录写入失败");
+    EXPECT_EQ(dialogs.texts()[0], "解答记录没能写入数据库，本次破解没有保存！\r\n原因：没有写入权限");
 }

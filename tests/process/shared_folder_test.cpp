@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -65,16 +67,19 @@ protected:
 
     std::string at(const std::string& name) const { return dir.native() + "/" + name; }
 
-    // The player's game in the shared folder, the items chosen in turn; the
-    // driver's log. The game must end by itself, as its window closes.
-    std::string play(const Player& who, mode_t umask, std::vector<std::string> items, const std::string& clipboard = {}) {
+    // The player's game in the shared folder (or another run directory),
+    // the items chosen in turn; the driver's log. The game must end by
+    // itself, as its window closes.
+    std::string play(const Player& who, mode_t umask, std::vector<std::string> items, const std::string& clipboard = {},
+                     const std::string& runDir = {}) {
+        const std::string run = runDir.empty() ? dir.native() : runDir;
         std::vector<char*> argv{const_cast<char*>(TOVIK_GAME_DRIVER)};
         for (std::string& item : items) argv.push_back(item.data());
         argv.push_back(nullptr);
         const std::string home = homes_ + "/" + std::to_string(who.uid);
         const pid_t pid = ::fork();
         if (pid == 0) {
-            ::setenv("TOVIK_HOME", dir.native().c_str(), 1);
+            ::setenv("TOVIK_HOME", run.c_str(), 1);
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             ::setenv("TOVIK_DRIVER_ANSWER_YES", "1", 1);
@@ -94,8 +99,10 @@ protected:
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
         }
-        const std::string log = dir.exists("driver.log") ? dir.read("driver.log") : std::string();
-        fs::remove(at("driver.log"));
+        std::string log;
+        if (std::ifstream in(run + "/driver.log", std::ios::binary); in)
+            log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        fs::remove(run + "/driver.log");
         EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << "player " << who.uid << " status " << status << "\n" << log;
         EXPECT_NE(log.find("\ndone\n"), std::string::npos) << log;
@@ -212,4 +219,31 @@ TEST_F(SharedFolder, FilesAnotherPlayerMayNotReadAreToldOnceAndNeverWrittenOver)
         EXPECT_EQ(dir.read(name), bytes[name]) << name;
         EXPECT_EQ(modeOf(at(name)), (FileMode{0600, kPlayerA.uid, kSharedGroup})) << name;
     }
+}
+
+// A run directory the player may not write (the game's folder of a system
+// installation): the game plays, and every save is refused and said so,
+// with its cause; nothing in the folder changes. A copy of the folder of
+// the player's own, named by TOVIK_HOME, stores everything.
+TEST_F(SharedFolder, ARunDirectoryThePlayerMayNotWriteStoresNothingAndSaysSo) {
+    constexpr Player kRoot{0, 0};
+    play(kPlayerA, 022, {});
+    for (const auto& [name, m] : modesInside()) giveTo(at(name), kRoot, isFolder(name) ? 0755 : 0644);
+    giveTo(dir.native(), kRoot, 0755);
+    // The driver's log, which the player may write.
+    dir.write("driver.log", "");
+    giveTo(at("driver.log"), kPlayerB, 0644);
+    const auto before = modesInside();
+    const std::string b = play(kPlayerB, 022, {kF8, kPaste, kSaveSlot1, "key:Right"}, kLevel1);
+    EXPECT_EQ(boxTitles(b), (std::vector<std::string>{"设置未保存", "写入失败", "操作失败", "进度未保存"})) << b;
+    for (const std::string& text : boxTexts(b)) EXPECT_NE(text.find("原因：没有写入权限"), std::string::npos) << text;
+    EXPECT_EQ(modesInside(), before);
+
+    const std::string own = homes_ + "/own-run";
+    fs::copy(dir.native(), own, fs::copy_options::recursive);
+    for (const auto& e : fs::recursive_directory_iterator(own))
+        giveTo(e.path().string(), kPlayerB, e.is_directory() ? 0755 : 0644);
+    giveTo(own, kPlayerB, 0755);
+    const std::string copied = play(kPlayerB, 022, {kF8, kPaste, kSaveSlot1, "key:Right"}, kLevel1, own);
+    EXPECT_EQ(boxTitles(copied), (std::vector<std::string>{"恭喜你第一个破解该关卡", "恭喜你破解此关卡"})) << copied;
 }
