@@ -6,6 +6,7 @@
 #include "app/clipboard_level_cutter.h"
 #include "app/collection.h"
 #include "app/level_text.h"
+#include "app/player_message.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -106,9 +107,18 @@ struct Run {
 
 }  // namespace
 
-void showFileWriteFailure(const std::string& path) {
-    ui::messageBox(gbk("无法写入文件：") + files::displayPath(path) + gbk("\r\n请检查磁盘空间和写入权限。"), gbk("写入失败"),
-                   ui::Icon::Error);
+void showFileWriteFailure(const std::string& path, const files::FileError& error) {
+    const std::string why = !error          ? gbk("请检查磁盘空间和写入权限。")
+                            : error.reading ? causeLine(error) + gbk("，读不出的文件不会被改写。")
+                                            : causeLine(error);
+    ui::messageBox(gbk("无法写入文件：") + files::displayPath(path) + "\r\n" + why, gbk("写入失败"), ui::Icon::Error);
+}
+
+bool writeFileOrSayWhy(const std::string& path, const std::string& bytes) {
+    files::FileError error;
+    if (files::writeBytesAtomic(path, bytes, &error)) return true;
+    showFileWriteFailure(path, error);
+    return false;
 }
 
 std::string clipboardCollectionPath() { return files::runDir() + "\\" + gbk("剪辑板.xsb"); }
@@ -314,10 +324,7 @@ void openAsClipboardCollection(const std::string& bytes) {
         return;
     }
     const std::string path = clipboardCollectionPath();
-    if (!files::writeBytesAtomic(path, bytes)) {
-        showFileWriteFailure(path);
-        return;
-    }
+    if (!writeFileOrSayWhy(path, bytes)) return;
     openCollection(path);
 }
 
@@ -339,10 +346,7 @@ void cmdSaveFilteredClipboardLevels() {
     if (path.empty()) return;
     const std::string levels = filterClipboardLevelRuns(
         text, [](int n) { return gbk("由Tovik推箱子还原 第 ") + std::to_string(n) + gbk(" 关"); });
-    if (!files::writeBytesAtomic(path, levels)) {
-        showFileWriteFailure(path);
-        return;
-    }
+    if (!writeFileOrSayWhy(path, levels)) return;
     ui::messageBox(gbk("过滤并初始化关卡完成!"), gbk("保存完毕"), ui::Icon::Information);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 // The collection file every clipboard open rewrites.
 std::string clipboardCollectionPath();
 
@@ -82,7 +84,11 @@ std::string filterClipboardLevelRuns(const std::string& text, const std::functio
 void cmdOpenClipboardLevel();
 void cmdOpenFilteredClipboardLevels();
 void cmdSaveFilteredClipboardLevels();
-// The message of an output file that could not be written.
-void showFileWriteFailure(const std::string& path);
+// The message of an output file that could not be written, with its cause
+// where `error` has one (a file that cannot be read is not written over).
+void showFileWriteFailure(const std::string& path, const files::FileError& error = {});
+// Writes the file whole (files::writeBytesAtomic), telling a failure with its
+// cause. True when the file holds the bytes.
+bool writeFileOrSayWhy(const std::string& path, const std::string& bytes);
 
 void bindClipboardCommands(int mainWindow);

@@ -11,10 +11,15 @@
 CollectionRead readCollectionFile(const std::string& path, bool keepExtraLines, bool useLevelMemory) {
     CollectionRead read;
     read.path = path;
-    std::optional<files::FileBytes> bytes;
-    if (files::fileExists(path)) bytes = files::readFileBytes(path);
+    files::FileError error;
+    std::optional<files::FileBytes> bytes = files::readFileBytes(path, error);
     if (!bytes) {
-        read.failure = {gbk("很抱歉，我找不到关卡\r\n请更新程序，或与作者联系"), gbk("打开关卡文件失败"), ui::Icon::Error};
+        // A file that is there but cannot be read is told as such: no
+        // update of the program brings it back.
+        read.failure = {error.missing() ? gbk("很抱歉，我找不到关卡\r\n请更新程序，或与作者联系")
+                                        : gbk("关卡文件无法读取：\r\n") + files::displayPath(path) + "\r\n" +
+                                              causeLine(error),
+                        gbk("打开关卡文件失败"), ui::Icon::Error};
         return read;
     }
     read.text = parseCollectionFile(std::move(*bytes), keepExtraLines);

@@ -7,10 +7,16 @@
 // What the write would have stored stays in memory with its writer (the
 // settings' pending changes, the level memories below) and the next write of
 // that kind that can be made stores it whole.
+// A file of these that is there but that the player may not read (another
+// player's, on a shared folder) is never written over, as what it holds was
+// never read: the player is told once which file cannot be read and why, and
+// the game plays on keeping its writes in memory, as on a full disk.
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/files.h"
 
 enum class KeptFile { Settings, Resume, LevelMemory };
 
@@ -23,18 +29,26 @@ struct PendingSetting {
 struct KeptWrites {
     std::vector<PendingSetting> settings;              // in the order they were made
     std::map<std::string, std::string> levelMemories;  // level memory file -> its bytes
-    bool told[3] = {};                                  // by KeptFile
+    bool told[3] = {};                                  // by KeptFile: a write failed
+    bool toldUnreadable[3] = {};                        // by KeptFile: the file cannot be read
     int quiet = 0;  // the start's own reads and writes: a failure is kept, not told
 };
 
 // Writes the bytes through files::writeBytesAtomic unless the file holds them
 // already (`onDisk`: its content as the caller has just read it; read here
-// without it); false when they could not be written.
+// without it); false when they could not be written, and why in `error`. A
+// file that is there but cannot be read is not written (error.reading).
 bool writeFileIfChanged(const std::string& path, const std::string& bytes,
-                        const std::optional<std::string>& onDisk = std::nullopt);
+                        const std::optional<std::string>& onDisk = std::nullopt, files::FileError* error = nullptr);
 // What a write of the kind came to: a failure is told (see above), naming
-// the file; a success ends the telling, so the next failure is told again.
-void reportKeptWrite(KeptFile kind, bool written, const std::string& path);
+// the file and the cause where `error` has one; a success ends the telling,
+// so the next failure is told again.
+void reportKeptWrite(KeptFile kind, bool written, const std::string& path, const files::FileError& error = {});
+// A file of the kind that is there but cannot be read (`error`: its read's)
+// is told once, naming the file and the cause, until a write of the kind
+// succeeds. Told at the start too: the settings or the game in progress that
+// the start could not read are what the player misses first.
+void reportUnreadableKeptFile(KeptFile kind, const std::string& path, const files::FileError& error);
 // Both: the write and its report. True when the file holds the bytes.
 bool writeKeptFile(KeptFile kind, const std::string& path, const std::string& bytes,
                    const std::optional<std::string>& onDisk = std::nullopt);

@@ -3,6 +3,8 @@
 // later by whoever does the effects.
 #include <string>
 
+#include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/ui.h"
 
 struct PlayerMessage {
@@ -12,3 +14,9 @@ struct PlayerMessage {
 };
 
 inline void showPlayerMessage(const PlayerMessage& m) { ui::messageBox(m.text, m.title, m.icon); }
+
+// The line of a message that names why a file could not be read or written,
+// "原因：没有读取权限"; nothing where the cause is unknown.
+inline std::string causeLine(const files::FileError& error) {
+    return error ? gbk("原因：") + error.cause() : std::string();
+}

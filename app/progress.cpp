@@ -26,11 +26,16 @@ std::string resumeFilePath() { return files::runDir() + "\\ing.sav"; }
 std::string defaultCollectionPath() { return files::runDir() + "\\qv.txz"; }
 
 std::optional<ResumeRead> readResumeFile() {
-    const std::string resume = resumeFilePath();
-    if (!files::fileExists(resume)) return std::nullopt;
-    auto lines = files::splitLines(files::readBytes(resume).value_or(""));
-    if (lines.size() < 3) lines.resize(3);
+    files::FileError error;
+    const std::optional<std::string> bytes = files::readBytes(resumeFilePath(), error);
+    if (!bytes && error.missing()) return std::nullopt;
     ResumeRead read;
+    if (!bytes) {
+        read.unreadable = error;
+        return read;
+    }
+    auto lines = files::splitLines(*bytes);
+    if (lines.size() < 3) lines.resize(3);
     read.collectionPath = lines[0];
     read.level = levelNumberOf(lines[1]);
     read.moves = lines[2];
@@ -54,15 +59,20 @@ bool writeLevelMemory(int n) {
     const std::string path = levelMemoryFilePath();
     waiting[path] = std::to_string(n) + "\r\n";
     std::string failed;
+    files::FileError failure;
     for (auto it = waiting.begin(); it != waiting.end();) {
-        if (writeFileIfChanged(it->first, it->second)) {
+        files::FileError error;
+        if (writeFileIfChanged(it->first, it->second, std::nullopt, &error)) {
             it = waiting.erase(it);
         } else {
-            if (failed.empty() || it->first == path) failed = it->first;
+            if (failed.empty() || it->first == path) {
+                failed = it->first;
+                failure = error;
+            }
             ++it;
         }
     }
-    reportKeptWrite(KeptFile::LevelMemory, failed.empty(), failed);
+    reportKeptWrite(KeptFile::LevelMemory, failed.empty(), failed, failure);
     return !waiting.contains(path);
 }
 
@@ -75,11 +85,20 @@ std::optional<std::string> readLevelMemory(const std::string& path) {
     return files::readBytes(path);
 }
 
+namespace {
+// A file the player may not read is another player's: it is not removed.
+void removeIfReadable(const std::string& path) {
+    if (!files::readRefusal(path)) files::removeFile(path);
+}
+}  // namespace
+
 void forgetLevelMemory() {
     const std::string path = levelMemoryFilePath();
     G().app.keptWrites.levelMemories.erase(path);
-    files::removeFile(path);
+    removeIfReadable(path);
 }
+
+void forgetResumeFile() { removeIfReadable(resumeFilePath()); }
 
 int levelNumberOf(const std::string& text) {
     const auto lines = files::splitLines(text);
@@ -100,7 +119,7 @@ bool writeResumeFile(const std::string& moves) {
 void cmdToggleProgressAutosave() {
     const bool on = ui::toggleChecked(G().mainWindow, autosaveItem());
     G().app.progressAutosave = on ? 1 : 0;
-    if (!on) files::removeFile(resumeFilePath());
+    if (!on) forgetResumeFile();
 }
 
 void cmdToggleResumeAtStart() {
@@ -112,7 +131,7 @@ void cmdToggleResumeAtStart() {
         a.progressAutosave = 1;
         a.settingStorage = 1;
         // The game in progress is remembered again from its next move.
-        files::removeFile(resumeFilePath());
+        forgetResumeFile();
     } else {
         a.settingStorage = 0;
         updateSettingsKey("storage", "0");

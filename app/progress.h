@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/files.h"
+
 // The resume file and the collection a start falls back on.
 std::string resumeFilePath();
 std::string defaultCollectionPath();
@@ -18,10 +20,16 @@ struct ResumeRead {
     // The collection can be resumed: the file is there and is not the
     // clipboard collection (rewritten by every clipboard open).
     bool collectionUsable = false;
+    // The resume file is there but cannot be read (another player's on a
+    // shared folder): nothing is resumed, and the file stays as it is.
+    files::FileError unreadable;
 };
 // Nothing when there is no resume file. The root's start (openFirstCollection)
 // opens what it names.
 std::optional<ResumeRead> readResumeFile();
+// Removes the resume file: the game in progress is a new one. A file that
+// is there but cannot be read is not the player's to remove: it stays.
+void forgetResumeFile();
 
 // The level memory file of the open collection: run directory, "\save\",
 // the file name of the collection (never a folder part) and ".num".
@@ -34,7 +42,8 @@ std::string levelMemoryFilePathOf(const std::string& collectionFileName);
 bool writeLevelMemory(int n);
 // The memory of a level memory file: the one kept in memory, else the file's.
 std::optional<std::string> readLevelMemory(const std::string& path);
-// Removes the open collection's memory, file and kept one.
+// Removes the open collection's memory, file and kept one (a file that
+// cannot be read stays).
 void forgetLevelMemory();
 // The level number a line of a progress file holds, fraction dropped; a text
 // that is no number reads as 0.

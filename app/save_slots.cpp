@@ -5,6 +5,7 @@
 #include "app/collection.h"
 #include "app/globals.h"
 #include "app/level_text.h"
+#include "app/player_message.h"
 #include "app/presenters.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -88,8 +89,11 @@ bool saveProgressSlot(int slot, const core::History& moves) {
         ui::messageBox(gbk("发现存在进度") + numeral(slot) + gbk("档案文件！\r\n是否覆盖该纪录？"), gbk("操作确认"),
                        ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes)
         return false;
-    if (!files::writeBytesAtomic(file, slotText(moves))) {
-        failure("进度档案写入失败，原有的档案没有改变");
+    files::FileError error;
+    if (!files::writeBytesAtomic(file, slotText(moves), &error)) {
+        ui::messageBox(gbk("进度档案写入失败，原有的档案没有改变：\r\n") + files::displayPath(file) +
+                           (error ? "\r\n" + causeLine(error) : std::string()),
+                       gbk("操作失败"), ui::Icon::Error);
         return false;
     }
     return true;
@@ -99,9 +103,13 @@ SlotRead readProgressSlot(int slot) {
     SlotRead read;
     if (!validSlot(slot)) return read;
     const std::string file = saveSlotFilePath(slot);
-    const auto bytes = files::fileExists(file) ? files::readBytes(file) : std::nullopt;
+    files::FileError error;
+    const auto bytes = files::readBytes(file, error);
     if (!bytes) {
-        read.failure = {gbk("读取错误，没发现档案文件"), gbk("无效档案"), ui::Icon::Error};
+        read.failure = {error.missing() ? gbk("读取错误，没发现档案文件")
+                                        : gbk("读取错误，档案文件无法读取：\r\n") + files::displayPath(file) + "\r\n" +
+                                              causeLine(error),
+                        gbk("无效档案"), ui::Icon::Error};
         return read;
     }
     read.content = splitSlotText(*bytes);

@@ -130,7 +130,12 @@ void readWebAddressSettings() {
 }
 
 std::vector<SettingsLine> readSettingsLines() {
-    const std::string content = files::readBytes(settingsFilePath()).value_or(std::string());
+    files::FileError error;
+    return readSettingsLines(error);
+}
+
+std::vector<SettingsLine> readSettingsLines(files::FileError& error) {
+    const std::string content = files::readBytes(settingsFilePath(), error).value_or(std::string());
     std::vector<SettingsLine> lines;
     for (const std::string& line : files::splitLines(content)) lines.push_back(parseSettingsLine(line));
     return lines;
@@ -215,7 +220,14 @@ bool rewriteSettingsKey(const std::string& key, const std::string& value, bool a
         }
     pending.push_back({key, value, adds});
 
-    const std::optional<std::string> onDisk = files::readBytes(settingsFilePath());
+    files::FileError error;
+    const std::optional<std::string> onDisk = files::readBytes(settingsFilePath(), error);
+    // A file that is there but cannot be read is not written over: the
+    // change waits with the others until it can be read.
+    if (!onDisk && error && !error.missing()) {
+        reportKeptWrite(KeptFile::Settings, false, settingsFilePath(), error);
+        return false;
+    }
     std::vector<std::string> lines = files::splitLines(onDisk.value_or(std::string()));
     for (const PendingSetting& change : pending) {
         bool found = false;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 enum class SettingsLineKind { Ignored, Broken, Entry };
 struct SettingsLine {
     SettingsLineKind kind = SettingsLineKind::Ignored;
@@ -24,15 +26,20 @@ std::string settingsFilePath();
 const std::string& defaultSettingsText();
 
 // The file read once, every line as the settings read it, in file order.
-// The root applies them (root/settings_apply.h).
+// The root applies them (root/settings_apply.h). A file that cannot be read
+// gives no line; `error` tells a missing file from one that is there and
+// cannot be read.
 std::vector<SettingsLine> readSettingsLines();
+std::vector<SettingsLine> readSettingsLines(files::FileError& error);
 // Rewrites the whole file with key's lines replaced; adds no line. Refuses a
 // value the file cannot give back whole (isStorableSettingsValue), with a
 // message that names the setting and the file, and returns false. A rewrite
 // that cannot be written (a full disk) keeps the change in memory and
 // returns false: the player is told once (app/kept_writes.h), and every
 // later rewrite applies the kept changes to what it reads, so the first one
-// that can be written stores them all. True when the file holds the change.
+// that can be written stores them all. A file that is there but cannot be
+// read is kept from in the same way, never written over. True when the file
+// holds the change.
 bool updateSettingsKey(const std::string& key, const std::string& value);
 // The same, adding "key=value" at the end when no line has the key.
 bool updateOrAddSettingsKey(const std::string& key, const std::string& value);

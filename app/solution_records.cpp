@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "app/globals.h"
+#include "app/player_message.h"
 #include "app/settings.h"
 #include "platform/codepage.h"
 #include "platform/digest.h"
@@ -51,6 +52,14 @@ void showRefusedDbMessage() {
                    gbk("数据库打开失败"), ui::Icon::Error);
 }
 
+// A database the player may not read is no wrong password: the message
+// names the file and the cause.
+void showUnreadableDbMessage(const std::string& path, const files::FileError& why) {
+    ui::messageBox(gbk("解答记录数据库无法读取：\r\n") + files::displayPath(path) + "\r\n" + causeLine(why) +
+                       gbk("\r\n数据库文件保持原样，本次运行不记录解答。"),
+                   gbk("数据库打开失败"), ui::Icon::Error);
+}
+
 recstore::RecordStore& db() { return *G().app.recordsDb; }
 
 void readBackBest(int r) {
@@ -81,7 +90,8 @@ bool createRecordsDb(const std::string& path) {
 }
 
 bool openRecordsDb(const std::string& path) {
-    switch (db().open(path, databasePassword())) {
+    files::FileError why;
+    switch (db().open(path, databasePassword(), &why)) {
     case recstore::OpenResult::Ok:
         return true;
     case recstore::OpenResult::Missing:
@@ -90,9 +100,14 @@ bool openRecordsDb(const std::string& path) {
     case recstore::OpenResult::NotEnciphered:
         showRefusedDbMessage();
         return false;
+    case recstore::OpenResult::Unreadable:
+        showUnreadableDbMessage(path, why);
+        return false;
     }
     return false;
 }
+
+std::string recordsWriteFailureCause() { return causeLine(db().lastWriteError()); }
 
 void lookUpLevelRecord() {
     auto& a = G().app;

@@ -41,8 +41,12 @@ std::string recordDateText();
 // Writes an empty solution database (enciphered with the password setting).
 bool createRecordsDb(const std::string& path);
 // Opens the solution database with the password setting. A refused file
-// (wrong password, not a database) gets a message and is left untouched.
+// (wrong password, not a database) gets a message and is left untouched; so
+// does a file the player may not read, told as such with its cause.
 bool openRecordsDb(const std::string& path);
+// Why the database's last write failed, as a line of a message
+// ("原因：没有写入权限"); empty where the cause is unknown.
+std::string recordsWriteFailureCause();
 
 // Looks the current level up by its record key and fills levelRecordKey,
 // levelRecordFound, levelRecordNo, recordStatusText, bestMovesRecord,

@@ -57,8 +57,9 @@ void cmdStartClipboardCatcher() {
         gbk("是否打开网页关卡捕快?"), ui::Icon::Question, ui::Buttons::YesNo);
     if (a != ui::Answer::Yes) return;
     // Without its file the catcher would empty the clipboard for nothing.
-    if (!c.catcherFileHandle.create(catcherFilePath())) {
-        showFileWriteFailure(catcherFilePath());
+    files::FileError error;
+    if (!c.catcherFileHandle.create(catcherFilePath(), &error)) {
+        showFileWriteFailure(catcherFilePath(), error);
         return;
     }
     emptyClipboard();
@@ -90,9 +91,10 @@ void onClipboardMonitorTimer() {
     // The levels of one copy land in the file together or not at all. What
     // could not be stored stays on the clipboard, and the catcher stops
     // rather than go on emptying it.
-    if (!c.catcherFileHandle.append(caught)) {
+    files::FileError error;
+    if (!c.catcherFileHandle.append(caught, &error)) {
         switchCatcherOff();
-        showFileWriteFailure(catcherFilePath());
+        showFileWriteFailure(catcherFilePath(), error);
         return;
     }
     emptyClipboard();
@@ -108,7 +110,8 @@ void cmdStopClipboardCatcher() {
                                                 files::runDir() + "\\user\\", "txt");
     if (copy.empty()) return;
     if (copy == catcherFilePath()) return;  // the file itself: already there
-    if (!files::copyFile(catcherFilePath(), copy)) showFileWriteFailure(copy);
+    files::FileError error;
+    if (!files::copyFile(catcherFilePath(), copy, &error)) showFileWriteFailure(copy, error);
 }
 
 void cmdOpenCatcherFile() {

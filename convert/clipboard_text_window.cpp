@@ -48,10 +48,7 @@ std::string boxText(ui::WindowId w) { return crLfLineEnds(ui::text(w, textBox())
 void saveBoxText(ui::WindowId w) {
     const std::string path = ui::saveFileDialog(gbk("保存关卡文件"), "*.xsb|*.xsb", "", "xsb");
     if (path.empty()) return;
-    if (!files::writeBytesAtomic(path, boxText(w))) {
-        showFileWriteFailure(path);
-        return;
-    }
+    if (!writeFileOrSayWhy(path, boxText(w))) return;
     ui::messageBox(gbk("保存关卡") + files::displayPath(path) + gbk("成功"), gbk("操作提醒"), ui::Icon::Information);
 }
 

@@ -26,9 +26,11 @@ std::string formatFolder(const char* name) { return files::runDir() + "\\" + nam
 // The input's bytes; nullopt, after saying so, when it cannot be read or is
 // larger than any level collection the game reads.
 std::optional<std::string> readInput(const std::string& path) {
-    std::optional<std::string> bytes = files::readBytes(path);
+    files::FileError error;
+    std::optional<std::string> bytes = files::readBytes(path, error);
     if (!bytes) {
-        ui::messageBox(gbk("无法读取文件：") + files::displayPath(path), gbk("转换失败"), ui::Icon::Error);
+        ui::messageBox(gbk("无法读取文件：") + files::displayPath(path) + (error ? "\r\n" + causeLine(error) : std::string()),
+                       gbk("转换失败"), ui::Icon::Error);
         return std::nullopt;
     }
     if (bytes->size() > xml::kMaxDocumentBytes) {
@@ -45,11 +47,7 @@ bool mayWriteOutput(const std::string& output) {
                           ui::Buttons::YesNo) == ui::Answer::Yes;
 }
 
-bool writeOutput(const std::string& output, const std::string& text) {
-    if (files::writeBytesAtomic(output, text)) return true;
-    showFileWriteFailure(output);
-    return false;
-}
+bool writeOutput(const std::string& output, const std::string& text) { return writeFileOrSayWhy(output, text); }
 
 // The line that counts the levels of a file left out as holding no level.
 std::string leftOutLine(int leftOutCount) {
@@ -95,7 +93,7 @@ void cmdExportCollectionAsBox() {
                        gbk("转换失败"), ui::Icon::Error);
         return;
     }
-    if (!files::writeBytesAtomic(path, box.bytes)) showFileWriteFailure(path);
+    writeFileOrSayWhy(path, box.bytes);
 }
 
 void cmdConvertBoxToXsb() {

@@ -217,10 +217,8 @@ void rebuildLevelFromLurd(int mode) {
     const std::string path = mode == 1 ? files::runDir() + "\\lrud2xsb.xsb" : g.convert.lurdRebuildPath;
     // Only the letters follow "Solution:": other clipboard text could add
     // lines (a board, key lines) to the file.
-    if (!files::writeBytesAtomic(path, lurdRebuildFileText(level.rows, g.app.homepageAddress, lurdSolutionLetters(text)))) {
-        showFileWriteFailure(path);
+    if (!writeFileOrSayWhy(path, lurdRebuildFileText(level.rows, g.app.homepageAddress, lurdSolutionLetters(text))))
         return;
-    }
     if (mode != 1) return;
     if (ui::messageBox(gbk("还原的文件保存在程序目录\r\n文件名为:LRUD2XSB.XSB\r\n\r\n如果打开关卡,需要演示校对,只需 "
                            "按剪辑板答案文本行走 即可"),

@@ -81,10 +81,7 @@ void cmdOpenClipboardQqLevel() {
         return;
     }
     const std::string path = files::runDir() + "\\qqsokoban.xsb";
-    if (!files::writeBytesAtomic(path, level)) {
-        showFileWriteFailure(path);
-        return;
-    }
+    if (!writeFileOrSayWhy(path, level)) return;
     clip::clear();
     openCollection(path);
 }
@@ -92,7 +89,7 @@ void cmdOpenClipboardQqLevel() {
 void cmdExportQqLevelSet() {
     const auto& a = G().app;
     const std::string path = files::runDir() + "\\" + gbk("QQ群关卡转换");
-    if (!files::writeBytesAtomic(path, qqExportText(a.levelLines, a.levelCount))) showFileWriteFailure(path);
+    writeFileOrSayWhy(path, qqExportText(a.levelLines, a.levelCount));
 }
 
 void cmdCopyBigCharacterLevel() { replaceClipboardText(bigCharacterText(currentBoard())); }

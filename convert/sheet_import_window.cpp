@@ -88,7 +88,7 @@ std::string prepareConversion() {
 }
 
 void writeLevelFile(const std::string& path, const std::string& text) {
-    if (!files::writeBytesAtomic(path, text)) showFileWriteFailure(path);
+    writeFileOrSayWhy(path, text);
 }
 
 }  // namespace

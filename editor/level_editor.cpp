@@ -317,11 +317,18 @@ void cmdSaveEditedLevel() {
     const std::string path = ui::saveFileDialog(gbk("保存编辑的关卡"), "*.xsb|*.xsb", "", "xsb", false);
     if (path.empty()) return;
     const bool existed = files::fileExists(path);
+    // A file that cannot be read may not end in a line break: nothing is
+    // added to what the game does not see.
+    if (const files::FileError refused = files::readRefusal(path)) {
+        showFileWriteFailure(path, refused);
+        return;
+    }
     const int last = existed ? files::lastByteOf(path) : -1;
     const std::string block = editor::editedLevelAppendText(
         g.editor.editorGrid, g.app.baseCaption + " " + g.app.homepageAddress, last == -1 || last == '\n');
-    if (!files::appendBytes(path, block)) {
-        showFileWriteFailure(path);
+    files::FileError error;
+    if (!files::appendBytes(path, block, &error)) {
+        showFileWriteFailure(path, error);
         return;
     }
     if (existed)

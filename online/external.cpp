@@ -90,8 +90,10 @@ void cmdOpenHelp() {
     const std::string page = files::runDir() + "\\readme.htm";
     const auto bytes = res::bytes("help/readme.htm");
     const auto installed = files::readBytes(page);
-    if (bytes && (!installed || *installed != *bytes) && !files::writeBytesAtomic(page, *bytes)) {
-        ui::messageBox(gbk("帮助文档无法写入：") + files::displayPath(page), gbk("帮助"), ui::Icon::Error);
+    files::FileError error;
+    if (bytes && (!installed || *installed != *bytes) && !files::writeBytesAtomic(page, *bytes, &error)) {
+        ui::messageBox(gbk("帮助文档无法写入：") + files::displayPath(page) + (error ? "\r\n" + causeLine(error) : std::string()),
+                       gbk("帮助"), ui::Icon::Error);
         return;
     }
     openWithDesktopOrTell(page, {gbk("没有能打开帮助文档的程序，请用浏览器打开：\r\n") + files::displayPath(page), gbk("帮助"),

@@ -49,15 +49,27 @@ constexpr const char* kTemporaryEnd = ".tmp~";
 // Flushes the folder that holds the file, so that a name made or renamed in
 // it outlasts a power cut. A folder that cannot be opened for reading, or a
 // file system that keeps no folder flush (EINVAL), passes as before; a flush
-// the disk refuses (EIO, ENOSPC) fails.
-bool syncFolderOf(const std::string& nativeFile) {
+// the disk refuses (EIO, ENOSPC) fails. 0, or the error of the flush.
+int syncFolderOf(const std::string& nativeFile) {
     const fs::path file(nativeFile);
     const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return true;
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    if (fd < 0) return 0;
+    const int error = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP ? 0 : errno;
     ::close(fd);
-    return ok;
+    return error;
+}
+
+// A file the game makes: 0666 less the player's umask, as other programs'.
+constexpr mode_t kNewFileMode = 0666;
+
+// Whether the player may read the regular file at the native path: 0, or
+// the error that refuses it (EACCES). A name that is no regular file, or
+// none, is not asked.
+int nativeReadRefusal(const std::string& native) {
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return ::faccessat(AT_FDCWD, native.c_str(), R_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 // The target's name as the start of a temporary name: at most 200 bytes,
@@ -150,32 +162,83 @@ bool dirExists(const std::string& gamePath) {
     return !gamePath.empty() && fs::is_directory(toNative(gamePath), ec);
 }
 
-int openRegularNative(const std::string& nativePath, int flags) {
+bool FileError::missing() const { return code == ENOENT || code == ENOTDIR; }
+
+std::string FileError::cause() const {
+    switch (code) {
+    case 0: return {};
+    case kNotRegular: return gbk("不是普通文件（是文件夹、管道或设备）");
+    case EACCES:
+    case EPERM: return reading ? gbk("没有读取权限") : gbk("没有写入权限");
+    case ENOENT:
+    case ENOTDIR: return reading ? gbk("文件不存在") : gbk("文件夹不存在");
+    case ENOSPC: return gbk("磁盘已满");
+    case EDQUOT: return gbk("超出磁盘配额");
+    case EROFS: return gbk("磁盘只读");
+    case EIO: return gbk("磁盘读写出错");
+    case EISDIR: return gbk("是文件夹");
+    case EFBIG: return gbk("文件过大");
+    case ENAMETOOLONG: return gbk("路径过长");
+    case ELOOP: return gbk("符号链接层数过多");
+    case EBUSY:
+    case ETXTBSY: return gbk("文件被占用");
+    case EMFILE:
+    case ENFILE: return gbk("打开的文件过多");
+    case ENOMEM: return gbk("内存不足");
+    default: return gbk("错误 ") + std::to_string(code) + " (" + std::strerror(code) + ")";
+    }
+}
+
+FileError readRefusal(const std::string& gamePath) {
+    return {gamePath.empty() ? 0 : nativeReadRefusal(toNative(gamePath)), true};
+}
+
+int openRegularNative(const std::string& nativePath, int flags, FileError& error) {
+    error = {0, (flags & O_ACCMODE) != O_WRONLY};
     struct stat st {};
     // A name that tells of anything but a regular file is never opened; a
     // missing one is, when the open may create it.
     const bool named = ::stat(nativePath.c_str(), &st) == 0;
-    if (named ? !S_ISREG(st.st_mode) : (errno != ENOENT || (flags & O_CREAT) == 0)) return -1;
+    if (named ? !S_ISREG(st.st_mode) : (errno != ENOENT || (flags & O_CREAT) == 0)) {
+        error.code = named ? FileError::kNotRegular : errno;
+        return -1;
+    }
     flags |= O_NOCTTY | O_CLOEXEC;
-    int fd = ::open(nativePath.c_str(), flags | O_NONBLOCK, 0644);
-    if (fd < 0 && errno == EWOULDBLOCK) fd = ::open(nativePath.c_str(), flags, 0644);
-    if (fd < 0) return -1;
+    int fd = ::open(nativePath.c_str(), flags | O_NONBLOCK, kNewFileMode);
+    if (fd < 0 && errno == EWOULDBLOCK) fd = ::open(nativePath.c_str(), flags, kNewFileMode);
+    if (fd < 0) {
+        error.code = errno;
+        // Reading and writing asked for: the one the player may not do.
+        if ((flags & O_ACCMODE) == O_RDWR && (errno == EACCES || errno == EPERM))
+            error.reading = nativeReadRefusal(nativePath) != 0;
+        return -1;
+    }
     // The name may have been given to another file meanwhile.
     const int status = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fcntl(fd, F_GETFL) : -1;
     if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        error.code = FileError::kNotRegular;
         ::close(fd);
         return -1;
     }
     return fd;
 }
 
+int openRegularNative(const std::string& nativePath, int flags) {
+    FileError error;
+    return openRegularNative(nativePath, flags, error);
+}
+
 namespace {
 
 // The game path opened as openRegularNative opens it, and its status.
-int openRegularFile(const std::string& gamePath, int flags, struct stat& st) {
-    if (gamePath.empty()) return -1;
-    const int fd = openRegularNative(toNative(gamePath), flags);
+int openRegularFile(const std::string& gamePath, int flags, struct stat& st, FileError& error) {
+    if (gamePath.empty()) {
+        error = {ENOENT};
+        return -1;
+    }
+    const int fd = openRegularNative(toNative(gamePath), flags, error);
     if (fd >= 0 && ::fstat(fd, &st) != 0) {
+        error.code = errno;
         ::close(fd);
         return -1;
     }
@@ -188,14 +251,16 @@ constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 // is read on to its end (at most maxBytes), one that shrank ends where it
 // ends. room(n) gives space for n bytes, keeping those already read. The
 // number of bytes read, or nothing for a file that is missing, no regular
-// file, larger than refuseAbove before a byte is read, or failed to read.
+// file, larger than refuseAbove before a byte is read (EFBIG), or failed to
+// read; `error` says which.
 template <typename Room>
-std::optional<std::size_t> readWhole(const std::string& gamePath, Room&& room, std::size_t maxBytes = kNoLimit,
-                                     std::size_t refuseAbove = kNoLimit) {
+std::optional<std::size_t> readWhole(const std::string& gamePath, FileError& error, Room&& room,
+                                     std::size_t maxBytes = kNoLimit, std::size_t refuseAbove = kNoLimit) {
     struct stat st {};
-    const int fd = openRegularFile(gamePath, O_RDONLY, st);
+    const int fd = openRegularFile(gamePath, O_RDONLY, st, error);
     if (fd < 0) return std::nullopt;
     if (static_cast<std::uintmax_t>(st.st_size) > refuseAbove) {
+        error.code = EFBIG;
         ::close(fd);
         return std::nullopt;
     }
@@ -209,6 +274,7 @@ std::optional<std::size_t> readWhole(const std::string& gamePath, Room&& room, s
                                 : ::read(fd, more, std::min(sizeof more, maxBytes - got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            error.code = errno;
             ::close(fd);
             return std::nullopt;
         }
@@ -228,10 +294,11 @@ std::optional<std::size_t> readWhole(const std::string& gamePath, Room&& room, s
 
 namespace {
 
-std::optional<std::string> readString(const std::string& gamePath, std::size_t maxBytes, std::size_t refuseAbove) {
+std::optional<std::string> readString(const std::string& gamePath, std::size_t maxBytes, std::size_t refuseAbove,
+                                      FileError& error) {
     std::string data;
     const auto got = readWhole(
-        gamePath,
+        gamePath, error,
         [&](std::size_t n) {
             data.resize(n);
             return data.data();
@@ -244,23 +311,37 @@ std::optional<std::string> readString(const std::string& gamePath, std::size_t m
 
 }  // namespace
 
-std::optional<std::string> readBytes(const std::string& gamePath) { return readString(gamePath, kNoLimit, kNoLimit); }
+std::optional<std::string> readBytes(const std::string& gamePath) {
+    FileError error;
+    return readString(gamePath, kNoLimit, kNoLimit, error);
+}
+
+std::optional<std::string> readBytes(const std::string& gamePath, FileError& error) {
+    return readString(gamePath, kNoLimit, kNoLimit, error);
+}
 
 std::optional<std::string> readBytes(const std::string& gamePath, std::size_t maxBytes) {
-    return readString(gamePath, maxBytes, kNoLimit);
+    FileError error;
+    return readString(gamePath, maxBytes, kNoLimit, error);
 }
 
 std::optional<std::string> readBytesWithin(const std::string& gamePath, std::size_t maxBytes) {
     const std::size_t readLimit = maxBytes == kNoLimit ? kNoLimit : maxBytes + 1;
-    std::optional<std::string> bytes = readString(gamePath, readLimit, maxBytes);
+    FileError error;
+    std::optional<std::string> bytes = readString(gamePath, readLimit, maxBytes, error);
     if (bytes && bytes->size() > maxBytes) return std::nullopt;
     return bytes;
 }
 
 std::optional<FileBytes> readFileBytes(const std::string& gamePath) {
+    FileError error;
+    return readFileBytes(gamePath, error);
+}
+
+std::optional<FileBytes> readFileBytes(const std::string& gamePath, FileError& error) {
     FileBytes f;
     std::size_t capacity = 0;
-    const auto got = readWhole(gamePath, [&](std::size_t n) {
+    const auto got = readWhole(gamePath, error, [&](std::size_t n) {
         if (n > capacity) {
             // Growth beyond the size first seen is rare: double, keep what was read.
             const std::size_t grown = capacity == 0 ? n : std::max(n, capacity * 2);
@@ -297,8 +378,16 @@ void AtomicWrite::abandon() {
     fd_ = -1;
 }
 
+bool AtomicWrite::fail(int code, bool reading) {
+    error_ = {code, reading};
+    return false;
+}
+
 bool AtomicWrite::begin() {
     abandon();
+    error_ = {};
+    // What the file holds was never read: it is not written over.
+    if (const int refused = nativeReadRefusal(target_)) return fail(refused, true);
     const fs::path target(target_);
     const std::string folder = target.has_parent_path() ? target.parent_path().string() + "/" : std::string();
     const std::string stem = temporaryStem(target.filename().string()) + "." + std::to_string(::getpid()) + ".";
@@ -307,7 +396,7 @@ bool AtomicWrite::begin() {
         char part[9];
         std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(rng()));
         temp_ = folder + stem + part + kTemporaryEnd;
-        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         if (fd_ >= 0) {
             // Held until the write has ended; a folder without locks still
             // has the process id of the name.
@@ -316,22 +405,46 @@ bool AtomicWrite::begin() {
         }
         if (errno != EEXIST) break;
     }
+    const int error = errno;
     temp_.clear();
-    return false;
+    return fail(error);
 }
 
 bool AtomicWrite::write(std::string_view bytes) {
     if (fd_ < 0) return false;
     if (writeAll(fd_, bytes)) return true;
+    const int error = errno;
     abandon();
-    return false;
+    return fail(error);
 }
+
+namespace {
+
+// The file a write replaces keeps its permission bits, and its owner and
+// group where the player may set them (the owner only as root; the group as
+// one of its members): on a folder players share, a save by one leaves the
+// file as writable to the others as it was. What the system refuses leaves
+// the new file as the umask made it.
+void takeModeOf(const std::string& target, int fd) {
+    struct stat was {}, now {};
+    if (::stat(target.c_str(), &was) != 0 || !S_ISREG(was.st_mode) || ::fstat(fd, &now) != 0) return;
+    bool kept = was.st_uid == now.st_uid && was.st_gid == now.st_gid;
+    if (!kept) kept = ::fchown(fd, was.st_uid, was.st_gid) == 0;
+    // Not a member of the file's group either: the file takes the player's.
+    if (!kept && was.st_gid != now.st_gid) kept = ::fchown(fd, static_cast<uid_t>(-1), was.st_gid) == 0;
+    // After the owner: a change of owner clears the set-id bits.
+    if ((was.st_mode & 0777) != (now.st_mode & 07777)) ::fchmod(fd, was.st_mode & 0777);
+}
+
+}  // namespace
 
 bool AtomicWrite::commit() {
     if (fd_ < 0) return false;
+    takeModeOf(target_, fd_);
     if (::fsync(fd_) != 0 || std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
         abandon();
-        return false;
+        return fail(error);
     }
     // Closed (and so unlocked) only once the name is gone; the data has
     // landed, whatever the close says.
@@ -339,7 +452,8 @@ bool AtomicWrite::commit() {
     fd_ = -1;
     // The rename itself made durable: a folder that will not flush leaves
     // the new content in place, but the write is not told as done.
-    return syncFolderOf(target_);
+    const int error = syncFolderOf(target_);
+    return error == 0 || fail(error);
 }
 
 int removeLeftoverTemporaries() {
@@ -373,9 +487,11 @@ int removeLeftoverTemporaries() {
     return removed;
 }
 
-bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes) {
+bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes, FileError* error) {
     AtomicWrite w(gamePath);
-    return w.begin() && w.write(bytes) && w.commit();
+    if (w.begin() && w.write(bytes) && w.commit()) return true;
+    if (error) *error = w.error();
+    return false;
 }
 
 bool removeFile(const std::string& gamePath) {
@@ -418,53 +534,84 @@ private:
 
 }  // namespace
 
-bool appendBytesWhole(const std::string& gamePath, const std::string& bytes) {
-    if (gamePath.empty()) return false;
+bool appendBytesWhole(const std::string& gamePath, const std::string& bytes, FileError* error) {
+    FileError failure{ENOENT};
+    auto fail = [&](FileError why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (gamePath.empty()) return fail(failure);
     const FolderLock lock(toNative(gamePath));
-    if (lock.timedOut()) return false;
-    std::optional<std::string> old = readBytes(gamePath);
+    if (lock.timedOut()) return fail({EBUSY, false});
+    std::optional<std::string> old = readBytes(gamePath, failure);
     if (!old) {
+        // A file that is there but cannot be read, or a link to nowhere,
+        // is not made anew.
         std::error_code ec;
-        if (fs::exists(fs::symlink_status(toNative(gamePath), ec))) return false;
+        if (!failure.missing() || fs::exists(fs::symlink_status(toNative(gamePath), ec))) return fail(failure);
         old.emplace();
     }
-    return writeBytesAtomic(gamePath, *old + bytes);
+    return writeBytesAtomic(gamePath, *old + bytes, error);
 }
 
-bool AppendLog::create(const std::string& gamePath) {
+bool AppendLog::create(const std::string& gamePath, FileError* error) {
     close();
-    const int fd = ::open(toNative(gamePath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || ::close(fd) != 0) return false;
+    // Opened to be read too: a file the player may not read is not emptied.
+    const std::string native = toNative(gamePath);
+    const int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kNewFileMode);
+    if (fd < 0 || ::close(fd) != 0) {
+        FileError failure{errno, false};
+        if (fd < 0 && (errno == EACCES || errno == EPERM)) failure.reading = nativeReadRefusal(native) != 0;
+        if (error) *error = failure;
+        return false;
+    }
     path_ = gamePath;
     return true;
 }
 
-bool AppendLog::append(const std::string& bytes) { return isOpen() && appendBytesWhole(path_, bytes); }
+bool AppendLog::append(const std::string& bytes, FileError* error) {
+    return isOpen() && appendBytesWhole(path_, bytes, error);
+}
 
-bool appendBytes(const std::string& gamePath, const std::string& bytes) {
-    if (gamePath.empty()) return false;
+bool appendBytes(const std::string& gamePath, const std::string& bytes, FileError* error) {
+    FileError failure{ENOENT};
+    if (gamePath.empty()) {
+        if (error) *error = failure;
+        return false;
+    }
     const std::string native = toNative(gamePath);
     struct stat st {};
-    int fd = openRegularFile(gamePath, O_WRONLY | O_APPEND, st);
+    int fd = openRegularFile(gamePath, O_WRONLY | O_APPEND, st, failure);
     // A missing file is made here, exclusively: only a file this call made
     // is removed again.
     std::error_code ec;
     const bool created = fd < 0 && !fs::exists(fs::symlink_status(native, ec)) &&
-                         (fd = openRegularFile(gamePath, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, st)) >= 0;
-    if (fd < 0) return false;
+                         (fd = openRegularFile(gamePath, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, st, failure)) >= 0;
+    if (fd < 0) {
+        if (error) *error = failure;
+        return false;
+    }
+    failure = {0, false};
     const off_t before = ::lseek(fd, 0, SEEK_END);
-    bool ok = before >= 0 && writeAll(fd, bytes) && ::fsync(fd) == 0 && (!created || syncFolderOf(native));
+    bool ok = before >= 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!ok) failure.code = errno;
+    if (ok && created && (failure.code = syncFolderOf(native)) != 0) ok = false;
     // A write cut short takes its part back: a file that was there keeps
     // what it had, and one made here goes again.
     if (!ok && !created && before >= 0) ::ftruncate(fd, before);
-    if (::close(fd) != 0) ok = false;
+    if (::close(fd) != 0 && ok) {
+        failure.code = errno;
+        ok = false;
+    }
     if (!ok && created) ::unlink(native.c_str());
+    if (!ok && error) *error = failure;
     return ok;
 }
 
 int lastByteOf(const std::string& gamePath) {
     struct stat st {};
-    const int fd = openRegularFile(gamePath, O_RDONLY, st);
+    FileError error;
+    const int fd = openRegularFile(gamePath, O_RDONLY, st, error);
     if (fd < 0) return -1;
     unsigned char c = 0;
     const off_t size = ::lseek(fd, 0, SEEK_END);
@@ -473,24 +620,36 @@ int lastByteOf(const std::string& gamePath) {
     return result;
 }
 
-bool copyFile(const std::string& from, const std::string& to) {
+bool copyFile(const std::string& from, const std::string& to, FileError* error) {
     struct stat st {};
-    const int in = openRegularFile(from, O_RDONLY, st);
-    if (in < 0) return false;
+    FileError failure;
+    const int in = openRegularFile(from, O_RDONLY, st, failure);
+    if (in < 0) {
+        if (error) *error = failure;
+        return false;
+    }
     AtomicWrite out(to);
     bool ok = out.begin();
+    failure = out.error();
     std::string piece(std::size_t{1} << 16, '\0');
     while (ok) {
         const ssize_t n = ::read(in, piece.data(), piece.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = n == 0;
+            if (!ok) failure = {errno, true};
             break;
         }
         ok = out.write(std::string_view(piece.data(), static_cast<std::size_t>(n)));
+        if (!ok) failure = out.error();
     }
     ::close(in);
-    return ok && out.commit();
+    if (ok && !out.commit()) {
+        ok = false;
+        failure = out.error();
+    }
+    if (!ok && error) *error = failure;
+    return ok;
 }
 
 std::vector<std::string> listDirectory(const std::string& gamePath) {

@@ -40,7 +40,34 @@ bool isNameable(const std::string& nativePath);
 
 bool fileExists(const std::string& gamePath);
 bool dirExists(const std::string& gamePath);
-// Opens a native path (flags as for open(2); a file created gets mode 0644)
+
+// Why a file could not be read or written: the system's error number of the
+// step that failed (errno), or kNotRegular for a name that is no regular
+// file (a folder, a FIFO, a device); 0 when nothing failed. `reading` tells
+// whether it was the file's reading that failed: a write refused because the
+// file it would replace cannot be read (see AtomicWrite) failed reading.
+struct FileError {
+    static constexpr int kNotRegular = -1;
+    int code = 0;
+    bool reading = true;
+    explicit operator bool() const { return code != 0; }
+    // No file of that name: the name (ENOENT) or a folder on its way
+    // (ENOTDIR) is not there. Every other failure of a read is a file that is
+    // there and cannot be read, which is never taken for an empty one.
+    bool missing() const;
+    // The cause as a message tells the player, GBK: "没有读取权限",
+    // "没有写入权限", "磁盘已满", "不是普通文件" ...
+    std::string cause() const;
+};
+
+// Whether the player may read the file: nothing (code 0) for a regular file
+// that can be read, for a name that is no regular file and for a missing
+// one; else why not (EACCES). A writer asks it before it replaces or removes
+// a file it has not read.
+FileError readRefusal(const std::string& gamePath);
+
+// Opens a native path (flags as for open(2); a file created gets the mode
+// the player's umask gives, 0666 less the umask, as other programs' files)
 // when it is a regular file, in blocking mode, and returns the descriptor;
 // -1 for anything else. A FIFO, a device or a folder is refused at once: the
 // open itself never waits (a FIFO without a writer would hold it for ever,
@@ -48,10 +75,17 @@ bool dirExists(const std::string& gamePath);
 // holding it for a client of its own) refuses an open that cannot wait: it
 // is opened again, waiting for the holder, as a stalled share is read.
 int openRegularNative(const std::string& nativePath, int flags);
+// The same, with the reason of a refusal in `error` (kNotRegular for a name
+// that is no regular file).
+int openRegularNative(const std::string& nativePath, int flags, FileError& error);
 // The readers below read regular files only: a FIFO, a device or a folder
-// gives nothing at once, without a byte read or a wait.
+// gives nothing at once, without a byte read or a wait. Where they give
+// nothing, the overloads with a FileError say why: a missing file
+// (error.missing()) or one that is there and cannot be read, which a caller
+// that rewrites the file must not take for an empty one.
 // The whole file in one sized read; nothing for a missing file or a folder.
 std::optional<std::string> readBytes(const std::string& gamePath);
+std::optional<std::string> readBytes(const std::string& gamePath, FileError& error);
 // The file's first maxBytes bytes (all of a shorter file), in one sized read.
 std::optional<std::string> readBytes(const std::string& gamePath, std::size_t maxBytes);
 // The whole file when it holds at most maxBytes bytes, which its size tells
@@ -67,17 +101,19 @@ public:
     std::size_t size() const { return size_; }
 
 private:
-    friend std::optional<FileBytes> readFileBytes(const std::string& gamePath);
+    friend std::optional<FileBytes> readFileBytes(const std::string& gamePath, FileError& error);
     std::unique_ptr<char[]> data_;
     std::size_t size_ = 0;
 };
 // The same as readBytes: nothing for a missing or unreadable file.
 std::optional<FileBytes> readFileBytes(const std::string& gamePath);
+std::optional<FileBytes> readFileBytes(const std::string& gamePath, FileError& error);
 // Writes a temporary file beside the target, flushes it, renames it over
 // the target and flushes the folder: the file holds either its old or its
 // new content, never half. Every file the game writes whole is written so;
-// no writer opens a file that is there to write it over in place.
-bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes);
+// no writer opens a file that is there to write it over in place. The
+// failure's cause in `error`, where one is given.
+bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes, FileError* error = nullptr);
 
 // One write that ends in a rename over its target, in its steps
 // (writeBytesAtomic runs them in a row): begin makes a temporary file of this
@@ -90,6 +126,13 @@ bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes);
 // exclusively and locked (flock) until the write ends, so that two games
 // writing one file never share a temporary file. A write that ends
 // uncommitted removes its temporary file.
+// Folders are shared: a new file gets the mode the player's umask gives,
+// and a file replaced keeps its mode (the temporary file takes the target's
+// permission bits before the rename), and its owner and group where the
+// player may set them (a member of the file's group keeps the group; the
+// system refuses the rest, which is no failure). A regular file that is
+// there but that the player may not read is never replaced: begin refuses
+// it (error() says so), as what it holds cannot have been read first.
 class AtomicWrite {
 public:
     explicit AtomicWrite(const std::string& gamePath);
@@ -102,12 +145,16 @@ public:
     // The temporary file's native path after begin, for a writer that fills
     // the file by its own means (the record store) before commit.
     const std::string& temporaryPath() const { return temp_; }
+    // Why begin, write or commit failed.
+    const FileError& error() const { return error_; }
 
 private:
     void abandon();
+    bool fail(int code, bool reading = false);
     std::string target_;
     std::string temp_;
     int fd_ = -1;
+    FileError error_;
 };
 
 // Removes the temporary files that writes killed on their way left in the
@@ -122,7 +169,7 @@ bool removeFile(const std::string& gamePath);
 // missing file is made (exclusively) and its folder flushed too; when the
 // bytes cannot all land, the file made is removed again. Only a regular file
 // is written: anything else (a FIFO, a link to nowhere) fails at once.
-bool appendBytes(const std::string& gamePath, const std::string& bytes);
+bool appendBytes(const std::string& gamePath, const std::string& bytes, FileError* error = nullptr);
 // The file's last byte, -1 for an empty or unreadable file.
 int lastByteOf(const std::string& gamePath);
 
@@ -132,15 +179,16 @@ int lastByteOf(const std::string& gamePath);
 // A missing file is created; a file that exists but cannot be read is left
 // alone and the call fails. Appends to one file from two processes at once
 // take turns (under a lock of the folder): each lands.
-bool appendBytesWhole(const std::string& gamePath, const std::string& bytes);
+bool appendBytesWhole(const std::string& gamePath, const std::string& bytes, FileError* error = nullptr);
 
 // A log file that grows by whole records: created empty by create, each
 // append landing whole or not at all (appendBytesWhole), ended by close.
-// Appends to a log that is not open fail.
+// Appends to a log that is not open fail. A file that is there but cannot
+// be read is not emptied: create fails.
 class AppendLog {
 public:
-    bool create(const std::string& gamePath);
-    bool append(const std::string& bytes);
+    bool create(const std::string& gamePath, FileError* error = nullptr);
+    bool append(const std::string& bytes, FileError* error = nullptr);
     void close() { path_.clear(); }
     bool isOpen() const { return !path_.empty(); }
 
@@ -151,8 +199,9 @@ private:
 bool makeFolder(const std::string& gamePath);
 // Copies the file's bytes to `to` as writeBytesAtomic writes (a temporary
 // file beside it, flushed and renamed over it, the folder flushed), so a
-// copy that fails half-way leaves a file that was at `to` as it was.
-bool copyFile(const std::string& from, const std::string& to);
+// copy that fails half-way leaves a file that was at `to` as it was, and a
+// file replaced keeps its mode.
+bool copyFile(const std::string& from, const std::string& to, FileError* error = nullptr);
 std::vector<std::string> listDirectory(const std::string& gamePath);
 
 // The text after the last "\" (or "/"): a file name never carries a folder.

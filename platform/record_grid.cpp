@@ -36,8 +36,8 @@ public:
     RecordTableModel(QObject* parent, std::vector<GridColumn> columns, EditRule rule)
         : QAbstractTableModel(parent), columns_(std::move(columns)), rule_(std::move(rule)) {}
 
-    recstore::OpenResult open(const std::string& gamePath, const std::string& password) {
-        const recstore::OpenResult r = store_.open(gamePath, password);
+    recstore::OpenResult open(const std::string& gamePath, const std::string& password, files::FileError* why) {
+        const recstore::OpenResult r = store_.open(gamePath, password, why);
         if (r == recstore::OpenResult::Ok) count_ = store_.recordCount();
         return r;
     }
@@ -142,11 +142,12 @@ RecordTableModel* modelOf(ui::WindowId w, const std::string& grid) {
 }  // namespace
 
 recstore::OpenResult bindGrid(ui::WindowId w, const std::string& grid, const std::string& gamePath,
-                              const std::string& password, const std::vector<GridColumn>& columns, EditRule rule) {
+                              const std::string& password, const std::vector<GridColumn>& columns, EditRule rule,
+                              files::FileError* why) {
     QTableView* view = viewOf(w, grid);
     if (!view) return recstore::OpenResult::Missing;
     auto* model = new RecordTableModel(view, columns, std::move(rule));
-    const recstore::OpenResult r = model->open(gamePath, password);
+    const recstore::OpenResult r = model->open(gamePath, password, why);
     if (r != recstore::OpenResult::Ok) {
         delete model;
         return r;

@@ -28,9 +28,10 @@ struct EditRule {
 };
 
 // Opens the store and shows it in the grid. Any other result than Ok leaves
-// the grid empty.
+// the grid empty; an Unreadable file's cause goes to `why`.
 recstore::OpenResult bindGrid(ui::WindowId w, const std::string& grid, const std::string& gamePath,
-                              const std::string& password, const std::vector<GridColumn>& columns, EditRule rule);
+                              const std::string& password, const std::vector<GridColumn>& columns, EditRule rule,
+                              files::FileError* why = nullptr);
 // Runs whenever the grid's cursor moves to another record (or to none).
 void onCursorMoved(ui::WindowId w, const std::string& grid, std::function<void()> handler);
 

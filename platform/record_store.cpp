@@ -1,9 +1,12 @@
 #define SQLITE_HAS_CODEC 1
 #include "platform/record_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 
@@ -54,6 +57,22 @@ struct Stmt {
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+// A result code of the library as the file error that caused it; nothing
+// for a cause that is no file's. The system's error number where the library
+// kept one (the journal's folder that refused it, a read error).
+files::FileError fileErrorOf(int code, int systemErrno, bool reading) {
+    switch (code & 0xff) {
+    case SQLITE_READONLY: return {EACCES, false};
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN: return {systemErrno ? systemErrno : EACCES, reading};
+    case SQLITE_FULL: return {ENOSPC, false};
+    case SQLITE_IOERR: return {systemErrno ? systemErrno : EIO, reading};
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return {EBUSY, reading};
+    default: return {};
+    }
+}
+
 // Another connection (a second game on the same run directory, the database
 // window's own) may hold the file's write lock for a moment: a write waits
 // this long for it before it fails.
@@ -84,6 +103,14 @@ struct RecordStore::Impl {
     sqlite3_int64 dataVersion = -1;
     std::map<int, sqlite3_stmt*> updates;  // column -> prepared UPDATE
     Stmt versionQuery, keyQuery, insertRow, readPage;
+    files::FileError writeError;  // of the last write that failed
+
+    // The write's outcome: a failure keeps its cause before a rollback
+    // replaces the library's last result.
+    bool wrote(bool ok) {
+        if (!ok && db) writeError = fileErrorOf(sqlite3_extended_errcode(db), sqlite3_system_errno(db), false);
+        return ok;
+    }
 
     ~Impl() { closeDb(); }
 
@@ -141,7 +168,7 @@ struct RecordStore::Impl {
         else
             sqlite3_bind_text(st, 1, p, static_cast<int>(value.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int64(st, 2, rowid);
-        bool ok = sqlite3_step(st) == SQLITE_DONE;
+        bool ok = wrote(sqlite3_step(st) == SQLITE_DONE);
         sqlite3_clear_bindings(st);
         sqlite3_reset(st);
         return ok;
@@ -181,15 +208,27 @@ bool RecordStore::create(const std::string& gamePath, const std::string& passwor
     return ok && write.commit();
 }
 
-OpenResult RecordStore::open(const std::string& gamePath, const std::string& password) {
+OpenResult RecordStore::open(const std::string& gamePath, const std::string& password, files::FileError* why) {
     close();
     const std::string native = files::toNative(gamePath);
-    if (!files::fileExists(gamePath)) return OpenResult::Missing;
+    // Whether the file is there and may be read is asked before the library
+    // opens it: the library tells a file it may not open as it tells one
+    // that is no database.
+    files::FileError error;
+    const int probe = files::openRegularNative(native, O_RDONLY, error);
+    if (probe >= 0) ::close(probe);
+    auto unreadable = [&](files::FileError cause) {
+        if (why) *why = cause;
+        return OpenResult::Unreadable;
+    };
+    if (probe < 0) return error.missing() ? OpenResult::Missing : unreadable(error);
     sqlite3* db = nullptr;
     // No CREATE flag: a file that vanished in between is not made anew.
-    if (sqlite3_open_v2(native.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (const int code = sqlite3_open_v2(native.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); code != SQLITE_OK) {
+        const files::FileError cause = fileErrorOf(code, db ? sqlite3_system_errno(db) : 0, true);
         sqlite3_close_v2(db);
-        return OpenResult::Refused;
+        if (cause && !cause.missing()) return unreadable(cause);
+        return cause.missing() ? OpenResult::Missing : OpenResult::Refused;
     }
     sqlite3_busy_timeout(db, kLockWaitMs);
     if (!password.empty() && !cipherActive(db)) {
@@ -216,10 +255,17 @@ OpenResult RecordStore::open(const std::string& gamePath, const std::string& pas
         ok = exec(db, index.c_str());
     }
     if (!ok) {
+        // A read that failed is no wrong password.
+        const int code = sqlite3_extended_errcode(db);
+        const files::FileError cause =
+            (code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_PERM
+                ? fileErrorOf(code, sqlite3_system_errno(db), true)
+                : files::FileError{};
         sqlite3_close_v2(db);
-        return OpenResult::Refused;
+        return cause ? unreadable(cause) : OpenResult::Refused;
     }
     d->db = db;
+    d->writeError = {};
     d->columnNames = std::move(names);
     d->blobColumns = std::move(blobs);
     d->rowidsValid = false;
@@ -228,6 +274,7 @@ OpenResult RecordStore::open(const std::string& gamePath, const std::string& pas
 
 void RecordStore::close() { d->closeDb(); }
 bool RecordStore::isOpen() const { return d->db != nullptr; }
+files::FileError RecordStore::lastWriteError() const { return d->writeError; }
 int RecordStore::columnCount() const { return static_cast<int>(d->columnNames.size()); }
 
 int RecordStore::recordCount() {
@@ -254,7 +301,7 @@ bool RecordStore::append() {
     if (!d->db) return false;
     d->refreshNumbering();
     std::string sql = std::string("INSERT INTO ") + kTable + " DEFAULT VALUES";
-    if (!exec(d->db, sql.c_str())) return false;
+    if (!d->wrote(exec(d->db, sql.c_str()))) return false;
     d->rowids.push_back(sqlite3_last_insert_rowid(d->db));
     return true;
 }
@@ -275,7 +322,7 @@ bool RecordStore::appendRecord(const std::vector<std::string>& values) {
         else
             sqlite3_bind_text(st, c, p, static_cast<int>(v.size()), SQLITE_TRANSIENT);
     }
-    const bool ok = sqlite3_step(st) == SQLITE_DONE;
+    const bool ok = d->wrote(sqlite3_step(st) == SQLITE_DONE);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     if (ok) d->rowids.push_back(sqlite3_last_insert_rowid(d->db));
@@ -317,7 +364,7 @@ bool RecordStore::remove(int record) {
     Stmt st(d->db, std::string("DELETE FROM ") + kTable + " WHERE rowid = ?1");
     if (!st) return false;
     sqlite3_bind_int64(st.s, 1, rowid);
-    if (sqlite3_step(st.s) != SQLITE_DONE) return false;
+    if (!d->wrote(sqlite3_step(st.s) == SQLITE_DONE)) return false;
     d->rowids.erase(d->rowids.begin() + (record - 1));
     return true;
 }
@@ -342,10 +389,10 @@ int RecordStore::findFirstByKey(const std::string& key) {
 
 // The write lock is taken at the start: a batch that first reads and then
 // writes would otherwise meet another connection's write with no wait.
-bool RecordStore::beginBatch() { return d->db && exec(d->db, "BEGIN IMMEDIATE"); }
+bool RecordStore::beginBatch() { return d->db && d->wrote(exec(d->db, "BEGIN IMMEDIATE")); }
 bool RecordStore::commitBatch() {
     if (!d->db) return false;
-    if (exec(d->db, "COMMIT")) return true;
+    if (d->wrote(exec(d->db, "COMMIT"))) return true;
     rollbackBatch();
     return false;
 }

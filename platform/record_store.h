@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace recstore {
 
 enum class ColumnKind { Text, Bytes };
@@ -27,6 +29,7 @@ enum class OpenResult {
     Missing,       // no file of that name
     Refused,       // wrong password, or not a store of ours
     NotEnciphered, // the cipher is not active although a password was given
+    Unreadable,    // the file is there but cannot be read (no permission, a read error)
 };
 
 class RecordStore {
@@ -42,10 +45,18 @@ public:
                        const std::vector<Column>& columns);
 
     // Opens an existing store for reading and writing. On any refusal the
-    // file is left as it was and the store stays closed.
-    OpenResult open(const std::string& gamePath, const std::string& password);
+    // file is left as it was and the store stays closed. A file the player
+    // may not read is Unreadable, with the cause in `why`, never a wrong
+    // password; one the player may read but not write opens, and its writes
+    // fail (lastWriteError).
+    OpenResult open(const std::string& gamePath, const std::string& password, files::FileError* why = nullptr);
     void close();
     bool isOpen() const;
+    // Why the last write that failed failed, as a file error: no permission
+    // to write the file, or to make its journal beside it in the folder, a
+    // full disk, another program holding the file; nothing where the cause is
+    // of another kind.
+    files::FileError lastWriteError() const;
 
     int columnCount() const;
     // The number of the last record; 0 when empty or not open.

@@ -27,10 +27,13 @@ bool askYesNo(const char* text, const char* title) {
     return ui::messageBox(gbk(text), gbk(title), ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes;
 }
 
-// The store refused the row or the better count (a full disk): the player
-// must know the solve is not kept.
+// The store refused the row or the better count (a full disk, a database
+// the player may not write): the player must know the solve is not kept,
+// and why where the store says.
 void sayRecordNotKept() {
-    ui::messageBox(gbk("解答记录没能写入数据库，本次破解没有保存！"), gbk("记录写入失败"), ui::Icon::Error);
+    const std::string cause = recordsWriteFailureCause();
+    ui::messageBox(gbk("解答记录没能写入数据库，本次破解没有保存！") + (cause.empty() ? cause : "\r\n" + cause),
+                   gbk("记录写入失败"), ui::Icon::Error);
 }
 
 void goToNextLevel() {

@@ -61,11 +61,8 @@ bool saveScreenshot() {
     if (band) drawCaptionBand(canvas, w, h);
     const std::string picture = files::runDir() + "\\jietu.bmp";
     const std::string page = files::runDir() + "\\bmp.htm";
-    if (!files::writeBytesAtomic(picture, canvas.toBmpBytes()) ||
-        !files::writeBytesAtomic(page, screenshotPage(bandHeight))) {
-        showFileWriteFailure(picture);
+    if (!writeFileOrSayWhy(picture, canvas.toBmpBytes()) || !writeFileOrSayWhy(page, screenshotPage(bandHeight)))
         return false;
-    }
     cmdViewScreenshot();
     return true;
 }

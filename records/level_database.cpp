@@ -4,6 +4,7 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "app/player_message.h"
 #include "play/play_state.h"
 #include "app/settings.h"
 #include "display/preview_window.h"
@@ -113,13 +114,15 @@ void onLevelDatabaseWindowCreated() {
         updateButtons();
         return;
     }
-    const recstore::OpenResult r =
-        recgrid::bindGrid(window(), grid(), path, databasePassword(), gridColumns(), {[](int, int, const std::string& v) {
-                                                                                          return gridEditAccepted(v);
-                                                                                      },
-                                                                                      refuseEdit});
+    files::FileError why;
+    const recstore::OpenResult r = recgrid::bindGrid(
+        window(), grid(), path, databasePassword(), gridColumns(),
+        {[](int, int, const std::string& v) { return gridEditAccepted(v); }, refuseEdit}, &why);
     if (r != recstore::OpenResult::Ok) {
-        ui::messageBox(gbk("Pellow手数据库无法打开：密码不符，或文件不是本程序的数据库"), gbk("读取错误"), ui::Icon::Error);
+        ui::messageBox(r == recstore::OpenResult::Unreadable
+                           ? gbk("Pellow手数据库无法读取：\r\n") + files::displayPath(path) + "\r\n" + causeLine(why)
+                           : gbk("Pellow手数据库无法打开：密码不符，或文件不是本程序的数据库"),
+                       gbk("读取错误"), ui::Icon::Error);
         updateButtons();
         return;
     }

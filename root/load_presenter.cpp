@@ -173,7 +173,7 @@ LoadResult presentLevelLoad(int n) {
 
     if (!replay) {
         if (a.keepResumeFileOnce == 0)
-            files::removeFile(resumeFilePath());
+            forgetResumeFile();
         else
             a.keepResumeFileOnce = 0;
         if (a.settingSkmo == 1) chooseSkinForWindow();

@@ -6,6 +6,7 @@
 
 #include "app/collection.h"
 #include "app/globals.h"
+#include "app/kept_writes.h"
 #include "app/progress.h"
 #include "app/save_slots.h"
 #include "platform/codepage.h"
@@ -35,7 +36,8 @@ void openFirstCollection() {
     auto& a = G().app;
     // The lines as the file holds them now: the loads below delete it.
     const std::optional<ResumeRead> resume = a.settingStorage == 0 ? std::nullopt : readResumeFile();
-    if (!resume) {
+    if (resume && resume->unreadable) reportUnreadableKeptFile(KeptFile::Resume, resumeFilePath(), resume->unreadable);
+    if (!resume || resume->unreadable) {
         openCollection(defaultCollectionPath());  // its first load keeps the resume file
         return;
     }
@@ -46,7 +48,7 @@ void openFirstCollection() {
         if (n >= 1 && n <= a.levelCount && loadLevelResult(n) == LoadResult::Loaded && !resume->moves.empty())
             startPlayback(resume->moves, false, false, a.settingMoveSpeed);
     }
-    files::removeFile(resumeFilePath());
+    forgetResumeFile();
 }
 
 bool presentProgressSlot(int slot) {

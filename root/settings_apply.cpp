@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/globals.h"
+#include "app/kept_writes.h"
 #include "app/settings.h"
 #include "display/background.h"
 #include "display/ruler.h"
@@ -125,7 +126,12 @@ void applySetting(const std::string& key, const std::string& value) {
 void readSettingsFile() {
     // The whole file is read before any line is applied: a key whose command
     // rewrites the file ("mapon") must not change what is still to be read.
-    for (const SettingsLine& l : readSettingsLines()) {
+    files::FileError error;
+    const std::vector<SettingsLine> lines = readSettingsLines(error);
+    // A file that cannot be read is not an empty one: the game runs on its
+    // defaults and leaves the file as it is.
+    if (error && !error.missing()) reportUnreadableKeptFile(KeptFile::Settings, settingsFilePath(), error);
+    for (const SettingsLine& l : lines) {
         if (l.kind == SettingsLineKind::Broken) failBrokenSettings();
         if (l.kind == SettingsLineKind::Entry) applySetting(l.key, l.value);
     }

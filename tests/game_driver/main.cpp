@@ -24,7 +24,12 @@
 // Where $TOVIK_DRIVER_TICKS names a file (a native path), a timer
 // writes the count of its ticks there every 50 ms, from the start of the
 // message loop: it stops when the window's thread is held.
-// It reports to $TOVIK_HOME/driver.log:
+// Where $TOVIK_DRIVER_IN_TURN is set, every item is chosen on the
+// main window, one after the other (each once the one before has returned
+// and the events it left have run), and then the main window is asked to
+// close; an item "key:NAME" (Left, Right, Up, Down) is that key pressed on
+// the board; the game is up then once its first activation has run, with a
+// collection open or none. It reports to $TOVIK_HOME/driver.log:
 //   started             the toolkit has started (the end signals are caught)
 //   up                  the game is up and the first item is chosen
 //   chose CAPTION       a menu item or button is about to be chosen
@@ -35,11 +40,14 @@
 //   step N LINE         step N (from 1) is taken
 //   size W H            the main window's outer size, as the game reads it
 //   box TITLE           a message box answered Yes (UTF-8 title)
+//   says TEXT           and its text, line breaks as " / "
+//   done                every item has been chosen in turn
 //   close asked         the main window was asked to close
 //   exit routines ran   the exit routines ran, after the globals were freed
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
@@ -52,6 +60,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/globals.h"
@@ -84,8 +93,36 @@ bool mainWindowShown() {
     return w && w->isVisible();
 }
 
+// A key pressed and let go on the board, as the window system gives it.
+bool pressBoardKey(const std::string& name) {
+    const std::pair<const char*, Qt::Key> keys[] = {
+        {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}, {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}};
+    for (const auto& [keyName, key] : keys) {
+        if (name != keyName) continue;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (QWidget* area = top->isVisible() ? top->findChild<QWidget*>(QStringLiteral("游戏区")) : nullptr) {
+                QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+                QApplication::sendEvent(area, &down);
+                QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+                QApplication::sendEvent(area, &up);
+                return true;
+            }
+    }
+    report("no key " + name);
+    return false;
+}
+
+void closeMainWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QStringLiteral("MainWindow") && top->windowHandle()) {
+            report("close asked");
+            top->windowHandle()->close();  // the window system's close, not the program's
+        }
+}
+
 bool choose(const std::string& caption) {
     report("chose " + caption);
+    if (caption.starts_with("key:")) return pressBoardKey(caption.substr(4));
     for (QWidget* top : QApplication::topLevelWidgets())
         for (QAction* a : top->findChildren<QAction*>())
             if (a->text() == QString::fromStdString(caption)) {
@@ -210,8 +247,12 @@ int main(int argc, char** argv) {
     if (std::getenv("TOVIK_DRIVER_ANSWER_YES"))
         ui::setMessageBoxHook([](const ui::MessageBoxCall& box) {
             report("box " + cp::gbkToUtf8(box.title));
+            std::string text = cp::gbkToUtf8(box.text);
+            for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, " / ");
+            report("says " + text);
             return ui::Answer::Yes;
         });
+    const bool inTurn = std::getenv("TOVIK_DRIVER_IN_TURN") != nullptr;
     const char* go = std::getenv("TOVIK_DRIVER_GO");
     const char* closeWhen = std::getenv("TOVIK_DRIVER_CLOSE");
     Steps steps;
@@ -223,22 +264,35 @@ int main(int argc, char** argv) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (up && closeWhen && std::ifstream(closeWhen)) {
             closeWhen = nullptr;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->objectName() == QStringLiteral("MainWindow") && top->windowHandle()) {
-                    report("close asked");
-                    top->windowHandle()->close();  // the window system's close, not the program's
-                }
+            closeMainWindow();
             return;
         }
         if (!up) {
-            // Up: the first activation has opened the first collection.
-            if (!globalsReady() || G().app.levelCount < 1 || !mainWindowShown()) return;
+            // Up: the first activation has opened the first collection (in
+            // turn: has run, whether a collection opened or not).
+            if (!globalsReady() || !mainWindowShown()) return;
+            if (inTurn ? G().app.baseCaption.empty() : G().app.levelCount < 1) return;
             up = true;
             if (const char* text = std::getenv("TOVIK_DRIVER_CLIPBOARD")) clip::setText(cp::utf8ToGbk(text));
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->isVisible()) seen.insert(top);
             rt::registerExitRoutine([] { report(globalsReady() ? "exit routines ran early" : "exit routines ran"); });
             report("up");
+            if (inTurn) {
+                QTimer::singleShot(0, [&captions] {
+                    for (const std::string& caption : captions) {
+                        choose(caption);
+                        // What the item started (a step's animation, a load) ends first.
+                        QEventLoop settle;
+                        QTimer::singleShot(300, &settle, &QEventLoop::quit);
+                        settle.exec();
+                    }
+                    report("done");
+                    closeMainWindow();
+                });
+                next = captions.size();
+                return;
+            }
             if (go) return;
         } else if (go && next == 0) {
             if (!std::ifstream(go)) return;

@@ -128,7 +128,8 @@ TEST_F(CompletionTest, AFullDiskAtASolveSaysTheRecordIsNotKept) {
             testing_support::pressKey(area, Qt::Key_Right);
         }
         ASSERT_EQ(dialogs.boxes.size(), c.recorded ? 2u : 3u);
-        EXPECT_EQ(dialogs.texts()[0], "解答记录没能写入数据库，本次破解没有保存！");
+        // The store's cause follows: the limit of the file's size.
+        EXPECT_EQ(dialogs.texts()[0], "解答记录没能写入数据库，本次破解没有保存！\r\n原因：文件过大");
         EXPECT_EQ(dialogs.titles()[0], "记录写入失败");
         EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
         EXPECT_EQ(dialogs.texts()[1], "是否进入下一关挑战？");

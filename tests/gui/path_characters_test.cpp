@@ -373,8 +373,8 @@ TEST_F(PathCharacters, AFifoIsRefusedAtOnceAtEveryDoor) {
              });
          },
          "无法读取此表格文件："},
-        {"a level file dropped", [&] { dropNatives({native("pipe.xsb")}); }, "很抱歉，我找不到关卡"},
-        {"a level file chosen", [&] { choose(path("pipe.xsb"), kOpenLevels); }, "很抱歉，我找不到关卡"},
+        {"a level file dropped", [&] { dropNatives({native("pipe.xsb")}); }, "关卡文件无法读取："},
+        {"a level file chosen", [&] { choose(path("pipe.xsb"), kOpenLevels); }, "关卡文件无法读取："},
         {"a level file to convert", [&] { choose(path("pipe.box"), "BOX文件转XSB文件"); }, "无法读取文件："},
         {"a background chosen", [&] { choose(path("back/pipe.jpg"), kChooseBackground); },
          "请使用BMP或JPG格式文件作为背景"},
