@@ -24,6 +24,10 @@ std::string text();
 // break, with its no-break spaces as blanks; it is asked only about lines
 // that hold one.
 std::string text(const std::function<bool(std::string_view)>& blankLine);
+// Whether the text last asked for (by text(), hasText() or a paste into a
+// text box) was longer than the game takes (64 MB): the player has been told
+// so then, and a caller that found no text says nothing more.
+bool lastTextTooLong();
 // Replaces the clipboard's content by the text.
 void setText(const std::string& gbkText);
 

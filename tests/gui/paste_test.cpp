@@ -216,6 +216,54 @@ TEST_F(Paste, CtrlVOnTheBoardAsksAnOwnerThatNeverAnswersOnce) {
     EXPECT_EQ(dialogs.boxes[0].text, gbk("剪辑板中未发现数据文本，请再复制一遍！"));
 }
 
+// A level copied in a program that offers it as one kind of text alone opens
+// with Ctrl+V, Chinese and all (TEXT and text/plain pasted nothing, and
+// nothing was said).
+TEST_F(Paste, CtrlVOpensALevelOfferedAsAnyKindOfText) {
+    const std::string level = "Title: 推箱子 Café\n#####\n#@$.#\n#####\n";
+    for (const char* kind : {"TEXT", "COMPOUND_TEXT", "text/plain;charset=utf-8", "text/plain;charset=GBK"}) {
+        SCOPED_TRACE(kind);
+        dialogs.boxes.clear();
+        dir.write("剪辑板.xsb", "");
+        ClipboardOwner::Offer offer;
+        offer.kind = kind;
+        ClipboardOwner owner(ClipboardOwner::Kind::Answers, level, offer);
+        ASSERT_TRUE(owner.owning());
+        handled([&] { testing_support::sendXKey(area, kKeyV, kControlState); });
+        EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
+        EXPECT_EQ(G().app.collectionFileName, gbk("剪辑板.xsb"));
+        EXPECT_EQ(G().app.boardCols, 5);
+        EXPECT_EQ(dir.read("剪辑板.xsb"), gbk(level.c_str()));
+    }
+}
+
+// A text longer than the game takes is told as such wherever it is pasted,
+// and nothing more is said: no "no text, copy again", which the player
+// could only follow by copying the same text again.
+TEST_F(Paste, ATextTooLongToReadIsToldAsSuch) {
+    // Announced as four gigabytes: refused before a byte is sent.
+    ClipboardOwner owner(ClipboardOwner::Kind::Answers, "#####", 1, 0xFFFFFFF0u);
+    ASSERT_TRUE(owner.owning());
+    const auto toldTooLong = [&](const char* where) {
+        SCOPED_TRACE(where);
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].title, gbk("文本太长"));
+        EXPECT_NE(dialogs.boxes[0].text.find(gbk("剪辑板中的文本太长，超过 64 MB")), std::string::npos)
+            << dialogs.boxes[0].text;
+        dialogs.boxes.clear();
+    };
+    handled([&] { testing_support::sendXKey(area, kKeyV, kControlState); });
+    toldTooLong("Ctrl+V on the board");
+    inBox("ClipboardTextWindow", [this] { testing_support::pressKey(area, Qt::Key_F3); }, "编辑框1",
+          [&](QPlainTextEdit* edit) {
+              toldTooLong("the text window, which shows the clipboard's text");
+              edit->setPlainText("kept");
+              handled([&] { testing_support::sendXKey(edit, kKeyV, kControlState); });
+              toldTooLong("Ctrl+V in its box");
+              EXPECT_EQ(edit->toPlainText().toStdString(), "kept");
+          });
+}
+
 // The web catcher looks at a copy of a program that never answers once: one
 // wait a copy.
 TEST_F(Paste, TheCatcherAsksAnOwnerThatNeverAnswersOnceACopy) {
