@@ -25,9 +25,12 @@ TEST(Clipboard, TextCrossesBetweenGbkAndTheSystemsUnicode) {
     EXPECT_TRUE(clip::hasText());
 
     QGuiApplication::clipboard()->setText(QString::fromUtf8("关卡\n€ 𝄞"));
-    // Characters GBK lacks come out as '?', the rest as GBK bytes.
+    // Every character comes across: those GBK has as GBK bytes, the clef,
+    // which GBK lacks, in GB18030's four, and back whole.
     EXPECT_EQ(clip::text().substr(0, 5), gbk("关卡\n"));
-    EXPECT_EQ(clip::text().find('?'), 5u + 2u);  // "€" is in GBK; the clef is not
+    EXPECT_EQ(clip::text(), cp::utf8ToGb18030("关卡\n€ 𝄞"));
+    clip::setText(clip::text());
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "关卡\n€ 𝄞");
 
     for (bool emptyText : {true, false}) {
         if (emptyText) QGuiApplication::clipboard()->setText(QString());
@@ -76,7 +79,7 @@ TEST(Clipboard, ALoneCrComesAcrossAsCrLf) {
 }
 
 // Web pages indent levels with no-break spaces, which GBK lacks: in the lines
-// the caller's test picks they come across as blanks, elsewhere as '?'.
+// the caller's test picks they come across as blanks, elsewhere as they are.
 TEST(Clipboard, NoBreakSpacesAreBlanksOnlyInTheLinesTheCallerPicks) {
     QGuiApplication::clipboard()->setText(QString::fromUtf8("\u00A0\u00A0###\r\n#\u00A0words\n\u00A0#\u00A0#\rtext"));
     std::vector<std::string> asked;
@@ -84,9 +87,11 @@ TEST(Clipboard, NoBreakSpacesAreBlanksOnlyInTheLinesTheCallerPicks) {
         asked.emplace_back(line);
         return line.find("words") == std::string_view::npos;
     });
-    EXPECT_EQ(got, "  ###\r\n#?words\n # #\r\ntext");
+    const std::string noBreak = cp::utf8ToGb18030("\u00A0");
+    EXPECT_EQ(got, "  ###\r\n#" + noBreak + "words\n # #\r\ntext");
     EXPECT_EQ(asked, (std::vector<std::string>{"  ###", "# words", " # #"})) << "asked only about lines with one";
-    EXPECT_EQ(clip::text(), "??###\r\n#?words\n?#?#\r\ntext") << "other text converts as before";
+    EXPECT_EQ(clip::text(), cp::utf8ToGb18030("\u00A0\u00A0###\r\n#\u00A0words\n\u00A0#\u00A0#\r\ntext"))
+        << "other text converts as before";
 }
 
 // Another program's text on a real X server (the CTest entry
@@ -170,6 +175,8 @@ TEST(Clipboard, UnderXEveryKindOfTextPastesWhole) {
         EXPECT_EQ(read.outcome, xsel::TextRead::Outcome::Text);
         EXPECT_EQ(read.text, c.read);
         EXPECT_EQ(owner.asked(), (std::vector<std::string>{"TARGETS", c.kind}));
+        // In the game's own text every character is kept.
+        EXPECT_EQ(clip::text(), cp::utf8ToGb18030(c.read));
     }
 }
 
