@@ -56,8 +56,9 @@ bool haveClipboardText(std::string& text) {
     text = clipboardLevelText();
     if (text.empty()) {
         // An end signal ends the wait for the clipboard's owner: the program
-        // is ending, and nothing is said.
-        if (!rt::endRequested()) showNoClipboardText();
+        // is ending, and nothing is said. A text too long to read has been
+        // told as such.
+        if (!rt::endRequested() && !clip::lastTextTooLong()) showNoClipboardText();
         return false;
     }
     return true;

@@ -203,6 +203,7 @@ std::string lurdRebuildFileText(const std::vector<std::string>& rows, const std:
 void rebuildLevelFromLurd(int mode) {
     auto& g = G();
     const std::string text = core::withoutKeyLines(clip::text());
+    if (text.empty() && clip::lastTextTooLong()) return;  // told as such
     const LurdRebuild level = rebuildLevelRows(text);
     if (!level.ok()) {
         ui::messageBox(level.refusalText, level.refusalTitle, level.refusalIsError ? ui::Icon::Error : ui::Icon::None);

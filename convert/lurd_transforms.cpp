@@ -39,13 +39,20 @@ std::string lurdAsChineseWords(std::string_view text) {
 }
 
 void cmdTransformClipboardLurd(LurdTransform t) {
+    const std::string text = clip::text();
+    // A text too long to read has been told, and the clipboard keeps it.
+    if (text.empty() && clip::lastTextTooLong()) return;
     // The clipboard keeps the transformed solution even when the rebuild
     // refuses it.
-    clip::setText(transformLurd(core::withoutKeyLines(clip::text()), t));
+    clip::setText(transformLurd(core::withoutKeyLines(text), t));
     rebuildLevelFromLurd(1);
 }
 
-void cmdCopyLurdAsChineseWords() { clip::setText(lurdAsChineseWords(core::withoutKeyLines(clip::text()))); }
+void cmdCopyLurdAsChineseWords() {
+    const std::string text = clip::text();
+    if (text.empty() && clip::lastTextTooLong()) return;  // told, and kept
+    clip::setText(lurdAsChineseWords(core::withoutKeyLines(text)));
+}
 
 void bindLurdTransforms(int mainWindow) {
     bindMenuCommands(

@@ -1,6 +1,7 @@
 #include "online/competition_submit.h"
 
 #include <array>
+#include <utility>
 
 #include "app/globals.h"
 #include "online/competition.h"
@@ -58,10 +59,22 @@ void onSubmitAnswerClicked(ui::WindowId w) {
         ui::messageBox(gbk("答案内容不能为空"), gbk("答案错误"), ui::Icon::Error);
         return;
     }
+    // The site reads GBK alone: a character it cannot take is named before
+    // anything is sent, never sent as "?".
+    const std::pair<const char*, const std::string*> boxes[] = {
+        {"用户名称", &name}, {"联系方式", &email}, {"答案内容", &answer}};
+    for (const auto& [box, text] : boxes)
+        if (const std::string lacking = cp::charactersGbkLacks(*text); !lacking.empty()) {
+            ui::messageBox(gbk(box) + gbk("中有比赛网站无法接收的字符：") + lacking +
+                               gbk("\r\n比赛网站只接收GBK编码的文字，请修改后再提交"),
+                           gbk("答案没有提交"), ui::Icon::Error);
+            return;
+        }
     HttpCall call;
     call.address = resultsSiteAddress() + "/submit_result.php";
     call.post = true;
-    call.body = submitFormBody(name, G().online.competitionCountry, email, answer);
+    call.body = submitFormBody(cp::gb18030ToGbk(name), G().online.competitionCountry, cp::gb18030ToGbk(email),
+                               cp::gb18030ToGbk(answer));
     ui::setEnabled(w, gbk(kSubmitButton), false);
     const HttpResult r = competitionExchange(call);
     if (r.cancelled) return;

@@ -9,9 +9,11 @@
 #include <QMimeData>
 #include <QPointer>
 
+#include "platform/codepage.h"
 #include "platform/picture_data.h"
 #include "platform/qt_bridge.h"
 #include "platform/runtime.h"
+#include "platform/ui.h"
 #include "platform/x_selection.h"
 
 #include <xcb/xcb.h>
@@ -20,11 +22,22 @@ namespace {
 
 QClipboard* board() { return QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr; }
 
+bool g_lastTextTooLong = false;
+
+// A text longer than the reader takes is told as such: the player can copy
+// less, where "no text" would ask for the same copy again.
+void tellTooLong(bool selection) {
+    const std::string what = selection ? gbk("选中的文本") : gbk("剪辑板中的文本");
+    ui::messageBox(what + gbk("太长，超过 ") + std::to_string(xsel::kMaxTextBytes >> 20) + gbk(" MB，无法读取。请复制少一些再试。"),
+                   gbk("文本太长"), ui::Icon::Error);
+}
+
 }  // namespace
 
 namespace qtb {
 
 QString clipboardText(bool selection) {
+    g_lastTextTooLong = false;
     QClipboard* c = board();
     if (!c || rt::endRequested()) return {};
     const QClipboard::Mode mode = selection ? QClipboard::Selection : QClipboard::Clipboard;
@@ -33,10 +46,19 @@ QString clipboardText(bool selection) {
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
         const xcb_setup_t* setup = xcb_get_setup(x11->connection());
         const xsel::OwnWindows own{setup->resource_id_base, setup->resource_id_mask};
-        const std::optional<std::string> utf8 =
+        const xsel::TextRead read =
             xsel::readText(selection ? xsel::Selection::Primary : xsel::Selection::Clipboard, own, xsel::kAnswerWait,
                            rt::endSignalDescriptor());
-        if (utf8) return QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size()));
+        switch (read.outcome) {
+            case xsel::TextRead::Outcome::Text:
+                return QString::fromUtf8(read.text.data(), static_cast<qsizetype>(read.text.size()));
+            case xsel::TextRead::Outcome::NoText: return {};
+            case xsel::TextRead::Outcome::TooLong:
+                g_lastTextTooLong = true;
+                tellTooLong(selection);
+                return {};
+            case xsel::TextRead::Outcome::Elsewhere: break;
+        }
     }
     return c->text(mode);
 }
@@ -61,6 +83,8 @@ QString systemText() {
 }  // namespace
 
 bool hasText() { return !qtb::clipboardText(false).isEmpty(); }
+
+bool lastTextTooLong() { return g_lastTextTooLong; }
 
 std::string text() { return qtb::g(systemText()); }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The system clipboard. Texts cross as GBK bytes (the system side is
-// Unicode; characters GBK lacks become '?'); pictures as BMP file bytes.
+// The system clipboard. Texts cross as the game's texts (the system side is
+// Unicode; characters GBK lacks are GB18030's four bytes, as what the player
+// types is); pictures as BMP file bytes.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,16 +15,20 @@ namespace clip {
 
 // The clipboard holds text (an empty text counts as none).
 bool hasText();
-// The clipboard's text in GBK, line breaks as the system gives them except
+// The clipboard's text as a game text, line breaks as the system gives them except
 // that a lone CR (the line end of old Mac programs) becomes CR LF, so that
 // every reader of a copied text ends a line there; "" when it holds none.
 std::string text();
 // The same text, but in each line for which blankLine(line) holds a no-break
 // space (U+00A0, which web pages indent with and GBK lacks) comes across as
-// a blank instead of '?'. blankLine sees the line in GBK, without its line
+// a blank instead of as itself. blankLine sees the line, without its line
 // break, with its no-break spaces as blanks; it is asked only about lines
 // that hold one.
 std::string text(const std::function<bool(std::string_view)>& blankLine);
+// Whether the text last asked for (by text(), hasText() or a paste into a
+// text box) was longer than the game takes (64 MB): the player has been told
+// so then, and a caller that found no text says nothing more.
+bool lastTextTooLong();
 // Replaces the clipboard's content by the text.
 void setText(const std::string& gbkText);
 

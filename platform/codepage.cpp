@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -137,6 +138,26 @@ bool isUtf8(std::string_view bytes) {
     }
     return true;
 }
+
+std::string charactersGbkLacks(std::string_view text) {
+    std::string lacking;
+    std::set<std::string_view> named;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = gb18030CharLength(text, i);
+        const std::string_view ch = text.substr(i, n);
+        i += n;
+        if (static_cast<unsigned char>(ch[0]) < 0x80) continue;
+        // What GB18030 writes in two bytes GBK may still lack (a few
+        // characters GB18030 added), and GBK writes the euro sign otherwise:
+        // each character is asked of GBK itself.
+        if (convertChecked(convert(ch, "GB18030", "UTF-8"), "UTF-8", "GBK")) continue;
+        if (named.insert(ch).second) lacking += ch;
+    }
+    return lacking;
+}
+
+std::string gb18030ToGbk(std::string_view text) { return utf8ToGbk(gbkToUtf8(text)); }
+
 std::string big5ToGbk(std::string_view big5) { return convert(convert(big5, "BIG5", "UTF-8"), "UTF-8", "GBK"); }
 std::string utf8ToBig5(std::string_view utf8) { return convert(utf8, "UTF-8", "BIG5"); }
 

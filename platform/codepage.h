@@ -16,12 +16,21 @@ std::string gbkToUtf8(std::string_view gbk);
 std::string utf8ToGbk(std::string_view utf8);
 // Every character, those GBK has written as GBK writes them (the euro sign
 // aside) and the rest in GB18030's four bytes: the form of a path of the
-// disk inside the game, which gbkToUtf8 gives back whole. Bytes that are no
-// UTF-8 become '?'.
+// disk and of what the player types or pastes inside the game, which
+// gbkToUtf8 gives back whole. Bytes that are no UTF-8 become '?'.
 std::string utf8ToGb18030(std::string_view utf8);
 // True when the bytes are UTF-8 (the form every name of the disk must have
 // to be named inside the game).
 bool isUtf8(std::string_view bytes);
+// The characters of a game text (GBK, and GB18030's four bytes for what GBK
+// lacks: what a player typed or pasted) that GBK cannot write, each once, in
+// the order they first come, as game text: for a message that names them
+// where the text must go out in GBK alone.
+std::string charactersGbkLacks(std::string_view text);
+// A game text as GBK writes it (the euro sign as GBK's 0x80), for a peer that
+// reads GBK alone; a character GBK lacks becomes '?', so charactersGbkLacks
+// is asked first.
+std::string gb18030ToGbk(std::string_view text);
 std::string big5ToGbk(std::string_view big5);
 std::string utf8ToBig5(std::string_view utf8);
 

@@ -17,7 +17,10 @@ class QLabel;
 namespace qtb {
 
 inline QString q(const std::string& gbkText) { return QString::fromStdString(cp::gbkToUtf8(gbkText)); }
-inline std::string g(const QString& s) { return cp::utf8ToGbk(s.toStdString()); }
+// What a player types or pastes, and every other text that comes back from
+// Qt, keeps each character: those GBK has as GBK writes them, the others
+// (an emoji, U+20000) in GB18030's four bytes, which q() gives back whole.
+inline std::string g(const QString& s) { return cp::utf8ToGb18030(s.toStdString()); }
 
 QWidget* windowWidget(ui::WindowId w);
 // A control (widget by object name), a menu item (action by caption or name)

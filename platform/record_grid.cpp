@@ -18,11 +18,11 @@ constexpr int kPageRows = 64;      // records read in one pass
 constexpr int kKeptPages = 32;     // pages kept before the cache starts again
 constexpr std::size_t kShownBytes = 240;  // a cell shows the start of a long value
 
-// The start of a GBK value as one line: a double-byte character is never
-// cut in two, line breaks show as blanks.
+// The start of a value as one line: a character of two or four bytes (what
+// GBK lacks, typed into a cell) is never cut, line breaks show as blanks.
 QString shownText(const std::string& value) {
     std::size_t end = 0;
-    while (end < value.size() && end < kShownBytes) end += static_cast<unsigned char>(value[end]) >= 0x81 ? 2 : 1;
+    while (end < value.size() && end < kShownBytes) end += cp::gb18030CharLength(value, end);
     std::string head = value.substr(0, std::min(end, value.size()));
     for (char& c : head)
         if (c == '\r' || c == '\n') c = ' ';

@@ -89,6 +89,8 @@ bool isChecked(WindowId w, const std::string& name);
 // Inverts a check mark; returns the new state.
 bool toggleChecked(WindowId w, const std::string& name);
 void setText(WindowId w, const std::string& name, const std::string& text);
+// What the control holds, every character kept (what GBK lacks in GB18030's
+// four bytes): what the player typed, as typed.
 std::string text(WindowId w, const std::string& name);
 void setFocus(WindowId w, const std::string& name);
 std::string focusedControl(WindowId w);

@@ -55,6 +55,8 @@ void cmdPlayClipboardMoves() { playClipboardMoves(); }
 bool playClipboardMoves() {
     if (refusedInReverseMode()) return false;
     const ClipboardMoveText moves = readClipboardMoveText();
+    // A text too long to read has been told, and the clipboard keeps it.
+    if (moves.text.empty() && clip::lastTextTooLong()) return false;
     if (!moves.accepted) {
         ui::messageBox(gbk("剪辑板中的LURD格式答案不合规则"), gbk("无法播放"), ui::Icon::Error);
         return false;

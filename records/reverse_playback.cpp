@@ -73,6 +73,7 @@ void cmdReplayClipboardPulls() {
     auto& g = G();
     auto& r = g.records;
     const std::string text = clip::text();
+    if (text.empty() && clip::lastTextTooLong()) return;  // told as such
     if (text.empty() || G().app.reverseMode != 1) {
         ui::messageBox(gbk("不在逆推状态或剪辑板无内容"), gbk("错误操作"), ui::Icon::Error);
         return;

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <map>
@@ -24,6 +27,7 @@
 #include "platform/timer.h"
 #include "root/simulated_game_commands.h"
 #include "support/game_fixture.h"
+#include "support/input.h"
 
 using testing_support::GameTest;
 
@@ -424,6 +428,61 @@ TEST_F(PlayerProfileTest, WindowShowsTheNameAndStoresTheNewOne) {
     // The rest of the file is kept, the line stands once.
     const std::string file = dir.read("qvtxz.ski");
     EXPECT_EQ(file, defaultSettingsText() + gbk("user=小明") + "\r\n");
+}
+
+// A name with characters GBK lacks (U+20000, an emoji), typed as the window
+// system gives it (key events that carry the text, or an input method's
+// commit after its preedit), is stored whole, in GB18030's four bytes each,
+// and the box shows it again, also after a restart has read it from the
+// file. It was stored as "你好??" with the message that all went well.
+TEST_F(PlayerProfileTest, ANameWithCharactersGbkLacksIsStoredAsTyped) {
+    const QString typed = QString::fromUtf8("你好𠀀😀");
+    const std::string stored = cp::utf8ToGb18030(typed.toStdString());
+    ASSERT_EQ(stored.size(), 4u + 4u + 4u);
+    const struct Road {
+        const char* what;
+        std::function<void(QLineEdit*)> type;
+    } roads[] = {
+        {"keys that carry the text",
+         [&](QLineEdit* box) {
+             QWindow* window = box->window()->windowHandle();
+             ASSERT_NE(window, nullptr);
+             for (const char32_t ch : typed.toUcs4())
+                 for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                     QKeyEvent key(t, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&ch, 1));
+                     QCoreApplication::sendEvent(window, &key);
+                 }
+         }},
+        {"an input method's commit",
+         [&](QLineEdit* box) {
+             // An input method commits to the focus of the active window.
+             box->activateWindow();
+             ASSERT_TRUE(testing_support::waitUntil([&] { return QGuiApplication::focusObject() == box; }, 5000));
+             QInputMethodEvent preedit(QStringLiteral("ni hao"), {});
+             QCoreApplication::sendEvent(QGuiApplication::focusObject(), &preedit);
+             QInputMethodEvent commit;
+             commit.setCommitString(typed);
+             QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        dialogs.boxes.clear();
+        withProfileWindow([&](QWidget* win) {
+            nameBox(win)->clear();
+            nameBox(win)->setFocus();
+            road.type(nameBox(win));
+            EXPECT_EQ(nameBox(win)->text(), typed);
+            save(win);
+        });
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].title, gbk("修改完毕"));
+        EXPECT_EQ(G().app.settingUser, stored);
+        EXPECT_EQ(userLine(), "user=" + stored);
+        restart();
+        EXPECT_EQ(G().app.settingUser, stored);
+        withProfileWindow([&](QWidget* win) { EXPECT_EQ(nameBox(win)->text(), typed); });
+    }
 }
 
 TEST_F(PlayerProfileTest, SavedNamesReplaceTheLineOrBecomeAnonymous) {

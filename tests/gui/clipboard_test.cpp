@@ -174,7 +174,7 @@ TEST_F(ClipboardTest, PasteReadsIndentsAndLineEndsOfOtherProgramsAsTheLevelShows
     };
     const Case cases[] = {
         {"no-break spaces of a web page", "第一关\n\u00A0\u00A0#####\n\u00A0\u00A0#@$.#\n\u00A0\u00A0#####\n作者\u00A0某人",
-         "  #####/  #@$.#/  #####", "第一关\n  #####\n  #@$.#\n  #####\n作者?某人"},
+         "  #####/  #@$.#/  #####", "第一关\n  #####\n  #@$.#\n  #####\n作者\u00A0某人"},
         {"tabs", "\t#####\n\t#@$.#\n\t#####\n", " #####/ #@$.#/ #####", " #####\n #@$.#\n #####\n"},
         {"a lone CR after the last line", "#####\r\n#@$.#\r\n#####\r", "#####/#@$.#/#####",
          "#####\r\n#@$.#\r\n#####\r\n"},

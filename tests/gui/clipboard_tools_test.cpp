@@ -743,6 +743,25 @@ TEST_F(ClipboardTextWindow, TheThirdActionPutsTheTextBackAndAPictureGivesAnEmpty
     });
 }
 
+// Characters GBK lacks, pasted in with the clipboard and typed into the box,
+// are saved and put back whole (they became "?").
+TEST_F(ClipboardTextWindow, CharactersGbkLacksAreSavedAndPutBackWhole) {
+    QApplication::clipboard()->setText(QString::fromUtf8("Title: 第一关 😀\n#####\n#@$.#\n#####\n"));
+    withWindow([&] {
+        QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+        testing_support::pressKey(edit, Qt::Key_unknown, Qt::NoModifier, 0, QString::fromUtf8("作者𠀀"));
+        dialogs.fileChoices.push_back(dir.gamePath("whole.xsb"));
+        click("按钮1");
+        click("单选框3");
+        click("按钮1");
+    });
+    const std::string text = "Title: 第一关 😀\r\n#####\r\n#@$.#\r\n#####\r\n作者𠀀";
+    EXPECT_EQ(dir.read("whole.xsb"), cp::utf8ToGb18030(text));
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), text);
+    openCollection(dir.gamePath("whole.xsb"));
+    EXPECT_EQ(testing_support::boardText(), "#####/#@$.#/#####");
+}
+
 TEST_F(ClipboardTextWindow, ASaveThatFailsIsToldAndACancelledOneWritesNothing) {
     setClipboard("#####\n#@$.#\n#####\n");
     withWindow([&] {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -19,6 +20,7 @@
 #include <ostream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/globals.h"
 #include "convert/clipboard_tools.h"
@@ -119,6 +121,11 @@ protected:
                 auto* edit = w->findChild<QPlainTextEdit*>(QString::fromUtf8(box));
                 ASSERT_NE(edit, nullptr) << box;
                 edit->setFocus();
+                // The keys go to the window that has the focus: on a loaded
+                // machine the window may get it after it shows.
+                w->activateWindow();
+                EXPECT_TRUE(testing_support::waitUntil(
+                    [&] { return QGuiApplication::focusWindow() == w->windowHandle(); }, 5000));
                 body(edit);
             },
             20000);
@@ -194,6 +201,8 @@ TEST_P(PasteIntoBox, EveryRoadTakesThePasteWhoeverOwnsTheClipboard) {
             SCOPED_TRACE(r.what);
             const int before = edit->toPlainText().size();
             handled([&] { r.paste(edit); });
+            // A loaded machine may hand the input on later.
+            testing_support::waitUntil([&] { return edit->toPlainText().size() != before; }, 5000);
             EXPECT_EQ(edit->toPlainText().size(), before + 2) << edit->toPlainText().toStdString();
         }
         EXPECT_EQ(edit->toPlainText().toStdString(), "粘贴粘贴粘贴粘贴");
@@ -214,6 +223,63 @@ TEST_F(Paste, CtrlVOnTheBoardAsksAnOwnerThatNeverAnswersOnce) {
               kOneWaitMs * testing_support::kSanitizerSlowdown);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, gbk("剪辑板中未发现数据文本，请再复制一遍！"));
+}
+
+// A level copied in a program that offers it as one kind of text alone opens
+// with Ctrl+V, its title whole: Chinese, and characters GBK lacks where the
+// kind carries them (TEXT and text/plain pasted nothing, and nothing was
+// said).
+TEST_F(Paste, CtrlVOpensALevelOfferedAsAnyKindOfText) {
+    const std::string whole = "Title: 推箱子 𠀀😀 Café\n#####\n#@$.#\n#####\n";
+    const std::string chinese = "Title: 推箱子 Café\n#####\n#@$.#\n#####\n";
+    const std::pair<const char*, const std::string&> cases[] = {
+        {"TEXT", whole}, {"COMPOUND_TEXT", whole}, {"text/plain;charset=utf-8", whole},
+        {"text/plain;charset=GBK", chinese}};
+    for (const auto& [kind, level] : cases) {
+        SCOPED_TRACE(kind);
+        dialogs.boxes.clear();
+        dir.write("剪辑板.xsb", "");
+        ClipboardOwner::Offer offer;
+        offer.kind = kind;
+        ClipboardOwner owner(ClipboardOwner::Kind::Answers, level, offer);
+        ASSERT_TRUE(owner.owning());
+        handled([&] { testing_support::sendXKey(area, kKeyV, kControlState); });
+        // A loaded machine may hand the input on later.
+        testing_support::waitUntil([&] { return !dir.read("剪辑板.xsb").empty() || !dialogs.boxes.empty(); }, 5000);
+        EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
+        EXPECT_EQ(G().app.collectionFileName, gbk("剪辑板.xsb"));
+        EXPECT_EQ(G().app.boardCols, 5);
+        EXPECT_EQ(dir.read("剪辑板.xsb"), cp::utf8ToGb18030(level));
+    }
+}
+
+// A text longer than the game takes is told as such wherever it is pasted,
+// and nothing more is said: no "no text, copy again", which the player
+// could only follow by copying the same text again.
+TEST_F(Paste, ATextTooLongToReadIsToldAsSuch) {
+    // Announced as four gigabytes: refused before a byte is sent.
+    ClipboardOwner owner(ClipboardOwner::Kind::Answers, "#####", 1, 0xFFFFFFF0u);
+    ASSERT_TRUE(owner.owning());
+    const auto toldTooLong = [&](const char* where) {
+        SCOPED_TRACE(where);
+        // A loaded machine may hand the input on later.
+        testing_support::waitUntil([&] { return !dialogs.boxes.empty(); }, 5000);
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].title, gbk("文本太长"));
+        EXPECT_NE(dialogs.boxes[0].text.find(gbk("剪辑板中的文本太长，超过 64 MB")), std::string::npos)
+            << dialogs.boxes[0].text;
+        dialogs.boxes.clear();
+    };
+    handled([&] { testing_support::sendXKey(area, kKeyV, kControlState); });
+    toldTooLong("Ctrl+V on the board");
+    inBox("ClipboardTextWindow", [this] { testing_support::pressKey(area, Qt::Key_F3); }, "编辑框1",
+          [&](QPlainTextEdit* edit) {
+              toldTooLong("the text window, which shows the clipboard's text");
+              edit->setPlainText("kept");
+              handled([&] { testing_support::sendXKey(edit, kKeyV, kControlState); });
+              toldTooLong("Ctrl+V in its box");
+              EXPECT_EQ(edit->toPlainText().toStdString(), "kept");
+          });
 }
 
 // The web catcher looks at a copy of a program that never answers once: one

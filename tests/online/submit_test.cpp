@@ -203,6 +203,38 @@ TEST_F(SubmitWindow, EmptyBoxesAreRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(site.requests().size(), 1u);
 }
 
+// The site reads GBK alone: a character GBK lacks, typed into any box, is
+// named before anything is sent (it went out as "?", and the site's
+// verdict followed). Characters GBK has go out as GBK writes them.
+TEST_F(SubmitWindow, CharactersTheSiteCannotReadAreNamedBeforeAnythingIsSent) {
+    site.answer("/submit_result.php", {200, "ok"});
+    withWindow([&](QWidget* w) {
+        const struct {
+            const char *name, *email, *answer, *text;
+        } cases[] = {
+            {"李😀 😀𠀀", "a@b.c", "R", "用户名称中有比赛网站无法接收的字符：😀𠀀"},
+            {"abc", "a𠀀@b.c", "R", "联系方式中有比赛网站无法接收的字符：𠀀"},
+            {"abc", "a@b.c", "RR😀", "答案内容中有比赛网站无法接收的字符：😀"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text);
+            fill(w, c.name, c.email, c.answer);
+            dialogs.boxes.clear();
+            submit(w);
+            ASSERT_EQ(dialogs.boxes.size(), 1u);
+            EXPECT_EQ(dialogs.texts()[0], std::string(c.text) + "\r\n比赛网站只接收GBK编码的文字，请修改后再提交");
+            EXPECT_EQ(dialogs.titles()[0], "答案没有提交");
+            EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Error);
+        }
+        EXPECT_TRUE(site.requests().empty());
+        fill(w, "李€", "a@b.c", "R");
+        submit(w);
+    });
+    const auto requests = site.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(decodeForm(requests[0].body).at("nickname"), cp::utf8ToGbk("李€"));
+}
+
 TEST_F(SubmitWindow, PasteAppendsTheMovesAndCountriesShowTheirFlags) {
     testing_support::putLevel("#######/#@   .#/#  $  #/#######");
     testing_support::pressKey(area, Qt::Key_Right);

@@ -25,9 +25,12 @@ TEST(Clipboard, TextCrossesBetweenGbkAndTheSystemsUnicode) {
     EXPECT_TRUE(clip::hasText());
 
     QGuiApplication::clipboard()->setText(QString::fromUtf8("关卡\n€ 𝄞"));
-    // Characters GBK lacks come out as '?', the rest as GBK bytes.
+    // Every character comes across: those GBK has as GBK bytes, the clef,
+    // which GBK lacks, in GB18030's four, and back whole.
     EXPECT_EQ(clip::text().substr(0, 5), gbk("关卡\n"));
-    EXPECT_EQ(clip::text().find('?'), 5u + 2u);  // "€" is in GBK; the clef is not
+    EXPECT_EQ(clip::text(), cp::utf8ToGb18030("关卡\n€ 𝄞"));
+    clip::setText(clip::text());
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "关卡\n€ 𝄞");
 
     for (bool emptyText : {true, false}) {
         if (emptyText) QGuiApplication::clipboard()->setText(QString());
@@ -76,7 +79,7 @@ TEST(Clipboard, ALoneCrComesAcrossAsCrLf) {
 }
 
 // Web pages indent levels with no-break spaces, which GBK lacks: in the lines
-// the caller's test picks they come across as blanks, elsewhere as '?'.
+// the caller's test picks they come across as blanks, elsewhere as they are.
 TEST(Clipboard, NoBreakSpacesAreBlanksOnlyInTheLinesTheCallerPicks) {
     QGuiApplication::clipboard()->setText(QString::fromUtf8("\u00A0\u00A0###\r\n#\u00A0words\n\u00A0#\u00A0#\rtext"));
     std::vector<std::string> asked;
@@ -84,9 +87,11 @@ TEST(Clipboard, NoBreakSpacesAreBlanksOnlyInTheLinesTheCallerPicks) {
         asked.emplace_back(line);
         return line.find("words") == std::string_view::npos;
     });
-    EXPECT_EQ(got, "  ###\r\n#?words\n # #\r\ntext");
+    const std::string noBreak = cp::utf8ToGb18030("\u00A0");
+    EXPECT_EQ(got, "  ###\r\n#" + noBreak + "words\n # #\r\ntext");
     EXPECT_EQ(asked, (std::vector<std::string>{"  ###", "# words", " # #"})) << "asked only about lines with one";
-    EXPECT_EQ(clip::text(), "??###\r\n#?words\n?#?#\r\ntext") << "other text converts as before";
+    EXPECT_EQ(clip::text(), cp::utf8ToGb18030("\u00A0\u00A0###\r\n#\u00A0words\n\u00A0#\u00A0#\r\ntext"))
+        << "other text converts as before";
 }
 
 // Another program's text on a real X server (the CTest entry
@@ -128,12 +133,101 @@ TEST(Clipboard, UnderXAnotherProgramsTextIsAskedForOnce) {
     }
 }
 
-// A text longer than the reader takes reads as none, whether the owner sends
-// it whole, in pieces it announces truly, or in pieces it announces as far
-// fewer bytes (the announced size is a lower bound only) or as four gigabytes;
-// nothing is allocated by a size the owner names, so it all reads under a
-// memory limit far below the sizes named.
-TEST(Clipboard, UnderXATextLongerThanTheReaderTakesReadsAsNone) {
+// Another program may offer its text as one kind alone: each kind the reader
+// takes pastes the same text whole, asked for once after the question which
+// kinds there are. Chinese and characters GBK lacks come across wherever the
+// kind can carry them.
+TEST(Clipboard, UnderXEveryKindOfTextPastesWhole) {
+    if (!testing_support::onX()) GTEST_SKIP() << "needs an X server (xvfb-run)";
+    using Owner = testing_support::ClipboardOwner;
+    const std::string everything = "推箱子 #@$.#\n第二关 𠀀😀 Café";
+    const std::string chinese = "推箱子 #@$.#\n第二关 Café";
+    const std::string latin1 = "Sokoban #@$.#\nCafé";
+    // COMPOUND_TEXT as a program in a GB2312 locale writes it: ASCII, GB 2312
+    // in the right half, then Latin-1 there.
+    const std::string handWritten = "#@$.# \x1b$)A" + gbk("推箱子") + "\x1b-ACaf\xe9";  // GBK holds GB 2312
+    const struct Case {
+        const char* kind;
+        std::string sent;
+        std::string read;  // UTF-8
+        bool raw = false;
+    } cases[] = {
+        {"UTF8_STRING", everything, everything},
+        {"text/plain;charset=utf-8", everything, everything},
+        {"text/plain;charset=UTF-8", everything, everything},
+        {"text/plain;charset=GB18030", everything, everything},
+        {"COMPOUND_TEXT", everything, everything},
+        {"COMPOUND_TEXT", handWritten, "#@$.# 推箱子Café", true},
+        {"TEXT", everything, everything},  // answered as COMPOUND_TEXT
+        {"TEXT", latin1, latin1},          // answered as STRING
+        {"text/plain;charset=GBK", chinese, chinese},
+        {"text/plain;charset=gb2312", "推箱子 #@$.#", "推箱子 #@$.#"},
+        {"STRING", latin1, latin1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.raw ? " written by hand" : ""));
+        Owner::Offer offer;
+        offer.kind = c.kind;
+        offer.raw = c.raw;
+        Owner owner(Owner::Kind::Answers, c.sent, offer);
+        ASSERT_TRUE(owner.owning());
+        const xsel::TextRead read = xsel::readText(xsel::Selection::Clipboard);
+        EXPECT_EQ(read.outcome, xsel::TextRead::Outcome::Text);
+        EXPECT_EQ(read.text, c.read);
+        EXPECT_EQ(owner.asked(), (std::vector<std::string>{"TARGETS", c.kind}));
+        // In the game's own text every character is kept.
+        EXPECT_EQ(clip::text(), cp::utf8ToGb18030(c.read));
+    }
+}
+
+// A program that does not know the question which kinds it offers is asked
+// for UTF-8 and then for Latin-1, as before; one that answers the question
+// and then hangs costs one wait for both requests together, however long it
+// took over the first.
+TEST(Clipboard, UnderXAnOwnerThatDoesNotListItsKindsOrHangsAfterListingThem) {
+    if (!testing_support::onX()) GTEST_SKIP() << "needs an X server (xvfb-run)";
+    using Owner = testing_support::ClipboardOwner;
+    const struct Case {
+        const char* what;
+        Owner::Kind kind;
+        const char* offered;
+        bool knowsTargets;
+        int targetsAfterMs;
+        std::vector<std::string> asked;
+        const char* read;  // nullptr: no text
+        int atMostMs;
+    } cases[] = {
+        {"UTF-8 without the list", Owner::Kind::Answers, "UTF8_STRING", false, 0, {"TARGETS", "UTF8_STRING"}, "推箱子 😀", 1500},
+        {"Latin-1 without the list", Owner::Kind::Answers, "STRING", false, 0,
+         {"TARGETS", "UTF8_STRING", "STRING"}, "Café", 1500},
+        {"hangs after the list", Owner::Kind::Lists, "UTF8_STRING", true, 0, {"TARGETS", "UTF8_STRING"}, nullptr, 6500},
+        {"hangs after a list given late", Owner::Kind::Lists, "COMPOUND_TEXT", true, 3000,
+         {"TARGETS", "COMPOUND_TEXT"}, nullptr, 6500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Owner::Offer offer;
+        offer.kind = c.offered;
+        offer.knowsTargets = c.knowsTargets;
+        offer.targetsAfterMs = c.targetsAfterMs;
+        Owner owner(c.kind, c.read ? c.read : "推箱子", offer);
+        ASSERT_TRUE(owner.owning());
+        QElapsedTimer clock;
+        clock.start();
+        const xsel::TextRead read = xsel::readText(xsel::Selection::Clipboard);
+        EXPECT_LT(clock.elapsed(), c.atMostMs);
+        EXPECT_EQ(read.outcome, c.read ? xsel::TextRead::Outcome::Text : xsel::TextRead::Outcome::NoText);
+        EXPECT_EQ(read.text, c.read ? c.read : "");
+        EXPECT_EQ(owner.asked(), c.asked);
+    }
+}
+
+// A text longer than the reader takes is told as too long, whether the owner
+// sends it whole, in pieces it announces truly, or in pieces it announces as
+// far fewer bytes (the announced size is a lower bound only) or as four
+// gigabytes; nothing is allocated by a size the owner names, so it all reads
+// under a memory limit far below the sizes named.
+TEST(Clipboard, UnderXATextLongerThanTheReaderTakesIsTooLong) {
     if (!testing_support::onX()) GTEST_SKIP() << "needs an X server (xvfb-run)";
     using Owner = testing_support::ClipboardOwner;
     constexpr std::size_t kTaken = 64 * 1024;
@@ -150,20 +244,22 @@ TEST(Clipboard, UnderXATextLongerThanTheReaderTakesReadsAsNone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::optional<std::string> read;
+        xsel::TextRead read;
         {
             Owner owner(Owner::Kind::Answers, text, c.piece, c.announced);
             ASSERT_TRUE(owner.owning());
             const testing_support::MemoryLimit limit((std::size_t{64} << 20) * testing_support::kSanitizerMemoryFactor);
             read = xsel::readText(xsel::Selection::Clipboard, {}, xsel::kAnswerWait, -1, kTaken);
         }
-        ASSERT_TRUE(read.has_value());
-        EXPECT_EQ(read->size(), 0u);
+        EXPECT_EQ(read.outcome, xsel::TextRead::Outcome::TooLong);
+        EXPECT_EQ(read.text.size(), 0u);
         // The same text within the reader's room comes across whole (one
         // announced as more than the room is refused before it is sent).
         if (c.announced != Owner::kOwnSize && c.announced > text.size()) continue;
         Owner owner(Owner::Kind::Answers, text, c.piece, c.announced);
         ASSERT_TRUE(owner.owning());
-        EXPECT_EQ(xsel::readText(xsel::Selection::Clipboard, {}, xsel::kAnswerWait, -1, text.size()), text);
+        read = xsel::readText(xsel::Selection::Clipboard, {}, xsel::kAnswerWait, -1, text.size());
+        EXPECT_EQ(read.outcome, xsel::TextRead::Outcome::Text);
+        EXPECT_EQ(read.text, text);
     }
 }

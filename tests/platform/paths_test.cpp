@@ -86,6 +86,27 @@ TEST(Codepage, CharactersGbkLacksGoIntoPathsAndComeBackWhole) {
     for (const char* name : kNames) EXPECT_TRUE(cp::isUtf8(name)) << name;
 }
 
+// Where a typed text must go out in GBK alone, the characters of it GBK
+// lacks are named, each once, in the order they come; the rest go out as
+// GBK writes them (the euro sign as its one byte).
+TEST(Codepage, CharactersGbkLacksAreNamedForAPeerThatReadsGbkAlone) {
+    const struct {
+        const char* text;
+        const char* lacking;
+    } cases[] = {
+        {"你好𠀀😀a😀12𠀀", "𠀀😀"},
+        {"李€ abc 推箱子 12", ""},
+        {"한글 ø", "한글ø"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(cp::gbkToUtf8(cp::charactersGbkLacks(cp::utf8ToGb18030(c.text))), c.lacking);
+    }
+    EXPECT_EQ(cp::gb18030ToGbk(cp::utf8ToGb18030("李€ abc")), cp::utf8ToGbk("李€ abc"));
+    EXPECT_EQ(cp::utf8ToGbk("€"), "\x80");
+}
+
 // A run directory and files whose names GBK cannot write: every game path
 // names the file of the disk it was made from, a write lands there, and the
 // names come back from a listing and a message as the disk has them.

@@ -318,6 +318,35 @@ TEST_F(LevelDatabase, OnlyAuthorAdapterAndSourceCanBeEditedAndOnlyAsOneLine) {
     EXPECT_EQ(db().readText(1, recKey), recordKey(boardOf(1)));
 }
 
+// An author with characters GBK lacks, typed into the cell, is stored whole
+// (GB18030's four bytes each) and shows whole; a value longer than a cell
+// shows is cut between characters, never inside one of four bytes.
+TEST_F(LevelDatabase, CharactersGbkLacksAreStoredAndShownWhole) {
+    addRows(1);
+    std::string longSource = "ab";
+    for (int i = 0; i < 61; ++i) longSource += "😀";
+    std::string shownSource = "ab";
+    for (int i = 0; i < 60; ++i) shownSource += "😀";
+    shownSource += "…";
+    whileOpen([&] {
+        const struct {
+            int column;
+            std::string typed, shown;
+        } cases[] = {{recAuthor, "作者😀𠀀", "作者😀𠀀"}, {recSource, longSource, shownSource}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.column);
+            QLineEdit* e = editCell(1, c.column);
+            ASSERT_NE(e, nullptr);
+            e->selectAll();
+            testing_support::pressKey(e, Qt::Key_unknown, Qt::NoModifier, 0, qs(c.typed.c_str()));
+            QTest::keyClick(e, Qt::Key_Return);
+            QApplication::processEvents();  // the editor commits after the key
+            EXPECT_EQ(db().readText(1, c.column), cp::utf8ToGb18030(c.typed));
+            EXPECT_EQ(view->model()->data(view->model()->index(0, c.column - 1)).toString().toStdString(), c.shown);
+        }
+    });
+}
+
 TEST_F(LevelDatabase, ExportWritesALevelFileThatImportsToTheSameRow) {
     // A record of the import, with a title and authors.
     dir.write("lane.xsb", "#######\r\n#@ $ .#\r\n#######\r\ntitle:lane\r\nauthor:Ann\r\nauthor+:Bo\r\nsolution:rRR\r\n");
