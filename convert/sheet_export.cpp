@@ -81,7 +81,7 @@ std::string excelWorkbookText(const rt::Array1<std::string>& rowTemplates, const
     appendRow(out, rowTemplates, header);
     for (const SheetRow& row : rows) appendRow(out, rowTemplates, std::vector<std::string>(row.begin(), row.end()));
     out += "</table>\r\n\r\n</body>\r\n\r\n</html>\r\n";
-    return out;
+    return declaredForItsCharacters(std::move(out));
 }
 
 bool writeExcelWorkbook(const std::string& tablePath, const std::string& targetPath) {

@@ -225,7 +225,7 @@ void CsvWorkbookReader::take(char c) {
 }
 
 void CsvWorkbookReader::endField() {
-    if (row_.size() < kSheetColumns) row_.push_back(cp::utf8ToGbk(joinLineBreaks(field_)));
+    if (row_.size() < kSheetColumns) row_.push_back(cp::utf8ToGb18030(joinLineBreaks(field_)));
     field_.clear();
     fieldStarted_ = false;
 }

@@ -65,7 +65,7 @@ std::string gbkOf(const xmlChar* utf8) {
     const std::string_view text(reinterpret_cast<const char*>(utf8));
     // ASCII is the same in both; most texts of a page are (names, blanks).
     for (unsigned char c : text)
-        if (c >= 0x80) return cp::utf8ToGbk(text);
+        if (c >= 0x80) return cp::utf8ToGb18030(text);
     return std::string(text);
 }
 

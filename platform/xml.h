@@ -1,7 +1,8 @@
 #pragma once
 // XML and HTML documents from outside. Every parse loads nothing from outside
 // (no external entity, no outside DTD, no network), stops an entity bomb and
-// refuses documents above kMaxDocumentBytes. Texts come out as GBK.
+// refuses documents above kMaxDocumentBytes. Texts come out as GBK, a
+// character GBK lacks in GB18030's four bytes (as the game keeps typed text).
 #include <cstddef>
 #include <optional>
 #include <string>

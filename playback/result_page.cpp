@@ -64,6 +64,14 @@ std::string htmlEscaped(const std::string& text) {
     return out;
 }
 
+std::string declaredForItsCharacters(std::string page) {
+    static const std::string gbkPage = "charset=gb2312";
+    const std::size_t at = page.find(gbkPage);
+    if (at != std::string::npos && !cp::charactersGbkLacks(page).empty())
+        page.replace(at, gbkPage.size(), "charset=gb18030");
+    return page;
+}
+
 std::string resultPage(int height, const std::string& pictureText, int width, const std::string& creditText) {
     const auto& g = G();
     std::string page = joined(kHeadLines);
@@ -74,6 +82,7 @@ std::string resultPage(int height, const std::string& pictureText, int width, co
     page += gbk("<BR>主角移动：") + std::to_string(g.play.moveCount) + gbk("步 推动箱子：") +
             std::to_string(g.play.pushCount) + gbk("次");
     page += creditText;
+    page = declaredForItsCharacters(std::move(page));
     page.push_back('\0');
     return page;
 }

@@ -12,6 +12,12 @@ std::string captureWindowBitmap(int box);
 // on these characters, so the text is escaped byte by byte.
 std::string htmlEscaped(const std::string& text);
 
+// A page the game writes declares "charset=gb2312"; one that holds a
+// character GBK lacks (typed or pasted, kept in GB18030's four bytes) declares
+// "charset=gb18030" instead, so that a browser or a spreadsheet program reads
+// that character too. A page of GBK characters alone is left as it is.
+std::string declaredForItsCharacters(std::string page);
+
 // The result page: the fixed frame, the picture element of `height` × `width`
 // pixels whose attribute text is `pictureText` (` src="…" width=`), the level
 // lines (collection file, level number, counts) and `creditText`, followed by

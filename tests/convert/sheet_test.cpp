@@ -101,6 +101,21 @@ TEST_F(SheetWorkbook, EveryValueComesBackByteForByte) {
         EXPECT_EQ(grid[r + 1], std::vector<std::string>(rows[r].begin(), rows[r].end())) << r;
 }
 
+// A title typed with a character GBK lacks is written whole, in GB18030's
+// four bytes, and the workbook is declared as GB18030 for the programs that
+// open it; one of GBK characters alone keeps its GB2312 declaration.
+TEST_F(SheetWorkbook, ATitleWithCharactersGbkLacksIsWrittenWholeAndDeclaredSo) {
+    const std::string title = cp::utf8ToGb18030("笑脸😀与𠀀");
+    const std::string text = book({{"#####|#@$.#|#####", "5", "3", "1", "", "", title, ""}});
+    EXPECT_EQ(text.find("charset=gb2312"), std::string::npos);
+    EXPECT_NE(text.find("charset=gb18030"), std::string::npos);
+    EXPECT_NE(text.find(title), std::string::npos);
+    EXPECT_NE(cp::gbkToUtf8(text).find("笑脸😀与𠀀"), std::string::npos);
+    const SheetGrid grid = readHtmlWorkbook(text);
+    ASSERT_EQ(grid.size(), 2u);
+    EXPECT_EQ(cp::gbkToUtf8(grid[1][6]), "笑脸😀与𠀀");
+}
+
 TEST(SheetReaders, HtmlKeepsEightColumnsOfTheFirstTable) {
     std::string wide = "<html><body><table><tr>";
     for (int c = 1; c <= 300; ++c) wide += "<td>" + std::to_string(c) + "</td>";

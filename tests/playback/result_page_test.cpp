@@ -100,6 +100,17 @@ TEST_F(ResultPageTest, PagesAreTheFixedFrameWithEscapedValues) {
     }
 }
 
+// A name that holds a character GBK lacks (a collection named on the disk, a
+// caption) stays whole in GB18030's four bytes, and the page says so: a page
+// declared GB2312 would show it as two wrong characters.
+TEST_F(ResultPageTest, APageWithCharactersGbkLacksIsDeclaredAsGb18030) {
+    G().app.collectionFileName = cp::utf8ToGb18030("表情😀𠀀.txt");
+    const std::string page = recordingPage();
+    EXPECT_EQ(page.find("charset=gb2312"), std::string::npos);
+    EXPECT_NE(page.find("<META http-equiv=Content-Type content=\"text/html; charset=gb18030\">"), std::string::npos);
+    EXPECT_NE(cp::gbkToUtf8(page).find("关卡文件：表情😀𠀀.txt<BR>"), std::string::npos);
+}
+
 // The screenshot: the game area as it shows, with or without a caption band
 // whose height depends on whether the solver has a name.
 TEST_F(ResultPageTest, ScreenshotAddsTheCaptionBandOnRequest) {
