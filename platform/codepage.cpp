@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <array>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -139,6 +140,25 @@ bool isUtf8(std::string_view bytes) {
     return true;
 }
 
+namespace {
+
+// Whether GBK writes the character of these GB18030 bytes. What GB18030
+// writes in two bytes GBK may still lack (a few characters GB18030 added),
+// and GBK writes the euro sign otherwise: such a character is asked of GBK
+// itself, each two-byte code once a thread (a workbook asks of every
+// character it holds); GBK has no four-byte character.
+bool gbkHas(std::string_view ch) {
+    if (ch.size() == 4) return false;
+    const auto ask = [&] { return convertChecked(convert(ch, "GB18030", "UTF-8"), "UTF-8", "GBK").has_value(); };
+    if (ch.size() != 2) return ask();
+    thread_local std::array<signed char, 0x10000> known{};  // 0 not asked yet, 1 has, -1 lacks
+    signed char& k = known[static_cast<unsigned char>(ch[0]) << 8 | static_cast<unsigned char>(ch[1])];
+    if (k == 0) k = ask() ? 1 : -1;
+    return k > 0;
+}
+
+}  // namespace
+
 std::string charactersGbkLacks(std::string_view text) {
     std::string lacking;
     std::set<std::string_view> named;
@@ -146,11 +166,7 @@ std::string charactersGbkLacks(std::string_view text) {
         const std::size_t n = gb18030CharLength(text, i);
         const std::string_view ch = text.substr(i, n);
         i += n;
-        if (static_cast<unsigned char>(ch[0]) < 0x80) continue;
-        // What GB18030 writes in two bytes GBK may still lack (a few
-        // characters GB18030 added), and GBK writes the euro sign otherwise:
-        // each character is asked of GBK itself.
-        if (convertChecked(convert(ch, "GB18030", "UTF-8"), "UTF-8", "GBK")) continue;
+        if (static_cast<unsigned char>(ch[0]) < 0x80 || gbkHas(ch)) continue;
         if (named.insert(ch).second) lacking += ch;
     }
     return lacking;

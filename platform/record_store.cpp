@@ -1,9 +1,8 @@
 #define SQLITE_HAS_CODEC 1
 #include "platform/record_store.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -213,15 +212,20 @@ OpenResult RecordStore::open(const std::string& gamePath, const std::string& pas
     const std::string native = files::toNative(gamePath);
     // Whether the file is there and may be read is asked before the library
     // opens it: the library tells a file it may not open as it tells one
-    // that is no database.
-    files::FileError error;
-    const int probe = files::openRegularNative(native, O_RDONLY, error);
-    if (probe >= 0) ::close(probe);
+    // that is no database. Asked without opening it: closing a descriptor of
+    // the file would let go of the locks another connection of this process
+    // holds on it.
     auto unreadable = [&](files::FileError cause) {
         if (why) *why = cause;
         return OpenResult::Unreadable;
     };
-    if (probe < 0) return error.missing() ? OpenResult::Missing : unreadable(error);
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0) {
+        const files::FileError error{errno};
+        return error.missing() ? OpenResult::Missing : unreadable(error);
+    }
+    if (!S_ISREG(st.st_mode)) return unreadable({files::FileError::kNotRegular});
+    if (const files::FileError refused = files::readRefusal(gamePath)) return unreadable(refused);
     sqlite3* db = nullptr;
     // No CREATE flag: a file that vanished in between is not made anew.
     if (const int code = sqlite3_open_v2(native.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); code != SQLITE_OK) {

@@ -619,10 +619,10 @@ Audio askOpen() {
 // Whether the bytes are a WAVE image SDL reads (told before the device is open).
 bool isWave(const std::string& wavBytes) {
     SDL_RWops* rw = sdl().SDL_RWFromConstMem(wavBytes.data(), static_cast<int>(wavBytes.size()));
-    SDL_AudioSpec spec {};
+    SDL_AudioSpec format {};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (!rw || !sdl().SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length)) return false;
+    if (!rw || !sdl().SDL_LoadWAV_RW(rw, 1, &format, &samples, &length)) return false;
     sdl().SDL_FreeWAV(samples);
     return true;
 }

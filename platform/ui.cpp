@@ -68,8 +68,9 @@ struct Binding {
 struct WindowRec {
     QPointer<QWidget> widget;
     bool activatedOnce = false;
-    bool fixedFrame = false;  // the game has fixed the size against the player
-    bool frameFreed = false;  // the game has made the frame resizable
+    // The frame as the game last set it: as shown (never set), fixed against
+    // the player, or made resizable.
+    enum class Frame { AsShown, Fixed, Resizable } frame = Frame::AsShown;
     int resizeEvents = 0;  // Resize events seen, to tell whether Qt sent one
     std::vector<Binding> bindings;
     // Controls found by a name, each the only match of its kind in the window
@@ -975,7 +976,9 @@ bool windowSystemSizesWindows() { return QGuiApplication::platformName().startsW
 // the game has fixed the frame, and, where the window system sizes windows by
 // itself, until the game makes the frame resizable. On X a frame stays
 // resizable until the game fixes it.
-bool holdsGameSize(const WindowRec& r) { return r.fixedFrame || (!r.frameFreed && windowSystemSizesWindows()); }
+bool holdsGameSize(const WindowRec& r) {
+    return r.frame == WindowRec::Frame::Fixed || (r.frame == WindowRec::Frame::AsShown && windowSystemSizesWindows());
+}
 
 // Resizes the client area; when Qt sends no Resize event of its own (a hidden
 // window), SizeChanged is delivered here, so every size set raises it.
@@ -1065,8 +1068,7 @@ void setResizableFrame(WindowId w, bool resizable) {
     QWidget* wd = windowWidget(w);
     auto it = windows().find(w);
     if (!wd || it == windows().end()) return;
-    it->second.fixedFrame = !resizable;
-    it->second.frameFreed = resizable;
+    it->second.frame = resizable ? WindowRec::Frame::Resizable : WindowRec::Frame::Fixed;
     if (resizable) {
         wd->setMinimumSize(0, 0);
         wd->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -1077,7 +1079,7 @@ void setResizableFrame(WindowId w, bool resizable) {
 
 bool hasResizableFrame(WindowId w) {
     auto it = windows().find(w);
-    return it != windows().end() && !it->second.fixedFrame;
+    return it != windows().end() && it->second.frame != WindowRec::Frame::Fixed;
 }
 
 void setMainWindow(WindowId w) { g_mainWindow = w; }

@@ -97,6 +97,8 @@ TEST(Codepage, CharactersGbkLacksAreNamedForAPeerThatReadsGbkAlone) {
         {"你好𠀀😀a😀12𠀀", "𠀀😀"},
         {"李€ abc 推箱子 12", ""},
         {"한글 ø", "한글ø"},
+        // Two-byte codes of GB18030 that GBK lacks, the second time asked again.
+        {"︐a︐ḿ推ḿ", "︐ḿ"},
         {"", ""},
     };
     for (const auto& c : cases) {
