@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <dirent.h>
 #include <sys/file.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,10 +16,12 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <limits>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "platform/codepage.h"
 
@@ -46,30 +51,198 @@ bool writeAll(int fd, std::string_view bytes) {
 
 constexpr const char* kTemporaryEnd = ".tmp~";
 
-// Flushes the folder that holds the file, so that a name made or renamed in
-// it outlasts a power cut. A folder that cannot be opened for reading, or a
-// file system that keeps no folder flush (EINVAL), passes as before; a flush
-// the disk refuses (EIO, ENOSPC) fails. 0, or the error of the flush.
-int syncFolderOf(const std::string& nativeFile) {
-    const fs::path file(nativeFile);
-    const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    const int error = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP ? 0 : errno;
-    ::close(fd);
-    return error;
-}
-
 // A file the game makes: 0666 less the player's umask, as other programs'.
 constexpr mode_t kNewFileMode = 0666;
 
-// Whether the player may read the regular file at the native path: 0, or
-// the error that refuses it (EACCES). A name that is no regular file, or
-// none, is not asked.
-int nativeReadRefusal(const std::string& native) {
+// A descriptor, closed with its holder.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) reset(std::exchange(other.fd_, -1));
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// The user the kernel checks this thread's file accesses as (the file system
+// user: the effective one, unless a test acts as another player).
+uid_t fileUser() { return static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))); }
+
+// A link in the run directory is followed only when the player made it, or
+// the owner of the folder that holds it, as the kernel's protected_symlinks
+// does in a sticky folder: a folder that players share (which is no sticky
+// one) is no way for one of them into another's files.
+bool mayFollow(int folder, const struct stat& link) {
+    if (link.st_uid == fileUser()) return true;
+    struct stat owner {};
+    return ::fstat(folder, &owner) == 0 && owner.st_uid == link.st_uid;
+}
+
+// The names of a native path, "" and "." left out.
+std::deque<std::string> namesOf(const std::string& path) {
+    std::deque<std::string> names;
+    for (std::size_t at = 0; at <= path.size();) {
+        std::size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        if (end > at && path.compare(at, end - at, ".") != 0) names.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    return names;
+}
+
+// The part of a native path below the run directory; nothing for a path
+// outside it (or the run directory itself).
+std::optional<std::string> belowRunDir(const std::string& native) {
+    const std::string& run = g_runDirNative;
+    if (run.empty() || native.size() <= run.size() || native.compare(0, run.size(), run) != 0) return std::nullopt;
+    if (run == "/") return native.substr(1);
+    if (native[run.size()] != '/') return std::nullopt;
+    return native.substr(run.size() + 1);
+}
+
+// Where a name of a native path lies: the folder that holds it, held open
+// (O_PATH), and the last name in it.
+struct Place {
+    Fd folder;
+    std::string name;
+    // The last name is a link the player may not follow: it is never
+    // followed; a write replaces it, or is refused.
+    bool foreignLink = false;
+    // The last name was reached through a link (one the player may follow).
+    bool throughLink = false;
+};
+
+constexpr int kMostLinks = 40;  // as the kernel's ELOOP
+
+std::string readLinkAt(int folder, const std::string& name, int& error) {
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlinkat(folder, name.c_str(), target.data(), target.size());
+        if (n < 0) {
+            error = errno;
+            return {};
+        }
+        if (static_cast<std::size_t>(n) < target.size()) {
+            target.resize(static_cast<std::size_t>(n));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+// Walks the native path name by name from the folder that opens it: below
+// the run directory each link is followed only as mayFollow allows (a link
+// another user made on the way refuses the walk with kForeignLink; as the
+// last name it is handed back unfollowed, foreignLink set); outside it, the
+// player's own choice, links are followed as the system follows them.
+// followLast false leaves a link at the last name as it is (a removal takes
+// the link, never what it names). makeFolders makes the folders on the way
+// that are missing. 0, or the errno of the step that failed.
+int findPlace(const std::string& native, Place& place, bool followLast = true, bool makeFolders = false) {
+    place = {};
+    if (native.empty()) return ENOENT;
+    std::deque<std::string> names;
+    Fd at;
+    const std::optional<std::string> below = belowRunDir(native);
+    if (below) {
+        at.reset(::open(g_runDirNative.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        names = namesOf(*below);
+    } else {
+        const fs::path path(native);
+        at.reset(::open(path.has_parent_path() ? path.parent_path().c_str() : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        names = namesOf(path.filename().string());
+    }
+    if (!at) return errno;
+    if (names.empty()) return EISDIR;
+    int links = 0;
+    bool linked = false;
+    // The walk ends at the last name, in the folder it has come to.
+    auto land = [&](const std::string& name, bool foreign) {
+        if (name == "..") return EISDIR;
+        place.folder = std::move(at);
+        place.name = name;
+        place.foreignLink = foreign;
+        place.throughLink = linked;
+        return 0;
+    };
+    while (!names.empty()) {
+        const std::string name = std::move(names.front());
+        names.pop_front();
+        const bool last = names.empty();
+        struct stat st {};
+        if (::fstatat(at.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return errno;
+            if (last) return land(name, false);
+            if (!makeFolders) return ENOENT;
+            if (::mkdirat(at.get(), name.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+            names.push_front(name);  // looked at again: made here, or meanwhile by another
+            continue;
+        }
+        const bool link = S_ISLNK(st.st_mode);
+        if (link && (!last || followLast)) {
+            if (below && !mayFollow(at.get(), st)) {
+                return last ? land(name, true) : FileError::kForeignLink;
+            }
+            if (++links > kMostLinks) return ELOOP;
+            int error = 0;
+            const std::string target = readLinkAt(at.get(), name, error);
+            if (error) return error;
+            std::deque<std::string> more = namesOf(target);
+            names.insert(names.begin(), more.begin(), more.end());
+            if (target.starts_with('/')) at.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!at) return errno;
+            if (names.empty()) return EISDIR;
+            linked = linked || last;
+            continue;
+        }
+        if (last) return land(name, false);
+        if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+        // A link put there meanwhile is not followed: ELOOP, or ENOTDIR.
+        Fd next(::openat(at.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next) return errno;
+        at = std::move(next);
+    }
+    return EISDIR;
+}
+
+// The folder's path as the disk names it now.
+std::string pathOfFolder(int folder) {
+    std::error_code ec;
+    const fs::path path = fs::read_symlink("/proc/self/fd/" + std::to_string(folder), ec);
+    return ec ? std::string() : path.string();
+}
+
+// Flushes the folder held open, so that a name made or renamed in it
+// outlasts a power cut. A folder that cannot be opened for reading, or a file
+// system that keeps no folder flush (EINVAL), passes as before; a flush the
+// disk refuses (EIO, ENOSPC) fails. 0, or the error of the flush.
+int syncFolder(int folder) {
+    const Fd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!readable) return 0;
+    return ::fsync(readable.get()) == 0 || errno == EINVAL || errno == ENOTSUP ? 0 : errno;
+}
+
+// Whether the player may read the regular file of the name in the folder:
+// 0, or the error that refuses it (EACCES). A name that is no regular file,
+// or none, is not asked.
+int readRefusalAt(int folder, const std::string& name) {
     struct stat st {};
-    if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    return ::faccessat(AT_FDCWD, native.c_str(), R_OK, AT_EACCESS) == 0 ? 0 : errno;
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return ::faccessat(folder, name.c_str(), R_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 // The target's name as the start of a temporary name: at most 200 bytes,
@@ -168,6 +341,7 @@ std::string FileError::cause() const {
     switch (code) {
     case 0: return {};
     case kNotRegular: return gbk("不是普通文件（是文件夹、管道或设备）");
+    case kForeignLink: return gbk("路径中有其他用户建立的符号链接，不会跟随");
     case EACCES:
     case EPERM: return reading ? gbk("没有读取权限") : gbk("没有写入权限");
     case ENOENT:
@@ -189,28 +363,38 @@ std::string FileError::cause() const {
     }
 }
 
-FileError readRefusal(const std::string& gamePath) {
-    return {gamePath.empty() ? 0 : nativeReadRefusal(toNative(gamePath)), true};
+namespace {
+
+// The native path's place, a link another user made at its end refused as
+// one on its way is: for a read, or a write in place.
+int findPlaceToUse(const std::string& native, Place& place) {
+    if (const int error = findPlace(native, place)) return error;
+    return place.foreignLink ? FileError::kForeignLink : 0;
 }
 
-int openRegularNative(const std::string& nativePath, int flags, FileError& error) {
+// openRegularNative on a name in a folder held open: the name is never
+// followed, links on the way having been (findPlace).
+int openRegularAt(const Place& place, int flags, FileError& error) {
     error = {0, (flags & O_ACCMODE) != O_WRONLY};
+    const int folder = place.folder.get();
+    const char* name = place.name.c_str();
     struct stat st {};
     // A name that tells of anything but a regular file is never opened; a
     // missing one is, when the open may create it.
-    const bool named = ::stat(nativePath.c_str(), &st) == 0;
+    const bool named = ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (named ? !S_ISREG(st.st_mode) : (errno != ENOENT || (flags & O_CREAT) == 0)) {
         error.code = named ? FileError::kNotRegular : errno;
         return -1;
     }
-    flags |= O_NOCTTY | O_CLOEXEC;
-    int fd = ::open(nativePath.c_str(), flags | O_NONBLOCK, kNewFileMode);
-    if (fd < 0 && errno == EWOULDBLOCK) fd = ::open(nativePath.c_str(), flags, kNewFileMode);
+    flags |= O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
+    int fd = ::openat(folder, name, flags | O_NONBLOCK, kNewFileMode);
+    if (fd < 0 && errno == EWOULDBLOCK) fd = ::openat(folder, name, flags, kNewFileMode);
     if (fd < 0) {
-        error.code = errno;
+        // A link put at the name meanwhile.
+        error.code = errno == ELOOP ? FileError::kNotRegular : errno;
         // Reading and writing asked for: the one the player may not do.
         if ((flags & O_ACCMODE) == O_RDWR && (errno == EACCES || errno == EPERM))
-            error.reading = nativeReadRefusal(nativePath) != 0;
+            error.reading = readRefusalAt(folder, place.name) != 0;
         return -1;
     }
     // The name may have been given to another file meanwhile.
@@ -221,6 +405,36 @@ int openRegularNative(const std::string& nativePath, int flags, FileError& error
         return -1;
     }
     return fd;
+}
+
+}  // namespace
+
+FileError readRefusal(const std::string& gamePath) {
+    if (gamePath.empty()) return {};
+    Place place;
+    const int error = findPlace(toNative(gamePath), place);
+    if (error) return {error == FileError::kForeignLink ? error : 0, true};
+    if (place.foreignLink) return {FileError::kForeignLink, true};
+    return {readRefusalAt(place.folder.get(), place.name), true};
+}
+
+std::string realPath(const std::string& gamePath, FileError* error) {
+    Place place;
+    const int failed = gamePath.empty() ? ENOENT : findPlaceToUse(toNative(gamePath), place);
+    std::string folder = failed ? std::string() : pathOfFolder(place.folder.get());
+    if (error) *error = {failed ? failed : folder.empty() ? ENOENT : 0, true};
+    if (folder.empty()) return {};
+    if (folder != "/") folder += "/";
+    return folder + place.name;
+}
+
+int openRegularNative(const std::string& nativePath, int flags, FileError& error) {
+    Place place;
+    if (const int failed = findPlaceToUse(nativePath, place)) {
+        error = {failed, (flags & O_ACCMODE) != O_WRONLY};
+        return -1;
+    }
+    return openRegularAt(place, flags, error);
 }
 
 int openRegularNative(const std::string& nativePath, int flags) {
@@ -360,20 +574,34 @@ std::optional<FileBytes> readFileBytes(const std::string& gamePath, FileError& e
 }
 
 bool makeFolder(const std::string& gamePath) {
-    std::error_code ec;
     if (gamePath.empty()) return false;
-    fs::create_directories(toNative(gamePath), ec);
-    return dirExists(gamePath);
+    const std::string native = toNative(gamePath);
+    if (!belowRunDir(native)) {
+        std::error_code ec;
+        fs::create_directories(native, ec);
+        return dirExists(gamePath);
+    }
+    // In the run directory the folders are made name by name, never through
+    // a link another user made.
+    Place place;
+    if (findPlace(native, place, true, true) != 0 || place.foreignLink) return false;
+    if (::mkdirat(place.folder.get(), place.name.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    struct stat st {};
+    return ::fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
-AtomicWrite::AtomicWrite(const std::string& gamePath) : target_(toNative(gamePath)) {}
+AtomicWrite::AtomicWrite(const std::string& gamePath, Durability durability)
+    : target_(toNative(gamePath)), durable_(durability == Durability::Lasting) {}
 
-AtomicWrite::~AtomicWrite() { abandon(); }
+AtomicWrite::~AtomicWrite() {
+    abandon();
+    if (folder_ >= 0) ::close(folder_);
+}
 
 void AtomicWrite::abandon() {
     if (fd_ < 0) return;
     // Removed while still locked: no clean-up takes it for a leftover.
-    ::unlink(temp_.c_str());
+    ::unlinkat(folder_, tempName_.c_str(), 0);
     ::close(fd_);
     fd_ = -1;
 }
@@ -386,22 +614,39 @@ bool AtomicWrite::fail(int code, bool reading) {
 bool AtomicWrite::begin() {
     abandon();
     error_ = {};
+    if (folder_ >= 0) ::close(folder_);
+    folder_ = -1;
+    // The file a link the player may follow names is written, and the link
+    // stays; a link another user made is replaced, never followed.
+    Place place;
+    if (const int error = findPlace(target_, place)) return fail(error);
     // What the file holds was never read: it is not written over.
-    if (const int refused = nativeReadRefusal(target_)) return fail(refused, true);
-    const fs::path target(target_);
-    const std::string folder = target.has_parent_path() ? target.parent_path().string() + "/" : std::string();
-    const std::string stem = temporaryStem(target.filename().string()) + "." + std::to_string(::getpid()) + ".";
+    if (!place.foreignLink)
+        if (const int refused = readRefusalAt(place.folder.get(), place.name)) return fail(refused, true);
+    const std::string stem = temporaryStem(place.name) + "." + std::to_string(::getpid()) + ".";
     thread_local std::mt19937 rng{std::random_device{}()};
     for (int attempt = 0; attempt < 8; ++attempt) {
         char part[9];
         std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(rng()));
-        temp_ = folder + stem + part + kTemporaryEnd;
-        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        const std::string name = stem + part + kTemporaryEnd;
+        fd_ = ::openat(place.folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       kNewFileMode);
         if (fd_ >= 0) {
             // Held until the write has ended; a folder without locks still
             // has the process id of the name.
             ::flock(fd_, LOCK_EX | LOCK_NB);
-            return true;
+            tempName_ = name;
+            name_ = place.name;
+            const std::string folder = pathOfFolder(place.folder.get());
+            temp_ = (folder.empty() ? fs::path(target_).parent_path().string() : folder) + "/" + name;
+            folder_ = ::dup(place.folder.get());
+            if (folder_ >= 0) return true;
+            const int error = errno;
+            ::unlinkat(place.folder.get(), name.c_str(), 0);
+            ::close(fd_);
+            fd_ = -1;
+            temp_.clear();
+            return fail(error);
         }
         if (errno != EEXIST) break;
     }
@@ -420,28 +665,56 @@ bool AtomicWrite::write(std::string_view bytes) {
 
 namespace {
 
-// The file a write replaces keeps its permission bits, and its owner and
-// group where the player may set them (the owner only as root; the group as
-// one of its members): on a folder players share, a save by one leaves the
-// file as writable to the others as it was. What the system refuses leaves
-// the new file as the umask made it.
-void takeModeOf(const std::string& target, int fd) {
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+// The file's access ACL, as the system stores it; nothing for a file
+// without one (or a system without them).
+std::optional<std::string> aclOf(const std::string& path) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::lgetxattr(path.c_str(), kAccessAcl, nullptr, 0);
+        if (size < 0) return std::nullopt;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::lgetxattr(path.c_str(), kAccessAcl, value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return value;
+        }
+        if (errno != ERANGE) return std::nullopt;  // grown meanwhile: asked again
+    }
+    return std::nullopt;
+}
+
+// The file a write replaces keeps its permission bits and ACL entries, and
+// its owner and group where the player may set them (the owner only as
+// root; the group as one of its members): on a folder players share, a save
+// by one leaves the file as open to the others as it was. What the system
+// refuses leaves the new file as the umask and the folder made it.
+void takeModeOf(int folder, const std::string& name, int fd) {
     struct stat was {}, now {};
-    if (::stat(target.c_str(), &was) != 0 || !S_ISREG(was.st_mode) || ::fstat(fd, &now) != 0) return;
+    if (::fstatat(folder, name.c_str(), &was, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(was.st_mode) ||
+        ::fstat(fd, &now) != 0)
+        return;
     bool kept = was.st_uid == now.st_uid && was.st_gid == now.st_gid;
     if (!kept) kept = ::fchown(fd, was.st_uid, was.st_gid) == 0;
     // Not a member of the file's group either: the file takes the player's.
     if (!kept && was.st_gid != now.st_gid) kept = ::fchown(fd, static_cast<uid_t>(-1), was.st_gid) == 0;
-    // After the owner: a change of owner clears the set-id bits.
-    if ((was.st_mode & 0777) != (now.st_mode & 07777)) ::fchmod(fd, was.st_mode & 0777);
+    // The entries as they were: those of the old file, or none where it had
+    // none (the new one may have taken the folder's default entries).
+    if (const auto acl = aclOf("/proc/self/fd/" + std::to_string(folder) + "/" + name))
+        ::fsetxattr(fd, kAccessAcl, acl->data(), acl->size(), 0);
+    else if (errno == ENODATA)
+        ::fremovexattr(fd, kAccessAcl);
+    // After the owner: a change of owner clears the set-id bits. With
+    // entries, the group's bits are their mask, which the old mode holds.
+    if (::fstat(fd, &now) == 0 && (was.st_mode & 0777) != (now.st_mode & 07777)) ::fchmod(fd, was.st_mode & 0777);
 }
 
 }  // namespace
 
 bool AtomicWrite::commit() {
     if (fd_ < 0) return false;
-    takeModeOf(target_, fd_);
-    if (::fsync(fd_) != 0 || std::rename(temp_.c_str(), target_.c_str()) != 0) {
+    takeModeOf(folder_, name_, fd_);
+    if ((durable_ && ::fsync(fd_) != 0) || ::renameat(folder_, tempName_.c_str(), folder_, name_.c_str()) != 0) {
         const int error = errno;
         abandon();
         return fail(error);
@@ -450,9 +723,10 @@ bool AtomicWrite::commit() {
     // landed, whatever the close says.
     ::close(fd_);
     fd_ = -1;
+    if (!durable_) return true;
     // The rename itself made durable: a folder that will not flush leaves
     // the new content in place, but the write is not told as done.
-    const int error = syncFolderOf(target_);
+    const int error = syncFolder(folder_);
     return error == 0 || fail(error);
 }
 
@@ -461,8 +735,17 @@ int removeLeftoverTemporaries() {
     const fs::path run(toNative(g_runDir));
     std::vector<fs::path> folders{run};
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(run, ec))
-        if (e.is_directory(ec)) folders.push_back(e.path());
+    struct stat runStatus {};
+    const bool runKnown = ::stat(run.c_str(), &runStatus) == 0;
+    for (const auto& e : fs::directory_iterator(run, ec)) {
+        if (!e.is_directory(ec)) continue;
+        // A folder that is a link is looked into only where it may be followed.
+        struct stat link {};
+        if (::lstat(e.path().c_str(), &link) != 0) continue;
+        if (S_ISLNK(link.st_mode) && link.st_uid != fileUser() && !(runKnown && link.st_uid == runStatus.st_uid))
+            continue;
+        folders.push_back(e.path());
+    }
     int removed = 0;
     for (const fs::path& folder : folders) {
         std::vector<fs::path> leftovers;
@@ -495,20 +778,25 @@ bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes, Fil
 }
 
 bool removeFile(const std::string& gamePath) {
-    std::error_code ec;
-    return fs::remove(toNative(gamePath), ec) && !ec;
+    // The name goes, a link as a link: nothing is removed through one, and
+    // nothing through a link another user made on the way.
+    Place place;
+    if (gamePath.empty() || findPlace(toNative(gamePath), place, false) != 0) return false;
+    const int folder = place.folder.get();
+    const char* name = place.name.c_str();
+    if (::unlinkat(folder, name, 0) == 0) return true;
+    return errno == EISDIR && ::unlinkat(folder, name, AT_REMOVEDIR) == 0;
 }
 
 namespace {
 
-// The lock of the folder a file lies in, held while alive: two processes
-// (two games on one run directory) that read a file and write it anew take
+// The lock of a folder held open, held while alive: two processes (two
+// games on one run directory) that read a file and write it anew take
 // turns, so neither writes over what the other has just added.
 class FolderLock {
 public:
-    explicit FolderLock(const std::string& native) {
-        const fs::path file(native);
-        fd_ = ::open(file.has_parent_path() ? file.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    explicit FolderLock(int folder) {
+        fd_ = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0) return;
         // Waits at most ten seconds; a folder without locks goes without.
         for (int waitedMs = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; waitedMs += 5) {
@@ -541,14 +829,15 @@ bool appendBytesWhole(const std::string& gamePath, const std::string& bytes, Fil
         return false;
     };
     if (gamePath.empty()) return fail(failure);
-    const FolderLock lock(toNative(gamePath));
+    Place place;
+    if (const int found = findPlaceToUse(toNative(gamePath), place)) return fail({found, false});
+    const FolderLock lock(place.folder.get());
     if (lock.timedOut()) return fail({EBUSY, false});
     std::optional<std::string> old = readBytes(gamePath, failure);
     if (!old) {
         // A file that is there but cannot be read, or a link to nowhere,
         // is not made anew.
-        std::error_code ec;
-        if (!failure.missing() || fs::exists(fs::symlink_status(toNative(gamePath), ec))) return fail(failure);
+        if (!failure.missing() || place.throughLink) return fail(failure);
         old.emplace();
     }
     return writeBytesAtomic(gamePath, *old + bytes, error);
@@ -556,14 +845,27 @@ bool appendBytesWhole(const std::string& gamePath, const std::string& bytes, Fil
 
 bool AppendLog::create(const std::string& gamePath, FileError* error) {
     close();
-    // Opened to be read too: a file the player may not read is not emptied.
-    const std::string native = toNative(gamePath);
-    const int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kNewFileMode);
-    if (fd < 0 || ::close(fd) != 0) {
-        FileError failure{errno, false};
-        if (fd < 0 && (errno == EACCES || errno == EPERM)) failure.reading = nativeReadRefusal(native) != 0;
-        if (error) *error = failure;
+    auto fail = [&](FileError why) {
+        if (error) *error = why;
         return false;
+    };
+    Place place;
+    if (const int found = gamePath.empty() ? ENOENT : findPlace(toNative(gamePath), place)) return fail({found, false});
+    const int folder = place.folder.get();
+    const char* name = place.name.c_str();
+    int flags = O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+    // A link another user made is not emptied through: it goes, and the log
+    // is a file of the player's own.
+    if (place.foreignLink) {
+        if (::unlinkat(folder, name, 0) != 0) return fail({errno, false});
+        flags |= O_EXCL;
+    }
+    // Opened to be read too: a file the player may not read is not emptied.
+    const int fd = ::openat(folder, name, flags, kNewFileMode);
+    if (fd < 0 || ::close(fd) != 0) {
+        FileError failure{errno == ELOOP || errno == EEXIST ? FileError::kForeignLink : errno, false};
+        if (fd < 0 && (errno == EACCES || errno == EPERM)) failure.reading = readRefusalAt(folder, place.name) != 0;
+        return fail(failure);
     }
     path_ = gamePath;
     return true;
@@ -575,18 +877,19 @@ bool AppendLog::append(const std::string& bytes, FileError* error) {
 
 bool appendBytes(const std::string& gamePath, const std::string& bytes, FileError* error) {
     FileError failure{ENOENT};
-    if (gamePath.empty()) {
-        if (error) *error = failure;
+    Place place;
+    if (const int found = gamePath.empty() ? ENOENT : findPlaceToUse(toNative(gamePath), place)) {
+        if (error) *error = {found, false};
         return false;
     }
-    const std::string native = toNative(gamePath);
-    struct stat st {};
-    int fd = openRegularFile(gamePath, O_WRONLY | O_APPEND, st, failure);
+    int fd = openRegularAt(place, O_WRONLY | O_APPEND, failure);
     // A missing file is made here, exclusively: only a file this call made
-    // is removed again.
-    std::error_code ec;
-    const bool created = fd < 0 && !fs::exists(fs::symlink_status(native, ec)) &&
-                         (fd = openRegularFile(gamePath, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, st, failure)) >= 0;
+    // is removed again. A link to nowhere is not made anew.
+    struct stat st {};
+    const bool created =
+        fd < 0 && !place.throughLink &&
+        ::fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
+        (fd = openRegularAt(place, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, failure)) >= 0;
     if (fd < 0) {
         if (error) *error = failure;
         return false;
@@ -595,7 +898,7 @@ bool appendBytes(const std::string& gamePath, const std::string& bytes, FileErro
     const off_t before = ::lseek(fd, 0, SEEK_END);
     bool ok = before >= 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
     if (!ok) failure.code = errno;
-    if (ok && created && (failure.code = syncFolderOf(native)) != 0) ok = false;
+    if (ok && created && (failure.code = syncFolder(place.folder.get())) != 0) ok = false;
     // A write cut short takes its part back: a file that was there keeps
     // what it had, and one made here goes again.
     if (!ok && !created && before >= 0) ::ftruncate(fd, before);
@@ -603,7 +906,7 @@ bool appendBytes(const std::string& gamePath, const std::string& bytes, FileErro
         failure.code = errno;
         ok = false;
     }
-    if (!ok && created) ::unlink(native.c_str());
+    if (!ok && created) ::unlinkat(place.folder.get(), place.name.c_str(), 0);
     if (!ok && error) *error = failure;
     return ok;
 }
@@ -654,9 +957,22 @@ bool copyFile(const std::string& from, const std::string& to, FileError* error) 
 
 std::vector<std::string> listDirectory(const std::string& gamePath) {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(toNative(gamePath), ec))
-        names.push_back(cp::utf8ToGb18030(e.path().filename().string()));
+    // The folder as a write would find it: none through a link another
+    // user made in the run directory.
+    Place place;
+    if (gamePath.empty() || findPlaceToUse(toNative(gamePath), place) != 0) return names;
+    const int fd = ::openat(place.folder.get(), place.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return names;
+    DIR* folder = ::fdopendir(fd);
+    if (!folder) {
+        ::close(fd);
+        return names;
+    }
+    while (const dirent* e = ::readdir(folder)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(cp::utf8ToGb18030(name));
+    }
+    ::closedir(folder);
     return names;
 }
 

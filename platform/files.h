@@ -48,6 +48,9 @@ bool dirExists(const std::string& gamePath);
 // file it would replace cannot be read (see AtomicWrite) failed reading.
 struct FileError {
     static constexpr int kNotRegular = -1;
+    // A link on the way (or at the end) that another user made in the run
+    // directory, which the game does not follow (see "Links" below).
+    static constexpr int kForeignLink = -2;
     int code = 0;
     bool reading = true;
     explicit operator bool() const { return code != 0; }
@@ -60,11 +63,29 @@ struct FileError {
     std::string cause() const;
 };
 
+// Links. A folder players share is no way into one player's files for
+// another: in the run directory a symbolic link, on the way to a file or at
+// its end, is followed only when the player made it, or the owner of the
+// folder that holds it (as the kernel's protected_symlinks does in sticky
+// folders). Through such a link the file it names is read and written, and
+// the link stays (a save writes its temporary file beside that file and
+// renames it over that file). Any other link is never followed: a read or an
+// append is refused (kForeignLink), a whole-file write (AtomicWrite) and a
+// new log (AppendLog::create) replace the link itself, a removal takes the
+// link and nothing through it, a folder that is such a link is never listed
+// or written in. Paths outside the run directory, which the player chose,
+// are followed as the system follows them.
+
 // Whether the player may read the file: nothing (code 0) for a regular file
 // that can be read, for a name that is no regular file and for a missing
-// one; else why not (EACCES). A writer asks it before it replaces or removes
-// a file it has not read.
+// one; else why not (EACCES, kForeignLink). A writer asks it before it
+// replaces or removes a file it has not read.
 FileError readRefusal(const std::string& gamePath);
+// The native path where the file of the game path lies, the links the player
+// may follow followed (its folder as the disk names it now, and its name):
+// for a library that opens the file itself. Empty when the way cannot be
+// walked, `error` saying why (kForeignLink for a link another user made).
+std::string realPath(const std::string& gamePath, FileError* error = nullptr);
 
 // Opens a native path (flags as for open(2); a file created gets the mode
 // the player's umask gives, 0666 less the umask, as other programs' files)
@@ -132,18 +153,23 @@ bool writeBytesAtomic(const std::string& gamePath, const std::string& bytes, Fil
 // player may set them (a member of the file's group keeps the group; the
 // system refuses the rest, which is no failure). A regular file that is
 // there but that the player may not read is never replaced: begin refuses
-// it (error() says so), as what it holds cannot have been read first.
+// it (error() says so), as what it holds cannot have been read first. The
+// file keeps its ACL entries too. A scratch write (a recording's frames,
+// removed again within the minute) skips the flushes: it is whole or not
+// there, but a power cut may take it.
+enum class Durability { Lasting, Scratch };
 class AtomicWrite {
 public:
-    explicit AtomicWrite(const std::string& gamePath);
+    explicit AtomicWrite(const std::string& gamePath, Durability durability = Durability::Lasting);
     ~AtomicWrite();
     AtomicWrite(const AtomicWrite&) = delete;
     AtomicWrite& operator=(const AtomicWrite&) = delete;
     bool begin();
     bool write(std::string_view bytes);
     bool commit();
-    // The temporary file's native path after begin, for a writer that fills
-    // the file by its own means (the record store) before commit.
+    // The temporary file's native path after begin (in the folder where the
+    // file really lies), for a writer that fills the file by its own means
+    // (the record store, gifsicle) before commit.
     const std::string& temporaryPath() const { return temp_; }
     // Why begin, write or commit failed.
     const FileError& error() const { return error_; }
@@ -152,7 +178,11 @@ private:
     void abandon();
     bool fail(int code, bool reading = false);
     std::string target_;
-    std::string temp_;
+    bool durable_;
+    int folder_ = -1;       // the folder the file lies in, held open from begin
+    std::string name_;      // the file's name in it
+    std::string tempName_;  // the temporary file's
+    std::string temp_;      // its native path
     int fd_ = -1;
     FileError error_;
 };

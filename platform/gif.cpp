@@ -1,6 +1,8 @@
 #include "platform/gif.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <cstring>
@@ -350,6 +352,23 @@ bool putPixels(GifFileType* f, const std::vector<GifByteType>& indices, int bits
     return EGifPutCodeNext(f, nullptr) == GIF_OK;
 }
 
+// giflib's output into a string of ours (the file's UserData).
+int toString(GifFileType* f, const GifByteType* bytes, int length) {
+    static_cast<std::string*>(f->UserData)->append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    return length;
+}
+
+// A GIF file opened for reading as every file of the game is read (a
+// regular file only, no link another user made in the run directory
+// followed); giflib closes the descriptor with the file.
+GifFileType* openForReading(const std::string& gamePath, int* err) {
+    const int fd = files::openRegularNative(files::toNative(gamePath), O_RDONLY);
+    if (fd < 0) return nullptr;
+    GifFileType* f = DGifOpenFileHandle(fd, err);
+    if (!f) ::close(fd);
+    return f;
+}
+
 }  // namespace
 
 bool writeFrame(const pic::Picture& p, const std::string& gamePath) {
@@ -363,9 +382,12 @@ bool writeFrame(const pic::Picture& p, const std::string& gamePath) {
     colours.resize(size_t{1} << bits, GifColorType{0, 0, 0});
     ColorMapObject* map = GifMakeMapObject(1 << bits, colours.data());
     if (!map) return false;
-    const std::string native = files::toNative(gamePath);
+    // Made in memory, then written as every file is: a temporary file of
+    // its own renamed over the name, so that a link at the name is replaced,
+    // never written through.
+    std::string bytes;
     int err = 0;
-    GifFileType* f = EGifOpenFileName(native.c_str(), false, &err);
+    GifFileType* f = EGifOpen(&bytes, toString, &err);
     bool ok = f != nullptr;
     if (ok) {
         ok = EGifPutScreenDesc(f, img.width(), img.height(), bits, 0, map) == GIF_OK &&
@@ -374,14 +396,14 @@ bool writeFrame(const pic::Picture& p, const std::string& gamePath) {
         if (EGifCloseFile(f, &err) != GIF_OK) ok = false;
     }
     GifFreeMapObject(map);
-    if (!ok) files::removeFile(gamePath);
-    return ok;
+    if (!ok) return false;
+    files::AtomicWrite file(gamePath, files::Durability::Scratch);
+    return file.begin() && file.write(bytes) && file.commit();
 }
 
 std::optional<Info> readInfo(const std::string& gamePath) {
-    const std::string native = files::toNative(gamePath);
     int err = 0;
-    GifFileType* f = DGifOpenFileName(native.c_str(), &err);
+    GifFileType* f = openForReading(gamePath, &err);
     if (!f) return std::nullopt;
     if (DGifSlurp(f) != GIF_OK) {
         DGifCloseFile(f, &err);
@@ -411,9 +433,8 @@ std::optional<Info> readInfo(const std::string& gamePath) {
 }
 
 std::optional<int> countWholeImages(const std::string& gamePath) {
-    const std::string native = files::toNative(gamePath);
     int err = 0;
-    GifFileType* f = DGifOpenFileName(native.c_str(), &err);
+    GifFileType* f = openForReading(gamePath, &err);
     if (!f) return std::nullopt;
     const std::unique_ptr<GifFileType, void (*)(GifFileType*)> closer(f, [](GifFileType* g) {
         int e = 0;

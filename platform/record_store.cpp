@@ -209,7 +209,6 @@ bool RecordStore::create(const std::string& gamePath, const std::string& passwor
 
 OpenResult RecordStore::open(const std::string& gamePath, const std::string& password, files::FileError* why) {
     close();
-    const std::string native = files::toNative(gamePath);
     // Whether the file is there and may be read is asked before the library
     // opens it: the library tells a file it may not open as it tells one
     // that is no database. Asked without opening it: closing a descriptor of
@@ -219,6 +218,11 @@ OpenResult RecordStore::open(const std::string& gamePath, const std::string& pas
         if (why) *why = cause;
         return OpenResult::Unreadable;
     };
+    // The library writes the file in place, and follows links: it is given
+    // the file's real path, which holds no link another user made.
+    files::FileError walked;
+    const std::string native = files::realPath(gamePath, &walked);
+    if (native.empty()) return walked.missing() ? OpenResult::Missing : unreadable(walked);
     struct stat st {};
     if (::stat(native.c_str(), &st) != 0) {
         const files::FileError error{errno};

@@ -67,6 +67,18 @@ void saveAndClearBackground() {
 
 void restoreBackground() { anim::setBackdrop(gameAreaBox(), G().playback.savedGameAreaBackdrop); }
 
+// A folder bmp that is a link another user made (on a run directory players
+// share) is no folder of the player's: nothing is deleted or written in it.
+// True, with a message, for such a folder.
+bool recordingFolderRefused(const std::string& title) {
+    files::FileError why;
+    if (!files::realPath(recordingFolder(), &why).empty() || why.code != files::FileError::kForeignLink) return false;
+    ui::messageBox(gbk("动画制作目录bmp是其他用户建立的符号链接，程序不在其中删除或保存文件：\r\n") +
+                       files::displayPath(recordingFolder()),
+                   title, ui::Icon::Error);
+    return true;
+}
+
 // Empties the folder of an earlier recording's files before a new one. False
 // (with a message) when the folder is missing: nothing is deleted elsewhere.
 bool prepareFolder() {
@@ -74,6 +86,7 @@ bool prepareFolder() {
         ui::messageBox(gbk("未发现动画制作目录bmp，无法录制"), gbk("转换错误"), ui::Icon::Error);
         return false;
     }
+    if (recordingFolderRefused(gbk("转换错误"))) return false;
     removeLeftovers();
     auto& p = G().playback;
     p.recordedFrameFiles.clear();
@@ -301,6 +314,7 @@ void cmdClearRecordingCache() {
         ui::messageBox(gbk("未发现删除工具，请手工删除"), gbk("操作提示"), ui::Icon::Information);
         return;
     }
+    if (recordingFolderRefused(gbk("操作提示"))) return;
     removeLeftovers();
     ui::messageBox(gbk("删除碎片文件和缓存文件完成"), gbk("操作提示"), ui::Icon::Information);
 }

@@ -35,6 +35,7 @@
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
+#include "support/players.h"
 #include "support/processes.h"
 #include "support/x_input.h"
 
@@ -413,6 +414,70 @@ TEST_F(RecordingTest, AFrameThatCannotBeSavedIsReportedOnce) {
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->frames.size(), 2u);
     EXPECT_TRUE(opened.empty());
+}
+
+// On a run directory players share, another player links a frame's name to
+// a file of this player's, and plants the link again once the recording has
+// cleared the folder: each frame replaces the link, the file stays as it was.
+TEST_F(RecordingTest, AFrameNameAnotherPlayerLinkedIsReplacedNotWrittenThrough) {
+    using namespace testing_support;
+    if (const std::string why = actingAsOthersRefused(); !why.empty()) GTEST_SKIP() << why;
+    shareFolder(dir.native());
+    shareFolder(dir.native() + "/bmp");
+    dir.write("own/.bashrc", "export PATH=$HOME/bin:$PATH\n");
+    const std::string mine = dir.native() + "/own/.bashrc";
+    auto plant = [&](const char* frame) {
+        const std::string at = dir.native() + "/bmp/" + frame;
+        std::error_code ec;
+        fs::remove(at, ec);
+        fs::create_symlink(mine, at);
+        ASSERT_EQ(::lchown(at.c_str(), kPlayerB.uid, kSharedGroup), 0);
+    };
+    setBoard(kCorridor);
+    for (const char* frame : {"10001.gif", "10002.gif", "10003.gif"}) plant(frame);
+    startClipboardRecording("rrR");
+    EXPECT_EQ(framesOnDisk(), std::vector<std::string>{}) << "the links go, what they name stays";
+    for (const char* frame : {"10001.gif", "10002.gif", "10003.gif"}) plant(frame);
+    dialogs.boxes.clear();
+    dialogs.answers.push_back(ui::Answer::No);
+    for (int i = 0; i < 3; ++i) onPlaybackTimer();
+    EXPECT_EQ(dialogs.titles(), std::vector<std::string>{"查看询问"});
+    EXPECT_EQ(dir.read("own/.bashrc"), "export PATH=$HOME/bin:$PATH\n");
+    const auto info = gif::readInfo(files::runDir() + "\\bmp\\jietu.gif");
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->frames.size(), 3u);
+    EXPECT_EQ(framesOnDisk(), std::vector<std::string>{});
+}
+
+// bmp planted as a link to this player's pictures by another player: the
+// cache is not cleared there and no recording starts there; each says why,
+// and every picture stays.
+TEST_F(RecordingTest, ARecordingFolderAnotherPlayerLinkedIsLeftAlone) {
+    using namespace testing_support;
+    if (const std::string why = actingAsOthersRefused(); !why.empty()) GTEST_SKIP() << why;
+    shareFolder(dir.native());
+    for (const char* picture : {"10001.gif", "7.bmp", "jietu.gif", "holiday.gif"}) dir.write(std::string("pics/") + picture, "mine");
+    fs::remove_all(fs::path(dir.native()) / "bmp");
+    fs::create_symlink(dir.native() + "/pics", dir.native() + "/bmp");
+    ASSERT_EQ(::lchown((dir.native() + "/bmp").c_str(), kPlayerB.uid, kSharedGroup), 0);
+    setBoard(kCorridor);
+    dialogs.boxes.clear();
+    dialogs.answers = {ui::Answer::Yes, ui::Answer::Ok};
+    cmdClearRecordingCache();
+    clip::setText("rr");
+    dialogs.answers = {ui::Answer::Yes, ui::Answer::Ok};
+    cmdRecordClipboardMoves();
+    EXPECT_EQ(dialogs.titles(), (std::vector<std::string>{"清除缓存文件", "操作提示",
+                                                          "录制过程即将开始  录制过程主窗口请勿最小化", "转换错误"}));
+    for (std::size_t box : {1u, 3u}) {
+        ASSERT_LT(box, dialogs.texts().size());
+        EXPECT_NE(dialogs.texts()[box].find("动画制作目录bmp是其他用户建立的符号链接"), std::string::npos)
+            << dialogs.texts()[box];
+    }
+    EXPECT_EQ(G().app.recordingActive, 0);
+    for (const char* picture : {"10001.gif", "7.bmp", "jietu.gif", "holiday.gif"})
+        EXPECT_EQ(dir.read(std::string("pics/") + picture), "mine") << picture;
+    EXPECT_TRUE(fs::is_symlink(dir.native() + "/bmp"));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "support/acl.h"
 #include "support/game_fixture.h"
 #include "support/players.h"
 #include "support/sanitizers.h"
@@ -246,4 +247,93 @@ TEST_F(SharedFolder, ARunDirectoryThePlayerMayNotWriteStoresNothingAndSaysSo) {
     giveTo(own, kPlayerB, 0755);
     const std::string copied = play(kPlayerB, 022, {kF8, kPaste, kSaveSlot1, "key:Right"}, kLevel1, own);
     EXPECT_EQ(boxTitles(copied), (std::vector<std::string>{"恭喜你第一个破解该关卡", "恭喜你破解此关卡"})) << copied;
+}
+
+namespace {
+
+// The folders of the links' tests: the first player's own folder (a home
+// the second player may not enter) and links planted in the shared folder.
+class SharedFolderLinks : public SharedFolder {
+protected:
+    void SetUp() override {
+        SharedFolder::SetUp();
+        if (IsSkipped()) return;
+        own_ = homes_ + "/" + std::to_string(kPlayerA.uid);
+        fs::create_directories(own_ + "/dotfiles");
+        fs::create_directories(own_ + "/pics");
+        for (const char* folder : {"", "/dotfiles", "/pics"}) giveTo(own_ + folder, kPlayerA, 0700);
+    }
+    std::string mine(const std::string& name) const { return own_ + "/" + name; }
+    void ownFile(const std::string& name, const std::string& bytes) const {
+        std::ofstream(mine(name), std::ios::binary) << bytes;
+        giveTo(mine(name), kPlayerA, 0600);
+    }
+    std::string readMine(const std::string& name) const {
+        std::ifstream in(mine(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // A link at the name in the shared folder, made by the player.
+    void link(const std::string& name, const std::string& target, const Player& by) const {
+        std::error_code ec;
+        fs::remove_all(at(name), ec);
+        fs::create_symlink(target, at(name));
+        ASSERT_EQ(::lchown(at(name).c_str(), by.uid, by.gid), 0);
+    }
+    std::string own_;
+};
+
+const std::string kBashrc = "export PATH=$HOME/bin:$PATH\nalias ll='ls -l'\n";
+
+}  // namespace
+
+// The first player keeps the settings file and the clipboard collection in
+// a dotfiles folder and links them in: a setting, a paste and a solve write
+// the files there, and the links stay.
+TEST_F(SharedFolderLinks, ThePlayersOwnLinksAreWrittenThroughAndKept) {
+    play(kPlayerA, 002, {});
+    fs::rename(at("qvtxz.ski"), mine("dotfiles/qvtxz.ski"));
+    ownFile("dotfiles/剪辑板.xsb", "");
+    link("qvtxz.ski", mine("dotfiles/qvtxz.ski"), kPlayerA);
+    link("剪辑板.xsb", mine("dotfiles/剪辑板.xsb"), kPlayerA);
+    const std::string a = play(kPlayerA, 002, {kF8, kPaste, "key:Right"}, kLevel1);
+    EXPECT_EQ(boxTitles(a), (std::vector<std::string>{"恭喜你第一个破解该关卡", "恭喜你破解此关卡"})) << a;
+    EXPECT_TRUE(fs::is_symlink(at("qvtxz.ski")));
+    EXPECT_TRUE(fs::is_symlink(at("剪辑板.xsb")));
+    EXPECT_NE(readMine("dotfiles/qvtxz.ski").find("music=1\r\n"), std::string::npos) << readMine("dotfiles/qvtxz.ski");
+    EXPECT_NE(readMine("dotfiles/剪辑板.xsb").find("#@$.#"), std::string::npos);
+    EXPECT_EQ(modeOf(mine("dotfiles/剪辑板.xsb")).mode, 0600u);
+}
+
+// setfacl -m u:nobody:rw save/file1.sav: the slot's save keeps the entry.
+TEST_F(SharedFolderLinks, ASavedFileKeepsItsAclEntries) {
+    play(kPlayerA, 002, {kPaste, kSaveSlot1}, kLevel1);
+    if (!addUserAcl(at("save/file1.sav"), 65534, 6)) GTEST_SKIP() << "the file system keeps no ACLs";
+    const std::string entries = aclOf(at("save/file1.sav"));
+    const std::string b = play(kPlayerB, 002, {kPaste, kSaveSlot1}, kLevel2);
+    EXPECT_NE(dir.read("save/file1.sav").find("#@$ .#"), std::string::npos) << b;
+    EXPECT_EQ(aclOf(at("save/file1.sav")), entries);
+    EXPECT_NE(entries.find("user:65534:rw-"), std::string::npos) << entries;
+}
+
+// The second player plants links to the first player's own files: the
+// catcher's file to ~/.bashrc, the recording folder to ~/pics. The first
+// player turns the catcher on and clears the recording's cache: neither
+// file is touched, the catcher's file becomes the player's own, and the
+// cache's clearing says why it leaves that folder alone.
+TEST_F(SharedFolderLinks, LinksTheOtherPlayerPlantedLeadNowhere) {
+    play(kPlayerA, 002, {});
+    ownFile(".bashrc", kBashrc);
+    for (const char* picture : {"10001.gif", "7.bmp", "jietu.gif", "holiday.jpg"})
+        ownFile(std::string("pics/") + picture, "picture");
+    link("qvpolice.txt", mine(".bashrc"), kPlayerB);
+    link("bmp", mine("pics"), kPlayerB);
+    const std::string a = play(kPlayerA, 002, {"开启剪辑板网页关卡捕快", "清除缓存文件和制作碎片_Alt+9键"});
+    EXPECT_EQ(boxTitles(a), (std::vector<std::string>{"是否打开网页关卡捕快?", "清除缓存文件", "操作提示"})) << a;
+    EXPECT_NE(a.find("动画制作目录bmp是其他用户建立的符号链接"), std::string::npos) << a;
+    EXPECT_EQ(readMine(".bashrc"), kBashrc);
+    for (const char* picture : {"10001.gif", "7.bmp", "jietu.gif", "holiday.jpg"})
+        EXPECT_EQ(readMine(std::string("pics/") + picture), "picture") << picture;
+    EXPECT_FALSE(fs::is_symlink(at("qvpolice.txt")));
+    EXPECT_EQ(modeOf(at("qvpolice.txt")).uid, kPlayerA.uid);
+    EXPECT_TRUE(fs::is_symlink(at("bmp")));
 }
