@@ -19,9 +19,20 @@ const char* kSolverTitle = "求解工具";
 
 std::string toolsFolder() { return files::runDir() + "\\tools"; }
 
-// The solver program, or a message naming it and where it belongs.
+// The solver program, or a message naming it and where it belongs. One in
+// "tools" that another user may change is not run, nor one of the same name
+// on the search path in its place: the player put it there to be run.
 std::string findSolver(const std::string& program) {
-    const std::string found = proc::findProgram(program, toolsFolder());
+    proc::PassedOver passedOver;
+    const std::string found = proc::findProgram(program, toolsFolder(), &passedOver);
+    if (!passedOver.program.empty()) {
+        ui::messageBox(gbk("求解程序") + program + gbk("没有运行：\r\n") + files::displayPath(toolsFolder() + "\\" + program) +
+                           gbk("\r\n其他用户可以修改它或它所在的文件夹（") +
+                           files::displayPath(files::fromNative(passedOver.othersMayChange)) +
+                           gbk("），运行它就可能运行别人放入的程序。\r\n请改用只有自己能修改的求解程序。"),
+                       gbk(kSolverTitle), ui::Icon::Warning);
+        return {};
+    }
     if (found.empty())
         ui::messageBox(gbk("没有找到求解程序") + program + gbk("。\r\n请把它放在程序目录的tools文件夹中：\r\n") +
                            files::displayPath(toolsFolder() + "\\" + program) + gbk("\r\n或者放在系统的程序搜索路径上。"),

@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -357,13 +360,119 @@ WaitEnd waitLive(QProcess& p, int clockLimitMs, const RunLimits& limits = {}) {
     return over != WaitEnd::Finished ? over : WaitEnd::ClockLimit;
 }
 
+struct RealPath {
+    std::string real;    // "": the program is gone
+    std::string unsafe;  // the first part met, from the program up, that another user may change
+};
+
+// A descriptor closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::deque<std::string> namesOf(const std::string& path) {
+    std::deque<std::string> names;
+    for (std::size_t at = 0; at <= path.size();) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        if (end > at) names.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    return names;
+}
+
+// Whether another user may change the part: it is neither the player's (the
+// effective user's) nor root's, or its group or others may write it; a
+// folder others may write is safe with the sticky bit, as /tmp, where only
+// an entry's owner (or the folder's) may rename or remove it.
+bool othersMayChange(const struct stat& st, bool program) {
+    const uid_t player = ::geteuid();
+    if (st.st_uid != player && st.st_uid != 0) return true;
+    if (program && !S_ISREG(st.st_mode)) return true;
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (program || (st.st_mode & S_ISVTX) == 0);
+}
+
+// The program's real path, resolved a name at a time through descriptors as
+// the kernel does, so that what is checked is what was walked: a link met on
+// the way is followed only when it is the player's or root's (another's could
+// point anywhere), and then every part of the real path is checked.
+RealPath realPathOf(const std::string& program) {
+    struct Part {
+        std::string name;
+        Descriptor fd;
+    };
+    std::vector<Part> parts;  // the real path walked so far
+    auto pathOf = [&parts] {
+        std::string path;
+        for (const Part& p : parts) path += "/" + p.name;
+        return path;
+    };
+    const Descriptor root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::deque<std::string> names = namesOf(program);
+    int links = 0;
+    while (!names.empty()) {
+        const std::string name = std::move(names.front());
+        names.pop_front();
+        if (name == ".") continue;
+        if (name == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        Descriptor fd(::openat(parts.empty() ? root.get() : parts.back().fd.get(), name.c_str(),
+                               O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return {};
+        if (!S_ISLNK(st.st_mode)) {
+            parts.push_back({name, std::move(fd)});
+            continue;
+        }
+        if (st.st_uid != ::geteuid() && st.st_uid != 0) return {pathOf() + "/" + name, pathOf() + "/" + name};
+        char target[4096];
+        const ssize_t n = ::readlinkat(fd.get(), "", target, sizeof target);
+        if (n <= 0 || n >= static_cast<ssize_t>(sizeof target) || ++links > 40) return {};
+        if (target[0] == '/') parts.clear();
+        const std::deque<std::string> more = namesOf(std::string(target, static_cast<std::size_t>(n)));
+        names.insert(names.begin(), more.begin(), more.end());
+    }
+    if (parts.empty()) return {};
+    RealPath r{pathOf(), {}};
+    for (std::size_t n = parts.size(); n-- > 0;) {
+        struct stat st {};
+        if (::fstat(parts[n].fd.get(), &st) != 0 || othersMayChange(st, n + 1 == parts.size())) {
+            parts.resize(n + 1);
+            r.unsafe = pathOf();
+            return r;
+        }
+    }
+    struct stat st {};
+    if (::fstat(root.get(), &st) != 0 || othersMayChange(st, false)) r.unsafe = "/";
+    return r;
+}
+
 }  // namespace
 
-std::string findProgram(const std::string& name, const std::string& folder) {
-    QString found;
-    if (!folder.empty()) found = QStandardPaths::findExecutable(q(name), {q(files::toNative(folder))});
-    if (found.isEmpty()) found = QStandardPaths::findExecutable(q(name));
-    return found.toStdString();
+std::string findProgram(const std::string& name, const std::string& folder, PassedOver* passedOver) {
+    if (passedOver) *passedOver = {};
+    if (!folder.empty()) {
+        const QString inFolder = QStandardPaths::findExecutable(q(name), {q(files::toNative(folder))});
+        const std::string found =
+            inFolder.isEmpty() ? std::string() : QFileInfo(inFolder).absoluteFilePath().toStdString();
+        const RealPath path = found.empty() ? RealPath{} : realPathOf(found);
+        // Started by its real path, no part of which anybody else may change:
+        // nothing can be swapped in before the start.
+        if (!path.real.empty() && path.unsafe.empty()) return path.real;
+        if (!path.real.empty() && passedOver) *passedOver = {found, path.unsafe};
+    }
+    return QStandardPaths::findExecutable(q(name)).toStdString();
 }
 
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& workingFolder,

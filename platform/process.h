@@ -48,9 +48,28 @@ struct RunLimits {
     int clockMs = -1;
 };
 
+// A program in the folder that findProgram did not take.
+struct PassedOver {
+    std::string program;  // its native path in the folder, as found; "" when none was passed over
+    // The first part met that another user may change (native): a link on the
+    // way, else the first of its real path from the program itself up to /.
+    std::string othersMayChange;
+};
+
 // The program's full native path: first in the folder (a game path; "" for
-// none), then on the search path; "" when it is in neither.
-std::string findProgram(const std::string& name, const std::string& folder = "");
+// none), then on the search path; "" when it is in neither. A folder of the
+// game's may be one that players share, so a program there is taken only when
+// no other user may change it: every link met on the way to its real path is
+// the player's (the effective user's) or root's, and so is every part of that
+// real path, the program and every folder above it up to /, which neither
+// group nor others may write (a folder others may write with the sticky bit,
+// as /tmp, excepted: nobody else may rename or remove what is the player's in
+// it). It
+// is then given by that real path, so that nothing can be swapped in before
+// it starts. Otherwise it is passed over, said in *passedOver when given, and
+// the search path is looked at, which, as the environment, is the player's
+// own and is not checked.
+std::string findProgram(const std::string& name, const std::string& folder = "", PassedOver* passedOver = nullptr);
 
 // Every wait on an outside program below keeps the windows live: they paint
 // and their timers run. Nothing the user does acts inside the wait:

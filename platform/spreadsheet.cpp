@@ -1,6 +1,7 @@
 #include "platform/spreadsheet.h"
 
 #include <stdlib.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -91,6 +92,20 @@ struct TempFolder {
     }
 };
 
+// A name no one can guess: 128 random bits in hex; empty when the system
+// gives none.
+std::string randomName() {
+    unsigned char bytes[16];
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return {};
+    std::string name;
+    for (const unsigned char b : bytes) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", b);
+        name += hex;
+    }
+    return name;
+}
+
 // Where LibreOffice puts its socket, the first of them it may write into.
 const char* const kOfficeSocketFolders[] = {"/tmp", "/var/tmp"};
 
@@ -153,7 +168,16 @@ CsvStatus convertToCsv(const std::string& gamePath, const std::function<void(std
     if (program.empty()) return CsvStatus::NoLibreOffice;
     TempFolder temp;
     if (temp.path.empty()) return CsvStatus::Failed;
-    const std::filesystem::path profile = temp.path / "profile";
+    // LibreOffice first asks for one of itself already running, at a socket
+    // in /tmp named after its profile's address, and hands whoever answers
+    // there its whole command line and the work. Another user who learns the
+    // address listens there first: the profile has a name no one can guess,
+    // in a folder no one else may list, and its address goes through the
+    // environment, which only we may read, not on the command line, which
+    // every user may.
+    const std::string profileName = randomName();
+    if (profileName.empty()) return CsvStatus::Failed;
+    const std::filesystem::path profile = temp.path / profileName;
     const std::filesystem::path out = temp.path / "out";
     // LibreOffice's own temporary files go with ours, also when it is ended
     // or stops at the size limit.
@@ -167,7 +191,6 @@ CsvStatus convertToCsv(const std::string& gamePath, const std::function<void(std
     const std::string input = std::filesystem::absolute(files::toNative(gamePath)).string();
     const std::vector<std::string> args = {
         "--headless", "--norestore", "--nolockcheck", "--nodefault", "--nologo",
-        "-env:UserInstallation=file://" + profile.string(),
         // Comma, double quote, UTF-8, from line 1, cells as shown, worksheet 1.
         "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,1",
         "--outdir", out.string(), input,
@@ -181,7 +204,7 @@ CsvStatus convertToCsv(const std::string& gamePath, const std::function<void(std
                    .fileBytes = static_cast<std::int64_t>(kMaxCsvBytes),
                    .memoryBytes = g_conversionMemoryBytes,
                    .clockMs = g_conversionClockMs},
-                  {{"TMPDIR", tmp.string()}});
+                  {{"TMPDIR", tmp.string()}, {"UserInstallation", "file://" + profile.string()}});
     for (std::size_t i = 0; i < socketsBefore.size(); ++i)
         removeDeadOfficeSockets(kOfficeSocketFolders[i], socketsBefore[i]);
     if (!run.started) return CsvStatus::Failed;

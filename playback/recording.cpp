@@ -191,6 +191,7 @@ void finishRecording() {
     auto& g = G();
     auto& p = g.playback;
     reportUncapturedFrames();
+    // One in "bmp" that another user may change is passed over for the search path's.
     const std::string gifsicle = proc::findProgram("gifsicle", recordingFolder());
     if (gifsicle.empty()) {
         ui::messageBox(gbk("工具目录下缺少转换程序"), gbk("转换错误"), ui::Icon::Error);

@@ -2,6 +2,8 @@
 // the messages when a program is missing, and the desktop opener's calls.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QElapsedTimer>
 
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "support/board_setup.h"
 #include "support/game_fixture.h"
 #include "support/input.h"
+#include "support/players.h"
 
 using testing_support::GameTest;
 
@@ -100,6 +103,61 @@ TEST_F(ExternalCommands, SolverGetsThePositionOnTheScreenAndTheFileGoesWhenItEnd
     EXPECT_EQ(dir.read("got.xsb"), "#######\r\n#-@$-.#\r\n#######\r\n");
     EXPECT_EQ(dir.read("arg.txt"), dir.native() + "/第3关求解.xsb");
     EXPECT_TRUE(G().online.solverInputFiles.empty());
+}
+
+// In a run directory players share, a solver in "tools" that another user
+// may change is not run, nor one of its name on the search path instead, and
+// the player is told why; one on the search path alone runs as ever.
+TEST_F(ExternalCommands, ASolverOthersMayChangeIsNotRunAndThePlayerIsTold) {
+    if (const std::string why = testing_support::actingAsOthersRefused(); !why.empty()) GTEST_SKIP() << why;
+    QWidget* area = bootToGameArea();
+    testing_support::putLevel("#######/#@ $ .#/#######", 3, 5);
+    testing_support::pressKey(area, Qt::Key_Right);
+    auto leavesMark = [&](const std::string& name, const std::string& mark) {
+        dir.write(name, "#!/bin/sh\n/bin/touch '" + dir.native() + "/" + mark + "'\n");
+        ::chmod((dir.native() + "/" + name).c_str(), 0755);
+    };
+    for (const char* solver : {"BoxSearch6.exe", "sokoban722.exe"}) leavesMark(std::string("bin/") + solver, "searched");
+    setenv("PATH", (dir.native() + "/bin").c_str(), 1);
+    std::filesystem::create_directories(dir.native() + "/tools");
+    testing_support::shareFolder(dir.native());
+    testing_support::shareFolder(dir.native() + "/tools");
+    const std::string tools = std::filesystem::canonical(dir.native() + "/tools").string();
+    struct Case {
+        const char* program;
+        const char* item;
+        bool theirs;  // put there by the other player; else the player's own in the shared folder
+        std::string othersMayChange;
+    };
+    const Case cases[] = {
+        {"BoxSearch6.exe", "BosSearch求解工具中文版", true, tools + "/BoxSearch6.exe"},
+        {"sokoban722.exe", "Sokoban722求解工具英文版", false, tools},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const std::string planted = std::string("tools/") + c.program;
+        leavesMark(planted, "planted");
+        if (c.theirs) testing_support::giveTo(dir.native() + "/" + planted, testing_support::kPlayerB, 0755);
+        dialogs.boxes.clear();
+        testing_support::triggerMenuItem(c.item);
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        const std::string text = dialogs.texts()[0];
+        EXPECT_EQ(dialogs.titles()[0], "求解工具");
+        EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Warning);
+        for (const std::string& words : {std::string("求解程序") + c.program + "没有运行", dir.native() + "/" + planted,
+                                         "其他用户可以修改它或它所在的文件夹（" + c.othersMayChange + "）"})
+            EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+        EXPECT_FALSE(dir.exists("第3关求解.xsb"));
+        EXPECT_TRUE(G().online.solverInputFiles.empty());
+        rt::pumpFor(300);
+        EXPECT_FALSE(dir.exists("planted")) << "the planted solver ran";
+        EXPECT_FALSE(dir.exists("searched")) << "the search path's solver ran in its place";
+        std::filesystem::remove(dir.native() + "/" + planted);
+    }
+    dialogs.boxes.clear();
+    testing_support::triggerMenuItem("BosSearch求解工具中文版");
+    EXPECT_TRUE(dialogs.boxes.empty()) << (dialogs.boxes.empty() ? "" : dialogs.texts()[0]);
+    EXPECT_TRUE(waitFor([&] { return dir.exists("searched"); })) << "the search path's solver did not run";
 }
 
 TEST_F(ExternalCommands, F1OpensTheInstalledHelpPage) {

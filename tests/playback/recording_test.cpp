@@ -216,6 +216,51 @@ TEST_F(RecordingTest, AJoinThatCannotRunKeepsTheFrames) {
     }
 }
 
+// In a run directory players share, a gifsicle in "bmp" that another user
+// may change (one the other player put there, or the player's own in the
+// shared folder) is never run: the search path's joins the frames, and with
+// none there the recording says the converter is missing.
+TEST_F(RecordingTest, AGifsicleOthersMayChangeIsNeverRun) {
+    if (const std::string why = testing_support::actingAsOthersRefused(); !why.empty()) GTEST_SKIP() << why;
+    testing_support::shareFolder(dir.native());
+    testing_support::shareFolder(dir.native() + "/bmp");
+    struct Case {
+        const char* what;
+        bool theirs;
+        bool onSearchPath;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"put there by the other player", true, true, "是否查看生成的动画？"},
+        {"the player's own in the shared folder", false, true, "是否查看生成的动画？"},
+        {"nothing on the search path", true, false, "工具目录下缺少转换程序"},
+    };
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakeGifsicle("/bin/touch '" + dir.native() + "/planted'\nexit 1\n");
+        const std::string planted = dir.native() + "/bmp/gifsicle";
+        if (c.theirs) testing_support::giveTo(planted, testing_support::kPlayerB, 0755);
+        else fs::permissions(planted, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec);
+        if (!c.onSearchPath) setenv("PATH", (dir.native() + "/nowhere").c_str(), 1);
+        setBoard(kCorridor);
+        startClipboardRecording("rr");
+        dialogs.boxes.clear();
+        dialogs.answers.push_back(ui::Answer::No);
+        onPlaybackTimer();
+        onPlaybackTimer();
+        setenv("PATH", savedPath.c_str(), 1);
+        EXPECT_FALSE(dir.exists("planted")) << "the planted gifsicle ran";
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(dir.exists("bmp/jietu.gif"), c.onSearchPath);
+        EXPECT_EQ(G().app.recordingActive, 0);
+        for (const char* name : {"gifsicle", "jietu.gif", "10001.gif", "10002.gif"})
+            fs::remove(fs::path(dir.native()) / "bmp" / name);
+        fs::remove(fs::path(dir.native()) / "planted");
+    }
+}
+
 // gifsicle takes seconds to join a long recording of a large board:
 // meanwhile the window paints and its timers run, and once it has joined the
 // frames the animation is there as always.

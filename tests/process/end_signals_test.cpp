@@ -306,7 +306,7 @@ TEST(EndSignals, AHangingWorkbookConversionEndsWithTheProgram) {
     TempRunDir dir;
     const std::string bin = dir.native() + "/fakebin";
     const pid_t pid = startWorkbookLoad(
-        dir, "for a; do case $a in -env:UserInstallation=file://*) echo \"${a#*file://}\" > '" + bin + "/profile';; esac; done\n"
+        dir, "echo \"${UserInstallation#file://}\" > '" + bin + "/profile'\n"
              "sleep 60 &\n"
              "echo $! > '" + bin + "/child.pid'\n"
              "echo $$ > '" + bin + "/converter.pid.new'\n"
