@@ -190,6 +190,25 @@ TEST_F(FileLinks, ALinkAnotherPlayerPlantedIsNeverFollowed) {
     asRoot([&] { EXPECT_EQ(readMine(".bashrc"), "secret"); });
 }
 
+// The database's library makes its journal beside the database: a journal's
+// name the second player linked to the first player's file is not written
+// through either (the write is refused instead).
+TEST_F(FileLinks, TheDatabasesJournalIsNotWrittenThroughALink) {
+    ASSERT_TRUE(recstore::RecordStore::create(dir.gamePath("qvtxz.edb"), "secret", {{"key"}, {"value"}}));
+    ::chown(at("qvtxz.edb").c_str(), 0, kSharedGroup);
+    ::chmod(at("qvtxz.edb").c_str(), 0664);
+    ownFile(".bashrc", "secret");
+    link("qvtxz.edb-journal", mine(".bashrc"), kPlayerB.uid);
+    {
+        const ActingAs player(kPlayerA, 002);
+        recstore::RecordStore store;
+        ASSERT_EQ(store.open(dir.gamePath("qvtxz.edb"), "secret"), recstore::OpenResult::Ok);
+        store.appendRecord({"k", "v"});
+        store.close();
+    }
+    EXPECT_EQ(readMine(".bashrc"), "secret");
+}
+
 // bmp/ planted as a link to the first player's pictures: the folder is not
 // listed, nothing in it is removed, written, made or cleaned away.
 TEST_F(FileLinks, AFolderAnotherPlayerLinkedIsNeitherListedNorWrittenIn) {
