@@ -1,5 +1,7 @@
 #include "app/kept_writes.h"
 
+#include <cerrno>
+
 #include "app/globals.h"
 #include "app/player_message.h"
 #include "platform/codepage.h"
@@ -88,6 +90,18 @@ void reportKeptWrite(KeptFile kind, bool written, const std::string& path, const
                        (error ? causeLine(error) + "\r\n\r\n" : gbk("\r\n磁盘可能已满，或者文件、文件夹不能写入。")) +
                        gbk(n.keptUtf8),
                    gbk(n.titleUtf8), ui::Icon::Error);
+}
+
+bool neverWritable(const files::FileError& error) { return error.code == ENAMETOOLONG; }
+
+void reportUnstorableLevelMemory(const std::string& path, const files::FileError& error) {
+    if (kept().quiet > 0 || !kept().toldUnstorable.insert(path).second) return;
+    ui::messageBox(gbk("关卡集的文件名过长，无法为它建立关卡记忆文件：\r\n") + files::displayPath(path) + "\r\n" +
+                       causeLine(error) + "\r\n\r\n" +
+                       gbk("关卡记忆文件以关卡集的文件名加上“.num”命名，放在 save 文件夹中，"
+                           "这个文件名或整个路径超出了磁盘允许的长度。这个关卡集不会记忆打开的关卡数，"
+                           "再次打开时从第1关开始；把关卡集文件改用较短的文件名即可记忆。"),
+                   gbk("关卡记忆未保存"), ui::Icon::Warning);
 }
 
 bool writeKeptFile(KeptFile kind, const std::string& path, const std::string& bytes,

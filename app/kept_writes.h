@@ -11,8 +11,12 @@
 // player's, on a shared folder) is never written over, as what it holds was
 // never read: the player is told once which file cannot be read and why, and
 // the game plays on keeping its writes in memory, as on a full disk.
+// A level memory whose file's name the disk cannot hold (the collection's
+// file name with ".num", or the whole path, too long) can never be written:
+// it is told once for its collection, as such, and not kept.
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,7 @@ struct KeptWrites {
     std::map<std::string, std::string> levelMemories;  // level memory file -> its bytes
     bool told[3] = {};                                  // by KeptFile: a write failed
     bool toldUnreadable[3] = {};                        // by KeptFile: the file cannot be read
+    std::set<std::string> toldUnstorable;               // level memory files told as never written
     int quiet = 0;  // the start's own reads and writes: a failure is kept, not told
 };
 
@@ -49,6 +54,13 @@ void reportKeptWrite(KeptFile kind, bool written, const std::string& path, const
 // succeeds. Told at the start too: the settings or the game in progress that
 // the start could not read are what the player misses first.
 void reportUnreadableKeptFile(KeptFile kind, const std::string& path, const files::FileError& error);
+// The write failed on a name too long for the disk (ENAMETOOLONG): no later
+// write of the file can succeed, so nothing is to be kept for one.
+bool neverWritable(const files::FileError& error);
+// A level memory that can never be written (neverWritable), told once a
+// memory file for the run of the game: it names the file and why, and
+// promises no later write.
+void reportUnstorableLevelMemory(const std::string& path, const files::FileError& error);
 // Both: the write and its report. True when the file holds the bytes.
 bool writeKeptFile(KeptFile kind, const std::string& path, const std::string& bytes,
                    const std::optional<std::string>& onDisk = std::nullopt);

@@ -1,6 +1,8 @@
 #include "app/progress.h"
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/kept_writes.h"
@@ -55,14 +57,22 @@ bool writeLevelMemory(int n) {
     if (!files::dirExists(files::runDir() + "\\save")) return false;
     // This memory joins those a full disk kept out of their files; each is
     // written now, and those that still cannot be are kept for the next time.
+    // One whose name the disk cannot hold never will be: it is dropped.
     auto& waiting = G().app.keptWrites.levelMemories;
     const std::string path = levelMemoryFilePath();
     waiting[path] = std::to_string(n) + "\r\n";
+    bool wrote = false, stored = true;
     std::string failed;
     files::FileError failure;
+    std::vector<std::pair<std::string, files::FileError>> unstorable;
     for (auto it = waiting.begin(); it != waiting.end();) {
         files::FileError error;
         if (writeFileIfChanged(it->first, it->second, std::nullopt, &error)) {
+            wrote = true;
+            it = waiting.erase(it);
+        } else if (neverWritable(error)) {
+            if (it->first == path) stored = false;
+            unstorable.emplace_back(it->first, error);
             it = waiting.erase(it);
         } else {
             if (failed.empty() || it->first == path) {
@@ -72,8 +82,11 @@ bool writeLevelMemory(int n) {
             ++it;
         }
     }
-    reportKeptWrite(KeptFile::LevelMemory, failed.empty(), failed, failure);
-    return !waiting.contains(path);
+    // A memory that is never written is no write of the kind: it neither
+    // ends nor starts the telling of the others.
+    if (wrote || !failed.empty()) reportKeptWrite(KeptFile::LevelMemory, failed.empty(), failed, failure);
+    for (const auto& [file, error] : unstorable) reportUnstorableLevelMemory(file, error);
+    return stored && !waiting.contains(path);
 }
 
 std::optional<std::string> readLevelMemory(const std::string& path) {

@@ -38,7 +38,8 @@ std::string levelMemoryFilePathOf(const std::string& collectionFileName);
 // Remembers level n as the one last loaded from the collection. Without the
 // folder "save" nothing is written. A memory that cannot be written (a full
 // disk) is told once and kept, and written with the next memory that can be
-// (app/kept_writes.h). True when the file holds it.
+// (app/kept_writes.h); one whose file's name is too long for the disk is
+// told once as never stored, and not kept. True when the file holds it.
 bool writeLevelMemory(int n);
 // The memory of a level memory file: the one kept in memory, else the file's.
 std::optional<std::string> readLevelMemory(const std::string& path);

@@ -39,11 +39,35 @@ namespace {
 // The game starts that thread once its window is made, while the solution
 // database's key is worked out, when no plug-in is loading: see
 // preloadLibraries.)
-#define SDL_FUNCTIONS(X) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel) X(Mix_HookMusicFinished) X(Mix_HaltMusic) X(Mix_Init) X(Mix_LoadMUSType_RW) X(Mix_LoadWAV_RW) X(Mix_OpenAudio) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_PlayingMusic) X(Mix_QuerySpec) X(Mix_Quit) X(Mix_SetPostMix) X(Mix_SetSoundFonts) X(SDL_FreeWAV) X(SDL_GetCurrentAudioDriver) X(SDL_InitSubSystem) X(SDL_LoadWAV_RW) X(SDL_QuitSubSystem) X(SDL_RWFromConstMem) X(SDL_ResetHint) X(SDL_SetHint) X(SDL_SetHintWithPriority) X(SDL_TLSCleanup) X(SDL_getenv)
+#define SDL_FUNCTIONS(X) X(Mix_CloseAudio) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_HaltChannel) X(Mix_HookMusicFinished) X(Mix_HaltMusic) X(Mix_Init) X(Mix_LoadMUSType_RW) X(Mix_LoadWAV_RW) X(Mix_OpenAudio) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_PlayingMusic) X(Mix_QuerySpec) X(Mix_Quit) X(Mix_SetPostMix) X(Mix_SetSoundFonts) X(SDL_AddHintCallback) X(SDL_AudioInit) X(SDL_DelHintCallback) X(SDL_FreeWAV) X(SDL_GetAudioDriver) X(SDL_GetCurrentAudioDriver) X(SDL_GetNumAudioDrivers) X(SDL_InitSubSystem) X(SDL_LoadWAV_RW) X(SDL_QuitSubSystem) X(SDL_RWFromConstMem) X(SDL_SetHint) X(SDL_SetHintWithPriority) X(SDL_TLSCleanup) X(SDL_getenv)
 
 struct Sdl {
     SDL_FUNCTIONS(LAZY_LIBRARY_FIELD)
 };
+
+void noteHintChange(const char* name);
+
+// A function of the table that changes SDL's hints: the table holds a
+// stand-in that tells the tests' watcher (watchHintChanges) before the call.
+template <auto Field>
+struct HintWriter;
+template <typename R, typename... A, R (*Sdl::*Field)(const char*, A...)>
+struct HintWriter<Field> {
+    static inline R (*real)(const char*, A...) = nullptr;
+    static R call(const char* name, A... rest) {
+        noteHintChange(name);
+        return real(name, rest...);
+    }
+    static void install(Sdl& table) { real = std::exchange(table.*Field, call); }
+};
+
+// Every function of the table that writes SDL's hint list.
+void watchHintWriters(Sdl& table) {
+    HintWriter<&Sdl::SDL_SetHint>::install(table);
+    HintWriter<&Sdl::SDL_SetHintWithPriority>::install(table);
+    HintWriter<&Sdl::SDL_AddHintCallback>::install(table);
+    HintWriter<&Sdl::SDL_DelHintCallback>::install(table);
+}
 
 struct Loading {
     std::once_flag once;
@@ -58,7 +82,9 @@ Loading& loading() {
 void loadLibrary() {
     std::call_once(loading().once, [] {
         static Sdl table;
-        if (lazylib::load("libSDL2_mixer-2.0.so.0", {SDL_FUNCTIONS(LAZY_LIBRARY_SLOT)})) loading().library = &table;
+        if (!lazylib::load("libSDL2_mixer-2.0.so.0", {SDL_FUNCTIONS(LAZY_LIBRARY_SLOT)})) return;
+        watchHintWriters(table);
+        loading().library = &table;
     });
 }
 
@@ -427,6 +453,32 @@ bool deviceJobDone(std::uint64_t ticket, int ms = 0) {
     return d.changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return d.done >= ticket; });
 }
 
+// Whether the device's thread has a job waiting or under way.
+bool deviceBusy() {
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.m);
+    return d.done != d.posted;
+}
+
+struct HintWatch {
+    std::mutex m;
+    std::function<void(const HintChange&)> watcher;
+};
+
+HintWatch& hintWatch() {
+    static HintWatch w;
+    return w;
+}
+
+void noteHintChange(const char* name) {
+    std::function<void(const HintChange&)> watcher;
+    {
+        std::lock_guard<std::mutex> lock(hintWatch().m);
+        watcher = hintWatch().watcher;
+    }
+    if (watcher) watcher({name ? name : "", std::this_thread::get_id(), deviceBusy()});
+}
+
 // A sound asked for while the device opens plays once it is open, if that is
 // soon; a few are held.
 constexpr int kLateSoundMs = 500;
@@ -518,12 +570,61 @@ bool endedTrackWasHeard() {
     return played > std::max<std::uint64_t>(s.bytesPerSecond / 10, 2 * clock.pass);
 }
 
+// The drivers SDL is to try, in order: those the player's SDL_AUDIODRIVER
+// names, else SDL's own in its order (but for the two it starts only when
+// named: the file writer and the silent one), then the silent one.
+std::string audioDrivers() {
+    const char* own = sdl().SDL_getenv("SDL_AUDIODRIVER");
+    if (own && *own) return std::string(own) + ",dummy";
+    std::string list;
+    for (int i = 0; i < sdl().SDL_GetNumAudioDrivers(); ++i) {
+        const char* name = sdl().SDL_GetAudioDriver(i);
+        if (name && std::string_view(name) != "disk" && std::string_view(name) != "dummy") list.append(name).append(",");
+    }
+    return list + "dummy";
+}
+
+void ignoreHint(void*, const char*, const char*, const char*) {}
+
+// SDL keeps its hints in a list that it reads without a lock, on whichever
+// thread it runs: the window's as a sound is checked or loaded, the
+// device's, its own audio thread. They are set here alone, on the window's
+// thread before an open is handed to the device's thread, and only while
+// that thread has no job: in the game, once, before that thread starts.
+void setHints() {
+    static bool first = true;
+    if (first) {
+        first = false;
+        // The program handles SIGTERM and SIGINT itself (platform/runtime);
+        // SDL's own handlers would only queue a quit event that nothing reads.
+        sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The event subsystem, which the audio one brings up, watches these:
+        // the first watch of each adds it to the list, here rather than on
+        // the device's thread.
+        for (const char* name : {SDL_HINT_AUTO_UPDATE_JOYSTICKS, SDL_HINT_AUTO_UPDATE_SENSORS, SDL_HINT_EVENT_LOGGING,
+                                 SDL_HINT_POLL_SENTINEL}) {
+            sdl().SDL_AddHintCallback(name, ignoreHint, nullptr);
+            sdl().SDL_DelHintCallback(name, ignoreHint, nullptr);
+        }
+    }
+    // SDL_AUDIODRIVER changed while a close waits for a stalled server (the
+    // tests change it, a player cannot) counts from a later open.
+    static std::string drivers;
+    const std::string wanted = audioDrivers();
+    if (wanted != drivers && !deviceBusy()) {
+        sdl().SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, wanted.c_str(), SDL_HINT_OVERRIDE);
+        drivers = wanted;
+    }
+}
+
+bool openMixer() { return sdl().Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0; }
+
+// The drivers SDL tries end with the silent one (setHints); a driver that
+// starts but opens no device gives way to it here. The audio subsystem stays
+// up meanwhile: the mixer would start it afresh with the driver that failed.
 bool openDevice() {
-    // The program handles SIGTERM and SIGINT itself (platform/runtime); SDL's
-    // own handlers would only queue a quit event that nothing reads.
-    sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (sdl().Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    if (openMixer() || (sdl().SDL_AudioInit("dummy") == 0 && openMixer())) return true;
     sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
@@ -542,11 +643,7 @@ void useGeneralMidiFont() {
 // The device's open job: the audio output, or without a device SDL's
 // silent driver, so that playing never fails louder than silence.
 void openOutput() {
-    bool ok = openDevice();
-    if (!ok) {
-        sdl().SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        ok = openDevice();
-    }
+    const bool ok = openDevice();
     if (ok) {
         useGeneralMidiFont();
         sdl().Mix_Init(MIX_INIT_MID);
@@ -571,7 +668,6 @@ void closeOutput(const std::map<std::string, Mix_Chunk*>& chunks) {
         sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         d.open = false;
     }
-    sdl().SDL_ResetHint(SDL_HINT_AUDIODRIVER);
 }
 
 bool playNow(const std::string& wavBytes);
@@ -607,6 +703,7 @@ Audio askOpen() {
     Service& s = svc();
     if (s.audio != Audio::Closed) return s.audio;
     if (!sdlLibrary()) return s.audio = Audio::Unavailable;
+    setHints();
     s.audio = Audio::Opening;
     s.openTicket = postDeviceJob([] {
         openOutput();
@@ -793,6 +890,11 @@ void closeAudio() {
         deviceJobDone(postDeviceJob([chunks = std::exchange(s.chunks, {})] { closeOutput(chunks); }), kCloseWaitMs);
     s.chunks.clear();
     s.audio = Audio::Closed;
+}
+
+void watchHintChanges(std::function<void(const HintChange&)> watcher) {
+    std::lock_guard<std::mutex> lock(hintWatch().m);
+    hintWatch().watcher = std::move(watcher);
 }
 
 std::string driverName() {

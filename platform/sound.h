@@ -4,7 +4,9 @@
 // device is opened (at the first sound) and closed on a thread of the
 // service: a sound server that has hung leaves the game silent, and no call
 // here waits for it.
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sound {
@@ -48,5 +50,16 @@ void closeAudio();
 // first sound and when even the silent output failed. It waits for an open
 // under way (up to ten seconds).
 std::string driverName();
+
+// For the tests: a change the service makes to SDL's hints, which SDL keeps
+// in a list that it reads without a lock, on any of its threads.
+struct HintChange {
+    std::string hint;
+    std::thread::id thread;   // the thread that made it
+    bool deviceBusy = false;  // the device's thread had a job waiting or under way
+};
+// Calls the watcher at each change from now on, on the thread that makes it;
+// an empty one stops the watch.
+void watchHintChanges(std::function<void(const HintChange&)> watcher);
 
 }  // namespace sound

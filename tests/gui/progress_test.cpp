@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +84,7 @@ protected:
         FAIL() << "no menu item " << captionUtf8;
     }
     bool checked(const char* captionUtf8) { return ui::isChecked(G().mainWindow, gbk(captionUtf8)); }
+    std::string lastText() const { return dialogs.boxes.empty() ? "no box" : dialogs.texts().back(); }
     int timerPeriod() { return timer::period(G().playback.playbackTimer); }
     QWidget* area = nullptr;
 };
@@ -317,6 +319,144 @@ TEST_F(ProgressTest, LevelMemoriesOnAFullDiskAreToldOnceKeptAndWrittenOnceRoomRe
     EXPECT_EQ(dir.read("save/b.txt.num"), "2\r\n");
     EXPECT_EQ(dir.read("save/a.txt.num"), "4\r\n");
     EXPECT_EQ(dialogs.boxes.size(), 1u);
+}
+
+// A collection whose file name leaves no room for ".num" (a name holds at
+// most 255 bytes, counted in the disk's UTF-8) can never have a level memory
+// file. Loading its levels says so once for the run of the game, naming the
+// file and why, and promises nothing: no "cannot be read", no later write,
+// nothing kept waiting. Opening it again finds no memory and says nothing.
+// A name with room for ".num" keeps its memory as any other.
+TEST_F(ProgressTest, ALevelMemoryWhoseNameIsTooLongIsToldOnceAndNeverKept) {
+    const struct {
+        const char* what;
+        std::string nameUtf8;
+        bool stored;
+    } cases[] = {
+        {"251 bytes: room for .num", std::string(247, 'a') + ".txt", true},
+        {"252 bytes", std::string(248, 'b') + ".txt", false},
+        {"255 bytes", std::string(251, 'c') + ".txt", false},
+        // 170 bytes in GBK, 253 on the disk
+        {"83 Chinese characters", [] {
+             std::string s;
+             for (int i = 0; i < 83; ++i) s += "关";
+             return s + ".txt";
+         }(), false},
+    };
+    dir.write("save/keep", "");
+    for (const auto& c : cases) dir.write(c.nameUtf8, corridors(4));
+    start("storage=0\r\n");
+    for (int run = 0; run < 2; ++run) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (run ? ", after a restart" : ""));
+            dialogs.boxes.clear();
+            ASSERT_TRUE(openCollection(path(c.nameUtf8)));
+            EXPECT_EQ(G().app.currentLevel, c.stored && run ? 4 : 1);
+            loadLevel(2);
+            loadLevel(3);
+            openCollection(path(c.nameUtf8));
+            EXPECT_EQ(G().app.currentLevel, c.stored ? 3 : 1);
+            loadLevel(4);
+            EXPECT_TRUE(G().app.keptWrites.levelMemories.empty());
+            if (c.stored) {
+                EXPECT_EQ(dir.read("save/" + c.nameUtf8 + ".num"), "4\r\n");
+                EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts()[0];
+                continue;
+            }
+            ASSERT_EQ(dialogs.boxes.size(), 1u) << lastText();
+            const std::string text = dialogs.texts()[0];
+            EXPECT_EQ(dialogs.titles()[0], "关卡记忆未保存");
+            EXPECT_EQ(dialogs.boxes[0].icon, ui::Icon::Warning);
+            EXPECT_EQ(text.rfind("关卡集的文件名过长，无法为它建立关卡记忆文件：\r\n" +
+                                     u8(files::displayPath(levelMemoryFilePathOf(path(c.nameUtf8)))) +
+                                     "\r\n原因：路径过长\r\n\r\n",
+                                 0),
+                      0u)
+                << text;
+            for (const char* promise : {"无法读取", "一并保存", "之后", "记在程序中"})
+                EXPECT_EQ(text.find(promise), std::string::npos) << promise << "\n" << text;
+        }
+        restart();
+    }
+}
+
+// The start resumes a game in such a collection before its window is shown:
+// no box stands before the window, and the first level loaded after it tells.
+TEST_F(ProgressTest, ALevelMemoryTooLongForTheDiskIsToldAfterTheStart) {
+    const std::string longName = std::string(248, 's') + ".txt";
+    dir.write(longName, corridors(4));
+    dir.write("ing.sav", path(longName) + "\r\n3\r\nr\r\n");
+    start();
+    EXPECT_EQ(G().app.collectionPath, path(longName));
+    EXPECT_EQ(G().app.currentLevel, 3);
+    EXPECT_TRUE(dialogs.boxes.empty()) << lastText();
+    EXPECT_TRUE(G().app.keptWrites.levelMemories.empty());
+    loadLevel(2);
+    ASSERT_EQ(dialogs.boxes.size(), 1u) << lastText();
+    EXPECT_EQ(dialogs.titles()[0], "关卡记忆未保存");
+}
+
+// On a full disk the memory of a collection whose name is too long is still
+// told as never stored, in a box of its own, and the memory the disk kept
+// out stays kept: it is written with the next level loaded from either.
+TEST_F(ProgressTest, ANameTooLongBesideAFullDiskLeavesTheKeptMemoriesAsTheyAre) {
+    const std::string longName = std::string(250, 'l') + ".txt";
+    dir.write("a.txt", corridors(4));
+    dir.write(longName, corridors(4));
+    start("storage=0\r\n");
+    {
+        const testing_support::FileSizeLimit full(1);
+        ASSERT_TRUE(openCollection(path("a.txt")));
+        loadLevel(3);
+        ASSERT_TRUE(openCollection(path(longName)));
+        loadLevel(2);
+        loadLevel(3);
+    }
+    ASSERT_EQ(dialogs.titles(), (std::vector<std::string>{"进度未保存", "关卡记忆未保存"})) << lastText();
+    EXPECT_NE(dialogs.texts()[0].find("无法写入关卡记忆文件"), std::string::npos) << dialogs.texts()[0];
+    EXPECT_NE(dialogs.texts()[1].find(u8(files::displayPath(levelMemoryFilePath()))), std::string::npos)
+        << dialogs.texts()[1];
+    EXPECT_EQ(G().app.keptWrites.levelMemories,
+              (std::map<std::string, std::string>{{levelMemoryFilePathOf(path("a.txt")), "3\r\n"}}));
+
+    loadLevel(4);
+    EXPECT_EQ(dir.read("save/a.txt.num"), "3\r\n");
+    EXPECT_TRUE(G().app.keptWrites.levelMemories.empty());
+    EXPECT_EQ(dialogs.boxes.size(), 2u) << lastText();
+}
+
+// A run directory so deep that "save\<collection file name>.num" is longer
+// than a path may be, though the name itself would fit: the same single
+// box, and a collection with a shorter name keeps its memory there.
+TEST_F(ProgressTest, ALevelMemoryWhosePathIsTooLongIsToldOnceAndNeverKept) {
+    // The run directory's path 3850 bytes long: a collection of the longest
+    // name below fits in it (4091 bytes, a path holds 4095), its memory
+    // "save/<name>.num" (4100) does not.
+    std::string deep;
+    while (dir.native().size() + 1 + deep.size() + 201 < 3850) deep += std::string(200, 'd') + "/";
+    deep += std::string(3850 - dir.native().size() - 1 - deep.size(), 'e') + "/";
+    const std::string longName = std::string(236, 'x') + ".txt";  // its memory file's name: 244 bytes
+    dir.write(deep + "qv.txz", kDefaultCollection);
+    dir.write(deep + "save/keep", "");
+    dir.write(deep + "c.txt", corridors(3));
+    dir.write(deep + longName, corridors(3));
+    files::setRunDirNative(dir.native() + "/" + deep);
+    start("storage=0\r\n");
+    ASSERT_TRUE(openCollection(path(longName))) << lastText();
+    loadLevel(2);
+    loadLevel(3);
+    ASSERT_EQ(dialogs.boxes.size(), 1u) << lastText();
+    EXPECT_EQ(dialogs.titles()[0], "关卡记忆未保存");
+    EXPECT_NE(dialogs.texts()[0].find("原因：路径过长"), std::string::npos) << dialogs.texts()[0];
+    EXPECT_EQ(dialogs.texts()[0].find("无法读取"), std::string::npos) << dialogs.texts()[0];
+    EXPECT_TRUE(G().app.keptWrites.levelMemories.empty());
+    openCollection(path(longName));
+    EXPECT_EQ(G().app.currentLevel, 1);
+
+    openCollection(path("c.txt"));
+    loadLevel(3);
+    EXPECT_EQ(dir.read(deep + "save/c.txt.num"), "3\r\n");
+    EXPECT_EQ(dialogs.boxes.size(), 1u) << lastText();
 }
 
 // ---------------------------------------------------------------- save slots

@@ -1,14 +1,23 @@
+#include <SDL2/SDL_hints.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files.h"
@@ -81,6 +90,121 @@ TEST_F(Sound, WithoutAnAudioDeviceTheSilentDriverTakesOver) {
     EXPECT_EQ(sound::driverName(), "dummy");
     if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else unsetenv("SDL_AUDIODRIVER");
+}
+
+// SDL keeps its hints in a list that it reads without a lock: the window's
+// thread reads it as it checks a sound asked for while the device opens,
+// and as it loads one. Every change to the hints is made on the window's
+// thread while the device's thread has no job, whichever way the device
+// opens: with the player's driver, with the silent one in place of a driver
+// that starts but opens no device or of one that does not start, and with
+// the player's again after those. Each opens twice.
+TEST_F(Sound, SdlHintsChangeOnlyOnTheWindowsThreadWhileTheDeviceThreadHasNoJob) {
+    TempRunDir dir;
+    const auto wav = res::bytes("sounds/step.wav");
+    ASSERT_TRUE(wav.has_value());
+    std::mutex m;
+    std::vector<sound::HintChange> changes;
+    sound::watchHintChanges([&](const sound::HintChange& c) {
+        std::lock_guard<std::mutex> lock(m);
+        changes.push_back(c);
+    });
+    const struct {
+        const char* name;
+        const char* driver;
+        std::string diskFile;
+        const char* opened;
+    } cases[] = {
+        {"the player's driver", "dummy", "", "dummy"},
+        {"a driver that opens no device", "disk", "/nonexistent/folder/heard.raw", "dummy"},
+        {"a driver that does not start", "no-such-driver", "", "dummy"},
+        {"the player's driver after those", "disk", dir.native() + "/heard.raw", "disk"},
+    };
+    for (const auto& c : cases) {
+        testing_support::AudioDriverSetting setting(c.driver, c.diskFile);
+        for (int open = 1; open <= 2; ++open) {
+            EXPECT_TRUE(sound::playWav(*wav)) << c.name << ", open " << open;
+            EXPECT_EQ(sound::driverName(), c.opened) << c.name << ", open " << open;
+            sound::closeAudio();
+        }
+    }
+    sound::watchHintChanges({});
+    std::lock_guard<std::mutex> lock(m);
+    for (const sound::HintChange& c : changes) {
+        EXPECT_EQ(c.thread, std::this_thread::get_id()) << c.hint << " changed on another thread";
+        EXPECT_FALSE(c.deviceBusy) << c.hint << " changed while the device's thread had a job";
+    }
+}
+
+// A session bus that takes a client's connection and never answers: SDL's
+// first open waits on it, on the device's thread, until it is let go.
+class SilentBus {
+public:
+    explicit SilentBus(const std::string& socketPath) : path_(socketPath) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::strncpy(a.sun_path, path_.c_str(), sizeof a.sun_path - 1);
+        if (fd_ >= 0 && (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 4) != 0)) letGo();
+    }
+    ~SilentBus() { letGo(); }
+    SilentBus(const SilentBus&) = delete;
+    SilentBus& operator=(const SilentBus&) = delete;
+    std::string address() const { return "unix:path=" + path_; }
+    // Whether a client waits to be taken, within ms.
+    bool clientWaits(int ms) const {
+        pollfd p{fd_, POLLIN, 0};
+        return fd_ >= 0 && ::poll(&p, 1, ms) == 1;
+    }
+    // Every client's connection fails.
+    void letGo() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+// The first open of the process, held on the session bus before SDL brings
+// up its event subsystem (whose watches of these hints add them to SDL's
+// hint list): the hints are in the list already, listed on the window's
+// thread. What is amiss, "" when nothing is.
+std::string firstOpenWhileTheBusHangs() {
+    TempRunDir dir;
+    SilentBus bus(dir.native() + "/bus");
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    const auto wav = res::bytes("sounds/step.wav");
+    if (!wav || !sound::playWav(*wav)) return "the sound was refused";
+    std::string fault;
+    if (!bus.clientWaits(10000)) fault = "the device's thread did not reach the bus; ";
+    // SDL_ResetHint tells whether a hint is in the list (it empties the
+    // value these have not got).
+    void* sdl = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    const auto reset = sdl ? reinterpret_cast<decltype(&::SDL_ResetHint)>(::dlsym(sdl, "SDL_ResetHint")) : nullptr;
+    if (!reset) fault += "SDL is not loaded; ";
+    for (const char* name : {SDL_HINT_AUTO_UPDATE_JOYSTICKS, SDL_HINT_AUTO_UPDATE_SENSORS, SDL_HINT_EVENT_LOGGING,
+                             SDL_HINT_POLL_SENTINEL})
+        if (reset && !reset(name)) fault += std::string(name) + " was not listed before the device's thread opened; ";
+    bus.letGo();
+    if (sound::driverName() != "dummy") fault += "the silent driver did not open; ";
+    sound::closeAudio();
+    if (sdl) ::dlclose(sdl);
+    return fault;
+}
+
+[[noreturn]] void exitWithFirstOpenFaults() {
+    const std::string fault = firstOpenWhileTheBusHangs();
+    std::fputs(fault.c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(fault.empty() ? 0 : 1);
+}
+
+// SDL's state is the process's: the first open is made in a process of its own.
+TEST(SoundFirstOpen, SdlListsTheHintsItsEventsWatchBeforeTheDeviceThreadOpens) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exitWithFirstOpenFaults(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Sound, MidiListPlaysSkippingMissingFilesUntilStopped) {

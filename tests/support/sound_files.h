@@ -190,28 +190,39 @@ private:
     std::map<std::string, int> counts_;
 };
 
-// What the game plays, written to a file by SDL's disk audio driver while
-// the object lives (the sound service opens it at the next sound).
-class CapturedAudio {
+// The audio driver a player names (SDL_AUDIODRIVER), and the file SDL's disk
+// driver writes (SDL_DISKAUDIOFILE), while the object lives; the device is
+// closed before and after (the sound service opens it at the next sound).
+class AudioDriverSetting {
 public:
-    explicit CapturedAudio(std::string nativePath) : path_(std::move(nativePath)) {
+    AudioDriverSetting(const char* driver, const std::string& diskFile) {
         for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) {
             const char* v = std::getenv(name);
             saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
         }
         sound::closeAudio();
-        ::setenv("SDL_AUDIODRIVER", "disk", 1);
-        ::setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+        ::setenv("SDL_AUDIODRIVER", driver, 1);
+        ::setenv("SDL_DISKAUDIOFILE", diskFile.c_str(), 1);
     }
-    ~CapturedAudio() {
+    ~AudioDriverSetting() {
         sound::closeAudio();
         for (const auto& [name, value] : saved_) {
             if (value) ::setenv(name.c_str(), value->c_str(), 1);
             else ::unsetenv(name.c_str());
         }
     }
-    CapturedAudio(const CapturedAudio&) = delete;
-    CapturedAudio& operator=(const CapturedAudio&) = delete;
+    AudioDriverSetting(const AudioDriverSetting&) = delete;
+    AudioDriverSetting& operator=(const AudioDriverSetting&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// What the game plays, written to a file by SDL's disk audio driver while
+// the object lives (the sound service opens it at the next sound).
+class CapturedAudio {
+public:
+    explicit CapturedAudio(std::string nativePath) : path_(std::move(nativePath)), setting_("disk", path_) {}
     // A sample of the output so far is more than the faintest noise (the
     // output is 16-bit, little-endian).
     bool heard() {
@@ -235,7 +246,7 @@ public:
 
 private:
     std::string path_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    AudioDriverSetting setting_;
     std::size_t read_ = 0;
 };
 
