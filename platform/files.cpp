@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include <cctype>
 #include <cstdio>
@@ -155,6 +156,10 @@ std::string readLinkAt(int folder, const std::string& name, int& error) {
 int findPlace(const std::string& native, Place& place, bool followLast = true, bool makeFolders = false) {
     place = {};
     if (native.empty()) return ENOENT;
+    // Walked a name at a time, a path may be longer than the system takes
+    // one: it is refused as the system refuses it, as every other use of the
+    // path would be.
+    if (native.size() >= PATH_MAX) return ENAMETOOLONG;
     std::deque<std::string> names;
     Fd at;
     const std::optional<std::string> below = belowRunDir(native);
