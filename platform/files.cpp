@@ -25,8 +25,12 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/path_walk.h"
 
 namespace fs = std::filesystem;
+using walk::Fd;
+using walk::namesOf;
+using walk::readLinkAt;
 
 namespace files {
 namespace {
@@ -55,30 +59,6 @@ constexpr const char* kTemporaryEnd = ".tmp~";
 // A file the game makes: 0666 less the player's umask, as other programs'.
 constexpr mode_t kNewFileMode = 0666;
 
-// A descriptor, closed with its holder.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) reset(std::exchange(other.fd_, -1));
-        return *this;
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_ = -1;
-};
-
 // The user the kernel checks this thread's file accesses as (the file system
 // user: the effective one, unless a test acts as another player).
 uid_t fileUser() { return static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))); }
@@ -91,18 +71,6 @@ bool mayFollow(int folder, const struct stat& link) {
     if (link.st_uid == fileUser()) return true;
     struct stat owner {};
     return ::fstat(folder, &owner) == 0 && owner.st_uid == link.st_uid;
-}
-
-// The names of a native path, "" and "." left out.
-std::deque<std::string> namesOf(const std::string& path) {
-    std::deque<std::string> names;
-    for (std::size_t at = 0; at <= path.size();) {
-        std::size_t end = path.find('/', at);
-        if (end == std::string::npos) end = path.size();
-        if (end > at && path.compare(at, end - at, ".") != 0) names.push_back(path.substr(at, end - at));
-        at = end + 1;
-    }
-    return names;
 }
 
 // The part of a native path below the run directory; nothing for a path
@@ -128,22 +96,6 @@ struct Place {
 };
 
 constexpr int kMostLinks = 40;  // as the kernel's ELOOP
-
-std::string readLinkAt(int folder, const std::string& name, int& error) {
-    std::string target(256, '\0');
-    for (;;) {
-        const ssize_t n = ::readlinkat(folder, name.c_str(), target.data(), target.size());
-        if (n < 0) {
-            error = errno;
-            return {};
-        }
-        if (static_cast<std::size_t>(n) < target.size()) {
-            target.resize(static_cast<std::size_t>(n));
-            return target;
-        }
-        target.resize(target.size() * 2);
-    }
-}
 
 // Walks the native path name by name from the folder that opens it: below
 // the run directory each link is followed only as mayFollow allows (a link
@@ -644,14 +596,8 @@ bool AtomicWrite::begin() {
             name_ = place.name;
             const std::string folder = pathOfFolder(place.folder.get());
             temp_ = (folder.empty() ? fs::path(target_).parent_path().string() : folder) + "/" + name;
-            folder_ = ::dup(place.folder.get());
-            if (folder_ >= 0) return true;
-            const int error = errno;
-            ::unlinkat(place.folder.get(), name.c_str(), 0);
-            ::close(fd_);
-            fd_ = -1;
-            temp_.clear();
-            return fail(error);
+            folder_ = place.folder.release();
+            return true;
         }
         if (errno != EEXIST) break;
     }
@@ -672,19 +618,22 @@ namespace {
 
 constexpr const char* kAccessAcl = "system.posix_acl_access";
 
-// The file's access ACL, as the system stores it; nothing for a file
-// without one (or a system without them).
-std::optional<std::string> aclOf(const std::string& path) {
+// The file's access ACL, as the system stores it; nothing where it cannot be
+// read, and then `none` tells a file without one (ENODATA).
+std::optional<std::string> aclOf(const std::string& path, bool& none) {
+    none = false;
     for (int attempt = 0; attempt < 4; ++attempt) {
         const ssize_t size = ::lgetxattr(path.c_str(), kAccessAcl, nullptr, 0);
-        if (size < 0) return std::nullopt;
-        std::string value(static_cast<std::size_t>(size), '\0');
-        const ssize_t got = ::lgetxattr(path.c_str(), kAccessAcl, value.data(), value.size());
+        std::string value(size < 0 ? 0 : static_cast<std::size_t>(size), '\0');
+        const ssize_t got = size < 0 ? size : ::lgetxattr(path.c_str(), kAccessAcl, value.data(), value.size());
         if (got >= 0) {
             value.resize(static_cast<std::size_t>(got));
             return value;
         }
-        if (errno != ERANGE) return std::nullopt;  // grown meanwhile: asked again
+        if (errno != ERANGE) {  // ERANGE: grown meanwhile, asked again
+            none = errno == ENODATA;
+            return std::nullopt;
+        }
     }
     return std::nullopt;
 }
@@ -705,9 +654,10 @@ void takeModeOf(int folder, const std::string& name, int fd) {
     if (!kept && was.st_gid != now.st_gid) kept = ::fchown(fd, static_cast<uid_t>(-1), was.st_gid) == 0;
     // The entries as they were: those of the old file, or none where it had
     // none (the new one may have taken the folder's default entries).
-    if (const auto acl = aclOf("/proc/self/fd/" + std::to_string(folder) + "/" + name))
+    bool none = false;
+    if (const auto acl = aclOf("/proc/self/fd/" + std::to_string(folder) + "/" + name, none))
         ::fsetxattr(fd, kAccessAcl, acl->data(), acl->size(), 0);
-    else if (errno == ENODATA)
+    else if (none)
         ::fremovexattr(fd, kAccessAcl);
     // After the owner: a change of owner clears the set-id bits. With
     // entries, the group's bits are their mask, which the old mode holds.
@@ -740,14 +690,12 @@ int removeLeftoverTemporaries() {
     const fs::path run(toNative(g_runDir));
     std::vector<fs::path> folders{run};
     std::error_code ec;
-    struct stat runStatus {};
-    const bool runKnown = ::stat(run.c_str(), &runStatus) == 0;
+    const Fd runFolder(::open(run.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     for (const auto& e : fs::directory_iterator(run, ec)) {
         if (!e.is_directory(ec)) continue;
         // A folder that is a link is looked into only where it may be followed.
         struct stat link {};
-        if (::lstat(e.path().c_str(), &link) != 0) continue;
-        if (S_ISLNK(link.st_mode) && link.st_uid != fileUser() && !(runKnown && link.st_uid == runStatus.st_uid))
+        if (::lstat(e.path().c_str(), &link) != 0 || (S_ISLNK(link.st_mode) && !mayFollow(runFolder.get(), link)))
             continue;
         folders.push_back(e.path());
     }

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/path_walk.h"
 #include "platform/runtime.h"
 #include "platform/wait_input_hold.h"
 
@@ -365,31 +366,6 @@ struct RealPath {
     std::string unsafe;  // the first part met, from the program up, that another user may change
 };
 
-// A descriptor closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-std::deque<std::string> namesOf(const std::string& path) {
-    std::deque<std::string> names;
-    for (std::size_t at = 0; at <= path.size();) {
-        const std::size_t end = std::min(path.find('/', at), path.size());
-        if (end > at) names.push_back(path.substr(at, end - at));
-        at = end + 1;
-    }
-    return names;
-}
-
 // Whether another user may change the part: it is neither the player's (the
 // effective user's) nor root's, or its group or others may write it; a
 // folder others may write is safe with the sticky bit, as /tmp, where only
@@ -408,7 +384,7 @@ bool othersMayChange(const struct stat& st, bool program) {
 RealPath realPathOf(const std::string& program) {
     struct Part {
         std::string name;
-        Descriptor fd;
+        walk::Fd fd;
     };
     std::vector<Part> parts;  // the real path walked so far
     auto pathOf = [&parts] {
@@ -416,8 +392,8 @@ RealPath realPathOf(const std::string& program) {
         for (const Part& p : parts) path += "/" + p.name;
         return path;
     };
-    const Descriptor root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    std::deque<std::string> names = namesOf(program);
+    const walk::Fd root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::deque<std::string> names = walk::namesOf(program);
     int links = 0;
     while (!names.empty()) {
         const std::string name = std::move(names.front());
@@ -427,7 +403,7 @@ RealPath realPathOf(const std::string& program) {
             if (!parts.empty()) parts.pop_back();
             continue;
         }
-        Descriptor fd(::openat(parts.empty() ? root.get() : parts.back().fd.get(), name.c_str(),
+        walk::Fd fd(::openat(parts.empty() ? root.get() : parts.back().fd.get(), name.c_str(),
                                O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat st {};
         if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return {};
@@ -436,11 +412,11 @@ RealPath realPathOf(const std::string& program) {
             continue;
         }
         if (st.st_uid != ::geteuid() && st.st_uid != 0) return {pathOf() + "/" + name, pathOf() + "/" + name};
-        char target[4096];
-        const ssize_t n = ::readlinkat(fd.get(), "", target, sizeof target);
-        if (n <= 0 || n >= static_cast<ssize_t>(sizeof target) || ++links > 40) return {};
+        int error = 0;
+        const std::string target = walk::readLinkAt(fd.get(), "", error);
+        if (error || target.empty() || ++links > 40) return {};
         if (target[0] == '/') parts.clear();
-        const std::deque<std::string> more = namesOf(std::string(target, static_cast<std::size_t>(n)));
+        const std::deque<std::string> more = walk::namesOf(target);
         names.insert(names.begin(), more.begin(), more.end());
     }
     if (parts.empty()) return {};
